@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds and starts the program, or builds it and runs every test.
+#   ./dev.sh run    install what the program needs, build it, start it
+#   ./dev.sh test   install what the tests need, build, run every test
+# Both steps are idempotent: packages already present are not fetched again and
+# the build only recompiles what changed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils
+               clang libclang-rt-14-dev)
+BUILD_DIR=build
+FUZZ_BUILD_DIR=build-fuzz
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' \
+            || missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+build() {
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+run_fuzzer() {
+    if [ ! -d tests/fuzz ]; then return 0; fi
+    CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DFUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$FUZZ_BUILD_DIR" -j"$(nproc)" --target fuzz_aiml
+    local corpus="$FUZZ_BUILD_DIR/fuzz-corpus"
+    mkdir -p "$corpus"
+    cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
+    (cd "$FUZZ_BUILD_DIR" && ./tests/fuzz/fuzz_aiml -max_total_time="$FUZZ_SECONDS" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 fuzz-corpus)
+}
+
+case "${1:-}" in
+run)
+    install_packages "${RUN_PACKAGES[@]}"
+    build
+    if [ -x "$BUILD_DIR/chatbot" ]; then
+        exec "$BUILD_DIR/chatbot"
+    fi
+    echo "Everything is built; the main window is not there yet, so there is nothing to start."
+    ;;
+test)
+    install_packages "${TEST_PACKAGES[@]}"
+    build
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+    run_fuzzer
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,57 @@
+#ifndef QIV_BE_CONVERSATION_H
+#define QIV_BE_CONVERSATION_H
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+namespace Qiv {
+namespace BE {
+
+/// The ordered record of chat exchanges, as held in "chat_conversations.log".
+class Conversation
+{
+public:
+    /// One exchange: a message received and the answer sent back.
+    class Entry
+    {
+    public:
+        Entry();
+        Entry(const QDateTime &dateTime, const QString &from, const QString &to,
+              const QString &msg, const QString &response, bool match);
+        /// Parses one log line; a line that does not parse gives the null entry.
+        explicit Entry(const QString &line);
+
+        bool isNull() const;
+        /// The entry's log line, without a line end.
+        QString toString() const;
+
+        QDateTime dateTime;
+        QString from;
+        QString to;
+        QString msg;
+        QString response;
+        bool match;
+    };
+
+    Conversation();
+    /// Parses a whole log text; lines that are not entries are skipped.
+    explicit Conversation(const QString &text);
+
+    const QList<Entry> &entries() const { return m_entries; }
+    QList<Entry> &entries() { return m_entries; }
+    void setEntries(const QList<Entry> &entries) { m_entries = entries; }
+    void append(const Entry &entry) { m_entries.append(entry); }
+    QString toString() const;
+
+private:
+    QList<Entry> m_entries;
+};
+
+} // namespace BE
+} // namespace Qiv
+
+Q_DECLARE_METATYPE(Qiv::BE::Conversation::Entry)
+
+#endif // QIV_BE_CONVERSATION_H

@@ -1,0 +1,91 @@
+#ifndef QIV_BE_COREAPP_H
+#define QIV_BE_COREAPP_H
+
+#include "conversation.h"
+#include "engine.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+namespace Qiv {
+namespace CA {
+class Chatbot;
+}
+
+namespace BE {
+
+class Rule;
+
+/// The single object through which the user interface reaches the back end: owns the
+/// rule tree, the engine and the chatbot.
+class CoreApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// (tree rule that answered, index of the input that matched)
+    typedef QList<QPair<const Rule *, int>> MatchList;
+    enum ChatType { FbChat = 0, GTalkChat = 1 };
+
+    /// Uses an exact-match engine of its own.
+    explicit CoreApp(QObject *parent = nullptr);
+    /// Takes ownership of `nlpEngine`.
+    explicit CoreApp(Nlp::Engine *nlpEngine, QObject *parent = nullptr);
+    ~CoreApp() override;
+
+    /// Loads the rule file, or builds the built-in rule base when there is none, then
+    /// teaches the engine. False when the file was refused (no tree then).
+    bool load(const QString &filename);
+    /// Writes the tree to the file given to load(). False when the file could not be
+    /// written completely; the previous file and every rule's status are then kept.
+    bool save();
+    void saveAs(const QString &filename);
+    void close();
+
+    Rule *rootRule() const { return m_rootRule; }
+    bool hasUnsavedChanges() const;
+    void refreshNlpEngine();
+    QString getResponse(const QString &input, MatchList &matches);
+
+    void connectToChat(ChatType type, const QString &user, const QString &passwd);
+    void disconnectFromChat();
+    const Conversation &chatConversations();
+
+signals:
+    void connected();
+    void disconnected();
+    void connectionError(int err);
+    void newConversationEntry(BE::Conversation::Entry entry);
+
+private:
+    bool read(QIODevice *device);
+    bool write(QIODevice *device);
+    void markAllAsSaved();
+    void setupDefaultRules();
+    void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
+
+    void setupChatbot(ChatType type);
+    void deleteCurrentChatbot();
+    void connectChatbotSignals();
+    void setEvasivesToChatbot(const QStringList &evasives);
+
+    QString m_filename;
+    Rule *m_rootRule;
+    Nlp::Engine *m_nlpEngine;
+    Nlp::RuleId m_nextRuleId;
+    QHash<Nlp::RuleId, const Rule *> m_rulesHash;
+    QStringList m_evasives;
+    CA::Chatbot *m_chatbot;
+    ChatType m_currentChatbotType;
+};
+
+} // namespace BE
+} // namespace Qiv
+
+#endif // QIV_BE_COREAPP_H

@@ -1,0 +1,15 @@
+#include "chatbot.h"
+
+#include "virtualuser.h"
+
+namespace Qiv {
+namespace CA {
+
+VirtualUser::~VirtualUser() = default;
+
+Chatbot::Chatbot(QObject *parent) : QObject(parent) { }
+
+Chatbot::~Chatbot() = default;
+
+} // namespace CA
+} // namespace Qiv
