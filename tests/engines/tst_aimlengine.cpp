@@ -228,16 +228,18 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers_data()
     QTest::addColumn<QString>("badOutput");
     QTest::addColumn<QString>("query");
 
+    // The interpreter drops symbols from patterns but not from input words, so the query
+    // leaves them out.
     QTest::newRow("ampersand in both")
         << QStringLiteral("Tom & Jerry") << QStringLiteral("Tom & Jerry")
-        << QStringLiteral("tom & jerry");
+        << QStringLiteral("tom jerry");
     QTest::newRow("lone less-than in the output")
         << QStringLiteral("compare") << QStringLiteral("1 < 2") << QStringLiteral("compare");
     QTest::newRow("unclosed element in the output")
         << QStringLiteral("bold") << QStringLiteral("<b>bold") << QStringLiteral("bold");
     // The sanitizer drops ';' and '!', which must not break the escaped form.
     QTest::newRow("markup and punctuation in the input") << QStringLiteral(
-        "a < b; really!") << QStringLiteral("yes") << QStringLiteral("a < b really");
+        "a < b; really!") << QStringLiteral("yes") << QStringLiteral("a b really");
 }
 
 void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
@@ -259,6 +261,7 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     QCOMPARE(matches, singleMatch(0, 0));
     QCOMPARE(engine.getResponse(QStringLiteral("adios"), matches), QStringLiteral("chau"));
     QCOMPARE(matches, singleMatch(2, 0));
+
     QCOMPARE(engine.getResponse(query, matches), badOutput);
     QCOMPARE(matches, singleMatch(1, 0));
 
@@ -271,9 +274,9 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
 
 void TestAimlEngine::unwritableRuleIsLeftOutAndNamed()
 {
-    // A control character is no XML character, escaped or not.
+    // A noncharacter is refused by the XML parser, escaped or not.
     AimlEngine engine;
-    engine.setRules({Rule(0, {QStringLiteral("bell")}, {QStringLiteral("ring \x01")}),
+    engine.setRules({Rule(0, {QStringLiteral("bell")}, {QStringLiteral("ring ") + QChar(0xFFFF)}),
         Rule(1, {QStringLiteral("hola")}, {QStringLiteral("hola")})});
 
     MatchList matches;
