@@ -1,5 +1,8 @@
 #include "conversationhistorywidget.h"
 
+#include "fbchatbot.h"
+#include "gtalkchatbot.h"
+
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -38,13 +41,11 @@ QString userName(const QString &from)
 
 const QIcon *userIcon(const QString &from)
 {
-    // TODO(domains): replaced by the chat connectors' domains once they are merged.
-    static const QString gmailDomain = QLatin1Char('@') + QStringLiteral("gmail.com");
-    static const QString facebookDomain = QLatin1Char('@') + QStringLiteral("chat.facebook.com");
-    if (from.contains(gmailDomain)) {
+    // The connectors' domains may be changed at run time, so they are read on each call.
+    if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::domain())) {
         return &cachedIcon(GmailIconPath);
     }
-    if (from.contains(facebookDomain)) {
+    if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::domain())) {
         return &cachedIcon(FacebookIconPath);
     }
     return nullptr;

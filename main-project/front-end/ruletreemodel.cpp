@@ -115,10 +115,11 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
 
 bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    BE::Rule *item = itemFromIndex(index);
-    if (!item || !isTextRole(role)) {
+    // The root is not a row, so the invalid index has no label to change.
+    if (!index.isValid() || !isTextRole(role)) {
         return false;
     }
+    BE::Rule *item = itemFromIndex(index);
     switch (item->type()) {
     case BE::Rule::EvasivesRule:
     case BE::Rule::ContainerRule:
