@@ -403,6 +403,8 @@ void TestConversationHistoryWidget::clickingAHeaderSortsByIt()
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget));
 
+    const QString shownKey
+        = m_conversations->item(m_conversations->currentRow(), 0)->data(Qt::UserRole).toString();
     QHeaderView *header = m_conversations->horizontalHeader();
     const QPoint userHeader(
         header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
@@ -421,6 +423,11 @@ void TestConversationHistoryWidget::clickingAHeaderSortsByIt()
         }
         QCOMPARE(users, sorted);
         verifyConversationRows();
+        // Sorting keeps the shown conversation selected.
+        const int current = m_conversations->currentRow();
+        QCOMPARE(m_conversations->item(current, 0)->data(Qt::UserRole).toString(), shownKey);
+        QVERIFY(m_conversations->item(current, 0)->isSelected());
+        QCOMPARE(m_messages->rowCount(), 1);
     }
 }
 
