@@ -364,6 +364,8 @@ void TestRule::damagedRecordReadsAsFarAsItsData_data()
     QTest::newRow("empty") << QByteArray() << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("huge string length") << fromHex("7FFFFFFE 0052 0075 00000001 00000002 0041")
                                         << QString() << QStringList() << 0 << QStringList();
+    QTest::newRow("short string length beyond the data")
+        << fromHex("00000100 0052 0075") << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("odd string length")
         << fromHex("00000003 005200 00000000 00000000 00000002 00000001") << QString()
         << QStringList() << 0 << QStringList();

@@ -133,6 +133,9 @@ void Rule::removeAllChildren()
 namespace {
 
 const quint32 NullStringLength = 0xFFFFFFFF;
+// Up to this length a string is simply read; asking a file how much is left costs a
+// system call, so only longer strings are checked against the remaining data first.
+const quint32 UncheckedStringBytes = 64 * 1024;
 
 bool canRead(const QDataStream &in)
 {
@@ -148,8 +151,8 @@ bool holdsAtLeast(QDataStream &in, qint64 bytes)
 }
 
 /// QDataStream's own string reader reserves whatever length the data announces; a
-/// damaged file could ask for gigabytes. This one checks the length against the bytes
-/// that are really left before allocating anything.
+/// damaged file could ask for gigabytes. This one allocates a long string only when
+/// the bytes are really there.
 QString readString(QDataStream &in)
 {
     quint32 byteCount = 0;
@@ -164,7 +167,7 @@ QString readString(QDataStream &in)
         in.setStatus(QDataStream::ReadCorruptData);
         return QString();
     }
-    if (!holdsAtLeast(in, byteCount)) {
+    if (byteCount > UncheckedStringBytes && !holdsAtLeast(in, byteCount)) {
         in.setStatus(QDataStream::ReadPastEnd);
         return QString();
     }
