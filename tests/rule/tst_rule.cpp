@@ -243,10 +243,10 @@ void TestRule::changesMarkOnlyTheRuleItself()
         rule->setType(Rule::EvasivesRule);
         break;
     case EqualInput:
-        rule->setInput(rule->input());
+        rule->setInput(readOnly->input());
         break;
     case EqualOutput:
-        rule->setOutput(QStringList());
+        rule->setOutput(readOnly->output());
         break;
     case ModifiableInput:
         rule->input();
