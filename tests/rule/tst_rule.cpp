@@ -95,6 +95,8 @@ private slots:
     void readRuleEndsUnsaved();
     void damagedRecordReadsAsFarAsItsData_data();
     void damagedRecordReadsAsFarAsItsData();
+    void deepNestingIsCut_data();
+    void deepNestingIsCut();
 };
 
 void TestRule::constructorsStartUnsavedAndEmpty()
@@ -409,6 +411,40 @@ void TestRule::damagedRecordReadsAsFarAsItsData()
     for (const Rule *child : rule.children())
         names << child->name();
     QCOMPARE(names, childNames);
+}
+
+void TestRule::deepNestingIsCut_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("levelsRead");
+
+    QTest::newRow("deepest kept whole") << 1000 << 1000;
+    // Would overflow the stack if read as it stands.
+    QTest::newRow("crafted") << 200000 << 1000;
+}
+
+void TestRule::deepNestingIsCut()
+{
+    QFETCH(int, levels);
+    QFETCH(int, levelsRead);
+
+    QByteArray bytes;
+    const QByteArray nestedCategory = fromHex("00000000 00000000 00000000 00000002 00000001");
+    for (int i = 1; i < levels; ++i)
+        bytes += nestedCategory;
+    bytes += fromHex("00000002 0041 00000000 00000000 00000000 00000000");
+
+    Rule root;
+    readRecord(bytes, root);
+    int depth = 1;
+    const Rule *rule = &root;
+    while (rule->childCount() == 1) {
+        rule = rule->child(0);
+        ++depth;
+    }
+    QCOMPARE(depth, levelsRead);
+    QCOMPARE(rule->childCount(), 0);
+    QCOMPARE(rule->name(), levels == levelsRead ? QStringLiteral("A") : QString());
 }
 
 QTEST_APPLESS_MAIN(TestRule)
