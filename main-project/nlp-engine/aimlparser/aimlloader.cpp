@@ -63,7 +63,7 @@ qint32 categoryId(const QDomNode &category)
 
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
-    QDomDocument document(QLatin1String(AimlConstants::DocumentTypeName));
+    QDomDocument document {QLatin1String(AimlConstants::DocumentTypeName)};
     QString message;
     int line = 0;
     int column = 0;
