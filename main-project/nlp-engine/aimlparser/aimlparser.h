@@ -61,6 +61,7 @@ private:
 
     // Pattern graph
     void normalizeString(QString &text);
+    QStringList normalizedWords(const QString &text);
     void insertLeaf(const QStringList &words, Leaf *leaf);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,
