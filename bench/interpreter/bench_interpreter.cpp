@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -22,6 +23,7 @@ constexpr int SmallSetSize = 1000;
 constexpr int LargeSetSize = 100000;
 constexpr int RequestsPerSet = 20000;
 constexpr int RealSetRequests = 5000;
+constexpr int LoadingRounds = 3;
 const QString InternalError = QStringLiteral("Internal Error!");
 const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
 const QStringList UnknownWords = {"zorblat", "quixotic", "flummox", "snark", "wibble"};
@@ -77,21 +79,31 @@ void benchRequests(QIODevice *log)
 
 void benchLoading(QIODevice *log)
 {
+    // Best of a few alternating rounds, timing only the calls themselves (releasing
+    // the document or the interpreter is left out of both), so that neither side pays
+    // for the other's heap growth.
     const QString text = syntheticDocument(LargeSetSize);
-    QElapsedTimer timer;
-    timer.start();
-    {
-        QDomDocument document;
-        document.setContent(text, true);
+    double parseOnly = 0;
+    double load = 0;
+    for (int round = 0; round < LoadingRounds; ++round) {
+        QElapsedTimer timer;
+        {
+            QDomDocument document;
+            timer.start();
+            document.setContent(text, true);
+            const double elapsed = millisecondsSince(timer);
+            parseOnly = round == 0 ? elapsed : std::min(parseOnly, elapsed);
+        }
+        {
+            AIMLParser parser(log);
+            timer.start();
+            parser.loadAimlString(text);
+            const double elapsed = millisecondsSince(timer);
+            load = round == 0 ? elapsed : std::min(load, elapsed);
+        }
     }
-    const double parseOnly = millisecondsSince(timer);
 
-    AIMLParser parser(log);
-    timer.restart();
-    parser.loadAimlString(text);
-    const double load = millisecondsSince(timer);
-
-    std::printf("Loading %d categories from a string\n", LargeSetSize);
+    std::printf("Loading %d categories from a string (best of %d)\n", LargeSetSize, LoadingRounds);
     std::printf("  QDomDocument::setContent alone: %8.1f ms\n", parseOnly);
     std::printf("  loadAimlString:                 %8.1f ms\n", load);
     std::printf("  ratio: %.2f (target <= 1.3)\n\n", load / parseOnly);

@@ -157,8 +157,11 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     // changes the document, so it stays valid.
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
-    for (int i = 0; i < categories.size(); ++i)
+    const int count = categories.size();
+    for (int i = 0; i < count; ++i)
         parseCategory(categories.item(i));
+    if (count > 0)
+        m_documents.append(document);
 }
 
 void AIMLParser::parseCategory(const QDomNode &category)
@@ -175,7 +178,8 @@ void AIMLParser::parseCategory(const QDomNode &category)
     Leaf *leaf = new Leaf;
     leaf->m_id = categoryId(parts.id);
     leaf->m_that = firstChildText(parts.that);
-    normalizeString(leaf->m_that);
+    if (!leaf->m_that.isEmpty())
+        normalizeString(leaf->m_that);
     leaf->m_template = parts.templateNode;
     const QDomNode parent = category.parentNode();
     if (parent.nodeName() == QLatin1String("topic")) {

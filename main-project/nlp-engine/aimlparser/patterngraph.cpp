@@ -35,19 +35,26 @@ void AIMLParser::normalizeString(QString &text)
 
 QStringList AIMLParser::normalizedWords(const QString &text)
 {
-    // One pass for normalizeString followed by splitting at spaces.
+    // normalizeString followed by splitting at spaces, in one pass and with one
+    // allocation per word.
     QStringList words;
-    QString word;
-    for (const QChar c : text) {
-        if (isWordCharacter(c)) {
-            word.append(c.toLower());
-        } else if (c == QLatin1Char(' ') && !word.isEmpty()) {
-            words.append(word);
-            word.clear();
+    const int size = text.size();
+    int start = 0;
+    while (start < size) {
+        int end = text.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = size;
+        QString word;
+        word.reserve(end - start);
+        for (int i = start; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (isWordCharacter(c))
+                word.append(c.toLower());
         }
+        if (!word.isEmpty())
+            words.append(word);
+        start = end + 1;
     }
-    if (!word.isEmpty())
-        words.append(word);
     return words;
 }
 
