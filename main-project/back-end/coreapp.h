@@ -47,6 +47,10 @@ public:
     bool save();
     void saveAs(const QString &filename);
     void close();
+    /// Replaces the tree with the built-in rule base (marked Saved) and teaches it,
+    /// keeping the file name. Meant for after load() refused the file: the next save()
+    /// over that file first keeps the refused file beside it as filename + ".bak".
+    void useBuiltInRules();
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
@@ -69,6 +73,8 @@ private:
     void markAllAsSaved();
     void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
+    bool isInTree(const Rule *rule) const;
+    bool keepRefusedFile();
 
     void setupChatbot(ChatType type);
     void deleteCurrentChatbot();
@@ -83,6 +89,8 @@ private:
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
     ChatType m_currentChatbotType;
+    /// The file load() refused, still on disk; empty once it has been kept as ".bak".
+    QString m_refusedFilename;
 };
 
 } // namespace BE

@@ -1,0 +1,315 @@
+#include "coreapp.h"
+
+#include "chatbot.h"
+#include "exactmatchengine/exactmatchengine.h"
+#include "randomint.h"
+#include "rule/rule.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace Qiv {
+namespace BE {
+
+namespace {
+
+const qint32 RuleFileMagic = 7760241;
+const qint32 RuleFileVersion = 1;
+// Strings and lists are encoded alike from this stream version on; writing it keeps
+// the files readable by every reader of the format.
+const int RuleFileStreamVersion = QDataStream::Qt_4_0;
+const char *const NoEngineResponse = "ERROR: NLP Engine Not implemented";
+const char *const NotUnderstoodResponse
+    = QT_TRANSLATE_NOOP("QObject", "Sorry, I don't understand that");
+const char *const BackupSuffix = ".bak";
+
+/// Visits `root` and every rule below it in pre-order until `visit` returns true;
+/// tells whether it did. Iterative, so a deep tree cannot exhaust the stack.
+bool findInPreOrder(const Rule *root, const std::function<bool(const Rule *)> &visit)
+{
+    if (!root)
+        return false;
+    QList<const Rule *> pending {root};
+    while (!pending.isEmpty()) {
+        const Rule *rule = pending.takeLast();
+        if (visit(rule))
+            return true;
+        const QList<Rule *> &children = rule->children();
+        for (int i = children.count() - 1; i >= 0; --i)
+            pending.append(children.at(i));
+    }
+    return false;
+}
+
+Rule *makeRule(const QStringList &input, const QStringList &output)
+{
+    return new Rule(QStringLiteral(""), input, output);
+}
+
+Rule *makeGreetingsCategory()
+{
+    Rule *category = new Rule(QStringLiteral("Saludos"), Rule::ContainerRule);
+    category->appendChild(makeRule({QStringLiteral("Hola"), QStringLiteral("Holaa"),
+                                       QStringLiteral("Holaaa"), QStringLiteral("Hola *")},
+        {QStringLiteral("Hola!")}));
+    category->appendChild(
+        makeRule({QStringLiteral("Buenas"), QStringLiteral("Buen dia"),
+                     QStringLiteral("Buenas tardes"), QStringLiteral("Que haces *")},
+            {QStringLiteral("Buenas, Como estas?")}));
+    return category;
+}
+
+Rule *makePersonalInformationCategory()
+{
+    Rule *category = new Rule(QStringLiteral("Informacion Personal"), Rule::ContainerRule);
+    category->appendChild(
+        makeRule({QStringLiteral("Cual es tu nombre?"), QStringLiteral("Como te llamas?"),
+                     QStringLiteral("Quien sos?")},
+            {QStringLiteral("Ebrimo")}));
+    return category;
+}
+
+Rule *makeEvasivesCategory()
+{
+    Rule *evasives = new Rule(QStringLiteral("Si no entiende"), Rule::EvasivesRule);
+    evasives->setOutput({QStringLiteral("Perdon, no entiendo"),
+        QStringLiteral("No entiendo, puedes explicarlo de otra manera?")});
+    return evasives;
+}
+
+} // namespace
+
+CoreApp::CoreApp(QObject *parent) : CoreApp(new Nlp::ExactMatchEngine(), parent)
+{ }
+
+CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
+    : QObject(parent)
+    , m_rootRule(nullptr)
+    , m_nlpEngine(nlpEngine)
+    , m_nextRuleId(0)
+    , m_chatbot(nullptr)
+    , m_currentChatbotType(FbChat)
+{ }
+
+CoreApp::~CoreApp()
+{
+    // The chatbot's virtual user answers through the engine, so it goes first.
+    delete m_chatbot;
+    delete m_rootRule;
+    delete m_nlpEngine;
+}
+
+bool CoreApp::load(const QString &filename)
+{
+    if (!m_filename.isEmpty() || m_rootRule)
+        close();
+    m_filename = filename;
+
+    bool result = true;
+    QFile file(filename);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        result = read(&file);
+        if (result)
+            markAllAsSaved();
+        else
+            m_refusedFilename = filename;
+    } else {
+        setupDefaultRules();
+        markAllAsSaved();
+    }
+    refreshNlpEngine();
+    return result;
+}
+
+bool CoreApp::save()
+{
+    // Written beside the old file and put in its place only when complete, so a failed
+    // save leaves the old file and every rule's status as they were.
+    QSaveFile file(m_filename);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!write(&file)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (m_refusedFilename == m_filename && !m_filename.isEmpty() && !keepRefusedFile()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    markAllAsSaved();
+    return true;
+}
+
+void CoreApp::saveAs(const QString &filename)
+{
+    m_filename = filename;
+    save();
+}
+
+void CoreApp::close()
+{
+    // The engine forgets its rules before the tree they were taken from is deleted.
+    if (m_nlpEngine)
+        m_nlpEngine->setRules(Nlp::RuleList());
+
+    delete m_rootRule;
+    m_rootRule = nullptr;
+
+    m_filename.clear();
+    m_refusedFilename.clear();
+    m_nextRuleId = 0;
+    m_rulesHash.clear();
+    m_evasives.clear();
+}
+
+void CoreApp::useBuiltInRules()
+{
+    delete m_rootRule;
+    m_rootRule = nullptr;
+    setupDefaultRules();
+    markAllAsSaved();
+    refreshNlpEngine();
+}
+
+bool CoreApp::hasUnsavedChanges() const
+{
+    return findInPreOrder(
+        m_rootRule, [](const Rule *rule) { return rule->status() == Rule::Unsaved; });
+}
+
+void CoreApp::refreshNlpEngine()
+{
+    m_nextRuleId = 0;
+    m_rulesHash.clear();
+    m_evasives.clear();
+    if (!m_nlpEngine)
+        return;
+
+    Nlp::RuleList nlpRules;
+    if (m_rootRule)
+        buildNlpRulesOf(m_rootRule, nlpRules);
+    m_nlpEngine->setRules(nlpRules);
+}
+
+QString CoreApp::getResponse(const QString &input, MatchList &matches)
+{
+    matches.clear();
+    if (!m_nlpEngine)
+        return QString::fromLatin1(NoEngineResponse);
+
+    Nlp::MatchList nlpMatches;
+    const QString response = m_nlpEngine->getResponse(input, nlpMatches);
+
+    if (nlpMatches.isEmpty()) {
+        if (m_evasives.isEmpty())
+            return QCoreApplication::translate("QObject", NotUnderstoodResponse);
+        return m_evasives.at(randomInt(0, m_evasives.count() - 1));
+    }
+
+    const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
+    const Rule *rule = m_rulesHash.value(match.first, nullptr);
+    // The user may have removed the rule since the last teaching; its pointer is then
+    // stale and must not be handed out.
+    if (rule && !isInTree(rule))
+        rule = nullptr;
+    matches.append(qMakePair(rule, match.second));
+    return response;
+}
+
+bool CoreApp::read(QIODevice *device)
+{
+    QDataStream in(device);
+    qint32 magic = 0;
+    in >> magic;
+    if (magic != RuleFileMagic)
+        return false;
+    qint32 version = 0;
+    in >> version;
+    if (version <= 0)
+        return false;
+
+    m_rootRule = new Rule();
+    in >> *m_rootRule;
+    return true;
+}
+
+bool CoreApp::write(QIODevice *device)
+{
+    QDataStream out(device);
+    out << RuleFileMagic << RuleFileVersion;
+    out.setVersion(RuleFileStreamVersion);
+    if (m_rootRule)
+        out << *m_rootRule;
+    return out.status() == QDataStream::Ok;
+}
+
+void CoreApp::markAllAsSaved()
+{
+    findInPreOrder(m_rootRule, [](const Rule *rule) {
+        const_cast<Rule *>(rule)->setStatus(Rule::Saved);
+        return false;
+    });
+}
+
+void CoreApp::setupDefaultRules()
+{
+    m_rootRule = new Rule(tr("Rules"));
+    m_rootRule->appendChild(makeGreetingsCategory());
+    m_rootRule->appendChild(makePersonalInformationCategory());
+    m_rootRule->appendChild(makeEvasivesCategory());
+}
+
+void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
+{
+    for (const Rule *child : parent->children()) {
+        switch (child->type()) {
+        case Rule::OrdinaryRule:
+            m_rulesHash.insert(m_nextRuleId, child);
+            nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
+            ++m_nextRuleId;
+            break;
+        case Rule::EvasivesRule:
+            m_evasives = child->output();
+            break;
+        case Rule::ContainerRule:
+            buildNlpRulesOf(child, nlpRules);
+            break;
+        }
+    }
+}
+
+bool CoreApp::isInTree(const Rule *rule) const
+{
+    // Compares addresses only: `rule` may point to freed memory and is never read.
+    return findInPreOrder(m_rootRule, [rule](const Rule *candidate) { return candidate == rule; });
+}
+
+bool CoreApp::keepRefusedFile()
+{
+    QFile refused(m_filename);
+    if (!refused.exists()) {
+        m_refusedFilename.clear();
+        return true;
+    }
+    if (!refused.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = refused.readAll();
+    if (refused.error() != QFileDevice::NoError)
+        return false;
+
+    QSaveFile backup(m_filename + QLatin1String(BackupSuffix));
+    if (!backup.open(QIODevice::WriteOnly) || backup.write(contents) != contents.size()
+        || !backup.commit())
+        return false;
+    m_refusedFilename.clear();
+    return true;
+}
+
+} // namespace BE
+} // namespace Qiv

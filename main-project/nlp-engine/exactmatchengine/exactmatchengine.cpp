@@ -1,0 +1,47 @@
+#include "exactmatchengine/exactmatchengine.h"
+
+#include "randomint.h"
+
+namespace Qiv {
+namespace Nlp {
+
+ExactMatchEngine::ExactMatchEngine() = default;
+
+void ExactMatchEngine::setRules(const RuleList &rules)
+{
+    m_rules = rules;
+}
+
+QString ExactMatchEngine::getResponse(const QString &input, MatchList &matches)
+{
+    matches.clear();
+    MatchList localMatches;
+    // Virtual on purpose: an engine derived from this one answers with its own matching.
+    const QStringList responses = getAllResponses(input, localMatches);
+    if (localMatches.isEmpty())
+        return QString();
+    Q_ASSERT_X(!responses.empty(), "ExactMatchEngine::getResponse", "!responses.empty()");
+    matches.append(localMatches.first());
+    return responses.isEmpty() ? QString() : responses.first();
+}
+
+QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &matches)
+{
+    QStringList responses;
+    for (const Rule &rule : qAsConst(m_rules)) {
+        const QStringList &outputs = rule.output();
+        if (outputs.isEmpty())
+            continue;
+        const QStringList &inputs = rule.input();
+        for (int j = 0; j < inputs.count(); ++j) {
+            if (inputs.at(j).compare(input, Qt::CaseInsensitive) != 0)
+                continue;
+            responses.append(outputs.at(randomInt(0, outputs.count() - 1)));
+            matches.append(qMakePair(rule.id(), j));
+        }
+    }
+    return responses;
+}
+
+} // namespace Nlp
+} // namespace Qiv
