@@ -1,0 +1,203 @@
+#include "aimlengine/aimlengine.h"
+
+#include "aimlparser/aimlparser.h"
+#include "nullsanitizer.h"
+
+#include <QDomDocument>
+#include <QList>
+
+namespace Qiv {
+namespace Nlp {
+
+namespace {
+
+const int InputIndexBits = 12;
+const qint32 InputIndexMask = 0xFFF;
+const QString InterpreterFailure = QStringLiteral("Internal Error!");
+const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+
+} // namespace
+
+const char *const AimlEngine::LogFileName = "aiml_parser.log";
+
+AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
+{ }
+
+AimlEngine::AimlEngine(Sanitizer *sanitizer)
+    : m_logFile(QString::fromLatin1(LogFileName)), m_parser(nullptr), m_sanitizer(sanitizer)
+{
+    Q_ASSERT(m_sanitizer);
+    // Truncates an earlier trace; a log that cannot be opened only loses the trace.
+    m_logFile.open(QIODevice::WriteOnly);
+    m_parser = new AIMLParser(&m_logFile);
+}
+
+AimlEngine::~AimlEngine()
+{
+    delete m_sanitizer;
+    delete m_parser;
+}
+
+const RuleList &AimlEngine::rules() const
+{
+    return m_rules;
+}
+
+RuleList &AimlEngine::rules()
+{
+    return m_rules;
+}
+
+void AimlEngine::setRules(const RuleList &rules)
+{
+    m_rules = rules;
+    replaceInterpreter();
+    if (m_parser->loadAimlString(aimlDocument(m_rules, *m_sanitizer)))
+        return;
+    // A failed load adds nothing, so the same interpreter takes the repaired document.
+    m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(m_rules));
+}
+
+QString AimlEngine::getResponse(const QString &input, MatchList &matches)
+{
+    matches.clear();
+    MatchList localMatches;
+    const QStringList responses = getAllResponses(input, localMatches);
+    if (localMatches.isEmpty())
+        return QString();
+    Q_ASSERT(!responses.empty());
+    matches.append(localMatches.first());
+    return responses.first();
+}
+
+QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
+{
+    QList<int> categoryIds;
+    const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
+    if (answer == InterpreterFailure || categoryIds.isEmpty())
+        return QStringList();
+    matches.append(decodeCategoryId(categoryIds.last()));
+    return QStringList(answer);
+}
+
+QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
+{
+    QString document = DocumentHeader;
+    document += QLatin1String("<aiml>");
+    for (const Rule &rule : rules)
+        appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    document += QLatin1String("</aiml>");
+    return document;
+}
+
+qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
+{
+    return qint32(ruleId << InputIndexBits) | inputIndex;
+}
+
+QPair<RuleId, int> AimlEngine::decodeCategoryId(qint32 categoryId)
+{
+    return qMakePair(RuleId(categoryId >> InputIndexBits), int(categoryId & InputIndexMask));
+}
+
+QStringList AimlEngine::plainTextOutput(const Rule &rule) const
+{
+    return escapedAsPlainText(rule.output());
+}
+
+QStringList AimlEngine::escapedAsPlainText(const QStringList &texts)
+{
+    QStringList escaped;
+    escaped.reserve(texts.size());
+    for (const QString &text : texts)
+        escaped.append(text.toHtmlEscaped());
+    return escaped;
+}
+
+void AimlEngine::appendCategories(
+    QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output)
+{
+    for (int j = 0; j < patterns.size(); ++j) {
+        document += QLatin1String("<category><id>");
+        document += QString::number(categoryId(ruleId, j));
+        document += QLatin1String("</id><pattern>");
+        document += patterns.at(j);
+        document += QLatin1String("</pattern>");
+        appendTemplate(document, output);
+        document += QLatin1String("</category>");
+    }
+}
+
+void AimlEngine::appendTemplate(QString &document, const QStringList &output)
+{
+    if (output.isEmpty())
+        return;
+    if (output.size() == 1) {
+        document += QLatin1String("<template>");
+        document += output.first();
+        document += QLatin1String("</template>");
+        return;
+    }
+    document += QLatin1String("<template><random>");
+    for (const QString &text : output) {
+        document += QLatin1String("<li>");
+        document += text;
+        document += QLatin1String("</li>");
+    }
+    document += QLatin1String("</random></template>");
+}
+
+bool AimlEngine::isWellFormed(const QString &categories)
+{
+    // Parsed the way the interpreter parses a document, so that both agree on what loads.
+    QDomDocument document;
+    return document.setContent(
+        QLatin1String("<aiml>") + categories + QLatin1String("</aiml>"), true);
+}
+
+void AimlEngine::replaceInterpreter()
+{
+    delete m_parser;
+    m_parser = new AIMLParser(&m_logFile);
+}
+
+QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
+{
+    QString document = DocumentHeader;
+    document += QLatin1String("<aiml>");
+    for (const Rule &rule : rules) {
+        const QStringList patterns = m_sanitizer->sanitize(rule.input());
+        QString categories;
+        appendCategories(categories, rule.id(), patterns, rule.output());
+        document += isWellFormed(categories) ? categories : plainTextCategoriesOf(rule, patterns);
+    }
+    document += QLatin1String("</aiml>");
+    return document;
+}
+
+QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &patterns)
+{
+    // Escaped after sanitizing: the sanitizer may remove the ';' that ends an entity.
+    QString categories;
+    appendCategories(categories, rule.id(), escapedAsPlainText(patterns), plainTextOutput(rule));
+    const QString ruleName = QString::number(rule.id());
+    const QString mainInput = rule.input().value(0);
+    if (isWellFormed(categories)) {
+        writeLogLine(QStringLiteral("Rule %1 (\"%2\") is not well-formed markup; "
+                                    "its texts are taught as plain text\n")
+                         .arg(ruleName, mainInput));
+        return categories;
+    }
+    writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
+                     .arg(ruleName, mainInput));
+    return QString();
+}
+
+void AimlEngine::writeLogLine(const QString &line)
+{
+    m_logFile.write(line.toUtf8());
+    m_logFile.flush();
+}
+
+} // namespace Nlp
+} // namespace Qiv

@@ -1,0 +1,79 @@
+#ifndef QIV_NLP_AIMLENGINE_H
+#define QIV_NLP_AIMLENGINE_H
+
+#include "engine.h"
+
+#include <QFile>
+#include <QPair>
+#include <QString>
+
+class AIMLParser;
+
+namespace Qiv {
+namespace Nlp {
+
+class Sanitizer;
+
+/// Answers through the AIML interpreter: every input string of every rule becomes one
+/// category whose <id> packs the rule id and the input index, so that the category the
+/// interpreter used names the rule and the input that matched.
+class AimlEngine : public Engine
+{
+public:
+    /// Matches the texts as they are (a NullSanitizer of its own).
+    AimlEngine();
+    /// Takes ownership of `sanitizer`, which must not be null.
+    explicit AimlEngine(Sanitizer *sanitizer);
+    ~AimlEngine() override;
+
+    AimlEngine(const AimlEngine &) = delete;
+    AimlEngine &operator=(const AimlEngine &) = delete;
+
+    const RuleList &rules() const override;
+    RuleList &rules() override;
+    /// Teaches `rules` to a fresh interpreter, so that nothing of earlier teachings
+    /// answers any more. A rule whose texts are not well-formed markup is taught with
+    /// its texts as plain characters, and named in the trace log.
+    void setRules(const RuleList &rules) override;
+    QString getResponse(const QString &input, MatchList &matches) override;
+    /// At most one answer: the category the interpreter evaluated last names the match.
+    QStringList getAllResponses(const QString &input, MatchList &matches) override;
+
+    /// The AIML document taught for `rules`: one category per input string, without
+    /// line breaks. Inputs are sanitized, outputs go in as they are.
+    static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
+    /// Rule id in the high bits, input index (0 to 4095) in the low 12 bits.
+    static qint32 categoryId(RuleId ruleId, int inputIndex);
+    static QPair<RuleId, int> decodeCategoryId(qint32 categoryId);
+
+    /// Name of the interpreter's trace log, relative to the working directory.
+    static const char *const LogFileName;
+
+protected:
+    /// The outputs with which `rule`, whose generated categories are not well-formed, is
+    /// taught instead: its outputs with the markup characters escaped, so that each one
+    /// answers its text as written.
+    virtual QStringList plainTextOutput(const Rule &rule) const;
+    static QStringList escapedAsPlainText(const QStringList &texts);
+
+private:
+    static void appendCategories(
+        QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output);
+    static void appendTemplate(QString &document, const QStringList &output);
+    static bool isWellFormed(const QString &categories);
+    void replaceInterpreter();
+    QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
+    QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
+    void writeLogLine(const QString &line);
+
+    RuleList m_rules;
+    // Declared before the interpreter, which writes to it for its whole life.
+    QFile m_logFile;
+    AIMLParser *m_parser;
+    Sanitizer *m_sanitizer;
+};
+
+} // namespace Nlp
+} // namespace Qiv
+
+#endif // QIV_NLP_AIMLENGINE_H

@@ -1,0 +1,69 @@
+#ifndef QIV_NLP_SIMPLEAIMLENGINE_H
+#define QIV_NLP_SIMPLEAIMLENGINE_H
+
+#include "aimlengine/aimlengine.h"
+
+#include <QByteArray>
+#include <QRegExp>
+#include <QString>
+
+#include <exception>
+
+namespace Qiv {
+namespace Nlp {
+
+/// Teaches rules written in the simple rule syntax: "[name]" in an input captures the
+/// words at that place into a variable, "[name]" in an output inserts a variable's
+/// value, and "{if [name] = value} text {else} other" answers according to it. The
+/// rules are converted into AIML patterns and templates and taught to AimlEngine.
+class SimpleAimlEngine : public AimlEngine
+{
+public:
+    /// Why a rule cannot be converted; the message is translated.
+    class InvalidSyntaxException : public std::exception
+    {
+    public:
+        explicit InvalidSyntaxException(const QString &message);
+        const char *what() const noexcept override;
+        QString message() const;
+
+    private:
+        QByteArray m_message;
+    };
+
+    SimpleAimlEngine();
+    /// Takes ownership of `sanitizer`.
+    explicit SimpleAimlEngine(Sanitizer *sanitizer);
+
+    /// The rules as given to setRules(), unconverted. AimlEngine::rules() holds the
+    /// converted ones.
+    const RuleList &rules() const override;
+    RuleList &rules() override;
+    /// Converts and teaches every rule; a rule that cannot be converted is left out.
+    void setRules(const RuleList &rules) override;
+
+    /// The rule with its inputs as AIML patterns and its outputs as AIML templates;
+    /// same id, same number of inputs in the same order. Throws InvalidSyntaxException.
+    Rule convertRule(const Rule &rule) const;
+
+protected:
+    QStringList plainTextOutput(const Rule &rule) const override;
+
+private:
+    void buildPatterns();
+    QString convertInput(const QString &input, QString &variableName) const;
+    QString convertOutput(const QString &output, const QString &variableName) const;
+    QString conditionOf(const QString &output) const;
+    QString withVariableReferences(
+        const QString &output, QString text, const QString &variableName) const;
+
+    RuleList m_rules;
+    QRegExp m_variablePattern;
+    QRegExp m_ifElsePattern;
+    QRegExp m_ifPattern;
+};
+
+} // namespace Nlp
+} // namespace Qiv
+
+#endif // QIV_NLP_SIMPLEAIMLENGINE_H

@@ -1,0 +1,123 @@
+#ifndef QIV_AIMLPARSER_H
+#define QIV_AIMLPARSER_H
+
+#include "aimlparser/node.h"
+
+#include <QDomDocument>
+#include <QDomNode>
+#include <QLinkedList>
+#include <QList>
+#include <QMap>
+#include <QRegExp>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+class QIODevice;
+class Leaf;
+
+/// An AIML interpreter: loads categories into a word graph and answers input
+/// sentence by sentence, writing a plain-text trace to a log device.
+class AIMLParser
+{
+public:
+    /// `log` must already be open for writing; it is not owned.
+    explicit AIMLParser(QIODevice *log);
+    virtual ~AIMLParser();
+
+    AIMLParser(const AIMLParser &) = delete;
+    AIMLParser &operator=(const AIMLParser &) = delete;
+
+    /// Adds the categories of a document held in a string. False (and a log line)
+    /// when the text is not well-formed; then nothing is added.
+    bool loadAimlString(const QString &aimlText);
+    /// Adds the categories of a file. False when it cannot be opened (nothing
+    /// logged) or is not well-formed (logged).
+    bool loadAimlFile(const QString &fileName);
+    /// Adds the categories of an already parsed document.
+    void loadAimlDocument(const QDomDocument &document);
+
+    /// Answers `input`. Top-level callers pass `isSrai` false and an empty list;
+    /// `matchedIds` receives the identifiers of the evaluated categories in
+    /// evaluation order. "Internal Error!" when a sentence matches nothing.
+    QString getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai);
+    QString getResponse(const QString &input, const bool &isSrai);
+
+    /// Fills the bot properties (`botVariables` true) or the user variables.
+    bool loadVariables(const QString &fileName, const bool &botVariables);
+    /// Rewrites an existing variables file with the user variables, keeping the
+    /// previous contents in `fileName` + ".bak".
+    bool saveVariables(const QString &fileName);
+    /// Appends the substitution pairs of a file.
+    bool loadSubstitutions(const QString &fileName);
+
+    /// Writes the whole graph to the log.
+    void dumpGraph();
+
+private:
+    friend class TestAimlParser;
+
+    // Pattern graph
+    void normalizeString(QString &text);
+    void insertLeaf(const QStringList &words, Leaf *leaf);
+    bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
+                   const QString &that, const QString &topic, QStringList &thatCaptures,
+                   QStringList &topicCaptures, Leaf *&leaf);
+    bool matchLeaves(Node *node, const QString &that, const QString &topic,
+                     QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
+    bool exactMatch(const QString &pattern, const QString &input, QStringList &captures);
+    QString patternPath(const Leaf *leaf);
+    void dumpNode(const Node *node, int depth);
+
+    // Template evaluation
+    QString evaluateNode(const QDomNode &node, QList<int> &matchedIds,
+                         const QStringList &starCaptures, const QStringList &thatCaptures,
+                         const QStringList &topicCaptures);
+    QString evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
+                             const QStringList &starCaptures, const QStringList &thatCaptures,
+                             const QStringList &topicCaptures);
+    QString evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
+                           const QStringList &starCaptures, const QStringList &thatCaptures,
+                           const QStringList &topicCaptures);
+    QString evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
+                              const QStringList &starCaptures, const QStringList &thatCaptures,
+                              const QStringList &topicCaptures);
+    QString evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
+                                 const QStringList &starCaptures,
+                                 const QStringList &thatCaptures,
+                                 const QStringList &topicCaptures);
+    QString evaluateElementWithContent(const QDomNode &node, const QString &content,
+                                       QList<int> &matchedIds);
+    QString previousAnswerSentence(const QString &index) const;
+    bool variableMatches(const QString &name, const QString &value);
+    QLinkedList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
+    void warnUnknownTag(const QString &name);
+
+    // Response cycle
+    QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
+    QString answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
+                           const QStringList &thatCaptures, const QStringList &topicCaptures);
+    void rememberAnswer(const QString &answer);
+    QString applySubstitutions(const QString &text) const;
+    QString currentThat() const;
+    QString indent() const;
+    void writeLog(const QString &message);
+
+    // Loading
+    void parseCategory(const QDomNode &category);
+    bool readXmlFile(const QString &fileName, QDomDocument &document);
+
+    QMap<QString, QString> m_variables;
+    QMap<QString, QString> m_botVariables;
+    QList<QRegExp> m_substitutionPatterns;
+    QStringList m_substitutionTexts;
+    QStringList m_inputHistory;
+    QList<QStringList> m_thatHistory;
+    Node m_root;
+    int m_sraiDepth;
+    QSet<const Leaf *> m_visitedTemplates;
+    QTextStream m_log;
+};
+
+#endif // QIV_AIMLPARSER_H

@@ -1,0 +1,25 @@
+#ifndef QIV_NLP_SANITIZER_H
+#define QIV_NLP_SANITIZER_H
+
+#include <QString>
+#include <QStringList>
+
+namespace Qiv {
+namespace Nlp {
+
+/// Normalises text before it is matched; applied alike to rule inputs and user input
+/// so that both sides meet in the same form.
+class Sanitizer
+{
+public:
+    virtual ~Sanitizer() = default;
+
+    virtual QString sanitize(const QString &str) const = 0;
+    /// One result per element, in the same order, each from the string form.
+    virtual QStringList sanitize(const QStringList &list) const;
+};
+
+} // namespace Nlp
+} // namespace Qiv
+
+#endif // QIV_NLP_SANITIZER_H
