@@ -1,0 +1,85 @@
+#ifndef QIV_CA_XMPPCHATBOT_H
+#define QIV_CA_XMPPCHATBOT_H
+
+#include "chatbot.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <QXmppClient.h>
+
+class QTimer;
+class QXmppMessage;
+
+namespace Qiv {
+namespace CA {
+
+/// A chatbot on an XMPP service: answers every chat message with the text of its
+/// virtual user and turns the client's connection events into the Chatbot signals.
+///
+/// Once logged in, a lost connection is re-established by the chatbot itself with a
+/// short, capped back-off; a refused login or an untrusted certificate is not retried,
+/// and disconnectFromServer() stops any retrying.
+class XmppChatbot : public Chatbot
+{
+    Q_OBJECT
+
+public:
+    explicit XmppChatbot(QObject *parent = nullptr);
+    ~XmppChatbot() override;
+
+    /// Connects as "user@domain". TLS is required and certificate errors are never
+    /// ignored.
+    void connectToServer(const QString &user, const QString &passwd,
+                         const QString &domain) override;
+    void disconnectFromServer() override;
+    void setVirtualUser(VirtualUser *virtualUser) override;
+    VirtualUser *virtualUser() override;
+    /// The JID of the last connectToServer(); empty before the first.
+    QString jid() const;
+
+    /// Process-wide: connect to `host`:`port` instead of discovering the server of the
+    /// JID's domain. An empty host restores the discovery.
+    static void setServerOverride(const QString &host, quint16 port);
+    static void clearServerOverride();
+    static QString serverHostOverride();
+    static quint16 serverPortOverride();
+
+    /// Process-wide: certificates trusted in addition to the system's CAs.
+    static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    static QList<QSslCertificate> extraCaCertificates();
+
+    /// The Chatbot error code for a client error value: 0 to 2 kept, others 3.
+    static int errorCode(QXmppClient::Error error);
+
+public slots:
+    void messageReceived(const QXmppMessage &message);
+
+private slots:
+    void emitLocalError(QXmppClient::Error error);
+
+private:
+    void onClientConnected();
+    void onClientDisconnected();
+    void onStreamErrorReceived(QXmppStanza::Error::Condition condition);
+    void onSslErrors();
+    void scheduleReconnect();
+    void reconnect();
+    QXmppConfiguration makeConfiguration(const QString &jid, const QString &passwd) const;
+
+    QXmppClient *m_client;
+    VirtualUser *m_virtualUser;
+    QTimer *m_reconnectTimer;
+    QXmppConfiguration m_configuration;
+    // True between a successful login and disconnectFromServer() or a fatal error;
+    // only then does a lost connection trigger a reconnect.
+    bool m_keepOnline;
+    bool m_fatalError;
+    int m_reconnectAttempts;
+};
+
+} // namespace CA
+} // namespace Qiv
+
+#endif // QIV_CA_XMPPCHATBOT_H
