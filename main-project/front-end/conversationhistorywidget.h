@@ -1,0 +1,50 @@
+#ifndef CONVERSATIONHISTORYWIDGET_H
+#define CONVERSATIONHISTORYWIDGET_H
+
+#include "conversation.h"
+
+#include <QHash>
+#include <QList>
+#include <QModelIndex>
+#include <QSplitter>
+
+class QTableWidget;
+
+/// The chat history: conversations (one per correspondent and day) on the left, the
+/// exchanges of the selected conversation on the right.
+class ConversationHistoryWidget : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    explicit ConversationHistoryWidget(QWidget *parent = nullptr);
+    explicit ConversationHistoryWidget(
+        const Qiv::BE::Conversation &conversation, QWidget *parent = nullptr);
+
+    /// Empties both tables and forgets every stored entry.
+    void clear();
+    /// Replaces the whole history by the entries of the conversation, in order.
+    void setConversation(const Qiv::BE::Conversation &conversation);
+    /// Adds one exchange: a new conversation row when its key is new, and a messages row
+    /// when its conversation is the one shown.
+    void addConversationEntry(const Qiv::BE::Conversation::Entry &entry);
+
+private slots:
+    void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+
+private:
+    using EntryList = QList<Qiv::BE::Conversation::Entry>;
+
+    static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
+    void setUpTable(QTableWidget *table, const QStringList &headers);
+    void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
+    void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
+    void clearMessages();
+    QString selectedKey() const;
+
+    QTableWidget *m_conversationsTable;
+    QTableWidget *m_messagesTable;
+    QHash<QString, EntryList> m_entriesByConversation;
+};
+
+#endif // CONVERSATIONHISTORYWIDGET_H

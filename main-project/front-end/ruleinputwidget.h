@@ -1,0 +1,53 @@
+#ifndef RULEINPUTWIDGET_H
+#define RULEINPUTWIDGET_H
+
+#include <QMetaObject>
+#include <QStringList>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+/// Edits a rule's input list: the main input in a line edit, one variant per line in a
+/// plain-text box below. Its signals fire only for the user's edits.
+class RuleInputWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RuleInputWidget(QWidget *parent = nullptr);
+
+    /// Fills both editors from an input list; blank entries are skipped, the entry at
+    /// position 0 is the main input. Emits no signal.
+    void setInputList(const QStringList &inputList);
+    /// The main input (as typed) followed by the non-empty lines of the variants box.
+    QStringList inputList() const;
+    /// Empties both editors and removes the highlight. Emits no signal.
+    void clear();
+    void setFocusOnInput();
+    /// The object whose event filter is offered every event of the two editors.
+    void setEventForwardTarget(QObject *target);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void clearHighlight();
+    /// 0 highlights the main input; any other input position highlights the variants box.
+    void highlightInput(int number);
+
+signals:
+    void inputTextEdited(const QString &text);
+    void inputVariantsEdited();
+
+private:
+    void connectVariantsRelay();
+    void disconnectVariantsRelay();
+    void setVariantsText(const QString &text);
+
+    QLineEdit *m_inputLine;
+    QPlainTextEdit *m_variantsBox;
+    QObject *m_eventForwardTarget;
+    QMetaObject::Connection m_variantsRelay;
+};
+
+#endif // RULEINPUTWIDGET_H
