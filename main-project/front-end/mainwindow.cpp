@@ -61,8 +61,7 @@ QRect MainWindow::initialGeometry(const QSize &windowSize, const QSize &availabl
 {
     const int width = qMin(windowSize.width(), int(MaxScreenFraction * available.width()));
     const int height = qMin(windowSize.height(), int(MaxScreenFraction * available.height()));
-    return QRect((available.width() - width) / 2, (available.height() - height) / 2, width,
-                 height);
+    return QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
 }
 
 void MainWindow::setupInitialState()
@@ -98,12 +97,11 @@ void MainWindow::loadRules()
     // A refused file leaves the facade without a tree; the user keeps working on the
     // built-in rules and the refused file is kept aside at the first save.
     if (!coreApp->load(RulesFileName) && !coreApp->rootRule()) {
-        QMessageBox::warning(
-                this, tr("Rules not read"),
-                tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
-                   "instead; when you save, the unreadable file is kept as '%1'.")
-                        .arg(RulesFileName, RulesFileName + RefusedRulesSuffix),
-                QMessageBox::Ok);
+        QMessageBox::warning(this, tr("Rules not read"),
+            tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
+               "instead; when you save, the unreadable file is kept as '%1'.")
+                .arg(RulesFileName, RulesFileName + RefusedRulesSuffix),
+            QMessageBox::Ok);
         coreApp->useBuiltInRules();
     }
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
@@ -114,37 +112,35 @@ void MainWindow::loadRules()
 void MainWindow::connectSignals()
 {
     connect(ui->addCategoryButton, &QAbstractButton::clicked, this,
-            &MainWindow::onAddCategoryButtonClicked);
-    connect(ui->addRuleButton, &QAbstractButton::clicked, this,
-            &MainWindow::onAddRuleButtonClicked);
+        &MainWindow::onAddCategoryButtonClicked);
+    connect(
+        ui->addRuleButton, &QAbstractButton::clicked, this, &MainWindow::onAddRuleButtonClicked);
     connect(ui->rmItemButton, &QAbstractButton::clicked, this, &MainWindow::onRemoveButtonClicked);
-    connect(ui->teachRuleButton, &QAbstractButton::clicked, this,
-            &MainWindow::onTeachButtonPressed);
+    connect(
+        ui->teachRuleButton, &QAbstractButton::clicked, this, &MainWindow::onTeachButtonPressed);
     connect(ui->undoRuleButton, &QAbstractButton::clicked, this, &MainWindow::onUndoButtonPressed);
     connect(ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this,
-            &MainWindow::onRuleEdited);
-    connect(ui->ruleOutputWidget, &RuleOutputWidget::outputTextEdited, this,
-            &MainWindow::onRuleEdited);
+        &MainWindow::onRuleEdited);
+    connect(
+        ui->ruleOutputWidget, &RuleOutputWidget::outputTextEdited, this, &MainWindow::onRuleEdited);
     connect(ruleSelectionModel, &QItemSelectionModel::selectionChanged, this,
-            &MainWindow::onRuleSelectionChanged);
-    connect(ui->categoryNameTextEdit, &QLineEdit::textEdited, this,
-            &MainWindow::onRuleInputEdited);
+        &MainWindow::onRuleSelectionChanged);
+    connect(ui->categoryNameTextEdit, &QLineEdit::textEdited, this, &MainWindow::onRuleInputEdited);
     connect(ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this,
-            &MainWindow::onRuleInputEdited);
-    connect(ui->testInputText, &QLineEdit::returnPressed, this,
-            &MainWindow::onTestInputTextEntered);
+        &MainWindow::onRuleInputEdited);
+    connect(
+        ui->testInputText, &QLineEdit::returnPressed, this, &MainWindow::onTestInputTextEntered);
     connect(ui->clearTestConversationButton, &QAbstractButton::clicked, this,
-            &MainWindow::onClearTestConversationButtonPressed);
+        &MainWindow::onClearTestConversationButtonPressed);
 
-    connect(ui->connectButton, &QAbstractButton::clicked, this,
-            &MainWindow::onConnectButtonPressed);
+    connect(
+        ui->connectButton, &QAbstractButton::clicked, this, &MainWindow::onConnectButtonPressed);
     connect(coreApp, &BE::CoreApp::connected, this, &MainWindow::onConnectionOk);
     connect(coreApp, &BE::CoreApp::disconnected, this, &MainWindow::onDisconnection);
     connect(coreApp, &BE::CoreApp::connectionError, this, &MainWindow::onConnectionError);
-    connect(ui->passwordText, &QLineEdit::returnPressed, ui->connectButton,
-            &QAbstractButton::click);
-    connect(coreApp, &BE::CoreApp::newConversationEntry, this,
-            &MainWindow::onNewChatConversation);
+    connect(
+        ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
+    connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 }
 
 void MainWindow::installEventFilters()
@@ -186,14 +182,14 @@ void MainWindow::setUiMode(UiMode mode)
         setChatUiMode(true, tr("Connect"), false, tr("Connection error"), ErrorStatusStyle);
         break;
     case ChatConnectionOkUiMode:
-        setChatUiMode(false, tr("Disconnect"), false, tr("Connection sucessful!"),
-                      ConnectedStatusStyle);
+        setChatUiMode(
+            false, tr("Disconnect"), false, tr("Connection sucessful!"), ConnectedStatusStyle);
         break;
     }
 }
 
-void MainWindow::setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown,
-                                      bool buttonsShown)
+void MainWindow::setRuleEditorsUiMode(
+    bool nameShown, bool inputShown, bool outputShown, bool buttonsShown)
 {
     ui->categoryNameLabel->setVisible(nameShown);
     ui->categoryNameTextEdit->setVisible(nameShown);
@@ -207,7 +203,7 @@ void MainWindow::setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outp
 }
 
 void MainWindow::setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-                               const QString &status, const QString &statusStyle)
+    const QString &status, const QString &statusStyle)
 {
     ui->fbChatRadio->setEnabled(choicesEnabled);
     ui->gtalkChatRadio->setEnabled(choicesEnabled);
@@ -425,7 +421,7 @@ void MainWindow::askTeachOrUndo(BE::Rule *rule)
                   "rule?");
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(
-            this, title, text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
+        this, title, text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         teachRule(rule);
     } else {
@@ -436,14 +432,14 @@ void MainWindow::askTeachOrUndo(BE::Rule *rule)
 void MainWindow::onAddCategoryButtonClicked()
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("Add category"), tr("Category name:"),
-                                               QLineEdit::Normal, QString(), &accepted);
+    const QString name = QInputDialog::getText(
+        this, tr("Add category"), tr("Category name:"), QLineEdit::Normal, QString(), &accepted);
     if (!accepted) {
         return;
     }
     if (name.isEmpty()) {
-        QMessageBox::critical(this, tr("Add category"), tr("The category name cannot be empty"),
-                              QMessageBox::Ok);
+        QMessageBox::critical(
+            this, tr("Add category"), tr("The category name cannot be empty"), QMessageBox::Ok);
         return;
     }
     BE::Rule *category = addCategory(name);
@@ -475,8 +471,7 @@ void MainWindow::onAddRuleButtonClicked()
     const QModelIndexList rows = ruleSelectionModel->selectedRows(0);
     if (rows.isEmpty()) {
         QMessageBox::information(this, tr("Add rule"),
-                                 tr("Select the category where the rule will belong to"),
-                                 QMessageBox::Ok);
+            tr("Select the category where the rule will belong to"), QMessageBox::Ok);
         return;
     }
     const QModelIndex index = rows.first();
@@ -489,9 +484,9 @@ void MainWindow::onAddRuleButtonClicked()
         break;
     case BE::Rule::EvasivesRule:
         QMessageBox::critical(this, tr("Add rule"),
-                              tr("'%0' is an special category that cannot contain rules")
-                                      .arg(index.data(Qt::DisplayRole).toString()),
-                              QMessageBox::Ok);
+            tr("'%0' is an special category that cannot contain rules")
+                .arg(index.data(Qt::DisplayRole).toString()),
+            QMessageBox::Ok);
         return;
     case BE::Rule::OrdinaryRule:
         category = ruleTreeModel->itemFromIndex(index.parent());
@@ -524,8 +519,7 @@ void MainWindow::onRemoveButtonClicked()
     const QModelIndexList rows = ruleSelectionModel->selectedRows(0);
     if (rows.isEmpty()) {
         QMessageBox::critical(this, tr("Remove rule or category"),
-                              tr("Select the rule or category you want to remove"),
-                              QMessageBox::Ok);
+            tr("Select the rule or category you want to remove"), QMessageBox::Ok);
         return;
     }
     const QModelIndex index = rows.first();
@@ -533,28 +527,27 @@ void MainWindow::onRemoveButtonClicked()
     switch (ruleTreeModel->itemFromIndex(index)->type()) {
     case BE::Rule::ContainerRule:
         askAndRemove(index, tr("Remove category"),
-                     tr("Are you sure you want to remove the category '%0'?\nAll rules "
-                        "belonging to that category will be also removed")
-                             .arg(text));
+            tr("Are you sure you want to remove the category '%0'?\nAll rules "
+               "belonging to that category will be also removed")
+                .arg(text));
         break;
     case BE::Rule::OrdinaryRule:
         askAndRemove(index, tr("Remove rule"),
-                     tr("Are you sure you want to remove the rule '%0'?").arg(text));
+            tr("Are you sure you want to remove the rule '%0'?").arg(text));
         break;
     case BE::Rule::EvasivesRule:
         QMessageBox::information(this, tr("Cannot remove"),
-                                 tr("The selected category cannot be removed because is "
-                                    "mandatory"),
-                                 QMessageBox::Ok);
+            tr("The selected category cannot be removed because is "
+               "mandatory"),
+            QMessageBox::Ok);
         break;
     }
 }
 
-void MainWindow::askAndRemove(const QModelIndex &index, const QString &title,
-                              const QString &text)
+void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, const QString &text)
 {
-    const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer
+        = QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
@@ -562,8 +555,7 @@ void MainWindow::askAndRemove(const QModelIndex &index, const QString &title,
     // teach or undo, so leaving it must not ask about them.
     finishEditing();
     if (!ruleTreeModel->removeRows(index.row(), 1, index.parent())) {
-        showInternalError(
-                tr("The rule/category could not be removed because of an internalerror"));
+        showInternalError(tr("The rule/category could not be removed because of an internalerror"));
     }
 }
 
@@ -577,10 +569,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!coreApp->hasUnsavedChanges()) {
         return;
     }
-    const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, tr("Save changes"),
-                                  tr("Do you want to save the changes in your hard drive?"),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
+        tr("Do you want to save the changes in your hard drive?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) {
         event->ignore();
         return;
@@ -589,10 +580,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (!coreApp->save()) {
             // Closing now would lose the user's changes without a word.
             QMessageBox::critical(this, tr("Rules not saved"),
-                                  tr("The rules could not be saved in '%0'.\nThe window "
-                                     "stays open so that your changes are not lost.")
-                                          .arg(RulesFileName),
-                                  QMessageBox::Ok);
+                tr("The rules could not be saved in '%0'.\nThe window "
+                   "stays open so that your changes are not lost.")
+                    .arg(RulesFileName),
+                QMessageBox::Ok);
             event->ignore();
         }
         return;
@@ -659,13 +650,13 @@ void MainWindow::onConnectButtonPressed()
         return;
     }
     if (ui->usernameText->text().isEmpty()) {
-        QMessageBox::critical(this, tr("Invalid username"), tr("Please provide a username"),
-                              QMessageBox::Ok);
+        QMessageBox::critical(
+            this, tr("Invalid username"), tr("Please provide a username"), QMessageBox::Ok);
         ui->usernameText->setFocus();
         return;
     }
-    const BE::CoreApp::ChatType type =
-            ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
+    const BE::CoreApp::ChatType type
+        = ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
     connectionStatus = ConnectingState;
     setUiMode(ChatConnectingUiMode);
     coreApp->connectToChat(type, ui->usernameText->text(), ui->passwordText->text());
@@ -681,8 +672,8 @@ void MainWindow::onConnectionError(int err)
 {
     connectionStatus = ConnectionErrorState;
     setUiMode(ChatConnectionFailedUiMode);
-    ui->connectionStatusLabel->setText(ui->connectionStatusLabel->text() + QStringLiteral(" #")
-                                       + QString::number(err));
+    ui->connectionStatusLabel->setText(
+        ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err));
 }
 
 void MainWindow::onDisconnection()

@@ -86,10 +86,9 @@ private:
 
     // Display modes
     void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown,
-                              bool buttonsShown);
+    void setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown, bool buttonsShown);
     void setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-                       const QString &status, const QString &statusStyle);
+        const QString &status, const QString &statusStyle);
 
     // Selection
     BE::Rule *selectedRule();
