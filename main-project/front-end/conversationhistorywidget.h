@@ -7,8 +7,10 @@
 #include <QList>
 #include <QModelIndex>
 #include <QSplitter>
+#include <QStringList>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 /// The chat history: conversations (one per correspondent and day) on the left, the
 /// exchanges of the selected conversation on the right.
@@ -39,12 +41,15 @@ private:
     void setUpTable(QTableWidget *table, const QStringList &headers);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
     void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
+    QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry) const;
+    void showMessages(const EntryList &entries);
     void clearMessages();
-    QString selectedKey() const;
 
     QTableWidget *m_conversationsTable;
     QTableWidget *m_messagesTable;
     QHash<QString, EntryList> m_entriesByConversation;
+    /// The key of the conversation whose exchanges messagesTable shows; empty for none.
+    QString m_shownKey;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

@@ -8,6 +8,7 @@
 #include <QLinkedList>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QRegExp>
 #include <QSet>
 #include <QString>
@@ -64,11 +65,14 @@ private:
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
                    const QString &that, const QString &topic, QStringList &thatCaptures,
                    QStringList &topicCaptures, Leaf *&leaf);
+    bool matchChildren(Node *node, const QStringList::const_iterator &position,
+                       const QStringList &words, const QString &that, const QString &topic,
+                       QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
     bool matchLeaves(Node *node, const QString &that, const QString &topic,
                      QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
     bool exactMatch(const QString &pattern, const QString &input, QStringList &captures);
     QString patternPath(const Leaf *leaf);
-    void dumpNode(const Node *node, int depth);
+    void dumpNode(const Node *node, int depth, QString &text);
 
     // Template evaluation
     QString evaluateNode(const QDomNode &node, QList<int> &matchedIds,
@@ -87,8 +91,7 @@ private:
                                  const QStringList &starCaptures,
                                  const QStringList &thatCaptures,
                                  const QStringList &topicCaptures);
-    QString evaluateElementWithContent(const QDomNode &node, const QString &content,
-                                       QList<int> &matchedIds);
+    QString evaluateElementWithContent(const QDomNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
     QLinkedList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
@@ -118,6 +121,7 @@ private:
     int m_sraiDepth;
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
+    QSet<QPair<const Node *, int>> m_failedWildcards;
 };
 
 #endif // QIV_AIMLPARSER_H

@@ -1,0 +1,70 @@
+#include "ruleoutputwidget.h"
+
+namespace {
+
+const QString &highlightStyle()
+{
+    static const QString style = QStringLiteral("background-color: rgba(255,128,128,128);");
+    return style;
+}
+
+const QChar LineFeed = QLatin1Char('\n');
+
+} // namespace
+
+RuleOutputWidget::RuleOutputWidget(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connectRelay();
+}
+
+void RuleOutputWidget::setOutputList(const QStringList &outputList)
+{
+    QString text;
+    for (const QString &output : outputList) {
+        const QString entry = output.trimmed();
+        if (!entry.isEmpty()) {
+            text += entry + LineFeed;
+        }
+    }
+    setPlainText(text);
+}
+
+QStringList RuleOutputWidget::outputList() const
+{
+    return toPlainText().split(LineFeed, Qt::SkipEmptyParts);
+}
+
+void RuleOutputWidget::clearHighlight()
+{
+    setStyleSheet(QString());
+}
+
+void RuleOutputWidget::highlightOuput(int)
+{
+    setStyleSheet(highlightStyle());
+}
+
+void RuleOutputWidget::setPlainText(const QString &text)
+{
+    disconnectRelay();
+    QPlainTextEdit::setPlainText(text);
+    connectRelay();
+}
+
+void RuleOutputWidget::clear()
+{
+    disconnectRelay();
+    QPlainTextEdit::clear();
+    connectRelay();
+}
+
+void RuleOutputWidget::connectRelay()
+{
+    m_relay
+        = connect(this, &QPlainTextEdit::textChanged, this, &RuleOutputWidget::outputTextEdited);
+}
+
+void RuleOutputWidget::disconnectRelay()
+{
+    disconnect(m_relay);
+}

@@ -1,0 +1,220 @@
+#include "ruletreemodel.h"
+
+#include "rule/rule.h"
+
+#include <QIcon>
+
+namespace Qiv {
+namespace FE {
+
+namespace {
+
+const char *const RuleIconPath = ":/icons/rule_16x16.png";
+const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
+const char *const CategoryIconPath = ":/icons/category_16x16.png";
+
+int rowOf(const BE::Rule *item)
+{
+    const BE::Rule *parent = item->parent();
+    return parent ? parent->children().indexOf(const_cast<BE::Rule *>(item)) : 0;
+}
+
+bool isTextRole(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::EditRole;
+}
+
+QVariant labelOf(const BE::Rule *item)
+{
+    switch (item->type()) {
+    case BE::Rule::EvasivesRule:
+    case BE::Rule::ContainerRule:
+        return item->name();
+    case BE::Rule::OrdinaryRule:
+        return item->input().isEmpty() ? QString() : item->input().first();
+    }
+    return {};
+}
+
+QVariant iconOf(const BE::Rule *item)
+{
+    // Built once: the view asks for the decoration of every visible row on each repaint.
+    static const QIcon ruleIcon(QString::fromLatin1(RuleIconPath));
+    static const QIcon evasivesIcon(QString::fromLatin1(EvasivesIconPath));
+    static const QIcon categoryIcon(QString::fromLatin1(CategoryIconPath));
+    switch (item->type()) {
+    case BE::Rule::OrdinaryRule:
+        return ruleIcon;
+    case BE::Rule::EvasivesRule:
+        return evasivesIcon;
+    case BE::Rule::ContainerRule:
+        return categoryIcon;
+    }
+    return {};
+}
+
+} // namespace
+
+RuleTreeModel::RuleTreeModel(BE::Rule *rootItem, QObject *parent)
+    : QAbstractItemModel(parent), m_rootItem(rootItem)
+{ }
+
+QModelIndex RuleTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent)) {
+        return {};
+    }
+    BE::Rule *parentItem = itemFromIndex(parent);
+    if (!parentItem || row >= parentItem->childCount()) {
+        return {};
+    }
+    return createIndex(row, column, parentItem->child(row));
+}
+
+QModelIndex RuleTreeModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        return {};
+    }
+    BE::Rule *parentItem = itemFromIndex(index)->parent();
+    if (!parentItem || parentItem == m_rootItem) {
+        return {};
+    }
+    return createIndex(rowOf(parentItem), 0, parentItem);
+}
+
+int RuleTreeModel::rowCount(const QModelIndex &parent) const
+{
+    // Only column 0 has children, as QAbstractItemModelTester expects of a tree.
+    if (parent.column() > 0) {
+        return 0;
+    }
+    const BE::Rule *parentItem = itemFromIndex(parent);
+    return parentItem ? parentItem->childCount() : 0;
+}
+
+int RuleTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid()) {
+        return {};
+    }
+    const BE::Rule *item = itemFromIndex(index);
+    if (isTextRole(role)) {
+        return labelOf(item);
+    }
+    if (role == Qt::DecorationRole) {
+        return iconOf(item);
+    }
+    return {};
+}
+
+bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // The root is not a row, so the invalid index has no label to change.
+    if (!index.isValid() || !isTextRole(role)) {
+        return false;
+    }
+    BE::Rule *item = itemFromIndex(index);
+    switch (item->type()) {
+    case BE::Rule::EvasivesRule:
+    case BE::Rule::ContainerRule:
+        item->setName(value.toString());
+        break;
+    case BE::Rule::OrdinaryRule: {
+        // The non-const input() marks the rule Unsaved even when the text is the same.
+        QStringList &input = item->input();
+        if (input.isEmpty()) {
+            input.append(value.toString());
+        } else {
+            input[0] = value.toString();
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant RuleTreeModel::headerData(int, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_rootItem) {
+        return m_rootItem->name();
+    }
+    return {};
+}
+
+bool RuleTreeModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    BE::Rule *parentItem = itemFromIndex(parent);
+    if (!parentItem || count < 1 || row < 0 || row > parentItem->childCount()) {
+        return false;
+    }
+    beginInsertRows(parent, row, row + count - 1);
+    const bool inserted = parentItem->insertChildren(row, count);
+    endInsertRows();
+    return inserted;
+}
+
+bool RuleTreeModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    BE::Rule *parentItem = itemFromIndex(parent);
+    if (!parentItem || count < 1 || row < 0 || row + count > parentItem->childCount()) {
+        return false;
+    }
+    beginRemoveRows(parent, row, row + count - 1);
+    const bool removed = parentItem->removeChildren(row, count);
+    endRemoveRows();
+    return removed;
+}
+
+Qt::ItemFlags RuleTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+BE::Rule *RuleTreeModel::rootItem() const
+{
+    return m_rootItem;
+}
+
+BE::Rule *RuleTreeModel::itemFromIndex(const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        return m_rootItem;
+    }
+    return static_cast<BE::Rule *>(index.internalPointer());
+}
+
+QModelIndex RuleTreeModel::indexFromItem(const BE::Rule *item) const
+{
+    if (!item || item == m_rootItem) {
+        return {};
+    }
+    return createIndex(rowOf(item), 0, const_cast<BE::Rule *>(item));
+}
+
+bool RuleTreeModel::appendItem(BE::Rule *item)
+{
+    BE::Rule *parentItem = item ? item->parent() : nullptr;
+    if (!parentItem) {
+        return false;
+    }
+    const int row = parentItem->childCount();
+    beginInsertRows(indexFromItem(parentItem), row, row);
+    const bool appended = parentItem->appendChild(item);
+    endInsertRows();
+    return appended;
+}
+
+} // namespace FE
+} // namespace Qiv

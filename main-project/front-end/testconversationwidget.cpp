@@ -1,0 +1,58 @@
+#include "testconversationwidget.h"
+
+#include <QScrollBar>
+
+namespace {
+
+const QString &userLabelStart()
+{
+    static const QString piece = QStringLiteral("<span style=\" color:#000088;\">");
+    return piece;
+}
+
+const QString &chatbotLabelStart()
+{
+    static const QString piece = QStringLiteral("<span style=\" color:#008800;\">");
+    return piece;
+}
+
+const QString &labelEnd()
+{
+    static const QString piece = QStringLiteral("</span>");
+    return piece;
+}
+
+const QString &lineBreak()
+{
+    static const QString piece = QStringLiteral("<br/>");
+    return piece;
+}
+
+const QString &documentEnd()
+{
+    static const QString piece = QStringLiteral("</p></body></html>");
+    return piece;
+}
+
+} // namespace
+
+TestConversationWidget::TestConversationWidget(QWidget *parent) : QTextEdit(parent)
+{ }
+
+void TestConversationWidget::addConversation(const QString &input, const QString &response)
+{
+    QString html = toHtml();
+    html.remove(documentEnd());
+    html += userLabelStart() + tr("You:") + QLatin1Char(' ') + labelEnd() + input + lineBreak();
+    html += chatbotLabelStart() + tr("Chatbot:") + QLatin1Char(' ') + labelEnd() + response
+        + lineBreak();
+    html += documentEnd();
+    setHtml(html);
+    scrollToBottom();
+}
+
+void TestConversationWidget::scrollToBottom()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}

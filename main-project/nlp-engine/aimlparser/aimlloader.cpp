@@ -1,0 +1,219 @@
+// Loading AIML documents into the graph, the variables and substitutions files.
+
+#include "aimlparser/aimlparser.h"
+
+#include "aimlparser/aimlconstants.h"
+#include "aimlparser/leaf.h"
+
+#include <QDomElement>
+#include <QFile>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+namespace {
+
+/// Every element named `name` below `root`, at all depths, in document order. Walks
+/// the tree without recursion, so deeply nested documents cannot exhaust the stack.
+QList<QDomElement> elementsBelow(const QDomNode &root, const QString &name)
+{
+    QList<QDomElement> found;
+    QDomNode node = root.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && node.nodeName() == name)
+            found.append(node.toElement());
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node != root && node.nextSibling().isNull())
+            node = node.parentNode();
+        if (node.isNull() || node == root)
+            break;
+        node = node.nextSibling();
+    }
+    return found;
+}
+
+/// The first direct child element named `name`, or a null node.
+QDomNode firstChildNamed(const QDomNode &parent, const QString &name)
+{
+    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.nodeName() == name)
+            return child;
+    }
+    return QDomNode();
+}
+
+/// The text of the first child of `element` when that child is a text node.
+QString firstChildText(const QDomNode &element)
+{
+    const QDomNode child = element.firstChild();
+    return child.isText() ? child.toText().data() : QString();
+}
+
+qint32 categoryId(const QDomNode &category)
+{
+    const QDomNode id = firstChildNamed(category, QStringLiteral("id"));
+    if (id.isNull())
+        return -1;
+    return firstChildText(id).toInt();
+}
+
+} // namespace
+
+bool AIMLParser::loadAimlString(const QString &aimlText)
+{
+    QDomDocument document(QLatin1String(AimlConstants::DocumentTypeName));
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(aimlText, true, &message, &line, &column)) {
+        writeLog(QStringLiteral("Error while parsing %2 (line %3 - col %4)\n")
+                     .arg(message)
+                     .arg(line)
+                     .arg(column));
+        return false;
+    }
+    loadAimlDocument(document);
+    return true;
+}
+
+bool AIMLParser::loadAimlFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Unlike loadAimlString, white space between elements stays in the document.
+    QXmlInputSource source(&file);
+    QXmlSimpleReader reader;
+    reader.setFeature(QLatin1String(AimlConstants::ReportWhitespaceFeature), true);
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    // The reader-based overload is the one that honours the white-space feature.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const bool parsed = document.setContent(&source, &reader, &message, &line, &column);
+    QT_WARNING_POP
+    file.close();
+    if (!parsed) {
+        writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
+                     .arg(fileName)
+                     .arg(message)
+                     .arg(line)
+                     .arg(column));
+        return false;
+    }
+    loadAimlDocument(document);
+    return true;
+}
+
+void AIMLParser::loadAimlDocument(const QDomDocument &document)
+{
+    const QList<QDomElement> categories
+        = elementsBelow(document.documentElement(), QStringLiteral("category"));
+    for (const QDomElement &category : categories)
+        parseCategory(category);
+}
+
+void AIMLParser::parseCategory(const QDomNode &category)
+{
+    // Tags in a pattern take effect now, with the state the interpreter has at load.
+    QList<int> ignoredIds;
+    QString pattern = evaluateNode(firstChildNamed(category, QStringLiteral("pattern")),
+                                   ignoredIds, QStringList(), QStringList(), QStringList());
+    normalizeString(pattern);
+    const QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+
+    Leaf *leaf = new Leaf;
+    leaf->m_id = categoryId(category);
+    leaf->m_that = firstChildText(firstChildNamed(category, QStringLiteral("that")));
+    normalizeString(leaf->m_that);
+    leaf->m_template = firstChildNamed(category, QStringLiteral("template"));
+    const QDomNode parent = category.parentNode();
+    if (parent.nodeName() == QLatin1String("topic")) {
+        leaf->m_topic = parent.toElement().attribute(QStringLiteral("name"));
+        normalizeString(leaf->m_topic);
+    }
+    insertLeaf(words, leaf);
+}
+
+bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool parsed = document.setContent(&file);
+    file.close();
+    if (!parsed) {
+        writeLog(QStringLiteral("Error while parsing %1\n").arg(fileName));
+        return false;
+    }
+    return true;
+}
+
+bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)
+{
+    QDomDocument document;
+    if (!readXmlFile(fileName, document))
+        return false;
+    QMap<QString, QString> &target = botVariables ? m_botVariables : m_variables;
+    for (const QDomElement &set : elementsBelow(document.documentElement(), QStringLiteral("set")))
+        target[set.attribute(QStringLiteral("name"))] = set.firstChild().nodeValue();
+    return true;
+}
+
+bool AIMLParser::saveVariables(const QString &fileName)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("vars"));
+    document.appendChild(root);
+    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it) {
+        QDomElement set = document.createElement(QStringLiteral("set"));
+        set.setAttribute(QStringLiteral("name"), it.key());
+        set.appendChild(document.createTextNode(it.value()));
+        root.appendChild(set);
+    }
+
+    // The backup is emptied first, so a target that cannot be read leaves it empty.
+    QFile backup(fileName + QLatin1String(AimlConstants::BackupSuffix));
+    if (!backup.open(QIODevice::WriteOnly))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray previous = file.readAll();
+    file.close();
+    const int nul = previous.indexOf('\0');
+    if (nul >= 0)
+        previous.truncate(nul);
+    const bool backedUp = backup.write(previous) == previous.size() && backup.flush();
+    backup.close();
+    if (!backedUp)
+        return false;
+
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = document.toString(1).toUtf8();
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    return written;
+}
+
+bool AIMLParser::loadSubstitutions(const QString &fileName)
+{
+    QDomDocument document;
+    if (!readXmlFile(fileName, document))
+        return false;
+    for (const QDomElement &substitution :
+         elementsBelow(document.documentElement(), QStringLiteral("substitution"))) {
+        const QString oldText
+            = firstChildNamed(substitution, QStringLiteral("old")).firstChild().nodeValue();
+        const QString newText
+            = firstChildNamed(substitution, QStringLiteral("new")).firstChild().nodeValue();
+        m_substitutionPatterns.append(QRegExp(oldText, Qt::CaseInsensitive));
+        m_substitutionTexts.append(newText);
+    }
+    return true;
+}

@@ -1,0 +1,200 @@
+// Construction and the response cycle.
+
+#include "aimlparser/aimlparser.h"
+
+#include "aimlparser/aimlconstants.h"
+#include "aimlparser/leaf.h"
+
+#include <QIODevice>
+#include <QTime>
+
+#include <cstdlib>
+
+namespace {
+
+const QString TopicVariable = QStringLiteral("topic");
+
+/// Splits at any of the sentence separators, dropping empty parts. Input sentences
+/// also end at a comma; stored answers do not.
+QStringList splitSentences(const QString &text, bool commaSeparates)
+{
+    QStringList sentences;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        const bool atEnd = i == text.size();
+        if (!atEnd) {
+            const QChar c = text.at(i);
+            const bool separator = c == QLatin1Char('.') || c == QLatin1Char('?')
+                || c == QLatin1Char('!') || c == QLatin1Char(';') || c == QChar(0x061f)
+                || (commaSeparates && c == QLatin1Char(','));
+            if (!separator)
+                continue;
+        }
+        if (i > start)
+            sentences.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    return sentences;
+}
+
+template<typename T>
+void prependBounded(QList<T> &history, const T &entry)
+{
+    history.prepend(entry);
+    if (history.size() > AimlConstants::MaxHistory)
+        history.removeLast();
+}
+
+} // namespace
+
+AIMLParser::AIMLParser(QIODevice *log)
+    : m_sraiDepth(0)
+    , m_log(log)
+{
+    const QTime now = QTime::currentTime();
+    std::srand(unsigned(now.msec() + now.second() + now.minute()));
+    m_log.setCodec("UTF-8");
+}
+
+AIMLParser::~AIMLParser() = default;
+
+QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
+{
+    QList<int> matchedIds;
+    return getResponse(input, matchedIds, isSrai);
+}
+
+QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai)
+{
+    if (isSrai) {
+        ++m_sraiDepth;
+        if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
+            writeLog(indent() + QLatin1String("::SRAI depth limit of ")
+                     + QString::number(AimlConstants::MaxSraiDepth)
+                     + QLatin1String(" reached, not answering: ") + input + QLatin1Char('\n'));
+            --m_sraiDepth;
+            return QLatin1String(AimlConstants::LoopDetected);
+        }
+        writeLog(indent() + QLatin1String("::SRAI: ") + input + QLatin1Char('\n'));
+    } else {
+        writeLog(QLatin1Char('\n') + indent() + QLatin1String("::User Input: ") + input
+                 + QLatin1Char('\n'));
+    }
+
+    const QString substituted = applySubstitutions(input);
+    if (!isSrai)
+        prependBounded(m_inputHistory, substituted);
+
+    bool failed = false;
+    const QString answer = answerSentences(substituted, matchedIds, failed);
+    if (failed) {
+        if (isSrai)
+            --m_sraiDepth;
+        else
+            m_visitedTemplates.clear();
+        return QLatin1String(AimlConstants::InternalError);
+    }
+
+    if (!isSrai) {
+        rememberAnswer(answer);
+        m_visitedTemplates.clear();
+    }
+    writeLog(indent() + QLatin1String("::Result: ") + answer + QLatin1Char('\n'));
+    if (isSrai)
+        --m_sraiDepth;
+    return answer;
+}
+
+QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds, bool &failed)
+{
+    // Topic and that-sentence are fixed for the whole request, even when a template
+    // changes the topic part-way.
+    QString topic = m_variables[TopicVariable];
+    normalizeString(topic);
+    const QString that = currentThat();
+
+    QString answer;
+    const QStringList sentences = splitSentences(input, true);
+    for (int i = 0; i < sentences.size(); ++i) {
+        if (i > 0)
+            answer += QLatin1Char(' ');
+        const QString sentence = sentences.at(i).toLower();
+        const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList thatCaptures;
+        QStringList topicCaptures;
+        Leaf *leaf = nullptr;
+        QStringList::const_iterator position = words.constBegin();
+        if (!matchNode(&m_root, position, words, that, topic, thatCaptures, topicCaptures,
+                       leaf)) {
+            failed = true;
+            return QString();
+        }
+        answer += answerCategory(leaf, sentence, matchedIds, thatCaptures, topicCaptures);
+    }
+    failed = false;
+    return answer;
+}
+
+QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
+                                   const QStringList &thatCaptures,
+                                   const QStringList &topicCaptures)
+{
+    const QString path = patternPath(leaf);
+    QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
+    if (!leaf->m_that.isEmpty())
+        matchLine += QLatin1String(" - Matched that: [") + leaf->m_that + QLatin1Char(']');
+    if (!leaf->m_topic.isEmpty())
+        matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
+    writeLog(matchLine + QLatin1Char('\n'));
+
+    QStringList starCaptures;
+    exactMatch(path, sentence, starCaptures);
+
+    if (m_visitedTemplates.contains(leaf))
+        return QLatin1String(AimlConstants::LoopDetected);
+    m_visitedTemplates.insert(leaf);
+    matchedIds.append(leaf->m_id);
+    return evaluateNode(leaf->m_template, matchedIds, starCaptures, thatCaptures, topicCaptures)
+        .trimmed();
+}
+
+void AIMLParser::rememberAnswer(const QString &answer)
+{
+    // Stored last sentence first, so that index 1 of "that" is the closing sentence.
+    QStringList sentences;
+    for (const QString &sentence : splitSentences(answer.simplified(), false)) {
+        QString stored = applySubstitutions(sentence);
+        normalizeString(stored);
+        sentences.prepend(stored);
+    }
+    prependBounded(m_thatHistory, sentences);
+}
+
+QString AIMLParser::applySubstitutions(const QString &text) const
+{
+    QString result = text;
+    for (int i = 0; i < m_substitutionPatterns.size(); ++i)
+        result.replace(m_substitutionPatterns.at(i), m_substitutionTexts.at(i));
+    return result;
+}
+
+QString AIMLParser::currentThat() const
+{
+    if (m_thatHistory.isEmpty() || m_thatHistory.first().isEmpty())
+        return QString();
+    return m_thatHistory.first().first();
+}
+
+QString AIMLParser::indent() const
+{
+    return QString(2 * m_sraiDepth, QLatin1Char(' '));
+}
+
+void AIMLParser::writeLog(const QString &message)
+{
+    // Without a device the stream would only buffer, growing without bound.
+    if (!m_log.device())
+        return;
+    m_log << message;
+    m_log.flush();
+}

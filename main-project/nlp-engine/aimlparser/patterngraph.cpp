@@ -1,0 +1,194 @@
+// The pattern graph: normalisation, insertion, the backtracking search, the flat
+// wildcard matcher and the diagnostic dump.
+
+#include "aimlparser/aimlparser.h"
+
+#include "aimlparser/aimlconstants.h"
+#include "aimlparser/leaf.h"
+
+namespace {
+
+bool isWildcardWord(const QString &word)
+{
+    return word == QLatin1String(AimlConstants::StarWord)
+        || word == QLatin1String(AimlConstants::UnderscoreWord);
+}
+
+} // namespace
+
+void AIMLParser::normalizeString(QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : qAsConst(text)) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('*') || c == QLatin1Char('_')
+            || c == QLatin1Char(' '))
+            result.append(c.toLower());
+    }
+    text = result;
+}
+
+void AIMLParser::insertLeaf(const QStringList &words, Leaf *leaf)
+{
+    Node *node = &m_root;
+    for (const QString &word : words) {
+        Node *next = node->child(word);
+        node = next ? next : node->addChild(word);
+    }
+    node->addLeaf(leaf);
+}
+
+bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
+                           const QStringList &words, const QString &that, const QString &topic,
+                           QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
+{
+    leaf = nullptr;
+    // The root is entered only at the start of a search; failures remembered from an
+    // earlier search do not hold for this one.
+    if (node == &m_root)
+        m_failedWildcards.clear();
+    if (position == words.constEnd())
+        return false;
+
+    if (node->isWildcard()) {
+        // A failed (wildcard node, position) pair fails again whichever way it is
+        // reached; remembering it keeps patterns with many wildcards polynomial.
+        const QPair<const Node *, int> visit(node, int(position - words.constBegin()));
+        if (m_failedWildcards.contains(visit))
+            return false;
+        ++position;
+        while (position != words.constEnd()) {
+            if (matchChildren(node, position, words, that, topic, thatCaptures, topicCaptures,
+                              leaf))
+                return true;
+            ++position;
+        }
+        if (matchLeaves(node, that, topic, thatCaptures, topicCaptures, leaf))
+            return true;
+        m_failedWildcards.insert(visit);
+        return false;
+    }
+
+    if (!node->m_word.isEmpty()) {
+        if (node->m_word != *position)
+            return false;
+        ++position;
+    }
+    if (matchChildren(node, position, words, that, topic, thatCaptures, topicCaptures, leaf))
+        return true;
+    if (position == words.constEnd())
+        return matchLeaves(node, that, topic, thatCaptures, topicCaptures, leaf);
+    return false;
+}
+
+bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &position,
+                               const QStringList &words, const QString &that,
+                               const QString &topic, QStringList &thatCaptures,
+                               QStringList &topicCaptures, Leaf *&leaf)
+{
+    // Same order as m_children: "_", then the one literal child that can equal the
+    // word at `position`, then "*".
+    Node *candidates[3] = {node->child(QLatin1String(AimlConstants::UnderscoreWord)), nullptr,
+                           node->child(QLatin1String(AimlConstants::StarWord))};
+    if (position != words.constEnd() && !isWildcardWord(*position))
+        candidates[1] = node->child(*position);
+    for (Node *child : candidates) {
+        if (!child)
+            continue;
+        QStringList::const_iterator childPosition = position;
+        if (matchNode(child, childPosition, words, that, topic, thatCaptures, topicCaptures,
+                      leaf))
+            return true;
+    }
+    leaf = nullptr;
+    return false;
+}
+
+bool AIMLParser::matchLeaves(Node *node, const QString &that, const QString &topic,
+                             QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
+{
+    for (Leaf *candidate : qAsConst(node->m_leaves)) {
+        thatCaptures.clear();
+        topicCaptures.clear();
+        if (!candidate->m_that.isEmpty() && !exactMatch(candidate->m_that, that, thatCaptures))
+            continue;
+        if (!candidate->m_topic.isEmpty()
+            && !exactMatch(candidate->m_topic, topic, topicCaptures))
+            continue;
+        leaf = candidate;
+        return true;
+    }
+    leaf = nullptr;
+    return false;
+}
+
+bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStringList &captures)
+{
+    const QStringList patternWords = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList inputWords = input.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patternWords.isEmpty())
+        return inputWords.isEmpty();
+    if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
+        return false;
+
+    // Deliberately greedy-free and without backtracking: a wildcard followed by a
+    // literal stops at the first later occurrence of that literal.
+    int p = 0;
+    int w = 0;
+    while (w < inputWords.size() && p < patternWords.size()) {
+        const QString &word = patternWords.at(p);
+        if (!isWildcardWord(word)) {
+            if (word != inputWords.at(w))
+                return false;
+            ++p;
+            ++w;
+            continue;
+        }
+        if (p == patternWords.size() - 1) {
+            captures.append(inputWords.mid(w).join(QLatin1Char(' ')));
+            return true;
+        }
+        const QString &next = patternWords.at(p + 1);
+        if (isWildcardWord(next)) {
+            captures.append(inputWords.at(w));
+            ++p;
+            ++w;
+            continue;
+        }
+        QStringList taken;
+        while (w < inputWords.size() && inputWords.at(w) != next)
+            taken.append(inputWords.at(w++));
+        if (w >= inputWords.size())
+            return false;
+        captures.append(taken.join(QLatin1Char(' ')));
+        p += 2;
+        ++w;
+    }
+    return p == patternWords.size() && w == inputWords.size();
+}
+
+QString AIMLParser::patternPath(const Leaf *leaf)
+{
+    QStringList words;
+    for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
+        words.prepend(node->m_word);
+    return words.join(QLatin1Char(' '));
+}
+
+void AIMLParser::dumpGraph()
+{
+    QString text;
+    dumpNode(&m_root, 0, text);
+    writeLog(text);
+}
+
+void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
+{
+    text += QString(depth, QLatin1Char('\t')) + node->m_word + QLatin1String(" :\n");
+    for (const Node *child : node->m_children)
+        dumpNode(child, depth + 1, text);
+    for (const Leaf *leaf : node->m_leaves) {
+        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
+            + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
+    }
+}

@@ -1,0 +1,213 @@
+// Template evaluation: turns a template's XML subtree into text.
+
+#include "aimlparser/aimlparser.h"
+
+#include "aimlparser/aimlconstants.h"
+
+#include <QDomElement>
+
+#include <cstdlib>
+
+namespace {
+
+const QString NameAttribute = QStringLiteral("name");
+const QString ValueAttribute = QStringLiteral("value");
+const QString IndexAttribute = QStringLiteral("index");
+const QString ListItemTag = QStringLiteral("li");
+
+/// Entry `index` (counted from 1, read as an unsigned decimal) of `list`; empty when
+/// the index is not a number or out of range.
+QString entryAt(const QStringList &list, const QString &index)
+{
+    bool ok = false;
+    const uint n = index.toUInt(&ok);
+    if (!ok || n < 1 || n > uint(list.size()))
+        return QString();
+    return list.at(int(n - 1));
+}
+
+QString attribute(const QDomNode &node, const QString &name, const QString &fallback = QString())
+{
+    return node.toElement().attribute(name, fallback);
+}
+
+bool hasAttribute(const QDomNode &node, const QString &name)
+{
+    return node.toElement().hasAttribute(name);
+}
+
+} // namespace
+
+QString AIMLParser::evaluateNode(const QDomNode &node, QList<int> &matchedIds,
+                                 const QStringList &starCaptures, const QStringList &thatCaptures,
+                                 const QStringList &topicCaptures)
+{
+    const QString name = node.nodeName();
+    if (name == QLatin1String("random"))
+        return evaluateRandom(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    if (name == QLatin1String("condition"))
+        return evaluateCondition(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    if (node.isText())
+        return node.toText().data();
+
+    const QString content
+        = evaluateChildren(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    if (name == QLatin1String("set")) {
+        m_variables[attribute(node, NameAttribute)] = content.trimmed();
+        return content;
+    }
+    if (name == QLatin1String("srai"))
+        return getResponse(content, matchedIds, true);
+    if (name == QLatin1String("think"))
+        return QString();
+    if (name == QLatin1String("system"))
+        return content;
+    if (name == QLatin1String("learn")) {
+        loadAimlFile(content);
+        return QString();
+    }
+    if (name == QLatin1String("uppercase"))
+        return content.toUpper();
+    if (name == QLatin1String("lowercase"))
+        return content.toLower();
+    if (!node.hasChildNodes())
+        return evaluateEmptyElement(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    return evaluateElementWithContent(node, content);
+}
+
+QString AIMLParser::evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
+                                     const QStringList &starCaptures,
+                                     const QStringList &thatCaptures,
+                                     const QStringList &topicCaptures)
+{
+    QString content;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        content += evaluateNode(child, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    return content;
+}
+
+QString AIMLParser::evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
+                                         const QStringList &starCaptures,
+                                         const QStringList &thatCaptures,
+                                         const QStringList &topicCaptures)
+{
+    const QString name = node.nodeName();
+    const QString firstIndex = QStringLiteral("1");
+    if (name == QLatin1String("star"))
+        return entryAt(starCaptures, attribute(node, IndexAttribute, firstIndex));
+    if (name == QLatin1String("thatstar"))
+        return entryAt(thatCaptures, attribute(node, IndexAttribute, firstIndex));
+    if (name == QLatin1String("topicstar"))
+        return entryAt(topicCaptures, attribute(node, IndexAttribute, firstIndex));
+    if (name == QLatin1String("that"))
+        return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
+    if (name == QLatin1String("sr"))
+        return getResponse(starCaptures.value(0), matchedIds, true);
+    if (name == QLatin1String("br") || name == QLatin1String("html:br"))
+        return QStringLiteral("\n");
+    if (name == QLatin1String("get"))
+        return m_variables[attribute(node, NameAttribute)];
+    if (name == QLatin1String("bot"))
+        return m_botVariables[attribute(node, NameAttribute)];
+    if (name == QLatin1String("person") || name == QLatin1String("person2")
+        || name == QLatin1String("gender"))
+        return starCaptures.value(0);
+    if (name == QLatin1String("input"))
+        return entryAt(m_inputHistory, attribute(node, IndexAttribute, firstIndex));
+    if (name == ListItemTag)
+        return QString();
+    warnUnknownTag(name);
+    return QString();
+}
+
+QString AIMLParser::evaluateElementWithContent(const QDomNode &node, const QString &content)
+{
+    static const QStringList containers
+        = {QStringLiteral("template"), QStringLiteral("pattern"), ListItemTag,
+           QStringLiteral("person"),   QStringLiteral("person2"), QStringLiteral("gender"),
+           QStringLiteral("parsedCondition")};
+    if (!containers.contains(node.nodeName()))
+        warnUnknownTag(node.nodeName());
+    return content;
+}
+
+QString AIMLParser::previousAnswerSentence(const QString &index) const
+{
+    // "n,m": sentence m (1 = last) of the n-th previous answer; a bare "m" means "1,m".
+    const QString fullIndex = index.contains(QLatin1Char(',')) ? index : QLatin1String("1,") + index;
+    const QStringList parts = fullIndex.split(QLatin1Char(','));
+    bool answerOk = false;
+    bool sentenceOk = false;
+    const int answer = parts.at(0).toInt(&answerOk);
+    const int sentence = parts.at(1).toInt(&sentenceOk);
+    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1 || answer > m_thatHistory.size())
+        return QString();
+    const QStringList &sentences = m_thatHistory.at(answer - 1);
+    if (sentence > sentences.size())
+        return QString();
+    return sentences.at(sentence - 1);
+}
+
+QString AIMLParser::evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
+                                   const QStringList &starCaptures,
+                                   const QStringList &thatCaptures,
+                                   const QStringList &topicCaptures)
+{
+    const QLinkedList<QDomNode> items = childElementsByName(node, ListItemTag);
+    if (items.isEmpty())
+        return QString();
+    // Only the chosen item is evaluated, so the others' side effects never happen.
+    int chosen = std::rand() % items.size();
+    auto item = items.constBegin();
+    while (chosen-- > 0)
+        ++item;
+    return evaluateNode(*item, matchedIds, starCaptures, thatCaptures, topicCaptures);
+}
+
+QString AIMLParser::evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
+                                      const QStringList &starCaptures,
+                                      const QStringList &thatCaptures,
+                                      const QStringList &topicCaptures)
+{
+    const bool named = hasAttribute(node, NameAttribute);
+    if (named && hasAttribute(node, ValueAttribute)) {
+        // Block form: the whole content, text included, when the variable matches.
+        if (!variableMatches(attribute(node, NameAttribute), attribute(node, ValueAttribute)))
+            return QString();
+        return evaluateChildren(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    }
+
+    // List forms: the first "li" that is a default or whose value matches wins. The
+    // single-variable form names the variable on the condition, the other on each item.
+    const QString conditionVariable = attribute(node, NameAttribute);
+    for (const QDomNode &item : childElementsByName(node, ListItemTag)) {
+        if (hasAttribute(item, ValueAttribute)) {
+            const QString variable = named ? conditionVariable : attribute(item, NameAttribute);
+            if (!variableMatches(variable, attribute(item, ValueAttribute)))
+                continue;
+        }
+        return evaluateNode(item, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    }
+    return QString();
+}
+
+bool AIMLParser::variableMatches(const QString &name, const QString &value)
+{
+    QStringList scratch;
+    return exactMatch(value.toUpper(), m_variables[name].toUpper(), scratch);
+}
+
+QLinkedList<QDomNode> AIMLParser::childElementsByName(const QDomNode &node, const QString &name)
+{
+    QLinkedList<QDomNode> elements;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.nodeName() == name)
+            elements.append(child);
+    }
+    return elements;
+}
+
+void AIMLParser::warnUnknownTag(const QString &name)
+{
+    writeLog(QLatin1String("Warning: unknown tag \"") + name + QLatin1String("\"\n"));
+}

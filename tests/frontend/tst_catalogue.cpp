@@ -1,0 +1,192 @@
+#include <QCoreApplication>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+struct Message
+{
+    const char *context;
+    const char *source;
+    const char *translation;
+};
+
+// The Spanish catalogue as the program must show it: context, English text, Spanish text.
+const Message Catalogue[] = {
+    {"MainWindow", " Facebook", " Facebook"},
+    {"MainWindow", " Gmail or Google Talk", " Gmail o Google Talk"},
+    {"MainWindow", "Add category", "Agregar categoría"},
+    {"MainWindow", "Add rule", "Agregar regla"},
+    {"MainWindow", "Category name:", "Nombre de la categoría:"},
+    {"MainWindow", "Chatbot", "Chatbot"},
+    {"MainWindow", "Chatbot replies:", "El chatbot responde:"},
+    {"MainWindow", "Clean test conversation", "Limpiar conversación de prueba"},
+    {"MainWindow", "Clear", "Limpiar"},
+    {"MainWindow", "Connect", "Conectar"},
+    {"MainWindow", "Connect with chat", "Conectar con chat"},
+    {"MainWindow", "Connect with chat:", "Conectar con chat:"},
+    {"MainWindow", "Connecting...", "Conectando..."},
+    {"MainWindow", "Conversations", "Conversaciones"},
+    {"MainWindow",
+        "Conversations held with the chatbot:", "Conversaciones mantenidas con el chatbot:"},
+    {"MainWindow", "Password:", "Contraseña:"},
+    {"MainWindow", "Remove rule or category", "Borrar regla o categoría"},
+    {"MainWindow", "Status:", "Estado:"},
+    {"MainWindow", "Teach", "Enseñar"},
+    {"MainWindow", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
+    {"MainWindow", "Test your chatbot", "Prueba tu chatbot"},
+    {"MainWindow", "Test:", "Prueba:"},
+    {"MainWindow", "Undo changes", "Deshacer cambios"},
+    {"MainWindow", "Username:", "Usuario:"},
+    {"Qiv::FE::MainWindow", "'%0' is an special category that cannot contain rules",
+        "'%0' es una categoría especial que no puede contener reglas"},
+    {"Qiv::FE::MainWindow", "Add category", "Agregar categoría"},
+    {"Qiv::FE::MainWindow", "Add rule", "Agregar regla"},
+    {"Qiv::FE::MainWindow",
+        "Are you sure you want to remove the category '%0'?\nAll rules belonging to that category "
+        "will be also removed",
+        "¿Está seguro que desea borrar la categoría '%0'?\nTodas las reglas que pertenecen a esta "
+        "categoría también serán borradas"},
+    {"Qiv::FE::MainWindow", "Are you sure you want to remove the rule '%0'?",
+        "Esta seguro que desea borrar la regla '%0'?"},
+    {"Qiv::FE::MainWindow", "Cannot remove", "Borrar categoría"},
+    {"Qiv::FE::MainWindow", "Category changed", "Categoría cambiada"},
+    {"Qiv::FE::MainWindow", "Category name:", "Nombre de la categoría:"},
+    {"Qiv::FE::MainWindow", "Chatbot replies:", "El chatbot responde:"},
+    {"Qiv::FE::MainWindow", "Connect", "Conectar"},
+    {"Qiv::FE::MainWindow", "Connecting...", "Conectando..."},
+    {"Qiv::FE::MainWindow", "Connection error", "Error en la conexión"},
+    {"Qiv::FE::MainWindow", "Connection sucessful!", "Conexión exitosa!"},
+    {"Qiv::FE::MainWindow", "Disconnect", "Desconectar"},
+    {"Qiv::FE::MainWindow", "Disconnected", "Desconectado"},
+    {"Qiv::FE::MainWindow", "Do you want to save the changes in your hard drive?",
+        "¿Deseas guardar los cambios en el disco duro?"},
+    {"Qiv::FE::MainWindow", "If chatbot does not understand, it replies:",
+        "Si el chatbot no entiende la pregunta responde:"},
+    {"Qiv::FE::MainWindow", "Internal error", "Error interno"},
+    {"Qiv::FE::MainWindow", "Invalid username", "Nombre de usuario inválido"},
+    {"Qiv::FE::MainWindow", "Please provide a username", "Por favor ingrese un nombre de usuario"},
+    {"Qiv::FE::MainWindow", "Remove category", "Borrar categoría"},
+    {"Qiv::FE::MainWindow", "Remove rule", "Borrar regla"},
+    {"Qiv::FE::MainWindow", "Remove rule or category", "Borrar regla o categoría"},
+    {"Qiv::FE::MainWindow", "Rule changed", "Regla cambiada"},
+    {"Qiv::FE::MainWindow", "Save changes", "Guardar cambios"},
+    {"Qiv::FE::MainWindow", "Select the category where the rule will belong to",
+        "Seleccione la categoría a la cual pertenecerá la regla"},
+    {"Qiv::FE::MainWindow", "Select the rule or category you want to remove",
+        "Seleccione la regla o categoría que desea borrar"},
+    {"Qiv::FE::MainWindow", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
+    {"Qiv::FE::MainWindow",
+        "The category '%0' has changed.\nDo you want to save the changes made to the category?",
+        "El nombre de la categoría '%0' ha cambiado.\nDeseas guardar los cambios hechos?"},
+    {"Qiv::FE::MainWindow", "The category could not be added because of an internal error",
+        "La categoría no se pudo agregar debido a un error interno de la aplicación"},
+    {"Qiv::FE::MainWindow", "The category name cannot be empty",
+        "No se puede agregar una categoría sin nombre"},
+    {"Qiv::FE::MainWindow",
+        "The rule '%0' has changed.\nDo you want to teach the changes made to the rule?",
+        "La regla '%0' ha cambiado.\nDeseas enseñar los cambios hechos?"},
+    {"Qiv::FE::MainWindow", "The rule could not be added because of an internal error",
+        "La regla no se pudo agregar debido a un error interno de la aplicación"},
+    {"Qiv::FE::MainWindow", "The rule/category could not be removed because of an internalerror",
+        "La regla/categoría no se pudo borrar debido a un error interno"},
+    {"Qiv::FE::MainWindow", "The selected category cannot be removed because is mandatory",
+        "La categoría seleccionada no puede ser borrada porque es obligatoria para el "
+        "funcionamiento del programa"},
+    {"RuleInputWidget", "If user writes:", "Si el usuario escribe:"},
+    {"RuleInputWidget", "Or any of these variants:", "O cualquiera de las variantes:"},
+    {"TestConversationWidget", "Chatbot:", "Chatbot:"},
+    {"TestConversationWidget", "You:", "Vos:"},
+    {"ConversationHistoryWidget", "Date", "Fecha"},
+    {"ConversationHistoryWidget", "Fail!", "Falló!"},
+    {"ConversationHistoryWidget", "Message", "Mensaje"},
+    {"ConversationHistoryWidget", "Ok", "Ok"},
+    {"ConversationHistoryWidget", "Response", "Respuesta"},
+    {"ConversationHistoryWidget", "Status", "Estado"},
+    {"ConversationHistoryWidget", "Time", "Hora"},
+    {"ConversationHistoryWidget", "Username", "Usuario"},
+    {"Qiv::BE::CoreApp", "Rules", "Reglas"},
+    {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
+    {"QObject", "else", "De lo contrario"},
+    {"QObject", "if", "Si"},
+};
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyMessageIsTranslated_data();
+    void everyMessageIsTranslated();
+    void textsWithoutEntryStayEnglish_data();
+    void textsWithoutEntryStayEnglish();
+
+private:
+    QTranslator m_translator;
+};
+
+void TestCatalogue::initTestCase()
+{
+    QVERIFY(m_translator.load(QStringLiteral(":/strings/strings_es")));
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
+}
+
+void TestCatalogue::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+void TestCatalogue::everyMessageIsTranslated_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 75);
+    for (const Message &message : Catalogue) {
+        QTest::addRow("%s: %s", message.context, message.source)
+            << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
+            << QString::fromUtf8(message.translation);
+    }
+}
+
+void TestCatalogue::everyMessageIsTranslated()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+
+    QCOMPARE(
+        QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData()),
+        translation);
+}
+
+void TestCatalogue::textsWithoutEntryStayEnglish_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("text of no entry") << "QObject"
+                                      << "Syntax error: missing '}'";
+    QTest::newRow("entry of another context") << "RuleInputWidget"
+                                              << "Chatbot:";
+    QTest::newRow("unknown context") << "NoSuchClass"
+                                     << "Teach";
+}
+
+void TestCatalogue::textsWithoutEntryStayEnglish()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+
+    QCOMPARE(
+        QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData()),
+        source);
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
