@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <QXmppClient.h>
+#include <QXmppConfiguration.h>
 
 class QTimer;
+class QXmppLogger;
 class QXmppMessage;
 
 namespace Qiv {
@@ -31,8 +33,8 @@ public:
 
     /// Connects as "user@domain". TLS is required and certificate errors are never
     /// ignored.
-    void connectToServer(const QString &user, const QString &passwd,
-                         const QString &domain) override;
+    void connectToServer(
+        const QString &user, const QString &passwd, const QString &domain) override;
     void disconnectFromServer() override;
     void setVirtualUser(VirtualUser *virtualUser) override;
     VirtualUser *virtualUser() override;
@@ -62,20 +64,19 @@ private slots:
 private:
     void onClientConnected();
     void onClientDisconnected();
-    void onStreamErrorReceived(QXmppStanza::Error::Condition condition);
-    void onSslErrors();
+    bool isFatal(QXmppClient::Error error);
     void scheduleReconnect();
     void reconnect();
-    QXmppConfiguration makeConfiguration(const QString &jid, const QString &passwd) const;
+    static QXmppConfiguration makeConfiguration(const QString &jid, const QString &passwd);
 
     QXmppClient *m_client;
     VirtualUser *m_virtualUser;
     QTimer *m_reconnectTimer;
     QXmppConfiguration m_configuration;
-    // True between a successful login and disconnectFromServer() or a fatal error;
-    // only then does a lost connection trigger a reconnect.
+    QXmppLogger *m_logger;
+    // True between a successful login and disconnectFromServer() or an error that a
+    // retry cannot mend; only then does a lost connection trigger a reconnect.
     bool m_keepOnline;
-    bool m_fatalError;
     int m_reconnectAttempts;
 };
 

@@ -1,0 +1,248 @@
+#include "xmppchatbot.h"
+
+#include "contactinfo.h"
+#include "virtualuser.h"
+
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <QXmppLogger.h>
+#include <QXmppMessage.h>
+#include <QXmppPresence.h>
+
+#include <algorithm>
+
+namespace Qiv {
+namespace CA {
+
+namespace {
+
+const int FirstReconnectDelayMs = 1000;
+const int MaxReconnectDelayMs = 5000;
+
+struct ConnectionSettings
+{
+    QString host;
+    quint16 port = 0;
+    QList<QSslCertificate> caCertificates;
+};
+
+ConnectionSettings &connectionSettings()
+{
+    static ConnectionSettings settings;
+    return settings;
+}
+
+QString bareJidOf(const QString &jid)
+{
+    const int slash = jid.indexOf(QLatin1Char('/'));
+    return slash < 0 ? jid : jid.left(slash);
+}
+
+} // namespace
+
+XmppChatbot::XmppChatbot(QObject *parent)
+    : Chatbot(parent)
+    , m_client(new QXmppClient)
+    , m_virtualUser(nullptr)
+    , m_reconnectTimer(new QTimer(this))
+    , m_logger(new QXmppLogger(this))
+    , m_keepOnline(false)
+    , m_reconnectAttempts(0)
+{
+    // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
+    // and the process-wide logger may be set to write to a file by someone else.
+    m_logger->setLoggingType(QXmppLogger::NoLogging);
+    m_client->setLogger(m_logger);
+    m_reconnectTimer->setSingleShot(true);
+
+    connect(m_client, &QXmppClient::messageReceived, this, &XmppChatbot::messageReceived);
+    connect(m_client, &QXmppClient::connected, this, &XmppChatbot::onClientConnected);
+    connect(m_client, &QXmppClient::disconnected, this, &XmppChatbot::onClientDisconnected);
+    connect(m_client, &QXmppClient::error, this, &XmppChatbot::emitLocalError);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &XmppChatbot::reconnect);
+}
+
+XmppChatbot::~XmppChatbot()
+{
+    delete m_virtualUser;
+    delete m_client;
+}
+
+void XmppChatbot::connectToServer(const QString &user, const QString &passwd, const QString &domain)
+{
+    m_reconnectTimer->stop();
+    m_reconnectAttempts = 0;
+    m_configuration = makeConfiguration(user + QLatin1Char('@') + domain, passwd);
+    m_client->connectToServer(m_configuration, QXmppPresence());
+}
+
+void XmppChatbot::disconnectFromServer()
+{
+    m_keepOnline = false;
+    m_reconnectTimer->stop();
+    m_client->disconnectFromServer();
+}
+
+void XmppChatbot::setVirtualUser(VirtualUser *virtualUser)
+{
+    if (virtualUser == m_virtualUser)
+        return;
+    delete m_virtualUser;
+    m_virtualUser = virtualUser;
+}
+
+VirtualUser *XmppChatbot::virtualUser()
+{
+    return m_virtualUser;
+}
+
+QString XmppChatbot::jid() const
+{
+    return m_configuration.jid();
+}
+
+void XmppChatbot::setServerOverride(const QString &host, quint16 port)
+{
+    connectionSettings().host = host;
+    connectionSettings().port = port;
+}
+
+void XmppChatbot::clearServerOverride()
+{
+    setServerOverride(QString(), 0);
+}
+
+QString XmppChatbot::serverHostOverride()
+{
+    return connectionSettings().host;
+}
+
+quint16 XmppChatbot::serverPortOverride()
+{
+    return connectionSettings().port;
+}
+
+void XmppChatbot::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    connectionSettings().caCertificates = certificates;
+}
+
+QList<QSslCertificate> XmppChatbot::extraCaCertificates()
+{
+    return connectionSettings().caCertificates;
+}
+
+int XmppChatbot::errorCode(QXmppClient::Error error)
+{
+    const int value = static_cast<int>(error);
+    return value >= 0 && value <= 2 ? value : 3;
+}
+
+void XmppChatbot::messageReceived(const QXmppMessage &message)
+{
+    if (message.type() != QXmppMessage::Chat || !m_virtualUser || message.body().isEmpty())
+        return;
+
+    const QString sender = message.from();
+    ContactInfo contact;
+    contact.username = bareJidOf(sender);
+    const QString answer = m_virtualUser->getResponse(message.body(), contact);
+    if (answer.isEmpty())
+        return;
+    // Addressed to the full JID so that the answer reaches the very client that wrote.
+    m_client->sendPacket(QXmppMessage(QString(), sender, answer));
+}
+
+void XmppChatbot::emitLocalError(QXmppClient::Error error)
+{
+    if (isFatal(error)) {
+        m_keepOnline = false;
+        m_reconnectTimer->stop();
+    } else if (m_keepOnline) {
+        // A refused connection during a retry brings an error but no disconnected().
+        scheduleReconnect();
+    }
+    emit Chatbot::error(errorCode(error));
+}
+
+void XmppChatbot::onClientConnected()
+{
+    m_keepOnline = true;
+    m_reconnectAttempts = 0;
+    m_reconnectTimer->stop();
+    emit connected();
+}
+
+void XmppChatbot::onClientDisconnected()
+{
+    if (m_keepOnline)
+        scheduleReconnect();
+    emit disconnected();
+}
+
+// A refused login, an untrusted certificate or another login taking over the resource
+// would fail the same way on every retry (the last one would make two bots throw each
+// other off forever).
+bool XmppChatbot::isFatal(QXmppClient::Error error)
+{
+    switch (error) {
+    case QXmppClient::SocketError:
+        return m_client->socketError() == QAbstractSocket::SslHandshakeFailedError
+            || m_client->socketError() == QAbstractSocket::SslInvalidUserDataError;
+    case QXmppClient::XmppStreamError:
+        return m_client->xmppStreamError() == QXmppStanza::Error::NotAuthorized
+            || m_client->xmppStreamError() == QXmppStanza::Error::Conflict;
+    default:
+        return false;
+    }
+}
+
+void XmppChatbot::scheduleReconnect()
+{
+    if (m_reconnectTimer->isActive())
+        return;
+    const int delay
+        = std::min(FirstReconnectDelayMs << std::min(m_reconnectAttempts, 8), MaxReconnectDelayMs);
+    ++m_reconnectAttempts;
+    m_reconnectTimer->start(delay);
+}
+
+void XmppChatbot::reconnect()
+{
+    if (!m_keepOnline)
+        return;
+    if (m_client->state() != QXmppClient::DisconnectedState) {
+        // The connection is half-dead (for example after a keep-alive failure): close
+        // it; its disconnected() schedules the next attempt.
+        m_client->disconnectFromServer();
+        scheduleReconnect();
+        return;
+    }
+    m_client->connectToServer(m_configuration, QXmppPresence());
+}
+
+QXmppConfiguration XmppChatbot::makeConfiguration(const QString &jid, const QString &passwd)
+{
+    QXmppConfiguration configuration;
+    configuration.setJid(jid);
+    configuration.setPassword(passwd);
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    // Reconnecting is done here, with knowledge of which failures are worth a retry.
+    configuration.setAutoReconnectionEnabled(false);
+    const ConnectionSettings &settings = connectionSettings();
+    if (!settings.host.isEmpty()) {
+        configuration.setHost(settings.host);
+        configuration.setPort(settings.port);
+    }
+    // Given together with the system's CAs, so that extra ones add trust and never
+    // replace it.
+    if (!settings.caCertificates.isEmpty())
+        configuration.setCaCertificates(
+            QSslConfiguration::systemCaCertificates() + settings.caCertificates);
+    return configuration;
+}
+
+} // namespace CA
+} // namespace Qiv
