@@ -53,6 +53,11 @@ MainWindow::~MainWindow()
     // The facade's chat side may still report while it is torn down; the form is gone
     // by then.
     disconnect(coreApp, nullptr, this, nullptr);
+    // The view outlives this destructor and still asks the model while it is hidden;
+    // the model must not reach the rule tree once the facade has deleted it.
+    ui->categoriesTree->setModel(nullptr);
+    delete ruleTreeModel;
+    ruleTreeModel = nullptr;
     delete ui;
     delete coreApp;
 }
@@ -286,7 +291,7 @@ void MainWindow::onRuleSelectionChanged(QItemSelection selected, QItemSelection 
     showRuleInEditors(ruleTreeModel->itemFromIndex(selected.indexes().first()));
 }
 
-void MainWindow::showRuleInEditors(BE::Rule *rule)
+void MainWindow::showRuleInEditors(const BE::Rule *rule)
 {
     switch (rule->type()) {
     case BE::Rule::OrdinaryRule:
@@ -321,7 +326,8 @@ void MainWindow::clearEditors()
 
 void MainWindow::onRuleEdited()
 {
-    BE::Rule *rule = selectedRule();
+    // Read through a const view: the modifiable accessors would mark the rule changed.
+    const BE::Rule *rule = selectedRule();
     if (!rule || ruleEdited) {
         return;
     }
@@ -380,18 +386,19 @@ void MainWindow::undoRule(BE::Rule *rule)
         return;
     }
     const QModelIndex index = ruleTreeModel->indexFromItem(rule);
+    const BE::Rule &backup = ruleBackup;
     switch (rule->type()) {
     case BE::Rule::EvasivesRule:
-        ui->ruleOutputWidget->setOutputList(ruleBackup.output());
+        ui->ruleOutputWidget->setOutputList(backup.output());
         break;
     case BE::Rule::ContainerRule:
-        ui->categoryNameTextEdit->setText(ruleBackup.name());
-        ruleTreeModel->setData(index, ruleBackup.name(), Qt::EditRole);
+        ui->categoryNameTextEdit->setText(backup.name());
+        ruleTreeModel->setData(index, backup.name(), Qt::EditRole);
         break;
     case BE::Rule::OrdinaryRule:
-        ui->ruleInputWidget->setInputList(ruleBackup.input());
-        ui->ruleOutputWidget->setOutputList(ruleBackup.output());
-        ruleTreeModel->setData(index, ruleBackup.input().value(0), Qt::EditRole);
+        ui->ruleInputWidget->setInputList(backup.input());
+        ui->ruleOutputWidget->setOutputList(backup.output());
+        ruleTreeModel->setData(index, backup.input().value(0), Qt::EditRole);
         break;
     }
     finishEditing();

@@ -96,7 +96,7 @@ private:
     void selectFirstRule();
     BE::Rule *evasivesRule();
     QString itemText(const BE::Rule *rule);
-    void showRuleInEditors(BE::Rule *rule);
+    void showRuleInEditors(const BE::Rule *rule);
     void clearEditors();
 
     // Editing

@@ -61,8 +61,7 @@ private slots:
 
 private:
     void startWindow();
-    template<class T>
-    T *widget(const char *name) const;
+    template<class T> T *widget(const char *name) const;
     void perform(const QString &step);
     QTableWidget *conversationsTable() const;
     QTableWidget *messagesTable() const;
@@ -83,8 +82,8 @@ void TestMainWindowChat::initTestCase()
     QApplication::installTranslator(&m_translator);
     m_startDir = QDir::currentPath();
     QVERIFY(m_silentServer.listen(QHostAddress::LocalHost));
-    Qiv::CA::XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"),
-                                            m_silentServer.serverPort());
+    Qiv::CA::XmppChatbot::setServerOverride(
+        QStringLiteral("127.0.0.1"), m_silentServer.serverPort());
 }
 
 void TestMainWindowChat::init()
@@ -112,8 +111,7 @@ void TestMainWindowChat::startWindow()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-template<class T>
-T *TestMainWindowChat::widget(const char *name) const
+template<class T> T *TestMainWindowChat::widget(const char *name) const
 {
     T *found = m_window->findChild<T *>(QLatin1String(name));
     Q_ASSERT_X(found, "widget", name);
@@ -162,8 +160,8 @@ void TestMainWindowChat::emptyUserNameIsRefused()
     QCOMPARE(m_answerer->seen().count(), 1);
     QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Critical);
     QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Nombre de usuario inválido"));
-    QCOMPARE(m_answerer->seen().first().text,
-             QStringLiteral("Por favor ingrese un nombre de usuario"));
+    QCOMPARE(
+        m_answerer->seen().first().text, QStringLiteral("Por favor ingrese un nombre de usuario"));
     QCOMPARE(QApplication::focusWidget(), widget<QLineEdit>("usernameText"));
     QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
     QCOMPARE(widget<QPushButton>("connectButton")->text(), QStringLiteral("Conectar"));
@@ -188,23 +186,21 @@ void TestMainWindowChat::connectionStates_data()
     QTest::newRow("connecting") << QStringList({"user", "click"}) << connecting << QString()
                                 << disconnect << false << true;
     QTest::newRow("enter in the password field")
-            << QStringList({"user", "enter"}) << connecting << QString() << disconnect << false
-            << true;
+        << QStringList({"user", "enter"}) << connecting << QString() << disconnect << false << true;
     QTest::newRow("connected") << QStringList({"user", "click", "connected"})
                                << QStringLiteral("Conexión exitosa!")
                                << QStringLiteral("color:green") << disconnect << false << false;
-    QTest::newRow("error with its code")
-            << QStringList({"user", "click", "error 3"}) << error << QStringLiteral("color:red")
-            << connect << true << false;
+    QTest::newRow("error with its code") << QStringList({"user", "click", "error 3"}) << error
+                                         << QStringLiteral("color:red") << connect << true << false;
     QTest::newRow("error stays after the disconnection")
-            << QStringList({"user", "click", "error 3", "disconnected"}) << error
-            << QStringLiteral("color:red") << connect << true << false;
+        << QStringList({"user", "click", "error 3", "disconnected"}) << error
+        << QStringLiteral("color:red") << connect << true << false;
     QTest::newRow("new attempt after an error")
-            << QStringList({"user", "click", "error 3", "click"}) << connecting << QString()
-            << disconnect << false << true;
+        << QStringList({"user", "click", "error 3", "click"}) << connecting << QString()
+        << disconnect << false << true;
     QTest::newRow("disconnect while connecting")
-            << QStringList({"user", "click", "click"}) << disconnected << QString() << connect
-            << true << false;
+        << QStringList({"user", "click", "click"}) << disconnected << QString() << connect << true
+        << false;
     QTest::newRow("connection lost") << QStringList({"user", "click", "connected", "disconnected"})
                                      << disconnected << QString() << connect << true << false;
 }
@@ -245,11 +241,10 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
         QFile log(ConversationLog);
         QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Text));
         const Conversation::Entry first(morning, QStringLiteral("ana@localhost"),
-                                        QStringLiteral("bot"), QStringLiteral("Hola"),
-                                        QStringLiteral("Hola!"), true);
+            QStringLiteral("bot"), QStringLiteral("Hola"), QStringLiteral("Hola!"), true);
         const Conversation::Entry second(morning.addSecs(60), QStringLiteral("ana@localhost"),
-                                         QStringLiteral("bot"), QStringLiteral("zzz"),
-                                         QStringLiteral("Perdon, no entiendo"), false);
+            QStringLiteral("bot"), QStringLiteral("zzz"), QStringLiteral("Perdon, no entiendo"),
+            false);
         log.write((first.toString() + '\n' + second.toString() + '\n').toUtf8());
     }
 
@@ -259,10 +254,9 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
 
     emit MainWindowTestAccess::coreApp(m_window.get())
-            ->newConversationEntry(Conversation::Entry(
-                    morning.addSecs(120), QStringLiteral("ana@localhost"),
-                    QStringLiteral("bot"), QStringLiteral("Buenas"),
-                    QStringLiteral("Buenas, Como estas?"), true));
+        ->newConversationEntry(Conversation::Entry(morning.addSecs(120),
+            QStringLiteral("ana@localhost"), QStringLiteral("bot"), QStringLiteral("Buenas"),
+            QStringLiteral("Buenas, Como estas?"), true));
 
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Buenas", "Hola", "zzz"}));
