@@ -1,7 +1,10 @@
 #include "coreapp.h"
 
 #include "chatbot.h"
+#include "defaultvirtualuser.h"
 #include "exactmatchengine/exactmatchengine.h"
+#include "fbchatbot.h"
+#include "gtalkchatbot.h"
 #include "randomint.h"
 #include "rule/rule.h"
 
@@ -158,6 +161,11 @@ void CoreApp::close()
     if (m_nlpEngine)
         m_nlpEngine->setRules(Nlp::RuleList());
 
+    if (m_chatbot) {
+        m_chatbot->disconnectFromServer();
+        deleteCurrentChatbot();
+    }
+
     delete m_rootRule;
     m_rootRule = nullptr;
 
@@ -276,6 +284,7 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
             break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
+            setEvasivesToChatbot(m_evasives);
             break;
         case Rule::ContainerRule:
             buildNlpRulesOf(child, nlpRules);
@@ -309,6 +318,87 @@ bool CoreApp::keepRefusedFile()
         return false;
     m_refusedFilename.clear();
     return true;
+}
+
+void CoreApp::connectToChat(ChatType type, const QString &user, const QString &passwd)
+{
+    if (m_chatbot && m_currentChatbotType != type) {
+        m_chatbot->disconnectFromServer();
+        deleteCurrentChatbot();
+    }
+    if (!m_chatbot)
+        setupChatbot(type);
+
+    switch (type) {
+    case FbChat:
+        if (auto *chatbot = qobject_cast<CA::FbChatbot *>(m_chatbot))
+            chatbot->connectToServer(user, passwd);
+        break;
+    case GTalkChat:
+        if (auto *chatbot = qobject_cast<CA::GTalkChatbot *>(m_chatbot))
+            chatbot->connectToServer(user, passwd);
+        break;
+    }
+}
+
+void CoreApp::disconnectFromChat()
+{
+    if (m_chatbot)
+        m_chatbot->disconnectFromServer();
+}
+
+const Conversation &CoreApp::chatConversations()
+{
+    static const Conversation noConversation;
+    if (!m_chatbot)
+        setupChatbot(FbChat);
+    const auto *virtualUser
+        = m_chatbot ? dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()) : nullptr;
+    return virtualUser ? virtualUser->chatConversations() : noConversation;
+}
+
+void CoreApp::setupChatbot(ChatType type)
+{
+    switch (type) {
+    case FbChat:
+        m_chatbot = new CA::FbChatbot();
+        break;
+    case GTalkChat:
+        m_chatbot = new CA::GTalkChatbot();
+        break;
+    default:
+        return;
+    }
+    m_currentChatbotType = type;
+
+    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine);
+    virtualUser->setEvasives(m_evasives);
+    m_chatbot->setVirtualUser(virtualUser);
+    connectChatbotSignals();
+}
+
+void CoreApp::deleteCurrentChatbot()
+{
+    delete m_chatbot;
+    m_chatbot = nullptr;
+}
+
+void CoreApp::connectChatbotSignals()
+{
+    connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
+    connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
+    connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
+    if (auto *virtualUser = dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()))
+        connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,
+            &CoreApp::newConversationEntry);
+}
+
+void CoreApp::setEvasivesToChatbot(const QStringList &evasives)
+{
+    if (!m_chatbot)
+        return;
+    if (auto *virtualUser = dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()))
+        virtualUser->setEvasives(evasives);
 }
 
 } // namespace BE

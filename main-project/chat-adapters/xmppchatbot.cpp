@@ -20,6 +20,11 @@ namespace {
 const int FirstReconnectDelayMs = 1000;
 const int MaxReconnectDelayMs = 5000;
 
+const int NetworkErrorCode = 0;
+const int KeepAliveErrorCode = 1;
+const int StreamErrorCode = 2;
+const int OtherErrorCode = 3;
+
 struct ConnectionSettings
 {
     QString host;
@@ -65,7 +70,11 @@ XmppChatbot::XmppChatbot(QObject *parent)
 
 XmppChatbot::~XmppChatbot()
 {
+    // The client may still report its disconnection while it is being deleted; this
+    // object is half gone by then and must not hear it.
+    m_client->disconnect(this);
     delete m_virtualUser;
+    m_virtualUser = nullptr;
     delete m_client;
 }
 
@@ -133,10 +142,20 @@ QList<QSslCertificate> XmppChatbot::extraCaCertificates()
     return connectionSettings().caCertificates;
 }
 
+// Mapped by meaning, not by number: this library version numbers its errors from a
+// NoError value, so SocketError is 1 there while the chatbot's code for it is 0.
 int XmppChatbot::errorCode(QXmppClient::Error error)
 {
-    const int value = static_cast<int>(error);
-    return value >= 0 && value <= 2 ? value : 3;
+    switch (error) {
+    case QXmppClient::SocketError:
+        return NetworkErrorCode;
+    case QXmppClient::KeepAliveError:
+        return KeepAliveErrorCode;
+    case QXmppClient::XmppStreamError:
+        return StreamErrorCode;
+    default:
+        return OtherErrorCode;
+    }
 }
 
 void XmppChatbot::messageReceived(const QXmppMessage &message)

@@ -52,7 +52,8 @@ public:
     static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
     static QList<QSslCertificate> extraCaCertificates();
 
-    /// The Chatbot error code for a client error value: 0 to 2 kept, others 3.
+    /// The Chatbot error code for a client error: socket 0, keep-alive 1, stream 2,
+    /// anything else 3.
     static int errorCode(QXmppClient::Error error);
 
 public slots:

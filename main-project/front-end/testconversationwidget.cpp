@@ -41,7 +41,9 @@ TestConversationWidget::TestConversationWidget(QWidget *parent) : QTextEdit(pare
 
 void TestConversationWidget::addConversation(const QString &input, const QString &response)
 {
-    QString html = toHtml();
+    // An empty document exports its paragraph marked as empty, and the importer then drops
+    // what is appended to it; so an empty transcript starts from no markup at all.
+    QString html = document()->isEmpty() ? QString() : toHtml();
     html.remove(documentEnd());
     html += userLabelStart() + tr("You:") + QLatin1Char(' ') + labelEnd() + input + lineBreak();
     html += chatbotLabelStart() + tr("Chatbot:") + QLatin1Char(' ') + labelEnd() + response

@@ -231,6 +231,10 @@ void TestSimpleAimlEngine::convertedRulesAnswerWithVariables()
         QStringLiteral("blue is a nice colour"));
     QCOMPARE(answerTo(engine, QStringLiteral("Do you like it?")), QStringLiteral("Yes, blue"));
     QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said blue"));
+
+    // Teaching starts a fresh interpreter: the variables of earlier conversations are gone.
+    engine.setRules(engine.rules());
+    QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said"));
 }
 
 void TestSimpleAimlEngine::ruleWithLoneAmpersandKeepsItsVariable()

@@ -296,7 +296,7 @@ QList<Conversation::Entry> TestConversationHistoryWidget::mixedHistory() const
     QList<Conversation::Entry> entries;
     for (int i = 0; i < 12; ++i) {
         entries.append(
-            entry(days.at(i % 4) + " 10:00:00", users.at((i * 3) % 4), QString::number(i)));
+            entry(days.at(i % 4) + " 10:00:00", users.at((i + i / 4) % 4), QString::number(i)));
     }
     return entries;
 }

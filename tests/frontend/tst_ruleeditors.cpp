@@ -202,6 +202,7 @@ void TestRuleEditors::onlyUserEditsEmitInputSignals()
 
     // The relay is restored after each programmatic change.
     m_input->setInputList({QStringLiteral("a"), QStringLiteral("b")});
+    m_variants->moveCursor(QTextCursor::End);
     QTest::keyClicks(m_variants, QStringLiteral("yo"));
     QCOMPARE(variantsEdited.count(), 2);
     QCOMPARE(textEdited.count(), 3);

@@ -203,8 +203,9 @@ void TestRuleTreeModel::setDataChangesTheLabel()
     if (ruleRow >= 0) {
         index = m_model->index(ruleRow, 0, index);
     }
-    Rule *rule = m_model->itemFromIndex(index);
-    rule->setStatus(Rule::Saved);
+    // Read through a const rule: the modifiable accessors would mark it Unsaved.
+    const Rule *rule = m_model->itemFromIndex(index);
+    m_model->itemFromIndex(index)->setStatus(Rule::Saved);
     const QStringList outputBefore = rule->output();
     QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
 
@@ -229,11 +230,13 @@ void TestRuleTreeModel::setDataRefusesOtherRoles()
     QVERIFY(!m_model->setData(rule, QStringLiteral("x"), Qt::ToolTipRole));
     QVERIFY(!m_model->setData(m_model->index(0, 0), QStringLiteral("x"), Qt::UserRole));
     QVERIFY(!m_model->setData(QModelIndex(), QStringLiteral("x"), Qt::EditRole));
-    QVERIFY(m_root->input().isEmpty());
+    QVERIFY(qAsConst(*m_root).input().isEmpty());
 
+    // Read through a const rule: the modifiable accessors would mark it Unsaved.
+    const Rule *item = m_model->itemFromIndex(rule);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(m_model->itemFromIndex(rule)->input(), (QStringList {"hello", "hi"}));
-    QCOMPARE(m_model->itemFromIndex(rule)->status(), Rule::Saved);
+    QCOMPARE(item->input(), (QStringList {"hello", "hi"}));
+    QCOMPARE(item->status(), Rule::Saved);
     QCOMPARE(m_root->child(0)->name(), QStringLiteral("Greetings"));
 }
 
@@ -251,8 +254,8 @@ void TestRuleTreeModel::insertAndRemoveRowsNotifyViews()
     Rule *greetings = m_root->child(0);
     QCOMPARE(greetings->childCount(), 4);
     QCOMPARE(greetings->child(1)->type(), Rule::OrdinaryRule);
-    QVERIFY(greetings->child(1)->input().isEmpty());
-    QCOMPARE(greetings->child(3)->input(), QStringList());
+    QVERIFY(qAsConst(*greetings->child(1)).input().isEmpty());
+    QCOMPARE(m_model->index(3, 0, category).data().toString(), QStringLiteral(""));
 
     QVERIFY(m_model->removeRows(0, 3, category));
     QCOMPARE(removed.count(), 1);

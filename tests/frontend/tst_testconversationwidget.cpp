@@ -21,7 +21,7 @@ struct Run
 QList<QList<Run>> runsByLine(const QTextDocument *document)
 {
     QList<QList<Run>> lines;
-    lines.append({});
+    lines.append(QList<Run>());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -30,7 +30,7 @@ QList<QList<Run>> runsByLine(const QTextDocument *document)
             const QStringList parts = fragment.text().split(QChar::LineSeparator);
             for (int i = 0; i < parts.size(); ++i) {
                 if (i > 0) {
-                    lines.append({});
+                    lines.append(QList<Run>());
                 }
                 if (!parts.at(i).isEmpty()) {
                     lines.last().append({parts.at(i), coloured, format.foreground().color()});

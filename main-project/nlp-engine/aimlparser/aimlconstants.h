@@ -21,8 +21,8 @@ inline constexpr char StarWord[] = "*";
 inline constexpr char UnderscoreWord[] = "_";
 
 inline constexpr char DocumentTypeName[] = "mydocument";
-inline constexpr char ReportWhitespaceFeature[] =
-    "http://trolltech.com/xml/features/report-whitespace-only-CharData";
+inline constexpr char ReportWhitespaceFeature[]
+    = "http://trolltech.com/xml/features/report-whitespace-only-CharData";
 inline constexpr char BackupSuffix[] = ".bak";
 
 } // namespace AimlConstants

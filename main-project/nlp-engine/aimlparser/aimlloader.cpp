@@ -63,7 +63,7 @@ qint32 categoryId(const QDomNode &category)
 
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
-    QDomDocument document(QLatin1String(AimlConstants::DocumentTypeName));
+    QDomDocument document {QLatin1String(AimlConstants::DocumentTypeName)};
     QString message;
     int line = 0;
     int column = 0;
@@ -121,8 +121,8 @@ void AIMLParser::parseCategory(const QDomNode &category)
 {
     // Tags in a pattern take effect now, with the state the interpreter has at load.
     QList<int> ignoredIds;
-    QString pattern = evaluateNode(firstChildNamed(category, QStringLiteral("pattern")),
-                                   ignoredIds, QStringList(), QStringList(), QStringList());
+    QString pattern = evaluateNode(firstChildNamed(category, QStringLiteral("pattern")), ignoredIds,
+        QStringList(), QStringList(), QStringList());
     normalizeString(pattern);
     const QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
@@ -207,7 +207,7 @@ bool AIMLParser::loadSubstitutions(const QString &fileName)
     if (!readXmlFile(fileName, document))
         return false;
     for (const QDomElement &substitution :
-         elementsBelow(document.documentElement(), QStringLiteral("substitution"))) {
+        elementsBelow(document.documentElement(), QStringLiteral("substitution"))) {
         const QString oldText
             = firstChildNamed(substitution, QStringLiteral("old")).firstChild().nodeValue();
         const QString newText

@@ -37,8 +37,7 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
-template<typename T>
-void prependBounded(QList<T> &history, const T &entry)
+template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
     if (history.size() > AimlConstants::MaxHistory)
@@ -47,9 +46,7 @@ void prependBounded(QList<T> &history, const T &entry)
 
 } // namespace
 
-AIMLParser::AIMLParser(QIODevice *log)
-    : m_sraiDepth(0)
-    , m_log(log)
+AIMLParser::AIMLParser(QIODevice *log) : m_sraiDepth(0), m_log(log)
 {
     const QTime now = QTime::currentTime();
     std::srand(unsigned(now.msec() + now.second() + now.minute()));
@@ -70,15 +67,15 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
         ++m_sraiDepth;
         if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
             writeLog(indent() + QLatin1String("::SRAI depth limit of ")
-                     + QString::number(AimlConstants::MaxSraiDepth)
-                     + QLatin1String(" reached, not answering: ") + input + QLatin1Char('\n'));
+                + QString::number(AimlConstants::MaxSraiDepth)
+                + QLatin1String(" reached, not answering: ") + input + QLatin1Char('\n'));
             --m_sraiDepth;
             return QLatin1String(AimlConstants::LoopDetected);
         }
         writeLog(indent() + QLatin1String("::SRAI: ") + input + QLatin1Char('\n'));
     } else {
         writeLog(QLatin1Char('\n') + indent() + QLatin1String("::User Input: ") + input
-                 + QLatin1Char('\n'));
+            + QLatin1Char('\n'));
     }
 
     const QString substituted = applySubstitutions(input);
@@ -124,8 +121,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
         QStringList topicCaptures;
         Leaf *leaf = nullptr;
         QStringList::const_iterator position = words.constBegin();
-        if (!matchNode(&m_root, position, words, that, topic, thatCaptures, topicCaptures,
-                       leaf)) {
+        if (!matchNode(&m_root, position, words, that, topic, thatCaptures, topicCaptures, leaf)) {
             failed = true;
             return QString();
         }
@@ -136,8 +132,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 }
 
 QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
-                                   const QStringList &thatCaptures,
-                                   const QStringList &topicCaptures)
+    const QStringList &thatCaptures, const QStringList &topicCaptures)
 {
     const QString path = patternPath(leaf);
     QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');

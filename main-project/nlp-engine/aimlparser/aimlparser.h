@@ -63,34 +63,33 @@ private:
     void normalizeString(QString &text);
     void insertLeaf(const QStringList &words, Leaf *leaf);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
-                   const QString &that, const QString &topic, QStringList &thatCaptures,
-                   QStringList &topicCaptures, Leaf *&leaf);
+        const QString &that, const QString &topic, QStringList &thatCaptures,
+        QStringList &topicCaptures, Leaf *&leaf);
     bool matchChildren(Node *node, const QStringList::const_iterator &position,
-                       const QStringList &words, const QString &that, const QString &topic,
-                       QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
+        const QStringList &words, const QString &that, const QString &topic,
+        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
     bool matchLeaves(Node *node, const QString &that, const QString &topic,
-                     QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
+        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
     bool exactMatch(const QString &pattern, const QString &input, QStringList &captures);
     QString patternPath(const Leaf *leaf);
     void dumpNode(const Node *node, int depth, QString &text);
 
     // Template evaluation
     QString evaluateNode(const QDomNode &node, QList<int> &matchedIds,
-                         const QStringList &starCaptures, const QStringList &thatCaptures,
-                         const QStringList &topicCaptures);
+        const QStringList &starCaptures, const QStringList &thatCaptures,
+        const QStringList &topicCaptures);
     QString evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
-                             const QStringList &starCaptures, const QStringList &thatCaptures,
-                             const QStringList &topicCaptures);
+        const QStringList &starCaptures, const QStringList &thatCaptures,
+        const QStringList &topicCaptures);
     QString evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
-                           const QStringList &starCaptures, const QStringList &thatCaptures,
-                           const QStringList &topicCaptures);
+        const QStringList &starCaptures, const QStringList &thatCaptures,
+        const QStringList &topicCaptures);
     QString evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
-                              const QStringList &starCaptures, const QStringList &thatCaptures,
-                              const QStringList &topicCaptures);
+        const QStringList &starCaptures, const QStringList &thatCaptures,
+        const QStringList &topicCaptures);
     QString evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
-                                 const QStringList &starCaptures,
-                                 const QStringList &thatCaptures,
-                                 const QStringList &topicCaptures);
+        const QStringList &starCaptures, const QStringList &thatCaptures,
+        const QStringList &topicCaptures);
     QString evaluateElementWithContent(const QDomNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
@@ -100,7 +99,7 @@ private:
     // Response cycle
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
     QString answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
-                           const QStringList &thatCaptures, const QStringList &topicCaptures);
+        const QStringList &thatCaptures, const QStringList &topicCaptures);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
     QString currentThat() const;

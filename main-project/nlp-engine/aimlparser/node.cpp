@@ -3,11 +3,8 @@
 #include "aimlparser/aimlconstants.h"
 #include "aimlparser/leaf.h"
 
-Node::Node(Node *parent, const QString &word)
-    : m_parent(parent)
-    , m_word(word)
-{
-}
+Node::Node(Node *parent, const QString &word) : m_parent(parent), m_word(word)
+{ }
 
 Node::~Node()
 {

@@ -39,8 +39,8 @@ void AIMLParser::insertLeaf(const QStringList &words, Leaf *leaf)
 }
 
 bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
-                           const QStringList &words, const QString &that, const QString &topic,
-                           QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
+    const QStringList &words, const QString &that, const QString &topic, QStringList &thatCaptures,
+    QStringList &topicCaptures, Leaf *&leaf)
 {
     leaf = nullptr;
     // The root is entered only at the start of a search; failures remembered from an
@@ -58,8 +58,8 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
             return false;
         ++position;
         while (position != words.constEnd()) {
-            if (matchChildren(node, position, words, that, topic, thatCaptures, topicCaptures,
-                              leaf))
+            if (matchChildren(
+                    node, position, words, that, topic, thatCaptures, topicCaptures, leaf))
                 return true;
             ++position;
         }
@@ -82,22 +82,20 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
 }
 
 bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &position,
-                               const QStringList &words, const QString &that,
-                               const QString &topic, QStringList &thatCaptures,
-                               QStringList &topicCaptures, Leaf *&leaf)
+    const QStringList &words, const QString &that, const QString &topic, QStringList &thatCaptures,
+    QStringList &topicCaptures, Leaf *&leaf)
 {
     // Same order as m_children: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->child(QLatin1String(AimlConstants::UnderscoreWord)), nullptr,
-                           node->child(QLatin1String(AimlConstants::StarWord))};
+        node->child(QLatin1String(AimlConstants::StarWord))};
     if (position != words.constEnd() && !isWildcardWord(*position))
         candidates[1] = node->child(*position);
     for (Node *child : candidates) {
         if (!child)
             continue;
         QStringList::const_iterator childPosition = position;
-        if (matchNode(child, childPosition, words, that, topic, thatCaptures, topicCaptures,
-                      leaf))
+        if (matchNode(child, childPosition, words, that, topic, thatCaptures, topicCaptures, leaf))
             return true;
     }
     leaf = nullptr;
@@ -105,15 +103,14 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
 }
 
 bool AIMLParser::matchLeaves(Node *node, const QString &that, const QString &topic,
-                             QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
+    QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
 {
     for (Leaf *candidate : qAsConst(node->m_leaves)) {
         thatCaptures.clear();
         topicCaptures.clear();
         if (!candidate->m_that.isEmpty() && !exactMatch(candidate->m_that, that, thatCaptures))
             continue;
-        if (!candidate->m_topic.isEmpty()
-            && !exactMatch(candidate->m_topic, topic, topicCaptures))
+        if (!candidate->m_topic.isEmpty() && !exactMatch(candidate->m_topic, topic, topicCaptures))
             continue;
         leaf = candidate;
         return true;

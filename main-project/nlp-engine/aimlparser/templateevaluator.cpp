@@ -39,8 +39,8 @@ bool hasAttribute(const QDomNode &node, const QString &name)
 } // namespace
 
 QString AIMLParser::evaluateNode(const QDomNode &node, QList<int> &matchedIds,
-                                 const QStringList &starCaptures, const QStringList &thatCaptures,
-                                 const QStringList &topicCaptures)
+    const QStringList &starCaptures, const QStringList &thatCaptures,
+    const QStringList &topicCaptures)
 {
     const QString name = node.nodeName();
     if (name == QLatin1String("random"))
@@ -76,9 +76,8 @@ QString AIMLParser::evaluateNode(const QDomNode &node, QList<int> &matchedIds,
 }
 
 QString AIMLParser::evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
-                                     const QStringList &starCaptures,
-                                     const QStringList &thatCaptures,
-                                     const QStringList &topicCaptures)
+    const QStringList &starCaptures, const QStringList &thatCaptures,
+    const QStringList &topicCaptures)
 {
     QString content;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
@@ -87,9 +86,8 @@ QString AIMLParser::evaluateChildren(const QDomNode &node, QList<int> &matchedId
 }
 
 QString AIMLParser::evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
-                                         const QStringList &starCaptures,
-                                         const QStringList &thatCaptures,
-                                         const QStringList &topicCaptures)
+    const QStringList &starCaptures, const QStringList &thatCaptures,
+    const QStringList &topicCaptures)
 {
     const QString name = node.nodeName();
     const QString firstIndex = QStringLiteral("1");
@@ -122,10 +120,9 @@ QString AIMLParser::evaluateEmptyElement(const QDomNode &node, QList<int> &match
 
 QString AIMLParser::evaluateElementWithContent(const QDomNode &node, const QString &content)
 {
-    static const QStringList containers
-        = {QStringLiteral("template"), QStringLiteral("pattern"), ListItemTag,
-           QStringLiteral("person"),   QStringLiteral("person2"), QStringLiteral("gender"),
-           QStringLiteral("parsedCondition")};
+    static const QStringList containers = {QStringLiteral("template"), QStringLiteral("pattern"),
+        ListItemTag, QStringLiteral("person"), QStringLiteral("person2"), QStringLiteral("gender"),
+        QStringLiteral("parsedCondition")};
     if (!containers.contains(node.nodeName()))
         warnUnknownTag(node.nodeName());
     return content;
@@ -134,7 +131,8 @@ QString AIMLParser::evaluateElementWithContent(const QDomNode &node, const QStri
 QString AIMLParser::previousAnswerSentence(const QString &index) const
 {
     // "n,m": sentence m (1 = last) of the n-th previous answer; a bare "m" means "1,m".
-    const QString fullIndex = index.contains(QLatin1Char(',')) ? index : QLatin1String("1,") + index;
+    const QString fullIndex
+        = index.contains(QLatin1Char(',')) ? index : QLatin1String("1,") + index;
     const QStringList parts = fullIndex.split(QLatin1Char(','));
     bool answerOk = false;
     bool sentenceOk = false;
@@ -149,9 +147,8 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
 }
 
 QString AIMLParser::evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
-                                   const QStringList &starCaptures,
-                                   const QStringList &thatCaptures,
-                                   const QStringList &topicCaptures)
+    const QStringList &starCaptures, const QStringList &thatCaptures,
+    const QStringList &topicCaptures)
 {
     const QLinkedList<QDomNode> items = childElementsByName(node, ListItemTag);
     if (items.isEmpty())
@@ -165,9 +162,8 @@ QString AIMLParser::evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
 }
 
 QString AIMLParser::evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
-                                      const QStringList &starCaptures,
-                                      const QStringList &thatCaptures,
-                                      const QStringList &topicCaptures)
+    const QStringList &starCaptures, const QStringList &thatCaptures,
+    const QStringList &topicCaptures)
 {
     const bool named = hasAttribute(node, NameAttribute);
     if (named && hasAttribute(node, ValueAttribute)) {
