@@ -5,6 +5,7 @@
 #include "mainwindowtestaccess.h"
 #include "modalanswerer.h"
 #include "xmppchatbot.h"
+#include "xmpptestserver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +15,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppMessage.h>
 
 #include <memory>
 
@@ -29,6 +36,10 @@ using Qiv::FE::MainWindowTestAccess;
 namespace {
 
 const QString ConversationLog = QStringLiteral("chat_conversations.log");
+const QString BotUser = QStringLiteral("bot");
+const QString FriendUser = QStringLiteral("ana");
+const QString Password = QStringLiteral("s3cret-pass");
+constexpr int NetworkTimeoutMs = 20000;
 
 // The texts of one column, in a fixed order: the history tables sort themselves.
 QStringList sortedColumn(const QTableWidget *table, int column)
@@ -58,11 +69,14 @@ private slots:
     void connectionStates_data();
     void connectionStates();
     void conversationsTabShowsTheLogAndEachNewExchange();
+    void answersChatMessagesFromALocalServer();
 
 private:
     void startWindow();
+    void useSilentServer();
     template<class T> T *widget(const char *name) const;
     void perform(const QString &step);
+    QTableWidget *historyTable(int columns) const;
     QTableWidget *conversationsTable() const;
     QTableWidget *messagesTable() const;
 
@@ -82,8 +96,15 @@ void TestMainWindowChat::initTestCase()
     QApplication::installTranslator(&m_translator);
     m_startDir = QDir::currentPath();
     QVERIFY(m_silentServer.listen(QHostAddress::LocalHost));
+    useSilentServer();
+}
+
+void TestMainWindowChat::useSilentServer()
+{
     Qiv::CA::XmppChatbot::setServerOverride(
         QStringLiteral("127.0.0.1"), m_silentServer.serverPort());
+    Qiv::CA::XmppChatbot::setExtraCaCertificates({});
+    Qiv::CA::FbChatbot::setDomain(Qiv::CA::FbChatbot::defaultDomain());
 }
 
 void TestMainWindowChat::init()
@@ -92,6 +113,7 @@ void TestMainWindowChat::init()
     QVERIFY(m_workDir->isValid());
     QVERIFY(QDir::setCurrent(m_workDir->path()));
     m_answerer = std::make_unique<ModalAnswerer>();
+    useSilentServer();
 }
 
 void TestMainWindowChat::cleanup()
@@ -118,14 +140,26 @@ template<class T> T *TestMainWindowChat::widget(const char *name) const
     return found;
 }
 
+QTableWidget *TestMainWindowChat::historyTable(int columns) const
+{
+    // Told apart by their columns: (date, user) and (time, message, response, status).
+    const auto tables = widget<QWidget>("conversationHistory")->findChildren<QTableWidget *>();
+    for (QTableWidget *table : tables) {
+        if (table->columnCount() == columns) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
 QTableWidget *TestMainWindowChat::conversationsTable() const
 {
-    return widget<QWidget>("conversationHistory")->findChildren<QTableWidget *>().value(0);
+    return historyTable(2);
 }
 
 QTableWidget *TestMainWindowChat::messagesTable() const
 {
-    return widget<QWidget>("conversationHistory")->findChildren<QTableWidget *>().value(1);
+    return historyTable(4);
 }
 
 void TestMainWindowChat::perform(const QString &step)
@@ -142,6 +176,16 @@ void TestMainWindowChat::perform(const QString &step)
         emit coreApp->connected();
     } else if (step == QLatin1String("error 3")) {
         emit coreApp->connectionError(3);
+    } else if (step == QLatin1String("refusing server")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        Qiv::CA::XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), port);
+    } else if (step == QLatin1String("await real error")) {
+        QTRY_VERIFY(widget<QLabel>("connectionStatusLabel")
+                        ->text()
+                        .startsWith(QStringLiteral("Error en la conexión #")));
     } else if (step == QLatin1String("disconnected")) {
         emit coreApp->disconnected();
     } else {
@@ -162,10 +206,10 @@ void TestMainWindowChat::emptyUserNameIsRefused()
     QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Nombre de usuario inválido"));
     QCOMPARE(
         m_answerer->seen().first().text, QStringLiteral("Por favor ingrese un nombre de usuario"));
-    QCOMPARE(QApplication::focusWidget(), widget<QLineEdit>("usernameText"));
+    QCOMPARE(m_window->focusWidget(), widget<QLineEdit>("usernameText"));
     QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
     QCOMPARE(widget<QPushButton>("connectButton")->text(), QStringLiteral("Conectar"));
-    QVERIFY(!widget<QProgressBar>("connectionProgressBar")->isVisible());
+    QVERIFY(widget<QProgressBar>("connectionProgressBar")->isHidden());
 }
 
 void TestMainWindowChat::connectionStates_data()
@@ -196,8 +240,9 @@ void TestMainWindowChat::connectionStates_data()
         << QStringList({"user", "click", "error 3", "disconnected"}) << error
         << QStringLiteral("color:red") << connect << true << false;
     QTest::newRow("new attempt after an error")
-        << QStringList({"user", "click", "error 3", "click"}) << connecting << QString()
-        << disconnect << false << true;
+        << QStringList(
+               {"refusing server", "user", "click", "await real error", "disconnected", "click"})
+        << connecting << QString() << disconnect << false << true;
     QTest::newRow("disconnect while connecting")
         << QStringList({"user", "click", "click"}) << disconnected << QString() << connect << true
         << false;
@@ -223,7 +268,7 @@ void TestMainWindowChat::connectionStates()
     QCOMPARE(statusLabel->text(), status);
     QCOMPARE(statusLabel->styleSheet(), statusStyle);
     QCOMPARE(widget<QPushButton>("connectButton")->text(), buttonText);
-    QCOMPARE(widget<QProgressBar>("connectionProgressBar")->isVisible(), busy);
+    QCOMPARE(!widget<QProgressBar>("connectionProgressBar")->isHidden(), busy);
     for (const char *name : {"usernameText", "passwordText"}) {
         QCOMPARE(widget<QWidget>(name)->isEnabled(), fieldsEnabled);
     }
@@ -260,6 +305,63 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
 
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Buenas", "Hola", "zzz"}));
+}
+
+void TestMainWindowChat::answersChatMessagesFromALocalServer()
+{
+    XmppTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY2(server.addAccount(BotUser, Password), qPrintable(server.errorString()));
+    QVERIFY2(server.addAccount(FriendUser, Password), qPrintable(server.errorString()));
+    Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
+    Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
+    Qiv::CA::FbChatbot::setDomain(server.domain());
+    const auto restoreSilentServer = qScopeGuard([this] { useSilentServer(); });
+
+    startWindow();
+    QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
+    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionStatusLabel")->text(),
+        QStringLiteral("Conexión exitosa!"), NetworkTimeoutMs);
+
+    // A second account plays the person who writes to the chatbot.
+    QXmppClient person;
+    QStringList replies;
+    connect(&person, &QXmppClient::messageReceived, this, [&replies](const QXmppMessage &m) {
+        if (m.type() == QXmppMessage::Chat && !m.body().isEmpty()) {
+            replies << m.body();
+        }
+    });
+    QXmppConfiguration config;
+    config.setJid(FriendUser + QLatin1Char('@') + server.domain());
+    config.setPassword(Password);
+    config.setHost(server.host());
+    config.setPort(server.port());
+    config.setCaCertificates({server.caCertificate()});
+    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    config.setAutoReconnectionEnabled(false);
+    QSignalSpy personConnected(&person, &QXmppClient::connected);
+    person.connectToServer(config);
+    QVERIFY(personConnected.wait(NetworkTimeoutMs));
+
+    const QString bot = BotUser + QLatin1Char('@') + server.domain();
+    for (const QString &body : {QStringLiteral("Hola"), QStringLiteral("Como te llamas?")}) {
+        QXmppMessage message(QString(), bot, body);
+        message.setType(QXmppMessage::Chat);
+        person.sendPacket(message);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
+    QCOMPARE(replies, QStringList({"Hola!", "Ebrimo"}));
+    QCOMPARE(conversationsTable()->rowCount(), 1);
+    QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser);
+    QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
+    QCOMPARE(sortedColumn(messagesTable(), 2), QStringList({"Ebrimo", "Hola!"}));
+
+    person.disconnectFromServer();
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
 }
 
 QTEST_MAIN(TestMainWindowChat)
