@@ -573,6 +573,11 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Edits of variants and replies live only in the editors until they are taught;
+    // without this question closing would drop them without a word.
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
     if (!coreApp->hasUnsavedChanges()) {
         return;
     }

@@ -78,6 +78,7 @@ private slots:
     void closing_data();
     void closing();
     void failedSaveKeepsTheWindowOpen();
+    void closingAsksAboutUntaughtReplies();
 
 private:
     void startWindow();
@@ -711,6 +712,7 @@ void TestMainWindow::closing()
     startWindow();
     if (changed) {
         QTest::keyClicks(inputLine(), QStringLiteral("X"));
+        QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
     }
     if (answer >= 0) {
         m_answerer->pressInNextBox(QMessageBox::StandardButton(answer));
@@ -740,6 +742,7 @@ void TestMainWindow::failedSaveKeepsTheWindowOpen()
     QVERIFY(QDir().mkdir(RulesFile));
     startWindow();
     QTest::keyClicks(inputLine(), QStringLiteral("X"));
+    QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
     m_answerer->pressInNextBox(QMessageBox::Yes);
     m_answerer->pressInNextBox(QMessageBox::Ok);
 
@@ -758,6 +761,26 @@ void TestMainWindow::failedSaveKeepsTheWindowOpen()
     QVERIFY(m_window->close());
     QVERIFY(QFile::exists(RulesFile));
     verifyNoUnexpectedDialog();
+}
+
+void TestMainWindow::closingAsksAboutUntaughtReplies()
+{
+    startWindow();
+    auto *output = widget<RuleOutputWidget>("ruleOutputWidget");
+    output->selectAll();
+    QTest::keyClicks(output, QStringLiteral("Buen dia"));
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+
+    QVERIFY(m_window->close());
+
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 2);
+    QCOMPARE(m_answerer->seen().at(0).title, QStringLiteral("Regla cambiada"));
+    QCOMPARE(m_answerer->seen().at(1).title, QStringLiteral("Guardar cambios"));
+    Qiv::BE::CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(reloaded.rootRule()->child(0)->child(0)->output(), QStringList({"Buen dia"}));
 }
 
 QTEST_MAIN(TestMainWindow)
