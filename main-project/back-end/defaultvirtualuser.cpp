@@ -23,6 +23,9 @@ const QString NoEvasivesError = QStringLiteral("No evasives found!");
 DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, QObject *parent)
     : QObject(parent), m_engine(engine), m_logFile(new QFile(LogFileName))
 {
+    // The signal names its argument "BE::Conversation::Entry"; queued connections and
+    // signal spies find the type only under that spelling.
+    qRegisterMetaType<Conversation::Entry>("BE::Conversation::Entry");
     readLog();
     // A log that cannot be opened for appending (read-only directory) leaves the
     // chat working: entries are still kept, emitted and answered.

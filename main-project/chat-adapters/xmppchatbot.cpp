@@ -82,7 +82,8 @@ void XmppChatbot::connectToServer(const QString &user, const QString &passwd, co
 {
     m_reconnectTimer->stop();
     m_reconnectAttempts = 0;
-    m_configuration = makeConfiguration(user + QLatin1Char('@') + domain, passwd);
+    m_jid = user + QLatin1Char('@') + domain;
+    m_configuration = makeConfiguration(m_jid, passwd);
     m_client->connectToServer(m_configuration, QXmppPresence());
 }
 
@@ -108,7 +109,7 @@ VirtualUser *XmppChatbot::virtualUser()
 
 QString XmppChatbot::jid() const
 {
-    return m_configuration.jid();
+    return m_jid;
 }
 
 void XmppChatbot::setServerOverride(const QString &host, quint16 port)

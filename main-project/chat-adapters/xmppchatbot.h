@@ -38,7 +38,8 @@ public:
     void disconnectFromServer() override;
     void setVirtualUser(VirtualUser *virtualUser) override;
     VirtualUser *virtualUser() override;
-    /// The JID of the last connectToServer(); empty before the first.
+    /// The JID built by the last connectToServer(), as given to the client; empty before
+    /// the first.
     QString jid() const;
 
     /// Process-wide: connect to `host`:`port` instead of discovering the server of the
@@ -73,6 +74,7 @@ private:
     QXmppClient *m_client;
     VirtualUser *m_virtualUser;
     QTimer *m_reconnectTimer;
+    QString m_jid;
     QXmppConfiguration m_configuration;
     QXmppLogger *m_logger;
     // True between a successful login and disconnectFromServer() or an error that a

@@ -22,31 +22,21 @@ const int FirstColumnWidth = 60;
 const int ConversationsPaneSize = 50;
 const int MessagesPaneSize = 150;
 
-const QIcon &cachedIcon(const char *path)
-{
-    // One shared QIcon per picture: tens of thousands of cells show the same few icons.
-    static QHash<const char *, QIcon> icons;
-    auto it = icons.find(path);
-    if (it == icons.end()) {
-        it = icons.insert(path, QIcon(QString::fromLatin1(path)));
-    }
-    return it.value();
-}
-
 QString userName(const QString &from)
 {
     const int at = from.indexOf(QLatin1Char('@'));
     return at < 0 ? from : from.left(at);
 }
 
-const QIcon *userIcon(const QString &from)
+/// The icon path of the chat service a sender belongs to, or null for none.
+const char *userIconPath(const QString &from)
 {
     // The connectors' domains may be changed at run time, so they are read on each call.
     if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::domain())) {
-        return &cachedIcon(GmailIconPath);
+        return GmailIconPath;
     }
     if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::domain())) {
-        return &cachedIcon(FacebookIconPath);
+        return FacebookIconPath;
     }
     return nullptr;
 }
@@ -56,28 +46,48 @@ QTableWidgetItem *newItem(const QString &text)
     return new QTableWidgetItem(text);
 }
 
-/// Fills one row. The cell of the sort column goes in last: with sorting on, setting that
-/// cell moves the row to its sorted place, and the row must be complete by then.
-void setRowItems(QTableWidget *table, int row, const QList<QTableWidgetItem *> &items)
+/// The row at which an item belongs in a table sorted by its header's sort indicator: after
+/// every item that does not sort after it, as a stable sort of the table would place it.
+int sortedRow(const QTableWidget *table, const QTableWidgetItem &item)
 {
-    const int sortColumn
-        = table->isSortingEnabled() ? table->horizontalHeader()->sortIndicatorSection() : -1;
-    for (int column = 0; column < items.size(); ++column) {
-        if (column != sortColumn) {
-            table->setItem(row, column, items.at(column));
+    const QHeaderView *header = table->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    int low = 0;
+    int high = table->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTableWidgetItem *other = table->item(middle, column);
+        const bool itemFirst = !other || (ascending ? item < *other : *other < item);
+        if (itemFirst) {
+            high = middle;
+        } else {
+            low = middle + 1;
         }
     }
-    if (sortColumn >= 0 && sortColumn < items.size()) {
-        table->setItem(row, sortColumn, items.at(sortColumn));
+    return low;
+}
+
+void sortBySortIndicator(QTableWidget *table)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    if (column >= 0 && column < table->columnCount()) {
+        table->sortItems(column, header->sortIndicatorOrder());
     }
 }
 
-/// Appends a row; the table then moves it to its sorted place as a whole.
-void appendRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
+/// Adds a complete row, either at its sorted place or, while a table is being filled in
+/// bulk, at the end (the table is sorted once afterwards).
+void addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items, bool sorted)
 {
-    const int row = table->rowCount();
+    const int column = table->horizontalHeader()->sortIndicatorSection();
+    const bool placeSorted = sorted && column >= 0 && column < items.size();
+    const int row = placeSorted ? sortedRow(table, *items.at(column)) : table->rowCount();
     table->insertRow(row);
-    setRowItems(table, row, items);
+    for (int i = 0; i < items.size(); ++i) {
+        table->setItem(row, i, items.at(i));
+    }
 }
 
 } // namespace
@@ -86,6 +96,7 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
     , m_conversationsTable(new QTableWidget(0, 2, this))
     , m_messagesTable(new QTableWidget(0, 4, this))
+    , m_fillingInBulk(false)
 {
     setUpTable(m_conversationsTable, {tr("Date"), tr("Username")});
     setUpTable(m_messagesTable, {tr("Time"), tr("Message"), tr("Response"), tr("Status")});
@@ -114,15 +125,13 @@ void ConversationHistoryWidget::clear()
 void ConversationHistoryWidget::setConversation(const Conversation &conversation)
 {
     clear();
-    // Rows are appended unsorted and the tables sorted once at the end: inserting each
-    // row at its sorted place would cost time in proportion to the rows already there.
-    m_conversationsTable->setSortingEnabled(false);
-    m_messagesTable->setSortingEnabled(false);
+    m_fillingInBulk = true;
     for (const Conversation::Entry &entry : conversation.entries()) {
         addConversationEntry(entry);
     }
-    m_conversationsTable->setSortingEnabled(true);
-    m_messagesTable->setSortingEnabled(true);
+    m_fillingInBulk = false;
+    sortBySortIndicator(m_conversationsTable);
+    sortBySortIndicator(m_messagesTable);
 }
 
 void ConversationHistoryWidget::addConversationEntry(const Conversation::Entry &entry)
@@ -165,7 +174,14 @@ QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &en
 void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringList &headers)
 {
     table->setHorizontalHeaderLabels(headers);
-    table->setSortingEnabled(true);
+    // The table sorts itself only when a header is clicked; new rows are put in their
+    // sorted place here. The toolkit's own sorting mode would instead scan the whole
+    // column for each new row, and is left off.
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::DescendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, table, &QTableWidget::sortItems);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -180,37 +196,42 @@ void ConversationHistoryWidget::addConversationRow(
 {
     QTableWidgetItem *dateItem = newItem(entry.dateTime.toString(QLatin1String(DateFormat)));
     QTableWidgetItem *userItem = newItem(userName(entry.from));
-    if (const QIcon *icon = userIcon(entry.from)) {
-        userItem->setIcon(*icon);
+    if (const char *iconPath = userIconPath(entry.from)) {
+        userItem->setIcon(icon(iconPath));
     }
     dateItem->setData(Qt::UserRole, key);
     userItem->setData(Qt::UserRole, key);
-    appendRow(m_conversationsTable, {dateItem, userItem});
+    addRow(m_conversationsTable, {dateItem, userItem}, !m_fillingInBulk);
 }
 
 void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 {
-    appendRow(m_messagesTable, messageItems(entry));
+    addRow(m_messagesTable, messageItems(entry), !m_fillingInBulk);
 }
 
-QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(
-    const Conversation::Entry &entry) const
+QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
 {
     QTableWidgetItem *statusItem = entry.match ? newItem(tr("Ok")) : newItem(tr("Fail!"));
-    statusItem->setIcon(cachedIcon(entry.match ? MatchIconPath : NoMatchIconPath));
+    statusItem->setIcon(icon(entry.match ? MatchIconPath : NoMatchIconPath));
     return {newItem(entry.dateTime.toString(QLatin1String(TimeFormat))), newItem(entry.msg),
         newItem(entry.response), statusItem};
 }
 
 void ConversationHistoryWidget::showMessages(const EntryList &entries)
 {
-    const bool sorting = m_messagesTable->isSortingEnabled();
-    m_messagesTable->setSortingEnabled(false);
-    m_messagesTable->setRowCount(entries.size());
-    for (int row = 0; row < entries.size(); ++row) {
-        setRowItems(m_messagesTable, row, messageItems(entries.at(row)));
+    for (const Conversation::Entry &entry : entries) {
+        addRow(m_messagesTable, messageItems(entry), false);
     }
-    m_messagesTable->setSortingEnabled(sorting);
+    sortBySortIndicator(m_messagesTable);
+}
+
+const QIcon &ConversationHistoryWidget::icon(const char *path)
+{
+    auto it = m_icons.find(path);
+    if (it == m_icons.end()) {
+        it = m_icons.insert(path, QIcon(QString::fromLatin1(path)));
+    }
+    return it.value();
 }
 
 void ConversationHistoryWidget::clearMessages()

@@ -4,6 +4,7 @@
 #include "conversation.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QModelIndex>
 #include <QSplitter>
@@ -41,7 +42,9 @@ private:
     void setUpTable(QTableWidget *table, const QStringList &headers);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
     void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
-    QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry) const;
+    QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry);
+    /// One shared icon per picture: tens of thousands of cells show the same few icons.
+    const QIcon &icon(const char *path);
     void showMessages(const EntryList &entries);
     void clearMessages();
 
@@ -50,6 +53,9 @@ private:
     QHash<QString, EntryList> m_entriesByConversation;
     /// The key of the conversation whose exchanges messagesTable shows; empty for none.
     QString m_shownKey;
+    /// True while setConversation appends rows unsorted, to sort each table once at the end.
+    bool m_fillingInBulk;
+    QHash<const char *, QIcon> m_icons;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

@@ -18,10 +18,7 @@ const QChar LineFeed = QLatin1Char('\n');
 } // namespace
 
 RuleInputWidget::RuleInputWidget(QWidget *parent)
-    : QWidget(parent)
-    , m_inputLine(new QLineEdit(this))
-    , m_variantsBox(new QPlainTextEdit(this))
-    , m_eventForwardTarget(nullptr)
+    : QWidget(parent), m_inputLine(new QLineEdit(this)), m_variantsBox(new QPlainTextEdit(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 #define RULEINPUTWIDGET_H
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -46,7 +47,8 @@ private:
 
     QLineEdit *m_inputLine;
     QPlainTextEdit *m_variantsBox;
-    QObject *m_eventForwardTarget;
+    // Guarded: the target may be destroyed before the editors stop receiving events.
+    QPointer<QObject> m_eventForwardTarget;
     QMetaObject::Connection m_variantsRelay;
 };
 

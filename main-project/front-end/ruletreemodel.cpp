@@ -36,19 +36,17 @@ QVariant labelOf(const BE::Rule *item)
     return {};
 }
 
+// Built on each call rather than kept in statics, which would outlive the application
+// object; a tree holds at most a few hundred rows.
 QVariant iconOf(const BE::Rule *item)
 {
-    // Built once: the view asks for the decoration of every visible row on each repaint.
-    static const QIcon ruleIcon(QString::fromLatin1(RuleIconPath));
-    static const QIcon evasivesIcon(QString::fromLatin1(EvasivesIconPath));
-    static const QIcon categoryIcon(QString::fromLatin1(CategoryIconPath));
     switch (item->type()) {
     case BE::Rule::OrdinaryRule:
-        return ruleIcon;
+        return QIcon(QString::fromLatin1(RuleIconPath));
     case BE::Rule::EvasivesRule:
-        return evasivesIcon;
+        return QIcon(QString::fromLatin1(EvasivesIconPath));
     case BE::Rule::ContainerRule:
-        return categoryIcon;
+        return QIcon(QString::fromLatin1(CategoryIconPath));
     }
     return {};
 }

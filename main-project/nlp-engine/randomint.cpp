@@ -13,6 +13,8 @@ int randomInt(int min, int max)
     if (max <= min)
         return min;
     const double span = static_cast<double>(max) - min + 1.0;
-    const int offset = static_cast<int>(std::rand() / (static_cast<double>(RAND_MAX) + 1.0) * span);
-    return min + offset;
+    // 64-bit: over the widest ranges the offset itself does not fit in an int.
+    const long long offset
+        = static_cast<long long>(std::rand() / (static_cast<double>(RAND_MAX) + 1.0) * span);
+    return static_cast<int>(min + offset);
 }

@@ -186,6 +186,14 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
     QTest::newRow("star inside a word is no wildcard") << starInWord << "a x b" << InternalError;
     QTest::newRow("pattern without words never matches")
         << category("?!", "never") << "x" << InternalError;
+    // Without remembering failed wildcard positions this search would try every way of
+    // sharing 40 words among 12 wildcards before giving up.
+    const QString manyWildcards = category("* * * * * * * * * * * * Z", "[<star index=\"12\"/>]");
+    const QString fortyWords = QString("w ").repeated(40).trimmed();
+    QTest::newRow("many wildcards, no match") << manyWildcards << fortyWords << InternalError;
+    QTest::newRow("many wildcards, match")
+        << manyWildcards << fortyWords + " z"
+        << "[w w w w w w w w w w w w w w w w w w w w w w w w w w w w w]";
     QTest::newRow("input without sentences answers nothing") << hello << "?!."
                                                              << "";
     QTest::newRow("blank sentence matches nothing") << hello << "hello. " << InternalError;
@@ -278,6 +286,11 @@ void TestAimlParser::thatAndTopic_data()
     QTest::newRow("that preferred only while it matches")
         << tea << QStringList {"yes", "hi", "yes", "yes"}
         << QStringList {"plain", "Hello. Do you like tea?", "that [tea]", "plain"};
+    QTest::newRow("that holding markup accepts any previous answer")
+        << category("HI", "Hello.")
+            + "<category><pattern>YES</pattern><that><get name=\"x\"/></that>"
+              "<template>any</template></category>"
+        << QStringList {"yes", "hi", "yes"} << QStringList {"any", "Hello.", "any"};
     QTest::newRow("empty input forgets the previous answer")
         << tea << QStringList {"hi", "", "yes"}
         << QStringList {"Hello. Do you like tea?", "", "plain"};

@@ -1,7 +1,10 @@
 // The chatbot against a real XMPP server on loopback: logging in, answering, refusing
 // what must be refused, coming back after the server restarts, and a burst of messages.
 
+#include "coreapp.h"
 #include "defaultvirtualuser.h"
+#include "gtalkchatbot.h"
+#include "rule/rule.h"
 #include "xmppchatbot.h"
 
 #include "chatpeer.h"
@@ -15,7 +18,9 @@
 #include <QTest>
 
 using Qiv::BE::Conversation;
+using Qiv::BE::CoreApp;
 using Qiv::BE::DefaultVirtualUser;
+using Qiv::BE::Rule;
 using Qiv::CA::XmppChatbot;
 
 namespace {
@@ -60,6 +65,7 @@ private slots:
     void comesBackAfterServerRestart_data();
     void comesBackAfterServerRestart();
     void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
+    void facadeRelaysAndAnswersWithTheLastTaughtEvasives();
 
 private:
     XmppChatbot *makeBot();
@@ -231,6 +237,43 @@ void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
         messages.insert(made.at(i).msg);
     }
     QCOMPARE(messages.size(), 2 * perPeer);
+}
+
+void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
+{
+    Qiv::CA::GTalkChatbot::setDomain(m_server.domain());
+    CoreApp app;
+    QVERIFY(app.load(QStringLiteral("rules.dat")));
+    QSignalSpy connected(&app, &CoreApp::connected);
+    QSignalSpy disconnected(&app, &CoreApp::disconnected);
+    QSignalSpy entries(&app, &CoreApp::newConversationEntry);
+    app.chatConversations();
+    // The Gmail suffix is dropped and the service's domain put in its place.
+    app.connectToChat(CoreApp::GTalkChat, BotUser + QStringLiteral("@gmail.com"), Password);
+    const bool loggedIn = connected.wait(10000);
+    Qiv::CA::GTalkChatbot::setDomain(Qiv::CA::GTalkChatbot::defaultDomain());
+    QVERIFY(loggedIn);
+
+    Rule *evasives = nullptr;
+    for (Rule *child : app.rootRule()->children())
+        if (child->type() == Rule::EvasivesRule)
+            evasives = child;
+    QVERIFY(evasives);
+    evasives->setOutput({QStringLiteral("solo esto")});
+    app.refreshNlpEngine();
+
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("xyzzy"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("solo esto"));
+    QCOMPARE(entries.size(), 1);
+    const auto entry = entries.first().first().value<Conversation::Entry>();
+    QCOMPARE(entry.msg, QStringLiteral("xyzzy"));
+    QCOMPARE(entry.match, false);
+
+    app.disconnectFromChat();
+    QVERIFY(disconnected.size() > 0 || disconnected.wait(5000));
 }
 
 QTEST_MAIN(TestChatServer)

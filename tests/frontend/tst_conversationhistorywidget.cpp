@@ -61,6 +61,7 @@ private slots:
     void rowsStayWholeUnderEverySortOrder_data();
     void rowsStayWholeUnderEverySortOrder();
     void messageRowsStayWholeUnderEverySortOrder();
+    void clickingAHeaderSortsByIt();
 
 private:
     QList<Conversation::Entry> mixedHistory() const;
@@ -100,7 +101,8 @@ void TestConversationHistoryWidget::tablesAreSetUp()
     }
     for (QTableWidget *table : {m_conversations, m_messages}) {
         QCOMPARE(table->rowCount(), 0);
-        QVERIFY(table->isSortingEnabled());
+        QVERIFY(table->horizontalHeader()->isSortIndicatorShown());
+        QVERIFY(table->horizontalHeader()->sectionsClickable());
         QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), 0);
         QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
@@ -389,6 +391,43 @@ void TestConversationHistoryWidget::messageRowsStayWholeUnderEverySortOrder()
                     i % 2 ? QStringLiteral("Ok") : QStringLiteral("Fail!"));
             }
         }
+    }
+}
+
+void TestConversationHistoryWidget::clickingAHeaderSortsByIt()
+{
+    Conversation conversation;
+    conversation.setEntries(mixedHistory());
+    m_widget->setConversation(conversation);
+    m_widget->resize(800, 400);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+
+    const QString shownKey
+        = m_conversations->item(m_conversations->currentRow(), 0)->data(Qt::UserRole).toString();
+    QHeaderView *header = m_conversations->horizontalHeader();
+    const QPoint userHeader(
+        header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, userHeader);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), order);
+        QStringList users;
+        for (int row = 0; row < m_conversations->rowCount(); ++row) {
+            users.append(cellText(m_conversations, row, 1));
+        }
+        QStringList sorted = users;
+        std::stable_sort(sorted.begin(), sorted.end());
+        if (order == Qt::DescendingOrder) {
+            std::reverse(sorted.begin(), sorted.end());
+        }
+        QCOMPARE(users, sorted);
+        verifyConversationRows();
+        // Sorting keeps the shown conversation selected.
+        const int current = m_conversations->currentRow();
+        QCOMPARE(m_conversations->item(current, 0)->data(Qt::UserRole).toString(), shownKey);
+        QVERIFY(m_conversations->item(current, 0)->isSelected());
+        QCOMPARE(m_messages->rowCount(), 1);
     }
 }
 

@@ -95,6 +95,8 @@ private slots:
     void readRuleEndsUnsaved();
     void damagedRecordReadsAsFarAsItsData_data();
     void damagedRecordReadsAsFarAsItsData();
+    void deepNestingIsCut_data();
+    void deepNestingIsCut();
 };
 
 void TestRule::constructorsStartUnsavedAndEmpty()
@@ -243,10 +245,10 @@ void TestRule::changesMarkOnlyTheRuleItself()
         rule->setType(Rule::EvasivesRule);
         break;
     case EqualInput:
-        rule->setInput(rule->input());
+        rule->setInput(readOnly->input());
         break;
     case EqualOutput:
-        rule->setOutput(QStringList());
+        rule->setOutput(readOnly->output());
         break;
     case ModifiableInput:
         rule->input();
@@ -364,6 +366,8 @@ void TestRule::damagedRecordReadsAsFarAsItsData_data()
     QTest::newRow("empty") << QByteArray() << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("huge string length") << fromHex("7FFFFFFE 0052 0075 00000001 00000002 0041")
                                         << QString() << QStringList() << 0 << QStringList();
+    QTest::newRow("short string length beyond the data")
+        << fromHex("00000100 0052 0075") << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("odd string length")
         << fromHex("00000003 005200 00000000 00000000 00000002 00000001") << QString()
         << QStringList() << 0 << QStringList();
@@ -407,6 +411,40 @@ void TestRule::damagedRecordReadsAsFarAsItsData()
     for (const Rule *child : rule.children())
         names << child->name();
     QCOMPARE(names, childNames);
+}
+
+void TestRule::deepNestingIsCut_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("levelsRead");
+
+    QTest::newRow("deepest kept whole") << 1000 << 1000;
+    // Would overflow the stack if read as it stands.
+    QTest::newRow("crafted") << 200000 << 1000;
+}
+
+void TestRule::deepNestingIsCut()
+{
+    QFETCH(int, levels);
+    QFETCH(int, levelsRead);
+
+    QByteArray bytes;
+    const QByteArray nestedCategory = fromHex("00000000 00000000 00000000 00000002 00000001");
+    for (int i = 1; i < levels; ++i)
+        bytes += nestedCategory;
+    bytes += fromHex("00000002 0041 00000000 00000000 00000000 00000000");
+
+    Rule root;
+    readRecord(bytes, root);
+    int depth = 1;
+    const Rule *rule = &root;
+    while (rule->childCount() == 1) {
+        rule = rule->child(0);
+        ++depth;
+    }
+    QCOMPARE(depth, levelsRead);
+    QCOMPARE(rule->childCount(), 0);
+    QCOMPARE(rule->name(), levels == levelsRead ? QStringLiteral("A") : QString());
 }
 
 QTEST_APPLESS_MAIN(TestRule)

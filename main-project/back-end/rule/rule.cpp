@@ -133,6 +133,13 @@ void Rule::removeAllChildren()
 namespace {
 
 const quint32 NullStringLength = 0xFFFFFFFF;
+// Up to this length a string is simply read; asking a file how much is left costs a
+// system call, so only longer strings are checked against the remaining data first.
+const quint32 UncheckedStringBytes = 64 * 1024;
+// Records nest as deep as the data says; without a bound a crafted file of a few
+// megabytes overflows the stack here, and later wherever the tree is walked
+// recursively. Real rule bases are a handful of levels deep.
+const int MaxNestingDepth = 1000;
 
 bool canRead(const QDataStream &in)
 {
@@ -148,8 +155,8 @@ bool holdsAtLeast(QDataStream &in, qint64 bytes)
 }
 
 /// QDataStream's own string reader reserves whatever length the data announces; a
-/// damaged file could ask for gigabytes. This one checks the length against the bytes
-/// that are really left before allocating anything.
+/// damaged file could ask for gigabytes. This one allocates a long string only when
+/// the bytes are really there.
 QString readString(QDataStream &in)
 {
     quint32 byteCount = 0;
@@ -164,7 +171,7 @@ QString readString(QDataStream &in)
         in.setStatus(QDataStream::ReadCorruptData);
         return QString();
     }
-    if (!holdsAtLeast(in, byteCount)) {
+    if (byteCount > UncheckedStringBytes && !holdsAtLeast(in, byteCount)) {
         in.setStatus(QDataStream::ReadPastEnd);
         return QString();
     }
@@ -205,6 +212,32 @@ bool hasMoreData(QDataStream &in)
     return canRead(in) && !in.atEnd();
 }
 
+void readRecord(QDataStream &in, Rule &rule, int depth)
+{
+    const QString name = readString(in);
+    const QStringList input = readStringList(in);
+    const QStringList output = readStringList(in);
+    const qint32 type = readInt(in);
+    const qint32 childCount = readInt(in);
+
+    rule.setName(name);
+    rule.setInput(input);
+    rule.setOutput(output);
+    rule.setType(static_cast<Rule::Type>(type));
+
+    if (childCount > 0 && depth >= MaxNestingDepth) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    // A damaged count cannot run away: the loop ends with the data, and a child is
+    // only made when at least part of its record is there.
+    for (qint32 i = 0; i < childCount && hasMoreData(in); ++i) {
+        Rule *child = new Rule();
+        readRecord(in, *child, depth + 1);
+        rule.appendChild(child);
+    }
+}
+
 } // namespace
 
 QDataStream &operator<<(QDataStream &out, const Rule &rule)
@@ -218,24 +251,7 @@ QDataStream &operator<<(QDataStream &out, const Rule &rule)
 
 QDataStream &operator>>(QDataStream &in, Rule &rule)
 {
-    const QString name = readString(in);
-    const QStringList input = readStringList(in);
-    const QStringList output = readStringList(in);
-    const qint32 type = readInt(in);
-    const qint32 childCount = readInt(in);
-
-    rule.setName(name);
-    rule.setInput(input);
-    rule.setOutput(output);
-    rule.setType(static_cast<Rule::Type>(type));
-
-    // A damaged count cannot run away: the loop ends with the data, and a child is
-    // only made when at least part of its record is there.
-    for (qint32 i = 0; i < childCount && hasMoreData(in); ++i) {
-        Rule *child = new Rule();
-        in >> *child;
-        rule.appendChild(child);
-    }
+    readRecord(in, rule, 1);
     return in;
 }
 

@@ -15,8 +15,10 @@ namespace BE {
 class Rule
 {
 public:
-    enum Type { OrdinaryRule = 0, EvasivesRule = 1, ContainerRule = 2 };
-    enum Status { Saved = 0, Unsaved = 1 };
+    /// 32-bit, as in the rule file; a file may hold values beyond these, which are
+    /// kept and skipped when teaching.
+    enum Type : qint32 { OrdinaryRule = 0, EvasivesRule = 1, ContainerRule = 2 };
+    enum Status : qint32 { Saved = 0, Unsaved = 1 };
 
     explicit Rule(Rule *parent = nullptr);
     explicit Rule(const QString &name, Rule *parent = nullptr);

@@ -51,9 +51,51 @@ QString firstChildText(const QDomNode &element)
     return child.isText() ? child.toText().data() : QString();
 }
 
-qint32 categoryId(const QDomNode &category)
+/// The first direct child of each name a category uses; other children are ignored.
+struct CategoryParts
 {
-    const QDomNode id = firstChildNamed(category, QStringLiteral("id"));
+    QDomNode pattern;
+    QDomNode that;
+    QDomNode templateNode;
+    QDomNode id;
+};
+
+CategoryParts categoryParts(const QDomNode &category)
+{
+    CategoryParts parts;
+    for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const QString name = child.nodeName();
+        QDomNode *slot = name == QLatin1String("pattern") ? &parts.pattern
+            : name == QLatin1String("template")           ? &parts.templateNode
+            : name == QLatin1String("that")               ? &parts.that
+            : name == QLatin1String("id")                 ? &parts.id
+                                                          : nullptr;
+        if (slot && slot->isNull())
+            *slot = child;
+    }
+    return parts;
+}
+
+/// The concatenated text when every child of `node` is text, which is what
+/// evaluation would give; null when evaluation is needed (markup, or no children).
+QString plainText(const QDomNode &node)
+{
+    QString text;
+    QDomNode child = node.firstChild();
+    if (child.isNull())
+        return QString();
+    for (; !child.isNull(); child = child.nextSibling()) {
+        if (!child.isText())
+            return QString();
+        text += child.toText().data();
+    }
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+qint32 categoryId(const QDomNode &id)
+{
     if (id.isNull())
         return -1;
     return firstChildText(id).toInt();
@@ -111,32 +153,40 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
 
 void AIMLParser::loadAimlDocument(const QDomDocument &document)
 {
-    const QList<QDomElement> categories
-        = elementsBelow(document.documentElement(), QStringLiteral("category"));
-    for (const QDomElement &category : categories)
-        parseCategory(category);
+    // The list is built once from the document's own tree; parsing a category never
+    // changes the document, so it stays valid.
+    const QDomNodeList categories
+        = document.documentElement().elementsByTagName(QStringLiteral("category"));
+    const int count = categories.size();
+    for (int i = 0; i < count; ++i)
+        parseCategory(categories.item(i));
+    if (count > 0)
+        m_documents.append(document);
 }
 
 void AIMLParser::parseCategory(const QDomNode &category)
 {
-    // Tags in a pattern take effect now, with the state the interpreter has at load.
-    QList<int> ignoredIds;
-    QString pattern = evaluateNode(firstChildNamed(category, QStringLiteral("pattern")), ignoredIds,
-        QStringList(), QStringList(), QStringList());
-    normalizeString(pattern);
-    const QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const CategoryParts parts = categoryParts(category);
+    QString pattern = plainText(parts.pattern);
+    if (pattern.isNull()) {
+        // Tags in a pattern take effect now, with the state the interpreter has at load.
+        QList<int> ignoredIds;
+        pattern
+            = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
+    }
 
     Leaf *leaf = new Leaf;
-    leaf->m_id = categoryId(category);
-    leaf->m_that = firstChildText(firstChildNamed(category, QStringLiteral("that")));
-    normalizeString(leaf->m_that);
-    leaf->m_template = firstChildNamed(category, QStringLiteral("template"));
+    leaf->m_id = categoryId(parts.id);
+    leaf->m_that = firstChildText(parts.that);
+    if (!leaf->m_that.isEmpty())
+        normalizeString(leaf->m_that);
+    leaf->m_template = parts.templateNode;
     const QDomNode parent = category.parentNode();
     if (parent.nodeName() == QLatin1String("topic")) {
         leaf->m_topic = parent.toElement().attribute(QStringLiteral("name"));
         normalizeString(leaf->m_topic);
     }
-    insertLeaf(words, leaf);
+    insertLeaf(normalizedWords(pattern), leaf);
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)

@@ -61,6 +61,7 @@ private:
 
     // Pattern graph
     void normalizeString(QString &text);
+    QStringList normalizedWords(const QString &text);
     void insertLeaf(const QStringList &words, Leaf *leaf);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,
@@ -121,6 +122,10 @@ private:
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
     QSet<QPair<const Node *, int>> m_failedWildcards;
+    // Loaded documents stay whole while the interpreter lives: the leaves refer into
+    // them, and releasing the rest of a large document costs as much as a tenth of
+    // loading it.
+    QList<QDomDocument> m_documents;
 };
 
 #endif // QIV_AIMLPARSER_H

@@ -3,6 +3,13 @@
 #include "aimlparser/aimlconstants.h"
 #include "aimlparser/leaf.h"
 
+namespace {
+
+// Above this many children a node indexes them by word.
+constexpr int LinearSearchLimit = 8;
+
+} // namespace
+
 Node::Node(Node *parent, const QString &word) : m_parent(parent), m_word(word)
 { }
 
@@ -14,7 +21,7 @@ Node::~Node()
 
 Node *Node::addChild(const QString &word)
 {
-    Q_ASSERT(!m_childIndex.contains(word));
+    Q_ASSERT(!child(word));
     Node *node = new Node(this, word);
     if (word == QLatin1String(AimlConstants::StarWord)) {
         m_children.append(node);
@@ -27,8 +34,39 @@ Node *Node::addChild(const QString &word)
             && m_children.first()->m_word == QLatin1String(AimlConstants::UnderscoreWord);
         m_children.insert(underscoreFirst ? 1 : 0, node);
     }
-    m_childIndex.insert(word, node);
+    if (!m_childIndex.isEmpty()) {
+        m_childIndex.insert(word, node);
+    } else if (m_children.size() > LinearSearchLimit) {
+        for (Node *child : qAsConst(m_children))
+            m_childIndex.insert(child->m_word, child);
+    }
     return node;
+}
+
+Node *Node::child(const QString &word) const
+{
+    if (!m_childIndex.isEmpty())
+        return m_childIndex.value(word, nullptr);
+    for (Node *child : m_children) {
+        if (child->m_word == word)
+            return child;
+    }
+    return nullptr;
+}
+
+Node *Node::underscoreChild() const
+{
+    if (m_children.isEmpty()
+        || m_children.first()->m_word != QLatin1String(AimlConstants::UnderscoreWord))
+        return nullptr;
+    return m_children.first();
+}
+
+Node *Node::starChild() const
+{
+    if (m_children.isEmpty() || m_children.last()->m_word != QLatin1String(AimlConstants::StarWord))
+        return nullptr;
+    return m_children.last();
 }
 
 void Node::addLeaf(Leaf *leaf)

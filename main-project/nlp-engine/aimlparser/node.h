@@ -11,8 +11,9 @@ class Leaf;
 ///
 /// `m_children` keeps the search order: the "_" child first, then the literal
 /// children newest first, then the "*" child last. Because no two children share a
-/// word, at most one literal child can ever equal a given input word; `m_childIndex`
-/// finds it (and the wildcard children) without scanning the list.
+/// word, at most one literal child can ever equal a given input word; once a node has
+/// more than a few children, `m_childIndex` finds it without scanning the list (most
+/// nodes have one child, for which a hash would cost more than it saves).
 class Node
 {
 public:
@@ -23,7 +24,10 @@ public:
     Node &operator=(const Node &) = delete;
 
     /// The child for `word`, or null.
-    Node *child(const QString &word) const { return m_childIndex.value(word, nullptr); }
+    Node *child(const QString &word) const;
+    /// The "_" and "*" children, or null.
+    Node *underscoreChild() const;
+    Node *starChild() const;
     /// Creates the child for `word` (which must not exist yet) at its place in the
     /// search order.
     Node *addChild(const QString &word);

@@ -14,6 +14,12 @@ bool isWildcardWord(const QString &word)
         || word == QLatin1String(AimlConstants::UnderscoreWord);
 }
 
+/// Letters, digits, "*" and "_" survive normalisation; the space too, as separator.
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('*') || c == QLatin1Char('_');
+}
+
 } // namespace
 
 void AIMLParser::normalizeString(QString &text)
@@ -21,11 +27,35 @@ void AIMLParser::normalizeString(QString &text)
     QString result;
     result.reserve(text.size());
     for (const QChar c : qAsConst(text)) {
-        if (c.isLetterOrNumber() || c == QLatin1Char('*') || c == QLatin1Char('_')
-            || c == QLatin1Char(' '))
+        if (isWordCharacter(c) || c == QLatin1Char(' '))
             result.append(c.toLower());
     }
     text = result;
+}
+
+QStringList AIMLParser::normalizedWords(const QString &text)
+{
+    // normalizeString followed by splitting at spaces, in one pass and with one
+    // allocation per word.
+    QStringList words;
+    const int size = text.size();
+    int start = 0;
+    while (start < size) {
+        int end = text.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = size;
+        QString word;
+        word.reserve(end - start);
+        for (int i = start; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (isWordCharacter(c))
+                word.append(c.toLower());
+        }
+        if (!word.isEmpty())
+            words.append(word);
+        start = end + 1;
+    }
+    return words;
 }
 
 void AIMLParser::insertLeaf(const QStringList &words, Leaf *leaf)
@@ -87,8 +117,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
 {
     // Same order as m_children: "_", then the one literal child that can equal the
     // word at `position`, then "*".
-    Node *candidates[3] = {node->child(QLatin1String(AimlConstants::UnderscoreWord)), nullptr,
-        node->child(QLatin1String(AimlConstants::StarWord))};
+    Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
     if (position != words.constEnd() && !isWildcardWord(*position))
         candidates[1] = node->child(*position);
     for (Node *child : candidates) {

@@ -5,6 +5,17 @@
 namespace Qiv {
 namespace Nlp {
 
+namespace {
+
+/// Case folding maps each character to one character, so strings of different lengths
+/// never compare equal and the costly comparison can be skipped.
+bool equalIgnoringCase(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 ExactMatchEngine::ExactMatchEngine() = default;
 
 void ExactMatchEngine::setRules(const RuleList &rules)
@@ -34,7 +45,7 @@ QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &m
             continue;
         const QStringList &inputs = rule.input();
         for (int j = 0; j < inputs.count(); ++j) {
-            if (inputs.at(j).compare(input, Qt::CaseInsensitive) != 0)
+            if (!equalIgnoringCase(inputs.at(j), input))
                 continue;
             responses.append(outputs.at(randomInt(0, outputs.count() - 1)));
             matches.append(qMakePair(rule.id(), j));

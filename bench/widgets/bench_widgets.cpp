@@ -1,0 +1,164 @@
+// Timings of the conversation history and of the test transcript, on the offscreen
+// platform. Run by hand: QT_QPA_PLATFORM=offscreen build/bench/widgets/bench_widgets
+
+#include "conversation.h"
+#include "conversationhistorywidget.h"
+#include "testconversationwidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+
+#include <cstdio>
+#include <random>
+
+using Qiv::BE::Conversation;
+
+namespace {
+
+const int EntryCount = 100000;
+const int CorrespondentCount = 2000;
+const int DayCount = 30;
+const int AddedEntryCount = 1000;
+const int TranscriptCalls = 200;
+
+QString correspondent(int number)
+{
+    static const QString domains[] = {QStringLiteral("@gmail.com"),
+        QStringLiteral("@chat.facebook.com"), QStringLiteral("@example.org")};
+    return QStringLiteral("user%1").arg(number) + domains[number % 3];
+}
+
+/// Entries in time order over DayCount days, from correspondents picked at random.
+QList<Conversation::Entry> makeEntries(
+    int count, const QDateTime &start, int days, std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> who(0, CorrespondentCount - 1);
+    std::bernoulli_distribution matched(0.8);
+    const qint64 span = qint64(days) * 24 * 3600;
+    QList<Conversation::Entry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime when = start.addSecs(span * i / count);
+        entries.append(Conversation::Entry(when, correspondent(who(random)),
+            QStringLiteral("bot@gmail.com"), QStringLiteral("hello, how are you? %1").arg(i),
+            QStringLiteral("Fine, thanks for asking"), matched(random)));
+    }
+    return entries;
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QTableWidget *conversationsTable(ConversationHistoryWidget &widget)
+{
+    return qobject_cast<QTableWidget *>(widget.widget(0));
+}
+
+/// Adds entries one by one to a history holding `history`, with its first row selected,
+/// and returns the mean time per entry in microseconds.
+double addOneByOne(
+    const QList<Conversation::Entry> &history, const QList<Conversation::Entry> &added)
+{
+    ConversationHistoryWidget widget;
+    widget.resize(1000, 700);
+    widget.show();
+    Conversation conversation;
+    conversation.setEntries(history);
+    widget.setConversation(conversation);
+    conversationsTable(widget)->selectRow(0);
+    QApplication::processEvents();
+
+    QTableWidget *table = conversationsTable(widget);
+    qint64 total = 0;
+    qint64 newConversations = 0;
+    int newCount = 0;
+    QElapsedTimer timer;
+    for (const Conversation::Entry &entry : added) {
+        const int rowsBefore = table->rowCount();
+        timer.start();
+        widget.addConversationEntry(entry);
+        const qint64 ns = timer.nsecsElapsed();
+        total += ns;
+        if (table->rowCount() != rowsBefore) {
+            newConversations += ns;
+            ++newCount;
+        }
+    }
+    const int otherCount = added.size() - newCount;
+    std::printf("    after %6d entries: %4d new conversations %7.1f us each, %4d others %7.1f "
+                "us each\n",
+        int(history.size()), newCount, newConversations / 1e3 / qMax(newCount, 1), otherCount,
+        (total - newConversations) / 1e3 / qMax(otherCount, 1));
+    return total / 1e3 / added.size();
+}
+
+void benchHistory()
+{
+    std::mt19937 random(20240305);
+    const QDateTime start(QDate(2024, 3, 1), QTime(0, 0));
+    const QList<Conversation::Entry> entries = makeEntries(EntryCount, start, DayCount, random);
+    Conversation source;
+    source.setEntries(entries);
+    const QString logText = source.toString();
+
+    QElapsedTimer timer;
+    timer.start();
+    const Conversation parsed(logText);
+    const double parseMs = elapsedMs(timer);
+
+    ConversationHistoryWidget widget;
+    widget.resize(1000, 700);
+    widget.show();
+    timer.restart();
+    widget.setConversation(parsed);
+    const double fillMs = elapsedMs(timer);
+    const int rows = conversationsTable(widget)->rowCount();
+
+    std::printf("history: %d entries, %d correspondents, %d days -> %d conversations\n",
+        int(parsed.entries().size()), CorrespondentCount, DayCount, rows);
+    std::printf("  parse log text            %9.1f ms\n", parseMs);
+    std::printf(
+        "  setConversation           %9.1f ms  (%.2f x parsing)\n", fillMs, fillMs / parseMs);
+
+    // New exchanges of the following day: new conversations, the selected one and others.
+    const QList<Conversation::Entry> added
+        = makeEntries(AddedEntryCount, start.addDays(DayCount), 1, random);
+    const double perEntryFull = addOneByOne(entries, added);
+    const double perEntrySmall = addOneByOne(entries.mid(0, 1000), added);
+    std::printf("  addConversationEntry x%d, after %d entries  %7.1f us per entry\n",
+        AddedEntryCount, EntryCount, perEntryFull);
+    std::printf("  addConversationEntry x%d, after %d entries   %7.1f us per entry\n",
+        AddedEntryCount, 1000, perEntrySmall);
+}
+
+void benchTranscript()
+{
+    TestConversationWidget widget;
+    widget.resize(600, 400);
+    widget.show();
+    std::printf("transcript: %d addConversation calls, mean time per call\n", TranscriptCalls);
+    QElapsedTimer timer;
+    timer.start();
+    for (int call = 1; call <= TranscriptCalls; ++call) {
+        widget.addConversation(QStringLiteral("hello there, message number %1").arg(call),
+            QStringLiteral("Hi! I am the chatbot, how are you?"));
+        if (call % 50 == 0) {
+            std::printf(
+                "  calls %3d-%3d  %8.3f ms per call\n", call - 49, call, elapsedMs(timer) / 50);
+            timer.restart();
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchHistory();
+    benchTranscript();
+    return 0;
+}

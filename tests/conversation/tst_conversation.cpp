@@ -1,0 +1,179 @@
+// The conversation log line, written and read back.
+
+#include "conversation.h"
+
+#include <QTest>
+
+using Qiv::BE::Conversation;
+typedef Conversation::Entry Entry;
+
+namespace {
+
+const QDateTime When(QDate(2012, 3, 3), QTime(14, 5, 9));
+const QString Stamp = QStringLiteral("03-03-12 14:05:09");
+
+} // namespace
+
+class TestConversation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryIsWrittenAsOneLine_data();
+    void entryIsWrittenAsOneLine();
+    void lineIsReadIntoEntry_data();
+    void lineIsReadIntoEntry();
+    void logTextKeepsOnlyEntryLinesInOrder();
+    void writtenEntryReadsBackInThe1900s();
+};
+
+void TestConversation::entryIsWrittenAsOneLine_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("matched") << "ana"
+                             << "Hola"
+                             << "Hola!" << true << Stamp + " ana -> Default: Hola +--> Hola!";
+    QTest::newRow("evasive") << "ana"
+                             << "Hola"
+                             << "Perdon" << false << Stamp + " ana -> Default: Hola !--> Perdon";
+    QTest::newRow("empty response")
+        << "ana"
+        << "Hola" << QString() << false << Stamp + " ana -> Default: Hola !--> ";
+    QTest::newRow("line breaks and tabs")
+        << "an\r\na"
+        << "a\nb\tc"
+        << "x\r" << true << Stamp + " an  a -> Default: a b c +--> x ";
+    QTest::newRow("arrow markers")
+        << "ana"
+        << "p!-->q"
+        << "x+-->y" << true << Stamp + " ana -> Default: p! -->q +--> x+ -->y";
+    QTest::newRow("percent signs and digits")
+        << "%1%2"
+        << "50%5 off"
+        << "%6 %3" << false << Stamp + " %1%2 -> Default: 50%5 off !--> %6 %3";
+}
+
+void TestConversation::entryIsWrittenAsOneLine()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, msg);
+    QFETCH(QString, response);
+    QFETCH(bool, match);
+    QFETCH(QString, line);
+    QCOMPARE(Entry(When, from, QStringLiteral("Default"), msg, response, match).toString(), line);
+}
+
+void TestConversation::lineIsReadIntoEntry_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isNull");
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<bool>("match");
+
+    const QDateTime when1912(QDate(1912, 3, 3), QTime(14, 5, 9));
+    QTest::newRow("matched") << Stamp + " ana -> Default: Hola +--> Hola!" << false << when1912
+                             << "ana"
+                             << "Default"
+                             << "Hola"
+                             << "Hola!" << true;
+    QTest::newRow("escaped text stays escaped")
+        << Stamp + " ana -> Default: a b +--> x+ -->y" << false << when1912 << "ana"
+        << "Default"
+        << "a b"
+        << "x+ -->y" << true;
+    QTest::newRow("empty response is null")
+        << Stamp + " ana -> Default: Hola !--> " << false << when1912 << "ana"
+        << "Default"
+        << "Hola" << QString() << false;
+    QTest::newRow("greedy sender")
+        << Stamp + " a -> b -> Default: hi +--> ok" << false << when1912 << "a -> b"
+        << "Default"
+        << "hi"
+        << "ok" << true;
+    QTest::newRow("greedy receiver")
+        << Stamp + " ana -> Default: x: y !--> ok" << false << when1912 << "ana"
+        << "Default: x"
+        << "y"
+        << "ok" << false;
+    QTest::newRow("impossible date")
+        << "03-13-12 14:05:09 ana -> Default: Hola +--> Hola!" << false << QDateTime() << "ana"
+        << "Default"
+        << "Hola"
+        << "Hola!" << true;
+    QTest::newRow("impossible date, no text")
+        << "03-13-12 14:05:09  -> :  !--> " << true << QDateTime() << QString() << QString()
+        << QString() << QString() << false;
+    QTest::newRow("error line") << Stamp + " ERROR: No evasives found!" << true << QDateTime()
+                                << QString() << QString() << QString() << QString() << false;
+    QTest::newRow("entry inside a longer line")
+        << "x" + Stamp + " ana -> Default: Hola +--> Hola!" << true << QDateTime() << QString()
+        << QString() << QString() << QString() << false;
+    QTest::newRow("one-digit day")
+        << "3-03-12 14:05:09 ana -> Default: Hola +--> Hola!" << true << QDateTime() << QString()
+        << QString() << QString() << QString() << false;
+}
+
+void TestConversation::lineIsReadIntoEntry()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isNull);
+    const Entry entry(line);
+    QCOMPARE(entry.isNull(), isNull);
+    QTEST(entry.dateTime, "dateTime");
+    QTEST(entry.from, "from");
+    QTEST(entry.to, "to");
+    QTEST(entry.msg, "msg");
+    QTEST(entry.response, "response");
+    QTEST(entry.match, "match");
+    QFETCH(QString, response);
+    QCOMPARE(entry.response.isNull(), response.isNull());
+}
+
+void TestConversation::logTextKeepsOnlyEntryLinesInOrder()
+{
+    const QString text = "\n\n" + Stamp + " ana -> Default: uno +--> 1\n" + Stamp
+        + " ERROR: No engine set!\n\n" + Stamp + " ben -> Default: dos !--> 2\n";
+    const QList<Entry> entries = Conversation(text).entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).msg, QStringLiteral("uno"));
+    QCOMPARE(entries.at(1).from, QStringLiteral("ben"));
+    QCOMPARE(entries.at(1).match, false);
+}
+
+void TestConversation::writtenEntryReadsBackInThe1900s()
+{
+    Conversation written;
+    written.append(Entry(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)), "señora", "Default",
+        "¿Qué tal?", "Bien, ¿y usted?", true));
+    written.append(Entry(When, "ana", "Default", "nada", QString(), false));
+    const QString text = written.toString();
+    QVERIFY(text.endsWith('\n'));
+    QCOMPARE(text.count('\n'), 2);
+
+    const QList<Entry> read = Conversation(text).entries();
+    QCOMPARE(read.size(), 2);
+    for (int i = 0; i < read.size(); ++i) {
+        const Entry &expected = written.entries().at(i);
+        QCOMPARE(read.at(i).from, expected.from);
+        QCOMPARE(read.at(i).to, expected.to);
+        QCOMPARE(read.at(i).msg, expected.msg);
+        QCOMPARE(read.at(i).response, expected.response);
+        QCOMPARE(read.at(i).match, expected.match);
+        QCOMPARE(read.at(i).dateTime.time(), expected.dateTime.time());
+        const QDate date = expected.dateTime.date();
+        QCOMPARE(
+            read.at(i).dateTime.date(), QDate(1900 + date.year() % 100, date.month(), date.day()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestConversation)
+#include "tst_conversation.moc"
