@@ -248,6 +248,26 @@ Deseas enseñar los cambios hechos?</translation>
         <source>The selected category cannot be removed because is mandatory</source>
         <translation>La categoría seleccionada no puede ser borrada porque es obligatoria para el funcionamiento del programa</translation>
     </message>
+    <message>
+        <source>Rules not read</source>
+        <translation>Reglas no leídas</translation>
+    </message>
+    <message>
+        <source>The rules in &apos;%0&apos; could not be read.
+The built-in rules are shown instead; when you save, the unreadable file is kept as &apos;%1&apos;.</source>
+        <translation>Las reglas de &apos;%0&apos; no se pudieron leer.
+Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva como &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Rules not saved</source>
+        <translation>Reglas no guardadas</translation>
+    </message>
+    <message>
+        <source>The rules could not be saved in &apos;%0&apos;.
+The window stays open so that your changes are not lost.</source>
+        <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
+La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+    </message>
 </context>
 <context>
     <name>RuleInputWidget</name>

@@ -1,0 +1,53 @@
+#ifndef MODALANSWERER_H
+#define MODALANSWERER_H
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+/// Answers the modal dialogs a test provokes, in the order they appear: each message box
+/// gets the button queued for it, each input dialog the text queued for it. A dialog
+/// that appears with nothing queued is recorded as unexpected and dismissed, so a wrong
+/// path fails the test instead of hanging it.
+class ModalAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SeenDialog
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool expected = false;
+    };
+
+    explicit ModalAnswerer(QObject *parent = nullptr);
+
+    void pressInNextBox(QMessageBox::StandardButton button);
+    void enterInNextInputDialog(const QString &text);
+    void cancelNextInputDialog();
+
+    const QList<SeenDialog> &seen() const { return m_seen; }
+    int pendingAnswers() const { return m_answers.count(); }
+    int unexpectedCount() const;
+    void clearSeen() { m_seen.clear(); }
+
+private:
+    struct Answer
+    {
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString text;
+        bool accept = true;
+    };
+
+    void answerActiveModal();
+
+    QTimer m_timer;
+    QList<Answer> m_answers;
+    QList<SeenDialog> m_seen;
+};
+
+#endif // MODALANSWERER_H
