@@ -133,12 +133,15 @@ int main(int argc, char **argv)
 
     std::printf(
         "rule base: %d rules, file %lld bytes\n", ruleCount, static_cast<long long>(bytes.size()));
-    std::printf("save               %9.2f ms  (plain QFile write %7.2f ms, ratio %.1fx)\n", saveMs,
-        plainWriteMs, saveMs / plainWriteMs);
-    std::printf("load               %9.2f ms  (plain QFile read  %7.2f ms, ratio %.1fx)\n", loadMs,
-        plainReadMs, loadMs / plainReadMs);
+    std::printf(
+        "save               %9.2f ms  (plain QFile write %7.2f ms, ratio %.1fx; target <= 20x)\n",
+        saveMs, plainWriteMs, saveMs / plainWriteMs);
+    std::printf(
+        "load               %9.2f ms  (plain QFile read  %7.2f ms, ratio %.1fx; target <= 20x)\n",
+        loadMs, plainReadMs, loadMs / plainReadMs);
     std::printf("refreshNlpEngine    1,000 rules %8.2f ms\n", refresh1k);
-    std::printf("refreshNlpEngine   10,000 rules %8.2f ms  (ratio %.1fx for 10x the rules)\n",
+    std::printf("refreshNlpEngine   10,000 rules %8.2f ms  (ratio %.1fx for 10x the rules, target: "
+                "linear)\n",
         refresh10k, refresh10k / refresh1k);
     std::printf("getResponse x10,000 %8.2f ms  (%d answered by a rule)\n", responsesMs, answered);
     return 0;

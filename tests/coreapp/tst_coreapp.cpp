@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 using Qiv::BE::CoreApp;
@@ -60,6 +61,17 @@ QStringList describe(const Rule *rule, int depth = 0)
     return lines;
 }
 
+/// Answers every text with its context, to show which context a text is looked up in.
+class ContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QStringLiteral("%1: %2").arg(QLatin1String(context), QLatin1String(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
 const QStringList BuiltInTree {"0 0 Rules [] []", "1 2 Saludos [] []",
     "2 0  [Hola|Holaa|Holaaa|Hola *] [Hola!]",
     "2 0  [Buenas|Buen dia|Buenas tardes|Que haces *] [Buenas, Como estas?]",
@@ -93,6 +105,7 @@ private slots:
     void refusedFileIsKeptAsBackupOnce();
     void refusedFileIsKeptEvenWithoutATree();
     void closeDropsRulesAndFileName();
+    void textsAreTranslatedInTheirContexts();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -396,6 +409,22 @@ void TestCoreApp::closeDropsRulesAndFileName()
     QVERIFY(!app.save()); // no file name any more
     QVERIFY(app.load(RulesFile));
     QCOMPARE(describe(app.rootRule()), BuiltInTree);
+}
+
+void TestCoreApp::textsAreTranslatedInTheirContexts()
+{
+    ContextTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    CoreApp app;
+    app.load(RulesFile);
+    app.rootRule()->removeChildren(2, 1);
+    app.refreshNlpEngine();
+    CoreApp::MatchList matches;
+    const QString notUnderstood = app.getResponse("nada", matches);
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(app.rootRule()->name(), QStringLiteral("Qiv::BE::CoreApp: Rules"));
+    QCOMPARE(notUnderstood, QStringLiteral("QObject: Sorry, I don't understand that"));
 }
 
 QTEST_GUILESS_MAIN(TestCoreApp)

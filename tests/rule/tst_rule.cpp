@@ -368,6 +368,8 @@ void TestRule::damagedRecordReadsAsFarAsItsData_data()
                                         << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("short string length beyond the data")
         << fromHex("00000100 0052 0075") << QString() << QStringList() << 0 << QStringList();
+    QTest::newRow("string length beyond any string")
+        << fromHex("FFFFFFF0 0052 0075") << QString() << QStringList() << 0 << QStringList();
     QTest::newRow("odd string length")
         << fromHex("00000003 005200 00000000 00000000 00000002 00000001") << QString()
         << QStringList() << 0 << QStringList();

@@ -136,6 +136,8 @@ const quint32 NullStringLength = 0xFFFFFFFF;
 // Up to this length a string is simply read; asking a file how much is left costs a
 // system call, so only longer strings are checked against the remaining data first.
 const quint32 UncheckedStringBytes = 64 * 1024;
+// The largest byte count a QString can hold and readRawData can take in one call.
+const quint32 MaxStringBytes = 0x7FFFFFFE;
 // Records nest as deep as the data says; without a bound a crafted file of a few
 // megabytes overflows the stack here, and later wherever the tree is walked
 // recursively. Real rule bases are a handful of levels deep.
@@ -167,7 +169,7 @@ QString readString(QDataStream &in)
         return QString();
     if (byteCount == 0)
         return QStringLiteral("");
-    if (byteCount % 2 != 0) {
+    if (byteCount % 2 != 0 || byteCount > MaxStringBytes) {
         in.setStatus(QDataStream::ReadCorruptData);
         return QString();
     }
