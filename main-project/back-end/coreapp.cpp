@@ -94,6 +94,7 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_rootRule(nullptr)
     , m_nlpEngine(nlpEngine)
     , m_nextRuleId(0)
+    , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
 { }
@@ -173,6 +174,8 @@ void CoreApp::close()
     m_refusedFilename.clear();
     m_nextRuleId = 0;
     m_rulesHash.clear();
+    m_ruleSerials.clear();
+    m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
 }
 
@@ -195,6 +198,8 @@ void CoreApp::refreshNlpEngine()
 {
     m_nextRuleId = 0;
     m_rulesHash.clear();
+    m_ruleSerials.clear();
+    m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
     if (!m_nlpEngine)
         return;
@@ -221,12 +226,7 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
     }
 
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
-    const Rule *rule = m_rulesHash.value(match.first, nullptr);
-    // The user may have removed the rule since the last teaching; its pointer is then
-    // stale and must not be handed out.
-    if (rule && !isInTree(rule))
-        rule = nullptr;
-    matches.append(qMakePair(rule, match.second));
+    matches.append(qMakePair(taughtRule(match.first), match.second));
     return response;
 }
 
@@ -279,6 +279,7 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
         switch (child->type()) {
         case Rule::OrdinaryRule:
             m_rulesHash.insert(m_nextRuleId, child);
+            m_ruleSerials.insert(m_nextRuleId, child->serial());
             nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
             ++m_nextRuleId;
             break;
@@ -293,10 +294,32 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
     }
 }
 
-bool CoreApp::isInTree(const Rule *rule) const
+/// The tree rule taught under `id`, or null when it has been removed since.
+const Rule *CoreApp::taughtRule(Nlp::RuleId id)
 {
-    // Compares addresses only: `rule` may point to freed memory and is never read.
-    return findInPreOrder(m_rootRule, [rule](const Rule *candidate) { return candidate == rule; });
+    if (Rule::destroyedCount() != m_destroyedRulesAtCheck)
+        forgetRemovedRules();
+    return m_rulesHash.value(id, nullptr);
+}
+
+/// Drops from m_rulesHash every rule that is no longer in the tree. The pointers
+/// themselves may dangle, so they are only compared, never read; the serial tells a
+/// removed rule from a new one that was given the same memory.
+void CoreApp::forgetRemovedRules()
+{
+    QHash<const Rule *, quint64> serialsInTree;
+    findInPreOrder(m_rootRule, [&serialsInTree](const Rule *rule) {
+        serialsInTree.insert(rule, rule->serial());
+        return false;
+    });
+    for (auto it = m_rulesHash.begin(); it != m_rulesHash.end();) {
+        const auto found = serialsInTree.constFind(it.value());
+        if (found == serialsInTree.constEnd() || found.value() != m_ruleSerials.value(it.key()))
+            it = m_rulesHash.erase(it);
+        else
+            ++it;
+    }
+    m_destroyedRulesAtCheck = Rule::destroyedCount();
 }
 
 bool CoreApp::keepRefusedFile()

@@ -73,7 +73,8 @@ private:
     void markAllAsSaved();
     void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
-    bool isInTree(const Rule *rule) const;
+    const Rule *taughtRule(Nlp::RuleId id);
+    void forgetRemovedRules();
     bool keepRefusedFile();
 
     void setupChatbot(ChatType type);
@@ -86,6 +87,10 @@ private:
     Nlp::Engine *m_nlpEngine;
     Nlp::RuleId m_nextRuleId;
     QHash<Nlp::RuleId, const Rule *> m_rulesHash;
+    // The serial of each taught rule, and how many rules had been destroyed when
+    // m_rulesHash was last known to hold only rules of the tree.
+    QHash<Nlp::RuleId, quint64> m_ruleSerials;
+    quint64 m_destroyedRulesAtCheck;
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
     ChatType m_currentChatbotType;

@@ -94,6 +94,7 @@ private slots:
     void answersEvasivelyWhenNothingMatches();
     void teachingNumbersOrdinaryRulesInTreeOrder();
     void removedRuleIsNeverReported();
+    void ruleTakingTheMemoryOfARemovedOneIsNotReported();
     void worksWithoutAnEngine();
     void fileHeaderIsChecked_data();
     void fileHeaderIsChecked();
@@ -219,6 +220,24 @@ void TestCoreApp::removedRuleIsNeverReported()
 
     QCOMPARE(app.getResponse("Hola", matches), QStringLiteral("Hola!"));
     QCOMPARE(matches.first().first, app.rootRule()->child(0)->child(0));
+}
+
+void TestCoreApp::ruleTakingTheMemoryOfARemovedOneIsNotReported()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    Rule *greetings = app.rootRule()->child(0);
+    const Rule *removed = greetings->child(1);
+    QVERIFY(greetings->removeChildren(1, 1)); // no teaching afterwards
+    // A new rule is often given the memory just freed; it must not pass for the old one.
+    Rule *replacement = new Rule(QString(), {QStringLiteral("otra")}, {}, greetings);
+    greetings->appendChild(replacement);
+    if (replacement != removed)
+        qInfo("the new rule did not reuse the freed memory this time");
+
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Buenas", matches), QStringLiteral("Buenas, Como estas?"));
+    QCOMPARE(matches, CoreApp::MatchList({qMakePair(static_cast<const Rule *>(nullptr), 0)}));
 }
 
 void TestCoreApp::worksWithoutAnEngine()

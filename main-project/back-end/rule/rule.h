@@ -54,6 +54,12 @@ public:
     Status status() const { return m_status; }
     void setStatus(Status status) { m_status = status; }
 
+    /// Unique among all rules of the process, so a rule can be told apart from a later
+    /// one that happens to reuse its memory.
+    quint64 serial() const { return m_serial; }
+    /// How many rules have been destroyed so far in this process.
+    static quint64 destroyedCount();
+
     bool insertChildren(int position, int count);
     bool appendChild(Rule *item);
     bool removeChildren(int position, int count);
@@ -69,6 +75,7 @@ private:
     Rule *m_parentItem;
     Type m_type;
     Status m_status;
+    quint64 m_serial;
 };
 
 QDataStream &operator<<(QDataStream &out, const Rule &rule);
