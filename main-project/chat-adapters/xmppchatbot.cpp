@@ -80,13 +80,10 @@ XmppChatbot::~XmppChatbot()
 
 void XmppChatbot::connectToServer(const QString &user, const QString &passwd, const QString &domain)
 {
-    // A new login is retried only once it has succeeded; an attempt of the retry loop
-    // still under way gives way to it.
+    // A new login is retried only once it has succeeded.
     m_keepOnline = false;
     m_reconnectTimer->stop();
     m_reconnectAttempts = 0;
-    if (m_client->state() == QXmppClient::ConnectingState)
-        m_client->disconnectFromServer();
     m_jid = user + QLatin1Char('@') + domain;
     m_configuration = makeConfiguration(m_jid, passwd);
     m_client->connectToServer(m_configuration, QXmppPresence());
