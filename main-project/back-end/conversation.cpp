@@ -34,27 +34,92 @@ QString capturedText(const QRegExp &rx, int group)
     return text.isEmpty() ? QString() : text;
 }
 
+// -1 unless both are ASCII digits: the pattern's \d takes any decimal digit, the
+// toolkit's date parser only these.
 int twoDigits(const QString &text, int pos)
 {
-    return text.at(pos).digitValue() * 10 + text.at(pos + 1).digitValue();
+    const ushort high = text.at(pos).unicode();
+    const ushort low = text.at(pos + 1).unicode();
+    if (high < '0' || high > '9' || low < '0' || low > '9')
+        return -1;
+    return (high - '0') * 10 + (low - '0');
 }
 
 // Reads "dd-MM-yy hh:mm:ss" as the toolkit's parser does (two-digit years are in the
-// 1900s), without its cost: the pattern has already checked that every field is two
-// digits. An impossible date or time gives a null date-time.
+// 1900s), without its cost. An impossible date or time gives a null date-time.
 QDateTime parseDateTime(const QString &text)
 {
-    const QDate date(1900 + twoDigits(text, 6), twoDigits(text, 3), twoDigits(text, 0));
-    const QTime time(twoDigits(text, 9), twoDigits(text, 12), twoDigits(text, 15));
+    const int fields[] = {twoDigits(text, 0), twoDigits(text, 3), twoDigits(text, 6),
+        twoDigits(text, 9), twoDigits(text, 12), twoDigits(text, 15)};
+    for (int field : fields) {
+        if (field < 0)
+            return QDateTime();
+    }
+    const QDate date(1900 + fields[2], fields[1], fields[0]);
+    const QTime time(fields[3], fields[4], fields[5]);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return QDateTime(date, time);
 }
 
+const int StampLength = 17;
+const QLatin1String Arrow(" -> ");
+const QLatin1String Colon(": ");
+const QLatin1String FlagArrow("--> ");
+
+bool hasStampPrefix(const QString &line)
+{
+    static const char shape[] = "00-00-00 00:00:00 ";
+    if (line.size() < StampLength + 1)
+        return false;
+    for (int i = 0; i <= StampLength; ++i) {
+        const QChar c = line.at(i);
+        if (shape[i] == '0' ? !c.isDigit() : c != QLatin1Char(shape[i]))
+            return false;
+    }
+    return true;
+}
+
+QString textOrNull(const QString &line, int from, int to)
+{
+    return to > from ? line.mid(from, to - from) : QString();
+}
+
+// When " -> ", then ": ", then "--> " each occur only once where the pattern could use
+// them, the line has a single way to match and any matcher gives the same groups; such
+// lines, nearly all of a real log, are split here without the regular expression.
+// Anything else is left to it (false), so the greedy reading stays the one that counts.
+bool splitUnambiguousLine(const QString &line, Conversation::Entry &entry)
+{
+    if (!hasStampPrefix(line))
+        return false;
+    const int arrow = line.indexOf(Arrow, StampLength + 1);
+    if (arrow < 0 || line.indexOf(Arrow, arrow + 1) >= 0)
+        return false;
+    const int colon = line.indexOf(Colon, arrow + Arrow.size());
+    if (colon < 0 || line.indexOf(Colon, colon + 1) >= 0)
+        return false;
+    const int flagArrow = line.indexOf(FlagArrow, colon + Colon.size() + 2);
+    if (flagArrow < 0 || line.indexOf(FlagArrow, flagArrow + 1) >= 0)
+        return false;
+    const QChar flag = line.at(flagArrow - 1);
+    if (line.at(flagArrow - 2) != QLatin1Char(' ')
+        || (flag != QLatin1Char('+') && flag != QLatin1Char('!')))
+        return false;
+
+    entry.dateTime = parseDateTime(line.left(StampLength));
+    entry.from = textOrNull(line, StampLength + 1, arrow);
+    entry.to = textOrNull(line, arrow + Arrow.size(), colon);
+    entry.msg = textOrNull(line, colon + Colon.size(), flagArrow - 2);
+    entry.match = flag == QLatin1Char('+');
+    entry.response = textOrNull(line, flagArrow + FlagArrow.size(), line.size());
+    return true;
+}
+
 Conversation::Entry parseLine(const QString &line, QRegExp &rx)
 {
     Conversation::Entry entry;
-    if (!rx.exactMatch(line))
+    if (splitUnambiguousLine(line, entry) || !rx.exactMatch(line))
         return entry;
     entry.dateTime = parseDateTime(rx.cap(1));
     entry.from = capturedText(rx, 2);

@@ -80,6 +80,8 @@ XmppChatbot::~XmppChatbot()
 
 void XmppChatbot::connectToServer(const QString &user, const QString &passwd, const QString &domain)
 {
+    // A new login is retried only once it has succeeded.
+    m_keepOnline = false;
     m_reconnectTimer->stop();
     m_reconnectAttempts = 0;
     m_jid = user + QLatin1Char('@') + domain;

@@ -21,8 +21,9 @@ namespace CA {
 /// virtual user and turns the client's connection events into the Chatbot signals.
 ///
 /// Once logged in, a lost connection is re-established by the chatbot itself with a
-/// short, capped back-off; a refused login or an untrusted certificate is not retried,
-/// and disconnectFromServer() stops any retrying.
+/// short, capped back-off; a refused login, an untrusted certificate or another login
+/// taking over the resource is not retried, and disconnectFromServer() stops any
+/// retrying.
 class XmppChatbot : public Chatbot
 {
     Q_OBJECT

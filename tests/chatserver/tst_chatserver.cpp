@@ -185,9 +185,17 @@ void TestChatServer::comesBackAfterServerRestart()
     QSignalSpy connected(bot.data(), &XmppChatbot::connected);
     QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
 
-    QVERIFY2(m_server.restart(XmppTestServer::StopMode(mode)), qPrintable(m_server.errorString()));
-    QVERIFY(disconnected.size() > 0 || disconnected.wait(5000));
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+
+    m_server.stop(XmppTestServer::StopMode(mode));
+    QVERIFY(disconnected.wait(5000));
+    // Retries meet a closed port for a while; they must go on after those failures.
+    QTest::qWait(2500);
+    QVERIFY(errors.size() >= 1);
+    QCOMPARE(connected.size(), 0);
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QVERIFY(connected.wait(15000));
+    QCOMPARE(connected.size(), 1);
 
     ChatPeer ana;
     QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));

@@ -2,6 +2,7 @@
 
 #include "conversation.h"
 
+#include <QRegExp>
 #include <QTest>
 
 using Qiv::BE::Conversation;
@@ -23,6 +24,8 @@ private slots:
     void entryIsWrittenAsOneLine();
     void lineIsReadIntoEntry_data();
     void lineIsReadIntoEntry();
+    void readingAgreesWithThePattern_data();
+    void readingAgreesWithThePattern();
     void logTextKeepsOnlyEntryLinesInOrder();
     void writtenEntryReadsBackInThe1900s();
 };
@@ -136,6 +139,51 @@ void TestConversation::lineIsReadIntoEntry()
     QTEST(entry.match, "match");
     QFETCH(QString, response);
     QCOMPARE(entry.response.isNull(), response.isNull());
+}
+
+// The reader splits plain lines without the regular expression; on every kind of line
+// its groups must be the pattern's own.
+void TestConversation::readingAgreesWithThePattern_data()
+{
+    QTest::addColumn<QString>("line");
+    const QString s = Stamp + ' ';
+    QTest::newRow("plain") << s + "ana -> Default: Hola +--> Hola!";
+    QTest::newRow("all empty") << s + " -> :  !--> ";
+    QTest::newRow("arrow in response") << s + "ana -> Default: a +--> b -> c: d";
+    QTest::newRow("colon in sender") << s + "ana: x -> Default: a +--> b";
+    QTest::newRow("colon in response") << s + "ana -> Default: a !--> b: c";
+    QTest::newRow("two flag arrows") << s + "ana -> Default: a +--> b !--> c";
+    QTest::newRow("flag arrow in sender") << s + "a +--> b -> Default: a +--> c";
+    QTest::newRow("flag arrow without flag") << s + "ana -> Default: a x--> b";
+    QTest::newRow("flag arrow without space") << s + "ana -> Default: a+--> b";
+    QTest::newRow("colon right after arrow") << s + "ana -> : a +--> b";
+    QTest::newRow("no colon space") << s + "ana -> Default:a +--> b";
+    QTest::newRow("carriage return") << s + "ana -> Default: a +--> b\r";
+    QTest::newRow("other digits") << QString::fromUtf8("٠٣-٠٣-١٢ ١٤:٠٥:٠٩ a -> b: c +--> d");
+    QTest::newRow("year in other digits")
+        << QString::fromUtf8("03-03-١٢ 14:05:09 a -> b: c +--> d");
+    QTest::newRow("letter in stamp") << "03-03-1x 14:05:09 a -> b: c +--> d";
+    QTest::newRow("no space after stamp") << Stamp + "a -> b: c +--> d";
+    QTest::newRow("stamp only") << Stamp;
+}
+
+void TestConversation::readingAgreesWithThePattern()
+{
+    QFETCH(QString, line);
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+])--> (.*)");
+    const Entry entry(line);
+    if (!rx.exactMatch(line)) {
+        QVERIFY(entry.isNull());
+        return;
+    }
+    QCOMPARE(entry.dateTime, QDateTime::fromString(rx.cap(1), "dd-MM-yy hh:mm:ss"));
+    const QString groups[] = {entry.from, entry.to, entry.msg, entry.response};
+    const int captures[] = {2, 3, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(groups[i], rx.cap(captures[i]));
+        QCOMPARE(groups[i].isNull(), rx.cap(captures[i]).isEmpty());
+    }
+    QCOMPARE(entry.match, rx.cap(5) == "+");
 }
 
 void TestConversation::logTextKeepsOnlyEntryLinesInOrder()

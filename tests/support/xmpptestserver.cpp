@@ -80,7 +80,7 @@ bool XmppTestServer::start()
     if (!m_prepared && !prepare())
         return false;
     const QStringList command = asServerUser(QStringLiteral("prosody"),
-        {QStringLiteral("-F"), QStringLiteral("--config"), filePath(ConfigFile)});
+        {QStringLiteral("-F"), QStringLiteral("--config"), filePath(ConfigFile)}, true);
     m_process.start(command.first(), command.mid(1));
     if (!m_process.waitForStarted(StartTimeoutMs)) {
         m_errorString = QStringLiteral("prosody did not start: ") + m_process.errorString();
@@ -270,13 +270,21 @@ bool XmppTestServer::runTool(const QString &program, const QStringList &argument
     return true;
 }
 
-QStringList XmppTestServer::asServerUser(const QString &program, const QStringList &arguments) const
+// With `dieWithTest` the program gets SIGKILL when the test ends without stopping it
+// (a crash). The death signal is set by the same setpriv that changes the user, since a
+// change of user clears it.
+QStringList XmppTestServer::asServerUser(
+    const QString &program, const QStringList &arguments, bool dieWithTest) const
 {
-    if (!runningAsRoot())
-        return QStringList {program} + arguments;
-    return QStringList {QStringLiteral("setpriv"), QStringLiteral("--reuid=") + ServerUser,
-               QStringLiteral("--regid=") + ServerUser, QStringLiteral("--init-groups"), program}
-    + arguments;
+    QStringList command {QStringLiteral("setpriv")};
+    if (runningAsRoot())
+        command << QStringLiteral("--reuid=") + ServerUser
+                << QStringLiteral("--regid=") + ServerUser << QStringLiteral("--init-groups");
+    if (dieWithTest)
+        command << QStringLiteral("--pdeathsig=KILL");
+    if (command.size() == 1)
+        command.clear();
+    return command << program << arguments;
 }
 
 QString XmppTestServer::filePath(const QString &name) const

@@ -56,7 +56,8 @@ private:
     bool handToServerUser();
     bool waitUntilListening(int timeoutMs);
     bool runTool(const QString &program, const QStringList &arguments);
-    QStringList asServerUser(const QString &program, const QStringList &arguments) const;
+    QStringList asServerUser(
+        const QString &program, const QStringList &arguments, bool dieWithTest = false) const;
     QString filePath(const QString &name) const;
     static quint16 pickFreePort();
 
