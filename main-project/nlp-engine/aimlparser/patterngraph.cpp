@@ -158,8 +158,8 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
         return false;
 
-    // Deliberately greedy-free and without backtracking: a wildcard followed by a
-    // literal stops at the first later occurrence of that literal.
+    // Deliberately without backtracking: a wildcard followed by a literal stops at the
+    // first later occurrence of that literal, and star captures depend on it.
     int p = 0;
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
