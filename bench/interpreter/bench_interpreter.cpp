@@ -17,13 +17,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int SmallSetSize = 1000;
 constexpr int LargeSetSize = 100000;
 constexpr int RequestsPerSet = 20000;
 constexpr int RealSetRequests = 5000;
-constexpr int LoadingRounds = 3;
+constexpr int LoadingRounds = 5;
 const QString InternalError = QStringLiteral("Internal Error!");
 const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
 const QStringList UnknownWords = {"zorblat", "quixotic", "flummox", "snark", "wibble"};
@@ -77,33 +80,55 @@ void benchRequests(QIODevice *log)
     std::printf("  ratio: %.2f (target <= 1.5)\n\n", large / small);
 }
 
+/// Milliseconds `work` takes in a child process. The allocator's state left by
+/// earlier work (a large document just released, say) changes parsing times by a
+/// factor of two, so each measurement starts from the same fresh heap.
+template<typename Work> double millisecondsInChild(Work work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double elapsed = millisecondsSince(timer);
+        const bool written = write(channel[1], &elapsed, sizeof elapsed) == sizeof elapsed;
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    double elapsed = -1;
+    if (child < 0 || read(channel[0], &elapsed, sizeof elapsed) != sizeof elapsed)
+        elapsed = -1;
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return elapsed;
+}
+
 void benchLoading(QIODevice *log)
 {
-    // Best of a few alternating rounds, timing only the calls themselves (releasing
-    // the document or the interpreter is left out of both), so that neither side pays
-    // for the other's heap growth.
     const QString text = syntheticDocument(LargeSetSize);
-    double parseOnly = 0;
-    double load = 0;
+    double parseOnly = -1;
+    double load = -1;
     for (int round = 0; round < LoadingRounds; ++round) {
-        QElapsedTimer timer;
-        {
+        const double parseElapsed = millisecondsInChild([&text] {
             QDomDocument document;
-            timer.start();
             document.setContent(text, true);
-            const double elapsed = millisecondsSince(timer);
-            parseOnly = round == 0 ? elapsed : std::min(parseOnly, elapsed);
-        }
-        {
-            AIMLParser parser(log);
-            timer.start();
-            parser.loadAimlString(text);
-            const double elapsed = millisecondsSince(timer);
-            load = round == 0 ? elapsed : std::min(load, elapsed);
-        }
+            // Leaving without releasing the document, as the interpreter keeps its own.
+            new QDomDocument(document);
+        });
+        const double loadElapsed = millisecondsInChild([&text, log] {
+            AIMLParser *parser = new AIMLParser(log);
+            parser->loadAimlString(text);
+        });
+        parseOnly = round == 0 ? parseElapsed : std::min(parseOnly, parseElapsed);
+        load = round == 0 ? loadElapsed : std::min(load, loadElapsed);
     }
 
-    std::printf("Loading %d categories from a string (best of %d)\n", LargeSetSize, LoadingRounds);
+    std::printf("Loading %d categories from a string (best of %d, each in a fresh process)\n",
+        LargeSetSize, LoadingRounds);
     std::printf("  QDomDocument::setContent alone: %8.1f ms\n", parseOnly);
     std::printf("  loadAimlString:                 %8.1f ms\n", load);
     std::printf("  ratio: %.2f (target <= 1.3)\n\n", load / parseOnly);

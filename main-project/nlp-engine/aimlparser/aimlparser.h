@@ -119,8 +119,10 @@ private:
     QList<QStringList> m_thatHistory;
     Node m_root;
     int m_sraiDepth;
+    // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
+    // (wildcard node, word position) pairs that failed in the search in progress.
     QSet<QPair<const Node *, int>> m_failedWildcards;
     // Loaded documents stay whole while the interpreter lives: the leaves refer into
     // them, and releasing the rest of a large document costs as much as a tenth of

@@ -6,6 +6,8 @@
 #include "aimlparser/aimlconstants.h"
 #include "aimlparser/leaf.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isWildcardWord(const QString &word)
@@ -38,22 +40,21 @@ QStringList AIMLParser::normalizedWords(const QString &text)
     // normalizeString followed by splitting at spaces, in one pass and with one
     // allocation per word.
     QStringList words;
-    const int size = text.size();
-    int start = 0;
-    while (start < size) {
-        int end = text.indexOf(QLatin1Char(' '), start);
-        if (end < 0)
-            end = size;
-        QString word;
-        word.reserve(end - start);
-        for (int i = start; i < end; ++i) {
-            const QChar c = text.at(i);
-            if (isWordCharacter(c))
-                word.append(c.toLower());
+    const QChar *const end = text.constEnd();
+    const QChar *c = text.constBegin();
+    while (c != end) {
+        const QChar *wordEnd = std::find(c, end, QLatin1Char(' '));
+        QString word(int(wordEnd - c), Qt::Uninitialized);
+        QChar *out = word.data();
+        for (; c != wordEnd; ++c) {
+            if (isWordCharacter(*c))
+                *out++ = c->toLower();
         }
+        word.resize(int(out - word.constData()));
         if (!word.isEmpty())
             words.append(word);
-        start = end + 1;
+        if (c != end)
+            ++c;
     }
     return words;
 }
@@ -157,8 +158,8 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
         return false;
 
-    // Deliberately greedy-free and without backtracking: a wildcard followed by a
-    // literal stops at the first later occurrence of that literal.
+    // Deliberately without backtracking: a wildcard followed by a literal stops at the
+    // first later occurrence of that literal, and star captures depend on it.
     int p = 0;
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
