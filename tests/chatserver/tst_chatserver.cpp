@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,8 @@ private slots:
     void answersEachResourceAtItsOwnAddress();
     void refusedLoginIsStreamErrorWithoutRetry();
     void untrustedServerIsNotLoggedInTo();
+    void attemptUnderWayIsEndedForANewLogin_data();
+    void attemptUnderWayIsEndedForANewLogin();
     void comesBackAfterServerRestart_data();
     void comesBackAfterServerRestart();
     void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
@@ -168,6 +172,52 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     QTest::qWait(3000);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(connected.size(), 0);
+}
+
+void TestChatServer::attemptUnderWayIsEndedForANewLogin_data()
+{
+    QTest::addColumn<bool>("disconnectFirst");
+    QTest::newRow("disconnect, then connect") << true;
+    QTest::newRow("connect again at once") << false;
+}
+
+// A server that takes the connection and never answers keeps the first login pending
+// until it is ended; the second login goes to the real server.
+void TestChatServer::attemptUnderWayIsEndedForANewLogin()
+{
+    QFETCH(bool, disconnectFirst);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QSignalSpy accepted(&silent, &QTcpServer::newConnection);
+    XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), silent.serverPort());
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+
+    bot->connectToServer(QStringLiteral("nobody"), Password, m_server.domain());
+    QVERIFY(accepted.wait(5000));
+    QTcpSocket *pending = silent.nextPendingConnection();
+    QSignalSpy pendingClosed(pending, &QTcpSocket::disconnected);
+    if (disconnectFirst)
+        bot->disconnectFromServer();
+    XmppChatbot::setServerOverride(m_server.host(), m_server.port());
+    bot->connectToServer(BotUser, Password, m_server.domain());
+
+    QVERIFY(connected.wait(10000));
+    QVERIFY(pendingClosed.size() > 0 || pendingClosed.wait(5000));
+    QCOMPARE(bot->jid(), botJid());
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("new login"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("echo: new login"));
+    // Nothing of the first attempt may come out later, not even when its server goes.
+    silent.close();
+    QTest::qWait(1500);
+    QCOMPARE(connected.size(), 1);
+    QCOMPARE(disconnected.size(), 0);
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestChatServer::comesBackAfterServerRestart_data()
