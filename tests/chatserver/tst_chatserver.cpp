@@ -50,7 +50,16 @@ private:
     Qiv::Nlp::RuleList m_rules;
 };
 
+// How far the first login has come when the chatbot is told to leave it.
+enum FirstLoginStage {
+    TcpConnecting, ///< the TCP connection is not yet reported established
+    ServerSilent, ///< connected to a server that never answers the stream header
+    LoggedIn
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FirstLoginStage)
 
 class TestChatServer : public QObject
 {
@@ -64,8 +73,8 @@ private slots:
     void answersEachResourceAtItsOwnAddress();
     void refusedLoginIsStreamErrorWithoutRetry();
     void untrustedServerIsNotLoggedInTo();
-    void attemptUnderWayIsEndedForANewLogin_data();
-    void attemptUnderWayIsEndedForANewLogin();
+    void newLoginIsNotDisturbedByThePreviousOne_data();
+    void newLoginIsNotDisturbedByThePreviousOne();
     void comesBackAfterServerRestart_data();
     void comesBackAfterServerRestart();
     void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
@@ -174,49 +183,70 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     QCOMPARE(connected.size(), 0);
 }
 
-void TestChatServer::attemptUnderWayIsEndedForANewLogin_data()
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne_data()
 {
+    QTest::addColumn<FirstLoginStage>("stage");
     QTest::addColumn<bool>("disconnectFirst");
-    QTest::newRow("disconnect, then connect") << true;
-    QTest::newRow("connect again at once") << false;
+    QTest::newRow("TCP connecting, disconnect, connect") << TcpConnecting << true;
+    QTest::newRow("TCP connecting, connect again at once") << TcpConnecting << false;
+    QTest::newRow("server silent, disconnect, connect") << ServerSilent << true;
+    QTest::newRow("server silent, connect again at once") << ServerSilent << false;
+    QTest::newRow("logged in, disconnect, connect") << LoggedIn << true;
 }
 
-// A server that takes the connection and never answers keeps the first login pending
-// until it is ended; the second login goes to the real server.
-void TestChatServer::attemptUnderWayIsEndedForANewLogin()
+// The first login goes to a local server that takes connections and never answers, or
+// to the real one; the new login always goes to the real one.
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne()
 {
+    QFETCH(FirstLoginStage, stage);
     QFETCH(bool, disconnectFirst);
+    const int firstSessions = stage == LoggedIn ? 1 : 0;
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     QSignalSpy accepted(&silent, &QTcpServer::newConnection);
-    XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), silent.serverPort());
     QScopedPointer<XmppChatbot> bot(makeBot());
     QSignalSpy connected(bot.data(), &XmppChatbot::connected);
     QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
     QSignalSpy errors(bot.data(), &XmppChatbot::error);
 
-    bot->connectToServer(QStringLiteral("nobody"), Password, m_server.domain());
-    QVERIFY(accepted.wait(5000));
-    QTcpSocket *pending = silent.nextPendingConnection();
-    QSignalSpy pendingClosed(pending, &QTcpSocket::disconnected);
-    if (disconnectFirst)
+    QTcpSocket *silentPeer = nullptr;
+    if (stage == LoggedIn) {
+        QVERIFY(connectBot(bot.data()));
+    } else {
+        XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), silent.serverPort());
+        bot->connectToServer(QStringLiteral("nobody"), Password, m_server.domain());
+    }
+    if (stage == ServerSilent) {
+        QVERIFY(accepted.wait(5000));
+        silentPeer = silent.nextPendingConnection();
+    }
+    if (disconnectFirst) {
         bot->disconnectFromServer();
+        // Told at once, so that nothing contradicts a window already showing the end.
+        QCOMPARE(disconnected.size(), firstSessions);
+    }
     XmppChatbot::setServerOverride(m_server.host(), m_server.port());
     bot->connectToServer(BotUser, Password, m_server.domain());
 
-    QVERIFY(connected.wait(10000));
-    QVERIFY(pendingClosed.size() > 0 || pendingClosed.wait(5000));
-    QCOMPARE(bot->jid(), botJid());
+    QVERIFY(connected.size() > firstSessions || connected.wait(10000));
+    if (silentPeer)
+        QTRY_COMPARE(silentPeer->state(), QAbstractSocket::UnconnectedState);
     ChatPeer ana;
     QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
     ana.send(botJid(), QStringLiteral("new login"));
     QVERIFY(ana.waitForMessages(1, 5000));
     QCOMPARE(ana.received.first().body(), QStringLiteral("echo: new login"));
-    // Nothing of the first attempt may come out later, not even when its server goes.
+    QCOMPARE(ana.received.size(), 1);
+
+    // Nothing of the first login may come out later, not even when its server goes.
+    while (silent.hasPendingConnections())
+        silent.nextPendingConnection()->abort();
+    if (silentPeer)
+        silentPeer->abort();
     silent.close();
     QTest::qWait(1500);
-    QCOMPARE(connected.size(), 1);
-    QCOMPARE(disconnected.size(), 0);
+    QCOMPARE(connected.size(), firstSessions + 1);
+    QCOMPARE(disconnected.size(), firstSessions);
     QCOMPARE(errors.size(), 0);
 }
 
