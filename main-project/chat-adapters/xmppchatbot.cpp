@@ -291,7 +291,8 @@ void XmppChatbot::retireClient()
 }
 
 // Every connected() is followed by one disconnected(), also when this chatbot ends the
-// session itself and its client's own report is no longer heard.
+// session itself and its client's own report is no longer heard; only a new login,
+// whose outcome is awaited instead, replaces a session without it.
 void XmppChatbot::endSession()
 {
     if (!m_sessionOpen)
