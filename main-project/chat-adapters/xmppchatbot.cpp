@@ -4,6 +4,7 @@
 #include "virtualuser.h"
 
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <QXmppLogger.h>
@@ -19,6 +20,8 @@ namespace {
 
 const int FirstReconnectDelayMs = 1000;
 const int MaxReconnectDelayMs = 5000;
+// How long a logged-in session that is being left may take to close its stream.
+const int RetiredSessionCloseMs = 5000;
 
 const int NetworkErrorCode = 0;
 const int KeepAliveErrorCode = 1;
@@ -48,23 +51,16 @@ QString bareJidOf(const QString &jid)
 
 XmppChatbot::XmppChatbot(QObject *parent)
     : Chatbot(parent)
-    , m_client(new QXmppClient)
+    , m_client(nullptr)
     , m_virtualUser(nullptr)
     , m_reconnectTimer(new QTimer(this))
-    , m_logger(new QXmppLogger(this))
     , m_keepOnline(false)
+    , m_clientUsed(false)
+    , m_sessionOpen(false)
     , m_reconnectAttempts(0)
 {
-    // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
-    // and the process-wide logger may be set to write to a file by someone else.
-    m_logger->setLoggingType(QXmppLogger::NoLogging);
-    m_client->setLogger(m_logger);
+    m_client = makeClient();
     m_reconnectTimer->setSingleShot(true);
-
-    connect(m_client, &QXmppClient::messageReceived, this, &XmppChatbot::messageReceived);
-    connect(m_client, &QXmppClient::connected, this, &XmppChatbot::onClientConnected);
-    connect(m_client, &QXmppClient::disconnected, this, &XmppChatbot::onClientDisconnected);
-    connect(m_client, &QXmppClient::error, this, &XmppChatbot::emitLocalError);
     connect(m_reconnectTimer, &QTimer::timeout, this, &XmppChatbot::reconnect);
 }
 
@@ -84,16 +80,20 @@ void XmppChatbot::connectToServer(const QString &user, const QString &passwd, co
     m_keepOnline = false;
     m_reconnectTimer->stop();
     m_reconnectAttempts = 0;
+    // The caller awaits the outcome of this login; the end of the previous one is no news.
+    m_sessionOpen = false;
     m_jid = user + QLatin1Char('@') + domain;
     m_configuration = makeConfiguration(m_jid, passwd);
-    m_client->connectToServer(m_configuration, QXmppPresence());
+    startClient();
 }
 
 void XmppChatbot::disconnectFromServer()
 {
     m_keepOnline = false;
     m_reconnectTimer->stop();
-    m_client->disconnectFromServer();
+    if (m_clientUsed)
+        retireClient();
+    endSession();
 }
 
 void XmppChatbot::setVirtualUser(VirtualUser *virtualUser)
@@ -191,6 +191,7 @@ void XmppChatbot::emitLocalError(QXmppClient::Error error)
 void XmppChatbot::onClientConnected()
 {
     m_keepOnline = true;
+    m_sessionOpen = true;
     m_reconnectAttempts = 0;
     m_reconnectTimer->stop();
     emit connected();
@@ -198,6 +199,7 @@ void XmppChatbot::onClientConnected()
 
 void XmppChatbot::onClientDisconnected()
 {
+    m_sessionOpen = false;
     if (m_keepOnline)
         scheduleReconnect();
     emit disconnected();
@@ -234,14 +236,69 @@ void XmppChatbot::reconnect()
 {
     if (!m_keepOnline)
         return;
-    if (m_client->state() != QXmppClient::DisconnectedState) {
-        // The connection is half-dead (for example after a keep-alive failure): close
-        // it; its disconnected() schedules the next attempt.
-        m_client->disconnectFromServer();
-        scheduleReconnect();
+    // A session still open here is half-dead (for example after a keep-alive failure);
+    // it is left for the new attempt, and whoever hears its end may call off the retry.
+    endSession();
+    if (m_keepOnline)
+        startClient();
+}
+
+void XmppChatbot::startClient()
+{
+    if (m_clientUsed)
+        retireClient();
+    m_clientUsed = true;
+    m_client->connectToServer(m_configuration, QXmppPresence());
+}
+
+QXmppClient *XmppChatbot::makeClient()
+{
+    // A child, so that a retired client still closing its stream goes with this object.
+    auto *client = new QXmppClient(this);
+    // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
+    // and the process-wide logger may be set to write to a file by someone else.
+    auto *logger = new QXmppLogger(client);
+    logger->setLoggingType(QXmppLogger::NoLogging);
+    client->setLogger(logger);
+
+    connect(client, &QXmppClient::messageReceived, this, &XmppChatbot::messageReceived);
+    connect(client, &QXmppClient::connected, this, &XmppChatbot::onClientConnected);
+    connect(client, &QXmppClient::disconnected, this, &XmppChatbot::onClientDisconnected);
+    connect(client, &QXmppClient::error, this, &XmppChatbot::emitLocalError);
+    return client;
+}
+
+// The library's own disconnect only notes a pending close on a socket that is still
+// connecting, and a server lookup under way goes on to connect afterwards, so an attempt
+// is only ended for certain by cutting its socket and destroying its client. A logged-in
+// session closes its stream first, so that the server announces the bot offline at once.
+// The retired client is deleted later because this may run inside one of its signals.
+void XmppChatbot::retireClient()
+{
+    QXmppClient *retired = m_client;
+    retired->disconnect(this);
+    m_client = makeClient();
+    m_clientUsed = false;
+    if (retired->isConnected()) {
+        connect(retired, &QXmppClient::disconnected, retired, &QObject::deleteLater);
+        QTimer::singleShot(RetiredSessionCloseMs, retired, &QObject::deleteLater);
+        retired->disconnectFromServer();
         return;
     }
-    m_client->connectToServer(m_configuration, QXmppPresence());
+    if (auto *socket = retired->findChild<QSslSocket *>())
+        socket->abort();
+    retired->deleteLater();
+}
+
+// Every connected() is followed by one disconnected(), also when this chatbot ends the
+// session itself and its client's own report is no longer heard; only a new login,
+// whose outcome is awaited instead, replaces a session without it.
+void XmppChatbot::endSession()
+{
+    if (!m_sessionOpen)
+        return;
+    m_sessionOpen = false;
+    emit disconnected();
 }
 
 QXmppConfiguration XmppChatbot::makeConfiguration(const QString &jid, const QString &passwd)

@@ -11,7 +11,6 @@
 #include <QXmppConfiguration.h>
 
 class QTimer;
-class QXmppLogger;
 class QXmppMessage;
 
 namespace Qiv {
@@ -24,6 +23,10 @@ namespace CA {
 /// short, capped back-off; a refused login, an untrusted certificate or another login
 /// taking over the resource is not retried, and disconnectFromServer() stops any
 /// retrying.
+///
+/// Each login runs on a client of its own: connectToServer() and disconnectFromServer()
+/// end the previous session or attempt at once, whatever stage it is in (server lookup,
+/// TCP connect, TLS, authentication), and nothing it does afterwards is signalled.
 class XmppChatbot : public Chatbot
 {
     Q_OBJECT
@@ -33,9 +36,12 @@ public:
     ~XmppChatbot() override;
 
     /// Connects as "user@domain". TLS is required and certificate errors are never
-    /// ignored.
+    /// ignored. A session or attempt still under way is dropped without a signal: the
+    /// outcome of this new one follows.
     void connectToServer(
         const QString &user, const QString &passwd, const QString &domain) override;
+    /// Ends the session or the attempt under way; disconnected() is emitted here when a
+    /// session was logged in.
     void disconnectFromServer() override;
     void setVirtualUser(VirtualUser *virtualUser) override;
     VirtualUser *virtualUser() override;
@@ -70,6 +76,10 @@ private:
     bool isFatal(QXmppClient::Error error);
     void scheduleReconnect();
     void reconnect();
+    void startClient();
+    QXmppClient *makeClient();
+    void retireClient();
+    void endSession();
     static QXmppConfiguration makeConfiguration(const QString &jid, const QString &passwd);
 
     QXmppClient *m_client;
@@ -77,10 +87,13 @@ private:
     QTimer *m_reconnectTimer;
     QString m_jid;
     QXmppConfiguration m_configuration;
-    QXmppLogger *m_logger;
     // True between a successful login and disconnectFromServer() or an error that a
     // retry cannot mend; only then does a lost connection trigger a reconnect.
     bool m_keepOnline;
+    // True once m_client has been asked to connect: a used client is never asked again.
+    bool m_clientUsed;
+    // True between connected() and the disconnected() that ends that session.
+    bool m_sessionOpen;
     int m_reconnectAttempts;
 };
 

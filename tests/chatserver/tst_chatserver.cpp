@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +50,16 @@ private:
     Qiv::Nlp::RuleList m_rules;
 };
 
+// How far the first login has come when the chatbot is told to leave it.
+enum FirstLoginStage {
+    TcpConnecting, ///< the TCP connection is not yet reported established
+    ServerSilent, ///< connected to a server that never answers the stream header
+    LoggedIn
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FirstLoginStage)
 
 class TestChatServer : public QObject
 {
@@ -62,6 +73,8 @@ private slots:
     void answersEachResourceAtItsOwnAddress();
     void refusedLoginIsStreamErrorWithoutRetry();
     void untrustedServerIsNotLoggedInTo();
+    void newLoginIsNotDisturbedByThePreviousOne_data();
+    void newLoginIsNotDisturbedByThePreviousOne();
     void comesBackAfterServerRestart_data();
     void comesBackAfterServerRestart();
     void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
@@ -168,6 +181,73 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     QTest::qWait(3000);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(connected.size(), 0);
+}
+
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne_data()
+{
+    QTest::addColumn<FirstLoginStage>("stage");
+    QTest::addColumn<bool>("disconnectFirst");
+    QTest::newRow("TCP connecting, disconnect, connect") << TcpConnecting << true;
+    QTest::newRow("TCP connecting, connect again at once") << TcpConnecting << false;
+    QTest::newRow("server silent, disconnect, connect") << ServerSilent << true;
+    QTest::newRow("server silent, connect again at once") << ServerSilent << false;
+    QTest::newRow("logged in, disconnect, connect") << LoggedIn << true;
+}
+
+// The first login goes to a local server that takes connections and never answers, or
+// to the real one; the new login always goes to the real one.
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne()
+{
+    QFETCH(FirstLoginStage, stage);
+    QFETCH(bool, disconnectFirst);
+    const int firstSessions = stage == LoggedIn ? 1 : 0;
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QSignalSpy accepted(&silent, &QTcpServer::newConnection);
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+
+    QTcpSocket *silentPeer = nullptr;
+    if (stage == LoggedIn) {
+        QVERIFY(connectBot(bot.data()));
+    } else {
+        XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), silent.serverPort());
+        bot->connectToServer(QStringLiteral("nobody"), Password, m_server.domain());
+    }
+    if (stage == ServerSilent) {
+        QVERIFY(accepted.wait(5000));
+        silentPeer = silent.nextPendingConnection();
+    }
+    if (disconnectFirst) {
+        bot->disconnectFromServer();
+        // Told at once, so that nothing contradicts a window already showing the end.
+        QCOMPARE(disconnected.size(), firstSessions);
+    }
+    XmppChatbot::setServerOverride(m_server.host(), m_server.port());
+    bot->connectToServer(BotUser, Password, m_server.domain());
+
+    QVERIFY(connected.size() > firstSessions || connected.wait(10000));
+    if (silentPeer)
+        QTRY_COMPARE(silentPeer->state(), QAbstractSocket::UnconnectedState);
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("new login"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("echo: new login"));
+    QCOMPARE(ana.received.size(), 1);
+
+    // Nothing of the first login may come out later, not even when its server goes.
+    while (silent.hasPendingConnections())
+        silent.nextPendingConnection()->abort();
+    if (silentPeer)
+        silentPeer->abort();
+    silent.close();
+    QTest::qWait(1500);
+    QCOMPARE(connected.size(), firstSessions + 1);
+    QCOMPARE(disconnected.size(), firstSessions);
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestChatServer::comesBackAfterServerRestart_data()
