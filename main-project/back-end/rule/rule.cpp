@@ -130,7 +130,8 @@ bool Rule::appendChild(Rule *item)
 
 bool Rule::removeChildren(int position, int count)
 {
-    if (position < 0 || count < 0 || position + count > m_childItems.count())
+    // 64-bit, so that a huge position or count cannot wrap round past the check.
+    if (position < 0 || qint64(position) + count > m_childItems.count())
         return false;
     for (int i = 0; i < count; ++i)
         delete m_childItems.takeAt(position);
