@@ -14,8 +14,6 @@ namespace Nlp {
 class Engine
 {
 public:
-    virtual ~Engine() = default;
-
     virtual const RuleList &rules() const = 0;
     virtual RuleList &rules() = 0;
     /// Replaces the rule set; engines that compile rules do it here.
@@ -26,6 +24,9 @@ public:
     /// Every answer the engine can give; answer k was produced by the pair appended
     /// k-th to `matches`.
     virtual QStringList getAllResponses(const QString &input, MatchList &matches) = 0;
+
+    // Last on purpose: in the virtual table the destructor follows the operations.
+    virtual ~Engine() = default;
 };
 
 } // namespace Nlp
