@@ -185,10 +185,10 @@ void TestRule::removeChildren_data()
     QTest::newRow("negative") << -1 << 1 << false << QStringList {"first", "second"};
     // Only a negative position or an end beyond the children is refused.
     QTest::newRow("negative count") << 1 << -1 << true << QStringList {"first", "second"};
-    QTest::newRow("count beyond int range") << 1 << std::numeric_limits<int>::max() << false
-                                            << QStringList {"first", "second"};
-    QTest::newRow("position beyond int range") << std::numeric_limits<int>::max() << 1 << false
-                                               << QStringList {"first", "second"};
+    QTest::newRow("count beyond int range")
+        << 1 << std::numeric_limits<int>::max() << false << QStringList {"first", "second"};
+    QTest::newRow("position beyond int range")
+        << std::numeric_limits<int>::max() << 1 << false << QStringList {"first", "second"};
 }
 
 void TestRule::removeChildren()
