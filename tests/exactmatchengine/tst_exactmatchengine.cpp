@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <cstdlib>
+
 using Qiv::Nlp::ExactMatchEngine;
 using Qiv::Nlp::MatchList;
 using Qiv::Nlp::Rule;
@@ -32,6 +34,8 @@ private slots:
     void setRulesReplacesTheList();
     void randomIntStaysInRange_data();
     void randomIntStaysInRange();
+    void randomIntDrawsOneValuePerCall_data();
+    void randomIntDrawsOneValuePerCall();
 };
 
 void TestExactMatchEngine::answersTheEarliestMatch_data()
@@ -159,6 +163,31 @@ void TestExactMatchEngine::randomIntStaysInRange()
     }
     if (small && max > min)
         QCOMPARE(seen.count(), max - min + 1); // both ends are reachable
+}
+
+void TestExactMatchEngine::randomIntDrawsOneValuePerCall_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+
+    QTest::newRow("single value") << 4 << 4;
+    QTest::newRow("two values") << 0 << 1;
+}
+
+// The generator is shared with the interpreter's "random": every call takes exactly the
+// next value, whatever the range, so a seeded sequence stays the same.
+void TestExactMatchEngine::randomIntDrawsOneValuePerCall()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+
+    randomInt(0, 1); // the first call seeds; later seeds must hold
+    std::srand(7);
+    randomInt(min, max);
+    const int afterCall = std::rand();
+    std::srand(7);
+    std::rand();
+    QCOMPARE(afterCall, std::rand());
 }
 
 QTEST_APPLESS_MAIN(TestExactMatchEngine)
