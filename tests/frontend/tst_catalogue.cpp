@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QFile>
+#include <QResource>
 #include <QTranslator>
 #include <QtTest>
 
@@ -124,6 +126,9 @@ private slots:
     void everyMessageIsTranslated();
     void textsWithoutEntryStayEnglish_data();
     void textsWithoutEntryStayEnglish();
+    void iconsAreUncompressedRgbaPngsOfTheirSize_data();
+    void iconsAreUncompressedRgbaPngsOfTheirSize();
+    void catalogueIsStoredUncompressed();
 
 private:
     QTranslator m_translator;
@@ -186,6 +191,54 @@ void TestCatalogue::textsWithoutEntryStayEnglish()
     QCOMPARE(
         QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData()),
         source);
+}
+
+void TestCatalogue::iconsAreUncompressedRgbaPngsOfTheirSize_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
+
+    const QList<QPair<const char *, int>> icons {{"add_category_32x32", 32}, {"add_rule_32x32", 32},
+        {"remove_32x32", 32}, {"undo_24x24", 24}, {"teach_rule_24x24", 24}, {"clear_32x32", 32},
+        {"facebook_24x24", 24}, {"gmail_24x24", 24}, {"rule_16x16", 16}, {"category_16x16", 16},
+        {"category_locked_16x16", 16}, {"match_16x16", 16}, {"no_match_16x16", 16}};
+    for (const auto &icon : icons) {
+        QTest::newRow(icon.first) << QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon.first))
+                                  << icon.second;
+    }
+}
+
+void TestCatalogue::iconsAreUncompressedRgbaPngsOfTheirSize()
+{
+    QFETCH(QString, path);
+    QFETCH(int, size);
+
+    QCOMPARE(QResource(path).compressionAlgorithm(), QResource::NoCompression);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Signature, then the header chunk: length, "IHDR", width, height, bit depth, colour type.
+    const QByteArray head = file.read(26);
+    QCOMPARE(head.size(), 26);
+    QCOMPARE(head.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QCOMPARE(head.mid(12, 4), QByteArray("IHDR"));
+    QDataStream header(head.mid(16));
+    quint32 width = 0;
+    quint32 height = 0;
+    quint8 bitDepth = 0;
+    quint8 colourType = 0;
+    header >> width >> height >> bitDepth >> colourType;
+    QCOMPARE(int(width), size);
+    QCOMPARE(int(height), size);
+    QCOMPARE(int(bitDepth), 8);
+    const quint8 truecolourWithAlpha = 6;
+    QCOMPARE(colourType, truecolourWithAlpha);
+}
+
+void TestCatalogue::catalogueIsStoredUncompressed()
+{
+    const QResource catalogue(QStringLiteral(":/strings/strings_es.qm"));
+    QVERIFY(catalogue.isValid());
+    QCOMPARE(catalogue.compressionAlgorithm(), QResource::NoCompression);
 }
 
 QTEST_MAIN(TestCatalogue)
