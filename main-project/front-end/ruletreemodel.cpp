@@ -163,7 +163,8 @@ bool RuleTreeModel::insertRows(int row, int count, const QModelIndex &parent)
 bool RuleTreeModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     BE::Rule *parentItem = itemFromIndex(parent);
-    if (!parentItem || count < 1 || row < 0 || row + count > parentItem->childCount()) {
+    // 64-bit sum: a huge count must be refused, not wrap around to a small end.
+    if (!parentItem || count < 1 || row < 0 || qint64(row) + count > parentItem->childCount()) {
         return false;
     }
     beginRemoveRows(parent, row, row + count - 1);

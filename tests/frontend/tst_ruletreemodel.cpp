@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 
 using Qiv::BE::Rule;
@@ -280,6 +282,8 @@ void TestRuleTreeModel::outOfRangeChangesAreRefusedSilently_data()
     QTest::newRow("remove from a negative row") << false << -1 << 1;
     QTest::newRow("remove past the end") << false << 1 << 2;
     QTest::newRow("remove nothing") << false << 0 << 0;
+    QTest::newRow("remove a count that overflows the row range")
+        << false << 1 << std::numeric_limits<int>::max();
 }
 
 void TestRuleTreeModel::outOfRangeChangesAreRefusedSilently()
