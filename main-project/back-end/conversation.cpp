@@ -46,7 +46,8 @@ int twoDigits(const QString &text, int pos)
 }
 
 // Reads "dd-MM-yy hh:mm:ss" as the toolkit's parser does (two-digit years are in the
-// 1900s), without its cost. An impossible date or time gives a null date-time.
+// 1900s), without its cost. An impossible date or time, and a local time that a
+// daylight-saving change skips, give a null date-time.
 QDateTime parseDateTime(const QString &text)
 {
     const int fields[] = {twoDigits(text, 0), twoDigits(text, 3), twoDigits(text, 6),
@@ -59,7 +60,8 @@ QDateTime parseDateTime(const QString &text)
     const QTime time(fields[3], fields[4], fields[5]);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    const QDateTime dateTime(date, time);
+    return dateTime.isValid() ? dateTime : QDateTime();
 }
 
 const int StampLength = 17;

@@ -26,10 +26,13 @@ DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, QObject *parent)
     // The signal names its argument "BE::Conversation::Entry"; queued connections and
     // signal spies find the type only under that spelling.
     qRegisterMetaType<Conversation::Entry>("BE::Conversation::Entry");
-    readLog();
+    const bool lastLineCutShort = readLog();
     // A log that cannot be opened for appending (read-only directory) leaves the
     // chat working: entries are still kept, emitted and answered.
     m_logFile->open(QIODevice::WriteOnly | QIODevice::Append);
+    // Otherwise the next line would be appended to the cut one and never read back.
+    if (lastLineCutShort)
+        writeLogLine(QString());
 }
 
 DefaultVirtualUser::~DefaultVirtualUser()
@@ -90,12 +93,14 @@ QString DefaultVirtualUser::logFileName()
     return LogFileName;
 }
 
-void DefaultVirtualUser::readLog()
+bool DefaultVirtualUser::readLog()
 {
     if (!m_logFile->open(QIODevice::ReadOnly))
-        return;
-    m_conversation = Conversation(QString::fromUtf8(m_logFile->readAll()));
+        return false;
+    const QByteArray log = m_logFile->readAll();
+    m_conversation = Conversation(QString::fromUtf8(log));
     m_logFile->close();
+    return !log.isEmpty() && !log.endsWith('\n');
 }
 
 void DefaultVirtualUser::logError(const QString &msg)

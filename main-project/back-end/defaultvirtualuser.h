@@ -40,7 +40,9 @@ signals:
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
-    void readLog();
+    /// Fills the conversation from the log; true when its last line lacks the line feed
+    /// (a write cut short).
+    bool readLog();
     void logError(const QString &msg);
     void logConversationEntry(const Conversation::Entry &entry);
     void writeLogLine(const QString &line);

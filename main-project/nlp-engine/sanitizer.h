@@ -12,11 +12,12 @@ namespace Nlp {
 class Sanitizer
 {
 public:
-    virtual ~Sanitizer() = default;
-
+    // Slot order kept as the interface has it: both forms, then the destructor.
     virtual QString sanitize(const QString &str) const = 0;
     /// One result per element, in the same order, each from the string form.
     virtual QStringList sanitize(const QStringList &list) const;
+
+    virtual ~Sanitizer() = default;
 };
 
 } // namespace Nlp

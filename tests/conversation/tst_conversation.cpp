@@ -5,6 +5,8 @@
 #include <QRegExp>
 #include <QTest>
 
+#include <ctime>
+
 using Qiv::BE::Conversation;
 typedef Conversation::Entry Entry;
 
@@ -12,6 +14,30 @@ namespace {
 
 const QDateTime When(QDate(2012, 3, 3), QTime(14, 5, 9));
 const QString Stamp = QStringLiteral("03-03-12 14:05:09");
+
+// Central European rules with a daylight-saving gap, given as a rule so that no zone
+// file is needed; the machine's own zone comes back afterwards.
+class GapZoneAsLocalTime
+{
+public:
+    GapZoneAsLocalTime() : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_zone(qgetenv("TZ"))
+    {
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+    }
+    ~GapZoneAsLocalTime()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadZone;
+    QByteArray m_zone;
+};
 
 } // namespace
 
@@ -165,18 +191,24 @@ void TestConversation::readingAgreesWithThePattern_data()
     QTest::newRow("letter in stamp") << "03-03-1x 14:05:09 a -> b: c +--> d";
     QTest::newRow("no space after stamp") << Stamp + "a -> b: c +--> d";
     QTest::newRow("stamp only") << Stamp;
+    QTest::newRow("local time in a daylight-saving gap")
+        << QStringLiteral("28-03-99 02:30:00 a -> b: c +--> d");
 }
 
 void TestConversation::readingAgreesWithThePattern()
 {
     QFETCH(QString, line);
+    const GapZoneAsLocalTime localTime;
     QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+])--> (.*)");
     const Entry entry(line);
     if (!rx.exactMatch(line)) {
         QVERIFY(entry.isNull());
         return;
     }
-    QCOMPARE(entry.dateTime, QDateTime::fromString(rx.cap(1), "dd-MM-yy hh:mm:ss"));
+    // Invalid date-times compare equal, so being null is compared on its own.
+    const QDateTime parsed = QDateTime::fromString(rx.cap(1), "dd-MM-yy hh:mm:ss");
+    QCOMPARE(entry.dateTime, parsed);
+    QCOMPARE(entry.dateTime.isNull(), parsed.isNull());
     const QString groups[] = {entry.from, entry.to, entry.msg, entry.response};
     const int captures[] = {2, 3, 4, 6};
     for (int i = 0; i < 4; ++i) {

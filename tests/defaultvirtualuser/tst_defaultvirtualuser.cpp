@@ -78,6 +78,7 @@ private slots:
     void answerIsRecordedLoggedAndEmitted();
     void senderIsFullNameElseUserName_data();
     void senderIsFullNameElseUserName();
+    void logSurvivesRestartWithAccents_data();
     void logSurvivesRestartWithAccents();
     void unwritableLogStillAnswers();
 
@@ -189,13 +190,23 @@ void TestDefaultVirtualUser::senderIsFullNameElseUserName()
     QTEST(user.chatConversations().entries().last().from, "from");
 }
 
+void TestDefaultVirtualUser::logSurvivesRestartWithAccents_data()
+{
+    QTest::addColumn<QByteArray>("earlierLog");
+    const QByteArray earlier("01-02-12 10:00:00 ana -> Default: uno +--> 1\n"
+                             "01-02-12 10:00:01 ERROR: No evasives found!\n");
+    QTest::newRow("whole lines") << earlier;
+    // As a write cut short by a crash or a full disk leaves it.
+    QTest::newRow("last line without its line feed") << earlier.left(earlier.size() - 1);
+}
+
 void TestDefaultVirtualUser::logSurvivesRestartWithAccents()
 {
+    QFETCH(QByteArray, earlierLog);
     {
         QFile earlier(DefaultVirtualUser::logFileName());
         QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("01-02-12 10:00:00 ana -> Default: uno +--> 1\n"
-                      "01-02-12 10:00:01 ERROR: No evasives found!\n");
+        earlier.write(earlierLog);
     }
     FixedEngine engine(QStringLiteral("¡Sí, señora! ¿Qué tal?"), true);
     {
