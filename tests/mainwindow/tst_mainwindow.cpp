@@ -65,6 +65,8 @@ private slots:
     void remove_data();
     void remove();
 
+    void editorsFollowTheSelectedItem_data();
+    void editorsFollowTheSelectedItem();
     void leavingAnEditedRuleAsksToTeachOrUndo_data();
     void leavingAnEditedRuleAsksToTeachOrUndo();
     void renamingACategoryAndUndoing();
@@ -501,6 +503,64 @@ void TestMainWindow::remove()
 }
 
 // Editing, teaching and undoing
+
+void TestMainWindow::editorsFollowTheSelectedItem_data()
+{
+    QTest::addColumn<QString>("firstCategory");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("nameShown");
+    QTest::addColumn<bool>("inputShown");
+    QTest::addColumn<bool>("repliesShown");
+    QTest::addColumn<QString>("repliesLabel");
+    QTest::addColumn<QString>("teachText");
+
+    const QString replies = QStringLiteral("El chatbot responde:");
+    const QString evasiveReplies
+        = QStringLiteral("Si el chatbot no entiende la pregunta responde:");
+    const QString teach = QStringLiteral("Enseñar regla al chatbot");
+
+    QTest::newRow("category") << QString() << PersonalInfo << -1 << true << false << false
+                              << replies << QStringLiteral("Guardar cambios");
+    QTest::newRow("evasive replies")
+        << QString() << Evasives << -1 << false << false << true << evasiveReplies << teach;
+    QTest::newRow("rule after the evasive replies")
+        << Evasives << Greetings << 1 << false << true << true << replies << teach;
+    QTest::newRow("rule after a category")
+        << PersonalInfo << Greetings << 1 << false << true << true << replies << teach;
+}
+
+void TestMainWindow::editorsFollowTheSelectedItem()
+{
+    QFETCH(QString, firstCategory);
+    QFETCH(QString, category);
+    QFETCH(int, rule);
+    QFETCH(bool, nameShown);
+    QFETCH(bool, inputShown);
+    QFETCH(bool, repliesShown);
+    QFETCH(QString, repliesLabel);
+    QFETCH(QString, teachText);
+
+    startWindow();
+    if (!firstCategory.isEmpty()) {
+        select(topLevelNamed(firstCategory));
+    }
+    const QModelIndex categoryIndex = topLevelNamed(category);
+    select(rule >= 0 ? model()->index(rule, 0, categoryIndex) : categoryIndex);
+
+    QCOMPARE(widget<QLabel>("categoryNameLabel")->isVisible(), nameShown);
+    QCOMPARE(widget<QLineEdit>("categoryNameTextEdit")->isVisible(), nameShown);
+    QCOMPARE(widget<RuleInputWidget>("ruleInputWidget")->isVisible(), inputShown);
+    QCOMPARE(widget<QLabel>("chatbotRepliesLabel")->isVisible(), repliesShown);
+    QCOMPARE(widget<RuleOutputWidget>("ruleOutputWidget")->isVisible(), repliesShown);
+    QCOMPARE(widget<QLabel>("chatbotRepliesLabel")->text(), repliesLabel);
+    for (const char *name : {"undoRuleButton", "teachRuleButton"}) {
+        QVERIFY(widget<QPushButton>(name)->isVisible());
+        QVERIFY(!widget<QPushButton>(name)->isEnabled());
+    }
+    QCOMPARE(widget<QPushButton>("teachRuleButton")->text(), teachText);
+    verifyNoUnexpectedDialog();
+}
 
 void TestMainWindow::leavingAnEditedRuleAsksToTeachOrUndo_data()
 {
