@@ -69,6 +69,8 @@ private slots:
     void editorsFollowTheSelectedItem();
     void leavingAnEditedRuleAsksToTeachOrUndo_data();
     void leavingAnEditedRuleAsksToTeachOrUndo();
+    void leavingAnEditedCategoryOrEvasiveRepliesAsks_data();
+    void leavingAnEditedCategoryOrEvasiveRepliesAsks();
     void renamingACategoryAndUndoing();
     void clearingTheSelectionEmptiesTheEditors();
     void taughtRuleAnswersTheTest_data();
@@ -609,6 +611,76 @@ void TestMainWindow::leavingAnEditedRuleAsksToTeachOrUndo()
     // The engine answers with what was decided.
     sendTestMessage(QStringLiteral("Saludos cordiales"));
     QCOMPARE(currentSelection() == edited, answer == QMessageBox::Yes);
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindow::leavingAnEditedCategoryOrEvasiveRepliesAsks_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedReplies");
+
+    const QString categoryText = QStringLiteral(
+        "El nombre de la categoría 'Informacion Personal!' ha cambiado.\nDeseas guardar los "
+        "cambios hechos?");
+    const QString evasivesText = QStringLiteral(
+        "La regla 'Si no entiende' ha cambiado.\nDeseas enseñar los cambios hechos?");
+    const QString evasiveReplies
+        = QStringLiteral("Perdon, no entiendo\nNo entiendo, puedes explicarlo de otra manera?\n");
+
+    QTest::newRow("category, yes")
+        << PersonalInfo << int(QMessageBox::Yes) << QStringLiteral("Categoría cambiada")
+        << categoryText << PersonalInfo + QStringLiteral("!") << QString();
+    QTest::newRow("category, no") << PersonalInfo << int(QMessageBox::No)
+                                  << QStringLiteral("Categoría cambiada") << categoryText
+                                  << PersonalInfo << QString();
+    QTest::newRow("evasive replies, yes")
+        << Evasives << int(QMessageBox::Yes) << QStringLiteral("Regla cambiada") << evasivesText
+        << Evasives << evasiveReplies + QStringLiteral("!\n");
+    QTest::newRow("evasive replies, no")
+        << Evasives << int(QMessageBox::No) << QStringLiteral("Regla cambiada") << evasivesText
+        << Evasives << evasiveReplies;
+}
+
+void TestMainWindow::leavingAnEditedCategoryOrEvasiveRepliesAsks()
+{
+    QFETCH(QString, category);
+    QFETCH(int, answer);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, expectedText);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedReplies);
+
+    startWindow();
+    const QPersistentModelIndex edited = topLevelNamed(category);
+    select(edited);
+    if (category == Evasives) {
+        auto *output = widget<RuleOutputWidget>("ruleOutputWidget");
+        output->moveCursor(QTextCursor::End);
+        QTest::keyClicks(output, QStringLiteral("!"));
+    } else {
+        QTest::keyClicks(widget<QLineEdit>("categoryNameTextEdit"), QStringLiteral("!"));
+    }
+    m_answerer->pressInNextBox(QMessageBox::StandardButton(answer));
+
+    select(topLevel(0));
+
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Question);
+    QCOMPARE(m_answerer->seen().first().title, expectedTitle);
+    QCOMPARE(m_answerer->seen().first().text, expectedText);
+    QCOMPARE(displayText(edited), expectedName);
+
+    select(edited);
+    if (category == Evasives) {
+        QCOMPARE(widget<RuleOutputWidget>("ruleOutputWidget")->toPlainText(), expectedReplies);
+    } else {
+        QCOMPARE(widget<QLineEdit>("categoryNameTextEdit")->text(), expectedName);
+    }
     verifyNoUnexpectedDialog();
 }
 
