@@ -65,8 +65,12 @@ private slots:
     void remove_data();
     void remove();
 
+    void editorsFollowTheSelectedItem_data();
+    void editorsFollowTheSelectedItem();
     void leavingAnEditedRuleAsksToTeachOrUndo_data();
     void leavingAnEditedRuleAsksToTeachOrUndo();
+    void leavingAnEditedCategoryOrEvasiveRepliesAsks_data();
+    void leavingAnEditedCategoryOrEvasiveRepliesAsks();
     void renamingACategoryAndUndoing();
     void clearingTheSelectionEmptiesTheEditors();
     void taughtRuleAnswersTheTest_data();
@@ -502,6 +506,64 @@ void TestMainWindow::remove()
 
 // Editing, teaching and undoing
 
+void TestMainWindow::editorsFollowTheSelectedItem_data()
+{
+    QTest::addColumn<QString>("firstCategory");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("nameShown");
+    QTest::addColumn<bool>("inputShown");
+    QTest::addColumn<bool>("repliesShown");
+    QTest::addColumn<QString>("repliesLabel");
+    QTest::addColumn<QString>("teachText");
+
+    const QString replies = QStringLiteral("El chatbot responde:");
+    const QString evasiveReplies
+        = QStringLiteral("Si el chatbot no entiende la pregunta responde:");
+    const QString teach = QStringLiteral("Enseñar regla al chatbot");
+
+    QTest::newRow("category") << QString() << PersonalInfo << -1 << true << false << false
+                              << replies << QStringLiteral("Guardar cambios");
+    QTest::newRow("evasive replies")
+        << QString() << Evasives << -1 << false << false << true << evasiveReplies << teach;
+    QTest::newRow("rule after the evasive replies")
+        << Evasives << Greetings << 1 << false << true << true << replies << teach;
+    QTest::newRow("rule after a category")
+        << PersonalInfo << Greetings << 1 << false << true << true << replies << teach;
+}
+
+void TestMainWindow::editorsFollowTheSelectedItem()
+{
+    QFETCH(QString, firstCategory);
+    QFETCH(QString, category);
+    QFETCH(int, rule);
+    QFETCH(bool, nameShown);
+    QFETCH(bool, inputShown);
+    QFETCH(bool, repliesShown);
+    QFETCH(QString, repliesLabel);
+    QFETCH(QString, teachText);
+
+    startWindow();
+    if (!firstCategory.isEmpty()) {
+        select(topLevelNamed(firstCategory));
+    }
+    const QModelIndex categoryIndex = topLevelNamed(category);
+    select(rule >= 0 ? model()->index(rule, 0, categoryIndex) : categoryIndex);
+
+    QCOMPARE(widget<QLabel>("categoryNameLabel")->isVisible(), nameShown);
+    QCOMPARE(widget<QLineEdit>("categoryNameTextEdit")->isVisible(), nameShown);
+    QCOMPARE(widget<RuleInputWidget>("ruleInputWidget")->isVisible(), inputShown);
+    QCOMPARE(widget<QLabel>("chatbotRepliesLabel")->isVisible(), repliesShown);
+    QCOMPARE(widget<RuleOutputWidget>("ruleOutputWidget")->isVisible(), repliesShown);
+    QCOMPARE(widget<QLabel>("chatbotRepliesLabel")->text(), repliesLabel);
+    for (const char *name : {"undoRuleButton", "teachRuleButton"}) {
+        QVERIFY(widget<QPushButton>(name)->isVisible());
+        QVERIFY(!widget<QPushButton>(name)->isEnabled());
+    }
+    QCOMPARE(widget<QPushButton>("teachRuleButton")->text(), teachText);
+    verifyNoUnexpectedDialog();
+}
+
 void TestMainWindow::leavingAnEditedRuleAsksToTeachOrUndo_data()
 {
     QTest::addColumn<int>("answer");
@@ -549,6 +611,76 @@ void TestMainWindow::leavingAnEditedRuleAsksToTeachOrUndo()
     // The engine answers with what was decided.
     sendTestMessage(QStringLiteral("Saludos cordiales"));
     QCOMPARE(currentSelection() == edited, answer == QMessageBox::Yes);
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindow::leavingAnEditedCategoryOrEvasiveRepliesAsks_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedReplies");
+
+    const QString categoryText = QStringLiteral(
+        "El nombre de la categoría 'Informacion Personal!' ha cambiado.\nDeseas guardar los "
+        "cambios hechos?");
+    const QString evasivesText = QStringLiteral(
+        "La regla 'Si no entiende' ha cambiado.\nDeseas enseñar los cambios hechos?");
+    const QString evasiveReplies
+        = QStringLiteral("Perdon, no entiendo\nNo entiendo, puedes explicarlo de otra manera?\n");
+
+    QTest::newRow("category, yes")
+        << PersonalInfo << int(QMessageBox::Yes) << QStringLiteral("Categoría cambiada")
+        << categoryText << PersonalInfo + QStringLiteral("!") << QString();
+    QTest::newRow("category, no") << PersonalInfo << int(QMessageBox::No)
+                                  << QStringLiteral("Categoría cambiada") << categoryText
+                                  << PersonalInfo << QString();
+    QTest::newRow("evasive replies, yes")
+        << Evasives << int(QMessageBox::Yes) << QStringLiteral("Regla cambiada") << evasivesText
+        << Evasives << evasiveReplies + QStringLiteral("!\n");
+    QTest::newRow("evasive replies, no")
+        << Evasives << int(QMessageBox::No) << QStringLiteral("Regla cambiada") << evasivesText
+        << Evasives << evasiveReplies;
+}
+
+void TestMainWindow::leavingAnEditedCategoryOrEvasiveRepliesAsks()
+{
+    QFETCH(QString, category);
+    QFETCH(int, answer);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, expectedText);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedReplies);
+
+    startWindow();
+    const QPersistentModelIndex edited = topLevelNamed(category);
+    select(edited);
+    if (category == Evasives) {
+        auto *output = widget<RuleOutputWidget>("ruleOutputWidget");
+        output->moveCursor(QTextCursor::End);
+        QTest::keyClicks(output, QStringLiteral("!"));
+    } else {
+        QTest::keyClicks(widget<QLineEdit>("categoryNameTextEdit"), QStringLiteral("!"));
+    }
+    m_answerer->pressInNextBox(QMessageBox::StandardButton(answer));
+
+    select(topLevel(0));
+
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Question);
+    QCOMPARE(m_answerer->seen().first().title, expectedTitle);
+    QCOMPARE(m_answerer->seen().first().text, expectedText);
+    QCOMPARE(displayText(edited), expectedName);
+
+    select(edited);
+    if (category == Evasives) {
+        QCOMPARE(widget<RuleOutputWidget>("ruleOutputWidget")->toPlainText(), expectedReplies);
+    } else {
+        QCOMPARE(widget<QLineEdit>("categoryNameTextEdit")->text(), expectedName);
+    }
     verifyNoUnexpectedDialog();
 }
 

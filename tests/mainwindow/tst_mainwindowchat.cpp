@@ -1,6 +1,7 @@
 #include "conversation.h"
 #include "coreapp.h"
 #include "fbchatbot.h"
+#include "gtalkchatbot.h"
 #include "mainwindow.h"
 #include "mainwindowtestaccess.h"
 #include "modalanswerer.h"
@@ -69,6 +70,7 @@ private slots:
     void connectionStates_data();
     void connectionStates();
     void conversationsTabShowsTheLogAndEachNewExchange();
+    void answersChatMessagesFromALocalServer_data();
     void answersChatMessagesFromALocalServer();
 
 private:
@@ -105,6 +107,7 @@ void TestMainWindowChat::useSilentServer()
         QStringLiteral("127.0.0.1"), m_silentServer.serverPort());
     Qiv::CA::XmppChatbot::setExtraCaCertificates({});
     Qiv::CA::FbChatbot::setDomain(Qiv::CA::FbChatbot::defaultDomain());
+    Qiv::CA::GTalkChatbot::setDomain(Qiv::CA::GTalkChatbot::defaultDomain());
 }
 
 void TestMainWindowChat::init()
@@ -307,18 +310,35 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Buenas", "Hola", "zzz"}));
 }
 
+void TestMainWindowChat::answersChatMessagesFromALocalServer_data()
+{
+    QTest::addColumn<bool>("gtalk");
+
+    QTest::newRow("Facebook") << false;
+    QTest::newRow("Gmail or Google Talk") << true;
+}
+
 void TestMainWindowChat::answersChatMessagesFromALocalServer()
 {
+    QFETCH(bool, gtalk);
+
     XmppTestServer server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QVERIFY2(server.addAccount(BotUser, Password), qPrintable(server.errorString()));
     QVERIFY2(server.addAccount(FriendUser, Password), qPrintable(server.errorString()));
     Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
     Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
-    Qiv::CA::FbChatbot::setDomain(server.domain());
+    // Only the chosen service's domain is served, so logging in to the other one fails.
+    const QString unserved = QStringLiteral("unserved.localhost");
+    Qiv::CA::FbChatbot::setDomain(gtalk ? unserved : server.domain());
+    Qiv::CA::GTalkChatbot::setDomain(gtalk ? server.domain() : unserved);
     const auto restoreSilentServer = qScopeGuard([this] { useSilentServer(); });
 
     startWindow();
+    if (gtalk) {
+        QTest::mouseClick(widget<QRadioButton>("gtalkChatRadio"), Qt::LeftButton);
+        QVERIFY(!widget<QRadioButton>("fbChatRadio")->isChecked());
+    }
     QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
     QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display in an empty working directory, checks
-# that its window appears titled "Chatbot" with a drawn picture, closes it as a user
-# would and checks that nothing was saved: an unchanged rule base is never written.
+# that its window appears titled "Chatbot", fitted to 0.8 of the screen and centred,
+# with a drawn picture, closes it as a user would and checks that nothing was saved: an
+# unchanged rule base is never written.
 #   smoke.sh CHATBOT CLOSER SCREENSHOT
 set -euo pipefail
 
 MIN_COLOURS=50
 WAIT_STEPS=150      # 0.2 s each
+# Smaller than the window's own 1024 x 600, so it is shrunk to 0.8 of each side.
+SCREEN=1000x700
+EXPECTED_GEOMETRY="800x560+100+70"
 
 if [ "${1:-}" != --inside ]; then
     chatbot=$(realpath "$1")
@@ -15,7 +19,7 @@ if [ "${1:-}" != --inside ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"
-    xvfb-run -a -s "-screen 0 1280x800x24" "$(realpath "$0")" --inside \
+    xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$(realpath "$0")" --inside \
         "$chatbot" "$closer" "$screenshot"
     exit $?
 fi
@@ -44,6 +48,14 @@ done
 
 title=$(xprop -id "$window" _NET_WM_NAME)
 [[ "$title" == *'= "Chatbot"' ]] || fail "unexpected window title: $title"
+
+# Without a window manager the window keeps exactly the geometry the program gave it.
+geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+    END { printf "%sx%s+%s+%s", w, h, x, y }')
+[ "$geometry" = "$EXPECTED_GEOMETRY" ] \
+    || fail "window geometry $geometry, expected $EXPECTED_GEOMETRY"
 
 sleep 1    # let the first frame be painted
 import -window root "$screenshot"
