@@ -545,6 +545,9 @@ void TestAimlParser::loopDetection_data()
     QTest::newRow("mutual recursion")
         << category("A", "a<srai>B</srai>") + category("B", "b<srai>A</srai>") << QStringList {"a"}
         << QStringList {"ab" + Loop};
+    QTest::newRow("recursion in a pattern at load does not count for the next request")
+        << category("Q", "q") + category("X <srai>Q</srai>", "x") << QStringList {"q", "x q"}
+        << QStringList {"q", "x"};
 }
 
 void TestAimlParser::loopDetection()

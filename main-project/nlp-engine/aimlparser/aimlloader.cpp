@@ -170,9 +170,13 @@ void AIMLParser::parseCategory(const QDomNode &category)
     QString pattern = plainText(parts.pattern);
     if (pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
+        // Categories that a "srai" here evaluates belong to no request, so they must not
+        // be refused as repeats in the next one.
         QList<int> ignoredIds;
+        const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
         pattern
             = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
+        m_visitedTemplates = visitedBefore;
     }
 
     Leaf *leaf = new Leaf;
