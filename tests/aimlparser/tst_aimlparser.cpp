@@ -109,6 +109,8 @@ private slots:
     void identifiersInEvaluationOrder();
     void historiesKeepFiftyEntries();
     void learnAddsCategoriesAtOnce();
+    void learnOfAFileBeingLoadedIsRefused_data();
+    void learnOfAFileBeingLoadedIsRefused();
     void stringAndFileLoadingTreatWhitespaceDifferently_data();
     void stringAndFileLoadingTreatWhitespaceDifferently();
     void parseErrorsAreLogged();
@@ -662,6 +664,40 @@ void TestAimlParser::learnAddsCategoriesAtOnce()
             + category("LEARN MISSING", "<learn>" + dir.filePath("none.aiml") + "</learn>done"))));
     QCOMPARE(converse(logged.parser, {"learned", "learn missing", "learn it", "learned"}),
         QStringList({InternalError, "done", "done", "new knowledge"}));
+}
+
+void TestAimlParser::learnOfAFileBeingLoadedIsRefused_data()
+{
+    QTest::addColumn<QString>("secondFileCategory");
+
+    // %1 is the directory; the first file's pattern learns the second file.
+    QTest::newRow("file learning itself") << QString();
+    QTest::newRow("two files learning each other")
+        << category("SECOND <learn>%1/first.aiml</learn>", "second");
+}
+
+void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
+{
+    QFETCH(QString, secondFileCategory);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("first.aiml");
+    const QString learnedByFirst
+        = secondFileCategory.isNull() ? first : dir.filePath("second.aiml");
+    QVERIFY(writeFile(first,
+        aiml(categoryWithId(1, "FIRST <learn>" + learnedByFirst + "</learn>", "first")).toUtf8()));
+    if (!secondFileCategory.isNull())
+        QVERIFY(writeFile(learnedByFirst, aiml(secondFileCategory.arg(dir.path())).toUtf8()));
+
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlFile(first));
+    QList<int> ids;
+    QCOMPARE(logged.parser.getResponse("first", ids, false), QString("first"));
+    QCOMPARE(ids, QList<int> {1});
+    if (!secondFileCategory.isNull())
+        QCOMPARE(logged.parser.getResponse("second", false), QString("second"));
+    QCOMPARE(logged.log().count("already being loaded"), 1);
 }
 
 void TestAimlParser::stringAndFileLoadingTreatWhitespaceDifferently_data()

@@ -7,6 +7,7 @@
 
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -125,6 +126,13 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // A "learn" in a pattern of this file, or of a file it learns, would load it again
+    // while it is being loaded, and so on until the stack runs out.
+    const QString loadingKey = QFileInfo(file).canonicalFilePath();
+    if (m_filesBeingLoaded.contains(loadingKey)) {
+        writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
+        return false;
+    }
     // Unlike loadAimlString, white space between elements stays in the document.
     QXmlInputSource source(&file);
     QXmlSimpleReader reader;
@@ -147,7 +155,9 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
                      .arg(column));
         return false;
     }
+    m_filesBeingLoaded.insert(loadingKey);
     loadAimlDocument(document);
+    m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
 
