@@ -753,6 +753,14 @@ void TestAimlParser::parseErrorsAreLogged()
         + QRegularExpression::escape(fileName) + ": .+ \\(line \\d+ - col \\d+\\)\\n$");
     QVERIFY2(fileError.match(logged.log()).hasMatch(), qPrintable(logged.log()));
     QCOMPARE(logged.parser.getResponse("hi", false), InternalError);
+
+    // A file name is not a format: its "%1" stays as written.
+    const QString percentName = dir.filePath("broken %1 %2.aiml");
+    QVERIFY(writeFile(percentName, broken.toUtf8()));
+    logged.clearLog();
+    QVERIFY(!logged.parser.loadAimlFile(percentName));
+    QVERIFY2(logged.log().startsWith("Error while parsing " + percentName + ": "),
+        qPrintable(logged.log()));
 }
 
 void TestAimlParser::missingFilesFailSilently()

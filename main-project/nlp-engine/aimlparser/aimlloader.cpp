@@ -148,11 +148,9 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QT_WARNING_POP
     file.close();
     if (!parsed) {
+        // One arg() call for all four: the file name may itself contain "%2".
         writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
-                     .arg(fileName)
-                     .arg(message)
-                     .arg(line)
-                     .arg(column));
+                     .arg(fileName, message, QString::number(line), QString::number(column)));
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
