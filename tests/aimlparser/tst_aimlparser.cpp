@@ -109,6 +109,8 @@ private slots:
     void identifiersInEvaluationOrder();
     void historiesKeepFiftyEntries();
     void learnAddsCategoriesAtOnce();
+    void learnOfAFileBeingLoadedIsRefused_data();
+    void learnOfAFileBeingLoadedIsRefused();
     void stringAndFileLoadingTreatWhitespaceDifferently_data();
     void stringAndFileLoadingTreatWhitespaceDifferently();
     void parseErrorsAreLogged();
@@ -545,6 +547,9 @@ void TestAimlParser::loopDetection_data()
     QTest::newRow("mutual recursion")
         << category("A", "a<srai>B</srai>") + category("B", "b<srai>A</srai>") << QStringList {"a"}
         << QStringList {"ab" + Loop};
+    QTest::newRow("recursion in a pattern at load does not count for the next request")
+        << category("Q", "q") + category("X <srai>Q</srai>", "x") << QStringList {"q", "x q"}
+        << QStringList {"q", "x"};
 }
 
 void TestAimlParser::loopDetection()
@@ -661,6 +666,40 @@ void TestAimlParser::learnAddsCategoriesAtOnce()
         QStringList({InternalError, "done", "done", "new knowledge"}));
 }
 
+void TestAimlParser::learnOfAFileBeingLoadedIsRefused_data()
+{
+    QTest::addColumn<QString>("secondFileCategory");
+
+    // %1 is the directory; the first file's pattern learns the second file.
+    QTest::newRow("file learning itself") << QString();
+    QTest::newRow("two files learning each other")
+        << category("SECOND <learn>%1/first.aiml</learn>", "second");
+}
+
+void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
+{
+    QFETCH(QString, secondFileCategory);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("first.aiml");
+    const QString learnedByFirst
+        = secondFileCategory.isNull() ? first : dir.filePath("second.aiml");
+    QVERIFY(writeFile(first,
+        aiml(categoryWithId(1, "FIRST <learn>" + learnedByFirst + "</learn>", "first")).toUtf8()));
+    if (!secondFileCategory.isNull())
+        QVERIFY(writeFile(learnedByFirst, aiml(secondFileCategory.arg(dir.path())).toUtf8()));
+
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlFile(first));
+    QList<int> ids;
+    QCOMPARE(logged.parser.getResponse("first", ids, false), QString("first"));
+    QCOMPARE(ids, QList<int> {1});
+    if (!secondFileCategory.isNull())
+        QCOMPARE(logged.parser.getResponse("second", false), QString("second"));
+    QCOMPARE(logged.log().count("already being loaded"), 1);
+}
+
 void TestAimlParser::stringAndFileLoadingTreatWhitespaceDifferently_data()
 {
     QTest::addColumn<bool>("fromFile");
@@ -714,6 +753,14 @@ void TestAimlParser::parseErrorsAreLogged()
         + QRegularExpression::escape(fileName) + ": .+ \\(line \\d+ - col \\d+\\)\\n$");
     QVERIFY2(fileError.match(logged.log()).hasMatch(), qPrintable(logged.log()));
     QCOMPARE(logged.parser.getResponse("hi", false), InternalError);
+
+    // A file name is not a format: its "%1" stays as written.
+    const QString percentName = dir.filePath("broken %1 %2.aiml");
+    QVERIFY(writeFile(percentName, broken.toUtf8()));
+    logged.clearLog();
+    QVERIFY(!logged.parser.loadAimlFile(percentName));
+    QVERIFY2(logged.log().startsWith("Error while parsing " + percentName + ": "),
+        qPrintable(logged.log()));
 }
 
 void TestAimlParser::missingFilesFailSilently()

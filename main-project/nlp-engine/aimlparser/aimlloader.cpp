@@ -7,6 +7,7 @@
 
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -125,6 +126,13 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // A "learn" in a pattern of this file, or of a file it learns, would load it again
+    // while it is being loaded, and so on until the stack runs out.
+    const QString loadingKey = QFileInfo(file).canonicalFilePath();
+    if (m_filesBeingLoaded.contains(loadingKey)) {
+        writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
+        return false;
+    }
     // Unlike loadAimlString, white space between elements stays in the document.
     QXmlInputSource source(&file);
     QXmlSimpleReader reader;
@@ -140,14 +148,14 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QT_WARNING_POP
     file.close();
     if (!parsed) {
+        // One arg() call for all four: the file name may itself contain "%2".
         writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
-                     .arg(fileName)
-                     .arg(message)
-                     .arg(line)
-                     .arg(column));
+                     .arg(fileName, message, QString::number(line), QString::number(column)));
         return false;
     }
+    m_filesBeingLoaded.insert(loadingKey);
     loadAimlDocument(document);
+    m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
 
@@ -170,9 +178,13 @@ void AIMLParser::parseCategory(const QDomNode &category)
     QString pattern = plainText(parts.pattern);
     if (pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
+        // Categories that a "srai" here evaluates belong to no request, so they must not
+        // be refused as repeats in the next one.
         QList<int> ignoredIds;
+        const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
         pattern
             = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
+        m_visitedTemplates = visitedBefore;
     }
 
     Leaf *leaf = new Leaf;

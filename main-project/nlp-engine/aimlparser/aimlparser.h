@@ -128,6 +128,8 @@ private:
     // them, and releasing the rest of a large document costs as much as a tenth of
     // loading it.
     QList<QDomDocument> m_documents;
+    // Canonical names of the AIML files whose categories are being added right now.
+    QSet<QString> m_filesBeingLoaded;
 };
 
 #endif // QIV_AIMLPARSER_H
