@@ -175,7 +175,7 @@ void AIMLParser::parseCategory(const QDomNode &category)
             = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
     }
 
-    Leaf *leaf = new Leaf;
+    Leaf *leaf = m_leaves.create();
     leaf->m_id = categoryId(parts.id);
     leaf->m_that = firstChildText(parts.that);
     if (!leaf->m_that.isEmpty())
@@ -186,7 +186,7 @@ void AIMLParser::parseCategory(const QDomNode &category)
         leaf->m_topic = parent.toElement().attribute(QStringLiteral("name"));
         normalizeString(leaf->m_topic);
     }
-    insertLeaf(normalizedWords(pattern), leaf);
+    insertLeaf(pattern, leaf);
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)

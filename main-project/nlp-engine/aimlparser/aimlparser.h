@@ -2,6 +2,7 @@
 #define QIV_AIMLPARSER_H
 
 #include "aimlparser/node.h"
+#include "aimlparser/objectarena.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -61,8 +62,8 @@ private:
 
     // Pattern graph
     void normalizeString(QString &text);
-    QStringList normalizedWords(const QString &text);
-    void insertLeaf(const QStringList &words, Leaf *leaf);
+    void insertLeaf(const QString &pattern, Leaf *leaf);
+    Node *childForWord(Node *node, const QString &word);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,
         QStringList &topicCaptures, Leaf *&leaf);
@@ -117,7 +118,12 @@ private:
     QStringList m_substitutionTexts;
     QStringList m_inputHistory;
     QList<QStringList> m_thatHistory;
+    // Every node but the root and every leaf, released with the interpreter.
+    ObjectArena<Node> m_nodes;
+    ObjectArena<Leaf> m_leaves;
     Node m_root;
+    // Holds one normalised pattern word at a time while a pattern is inserted.
+    QString m_wordBuffer;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;

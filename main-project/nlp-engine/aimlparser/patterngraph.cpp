@@ -10,6 +10,10 @@
 
 namespace {
 
+// Shared by every wildcard node.
+const QString StarWord = QLatin1String(AimlConstants::StarWord);
+const QString UnderscoreWord = QLatin1String(AimlConstants::UnderscoreWord);
+
 bool isWildcardWord(const QString &word)
 {
     return word == QLatin1String(AimlConstants::StarWord)
@@ -20,6 +24,15 @@ bool isWildcardWord(const QString &word)
 bool isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('*') || c == QLatin1Char('_');
+}
+
+/// QChar::toLower, without a call for ASCII.
+QChar lowerCase(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= 'A' && u <= 'Z' ? ushort(u + ('a' - 'A')) : u);
+    return c.toLower();
 }
 
 } // namespace
@@ -35,38 +48,49 @@ void AIMLParser::normalizeString(QString &text)
     text = result;
 }
 
-QStringList AIMLParser::normalizedWords(const QString &text)
+void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
-    // normalizeString followed by splitting at spaces, in one pass and with one
-    // allocation per word.
-    QStringList words;
-    const QChar *const end = text.constEnd();
-    const QChar *c = text.constBegin();
+    // normalizeString followed by splitting at spaces, one word at a time in a reused
+    // buffer: only words that become new nodes are copied.
+    Node *node = &m_root;
+    const QChar *const end = pattern.constEnd();
+    const QChar *c = pattern.constBegin();
     while (c != end) {
         const QChar *wordEnd = std::find(c, end, QLatin1Char(' '));
-        QString word(int(wordEnd - c), Qt::Uninitialized);
-        QChar *out = word.data();
+        m_wordBuffer.resize(int(wordEnd - c));
+        QChar *out = m_wordBuffer.data();
         for (; c != wordEnd; ++c) {
             if (isWordCharacter(*c))
-                *out++ = c->toLower();
+                *out++ = lowerCase(*c);
         }
-        word.resize(int(out - word.constData()));
-        if (!word.isEmpty())
-            words.append(word);
+        m_wordBuffer.resize(int(out - m_wordBuffer.constData()));
+        if (!m_wordBuffer.isEmpty())
+            node = childForWord(node, m_wordBuffer);
         if (c != end)
             ++c;
     }
-    return words;
+    node->addLeaf(leaf);
 }
 
-void AIMLParser::insertLeaf(const QStringList &words, Leaf *leaf)
+Node *AIMLParser::childForWord(Node *node, const QString &word)
 {
-    Node *node = &m_root;
-    for (const QString &word : words) {
-        Node *next = node->child(word);
-        node = next ? next : node->addChild(word);
+    if (word == StarWord) {
+        if (!node->starChild())
+            node->addChild(m_nodes.create(node, StarWord));
+        return node->starChild();
     }
-    node->addLeaf(leaf);
+    if (word == UnderscoreWord) {
+        if (!node->underscoreChild())
+            node->addChild(m_nodes.create(node, UnderscoreWord));
+        return node->underscoreChild();
+    }
+    Node *child = node->child(word);
+    if (!child) {
+        // A copy of its own: `word` is the reused buffer.
+        child = m_nodes.create(node, QString(word.constData(), word.size()));
+        node->addChild(child);
+    }
+    return child;
 }
 
 bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
@@ -135,7 +159,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
 bool AIMLParser::matchLeaves(Node *node, const QString &that, const QString &topic,
     QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
 {
-    for (Leaf *candidate : qAsConst(node->m_leaves)) {
+    for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         thatCaptures.clear();
         topicCaptures.clear();
         if (!candidate->m_that.isEmpty() && !exactMatch(candidate->m_that, that, thatCaptures))
@@ -212,9 +236,9 @@ void AIMLParser::dumpGraph()
 void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
 {
     text += QString(depth, QLatin1Char('\t')) + node->m_word + QLatin1String(" :\n");
-    for (const Node *child : node->m_children)
+    for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
-    for (const Leaf *leaf : node->m_leaves) {
+    for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
             + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
     }
