@@ -158,6 +158,9 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
     const int count = categories.size();
+    // Each category adds at most one child to the root; sizing its index once spares
+    // rehashing a large set again and again.
+    m_root.reserveChildren(m_root.literalChildCount() + count);
     for (int i = 0; i < count; ++i)
         parseCategory(categories.item(i));
     if (count > 0)
