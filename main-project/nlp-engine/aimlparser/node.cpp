@@ -20,7 +20,7 @@ Node::Node(Node *parent, const QString &word)
 Node *Node::child(const QString &word) const
 {
     if (m_literalCount > LinearSearchLimit)
-        return m_childIndex.value(word, nullptr);
+        return m_childIndex.find(word);
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
         if (child->m_word == word)
             return child;
@@ -45,7 +45,7 @@ void Node::addChild(Node *child)
     m_newestLiteral = child;
     ++m_literalCount;
     if (m_literalCount > LinearSearchLimit + 1)
-        m_childIndex.insert(child->m_word, child);
+        m_childIndex.insert(child);
     else if (m_literalCount == LinearSearchLimit + 1)
         indexChildren();
 }
@@ -53,7 +53,7 @@ void Node::addChild(Node *child)
 void Node::indexChildren()
 {
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
-        m_childIndex.insert(child->m_word, child);
+        m_childIndex.insert(child);
 }
 
 QList<Node *> Node::children() const

@@ -1,7 +1,8 @@
 #ifndef QIV_NODE_H
 #define QIV_NODE_H
 
-#include <QHash>
+#include "aimlparser/childindex.h"
+
 #include <QList>
 #include <QString>
 
@@ -59,7 +60,7 @@ private:
     // The next literal child of m_parent in search order.
     Node *m_olderSibling = nullptr;
     Leaf *m_firstLeaf = nullptr;
-    QHash<QString, Node *> m_childIndex;
+    ChildIndex m_childIndex;
     int m_literalCount = 0;
     const bool m_wildcard;
 };
