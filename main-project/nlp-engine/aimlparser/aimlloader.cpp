@@ -60,18 +60,31 @@ struct CategoryParts
     QDomNode id;
 };
 
+/// Where `name` goes among the parts, or null for a child the category ignores.
+/// The lengths of the names tell them apart before any text is compared.
+QDomNode *partNamed(CategoryParts &parts, const QString &name)
+{
+    switch (name.size()) {
+    case 7:
+        return name == QLatin1String("pattern") ? &parts.pattern : nullptr;
+    case 8:
+        return name == QLatin1String("template") ? &parts.templateNode : nullptr;
+    case 4:
+        return name == QLatin1String("that") ? &parts.that : nullptr;
+    case 2:
+        return name == QLatin1String("id") ? &parts.id : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 CategoryParts categoryParts(const QDomNode &category)
 {
     CategoryParts parts;
     for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
-        const QString name = child.nodeName();
-        QDomNode *slot = name == QLatin1String("pattern") ? &parts.pattern
-            : name == QLatin1String("template")           ? &parts.templateNode
-            : name == QLatin1String("that")               ? &parts.that
-            : name == QLatin1String("id")                 ? &parts.id
-                                                          : nullptr;
+        QDomNode *slot = partNamed(parts, child.nodeName());
         if (slot && slot->isNull())
             *slot = child;
     }
@@ -94,11 +107,34 @@ QString plainText(const QDomNode &node)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+/// QString::toInt, without its general number parsing for the usual few ASCII digits.
+int decimalValue(const QString &text)
+{
+    constexpr int MaxPlainDigits = 9; // cannot overflow an int
+    if (text.isEmpty() || text.size() > MaxPlainDigits)
+        return text.toInt();
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return text.toInt();
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
 qint32 categoryId(const QDomNode &id)
 {
     if (id.isNull())
         return -1;
-    return firstChildText(id).toInt();
+    return decimalValue(firstChildText(id));
+}
+
+/// The normalised topic of the categories below `parent`; empty outside a "topic".
+QString topicOf(const QDomNode &parent)
+{
+    if (parent.nodeName() != QLatin1String("topic"))
+        return QString();
+    return parent.toElement().attribute(QStringLiteral("name"));
 }
 
 } // namespace
@@ -161,13 +197,25 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     // Each category adds at most one child to the root; sizing its index once spares
     // rehashing a large set again and again.
     m_root.reserveChildren(m_root.literalChildCount() + count);
-    for (int i = 0; i < count; ++i)
-        parseCategory(categories.item(i));
+    // Neighbouring categories mostly share their parent, and with it their topic.
+    QDomNode parent;
+    QString topic;
+    for (int i = 0; i < count; ++i) {
+        const QDomNode category = categories.item(i);
+        const QDomNode categoryParent = category.parentNode();
+        if (i == 0 || categoryParent != parent) {
+            parent = categoryParent;
+            topic = topicOf(parent);
+            if (!topic.isEmpty())
+                normalizeString(topic);
+        }
+        parseCategory(category, topic);
+    }
     if (count > 0)
         m_documents.append(document);
 }
 
-void AIMLParser::parseCategory(const QDomNode &category)
+void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
 {
     const CategoryParts parts = categoryParts(category);
     QString pattern = plainText(parts.pattern);
@@ -184,11 +232,7 @@ void AIMLParser::parseCategory(const QDomNode &category)
     if (!leaf->m_that.isEmpty())
         normalizeString(leaf->m_that);
     leaf->m_template = parts.templateNode;
-    const QDomNode parent = category.parentNode();
-    if (parent.nodeName() == QLatin1String("topic")) {
-        leaf->m_topic = parent.toElement().attribute(QStringLiteral("name"));
-        normalizeString(leaf->m_topic);
-    }
+    leaf->m_topic = topic;
     insertLeaf(pattern, leaf);
 }
 

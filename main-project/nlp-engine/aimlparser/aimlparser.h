@@ -109,7 +109,7 @@ private:
     void writeLog(const QString &message);
 
     // Loading
-    void parseCategory(const QDomNode &category);
+    void parseCategory(const QDomNode &category, const QString &topic);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 
     QMap<QString, QString> m_variables;
