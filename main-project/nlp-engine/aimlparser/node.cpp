@@ -20,7 +20,7 @@ Node::Node(Node *parent, const QString &word)
 Node *Node::child(const QString &word) const
 {
     if (m_literalCount > LinearSearchLimit)
-        return m_childIndex.find(word);
+        return m_childIndex->find(word);
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
         if (child->m_word == word)
             return child;
@@ -45,15 +45,17 @@ void Node::addChild(Node *child)
     m_newestLiteral = child;
     ++m_literalCount;
     if (m_literalCount > LinearSearchLimit + 1)
-        m_childIndex.insert(child);
+        m_childIndex->insert(child);
     else if (m_literalCount == LinearSearchLimit + 1)
         indexChildren();
 }
 
 void Node::indexChildren()
 {
+    if (!m_childIndex)
+        m_childIndex = std::make_unique<ChildIndex>();
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
-        m_childIndex.insert(child);
+        m_childIndex->insert(child);
 }
 
 QList<Node *> Node::children() const
@@ -70,8 +72,11 @@ QList<Node *> Node::children() const
 
 void Node::reserveChildren(int count)
 {
-    if (count > LinearSearchLimit)
-        m_childIndex.reserve(count);
+    if (count <= LinearSearchLimit)
+        return;
+    if (!m_childIndex)
+        m_childIndex = std::make_unique<ChildIndex>();
+    m_childIndex->reserve(count);
 }
 
 void Node::addLeaf(Leaf *leaf)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class Leaf;
 
 /// One word position of the pattern graph. Its children and leaves are owned by the
@@ -60,7 +62,8 @@ private:
     // The next literal child of m_parent in search order.
     Node *m_olderSibling = nullptr;
     Leaf *m_firstLeaf = nullptr;
-    ChildIndex m_childIndex;
+    // Created once the node has more literal children than are worth scanning.
+    std::unique_ptr<ChildIndex> m_childIndex;
     int m_literalCount = 0;
     const bool m_wildcard;
 };
