@@ -194,9 +194,6 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
     const int count = categories.size();
-    // Each category adds at most one child to the root; sizing its index once spares
-    // rehashing a large set again and again.
-    m_root.reserveChildren(m_root.literalChildCount() + count);
     // Neighbouring categories mostly share their parent, and with it their topic.
     QDomNode parent;
     QString topic;

@@ -40,15 +40,6 @@ void ChildIndex::insert(Node *child)
     ++m_size;
 }
 
-void ChildIndex::reserve(int count)
-{
-    std::size_t capacity = std::size_t(1) << InitialBits;
-    while (capacity < std::size_t(count) * 2)
-        capacity *= 2;
-    if (capacity > m_slots.size())
-        resize(capacity);
-}
-
 void ChildIndex::placeInEmptySlot(const Slot &slot)
 {
     const std::size_t mask = m_slots.size() - 1;

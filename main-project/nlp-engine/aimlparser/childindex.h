@@ -21,8 +21,6 @@ public:
     Node *find(const QString &word) const;
     /// Adds `child`, whose word is not in the index yet.
     void insert(Node *child);
-    /// Makes room for `count` children in all without growing again.
-    void reserve(int count);
 
 private:
     struct Slot

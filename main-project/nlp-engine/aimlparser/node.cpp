@@ -70,15 +70,6 @@ QList<Node *> Node::children() const
     return result;
 }
 
-void Node::reserveChildren(int count)
-{
-    if (count <= LinearSearchLimit)
-        return;
-    if (!m_childIndex)
-        m_childIndex = std::make_unique<ChildIndex>();
-    m_childIndex->reserve(count);
-}
-
 void Node::addLeaf(Leaf *leaf)
 {
     leaf->m_parent = this;

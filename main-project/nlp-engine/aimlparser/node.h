@@ -38,9 +38,6 @@ public:
     void addChild(Node *child);
     /// Every child in search order.
     QList<Node *> children() const;
-    int literalChildCount() const { return m_literalCount; }
-    /// Prepares the word index for `count` literal children in all.
-    void reserveChildren(int count);
 
     /// Links `leaf`, sets its parent and files it by weight: heavier leaves first,
     /// the newest first among leaves of equal weight.
