@@ -48,7 +48,7 @@ QDomNode firstChildNamed(const QDomNode &parent, const QString &name)
 QString firstChildText(const QDomNode &element)
 {
     const QDomNode child = element.firstChild();
-    return child.isText() ? child.toText().data() : QString();
+    return child.isText() ? child.nodeValue() : QString();
 }
 
 /// The first direct child of each name a category uses; other children are ignored.
@@ -102,7 +102,7 @@ QString plainText(const QDomNode &node)
     for (; !child.isNull(); child = child.nextSibling()) {
         if (!child.isText())
             return QString();
-        text += child.toText().data();
+        text += child.nodeValue();
     }
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
