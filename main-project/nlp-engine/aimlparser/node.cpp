@@ -11,10 +11,7 @@ constexpr int LinearSearchLimit = 8;
 } // namespace
 
 Node::Node(Node *parent, const QString &word)
-    : m_parent(parent)
-    , m_word(word)
-    , m_wildcard(word == QLatin1String(AimlConstants::StarWord)
-          || word == QLatin1String(AimlConstants::UnderscoreWord))
+    : m_parent(parent), m_word(word), m_wildcard(AimlConstants::isWildcardWord(word))
 { }
 
 Node *Node::child(const QString &word) const
@@ -30,14 +27,12 @@ Node *Node::child(const QString &word) const
 
 void Node::addChild(Node *child)
 {
-    if (child->m_word == QLatin1String(AimlConstants::StarWord)) {
-        Q_ASSERT(!m_starChild);
-        m_starChild = child;
-        return;
-    }
-    if (child->m_word == QLatin1String(AimlConstants::UnderscoreWord)) {
-        Q_ASSERT(!m_underscoreChild);
-        m_underscoreChild = child;
+    if (child->isWildcard()) {
+        Node *&slot = child->m_word.at(0) == QLatin1Char(AimlConstants::StarWord[0])
+            ? m_starChild
+            : m_underscoreChild;
+        Q_ASSERT(!slot);
+        slot = child;
         return;
     }
     Q_ASSERT(!this->child(child->m_word));

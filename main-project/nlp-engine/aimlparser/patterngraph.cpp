@@ -14,12 +14,6 @@ namespace {
 const QString StarWord = QLatin1String(AimlConstants::StarWord);
 const QString UnderscoreWord = QLatin1String(AimlConstants::UnderscoreWord);
 
-bool isWildcardWord(const QString &word)
-{
-    return word == QLatin1String(AimlConstants::StarWord)
-        || word == QLatin1String(AimlConstants::UnderscoreWord);
-}
-
 /// Letters, digits, "*" and "_" survive normalisation; the space too, as separator.
 bool isWordCharacter(QChar c)
 {
@@ -74,15 +68,14 @@ void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 
 Node *AIMLParser::childForWord(Node *node, const QString &word)
 {
-    if (word == StarWord) {
-        if (!node->starChild())
-            node->addChild(m_nodes.create(node, StarWord));
-        return node->starChild();
-    }
-    if (word == UnderscoreWord) {
-        if (!node->underscoreChild())
-            node->addChild(m_nodes.create(node, UnderscoreWord));
-        return node->underscoreChild();
+    if (AimlConstants::isWildcardWord(word)) {
+        const bool star = word.at(0) == QLatin1Char(AimlConstants::StarWord[0]);
+        Node *wildcard = star ? node->starChild() : node->underscoreChild();
+        if (!wildcard) {
+            wildcard = m_nodes.create(node, star ? StarWord : UnderscoreWord);
+            node->addChild(wildcard);
+        }
+        return wildcard;
     }
     Node *child = node->child(word);
     if (!child) {
@@ -143,7 +136,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
     // Same order as m_children: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
-    if (position != words.constEnd() && !isWildcardWord(*position))
+    if (position != words.constEnd() && !AimlConstants::isWildcardWord(*position))
         candidates[1] = node->child(*position);
     for (Node *child : candidates) {
         if (!child)
@@ -188,7 +181,7 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
         const QString &word = patternWords.at(p);
-        if (!isWildcardWord(word)) {
+        if (!AimlConstants::isWildcardWord(word)) {
             if (word != inputWords.at(w))
                 return false;
             ++p;
@@ -200,7 +193,7 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
             return true;
         }
         const QString &next = patternWords.at(p + 1);
-        if (isWildcardWord(next)) {
+        if (AimlConstants::isWildcardWord(next)) {
             captures.append(inputWords.at(w));
             ++p;
             ++w;
