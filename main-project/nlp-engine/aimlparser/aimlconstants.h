@@ -4,6 +4,7 @@
 // Texts and limits shared by the source files of the AIML interpreter.
 
 #include <QString>
+#include <QStringView>
 
 namespace AimlConstants {
 
@@ -23,7 +24,7 @@ inline constexpr char StarWord[] = "*";
 inline constexpr char UnderscoreWord[] = "_";
 
 /// Whether `word` is one of the two wildcards, checked without comparing strings.
-inline bool isWildcardWord(const QString &word)
+inline bool isWildcardWord(QStringView word)
 {
     return word.size() == 1
         && (word.at(0) == QLatin1Char(StarWord[0]) || word.at(0) == QLatin1Char(UnderscoreWord[0]));

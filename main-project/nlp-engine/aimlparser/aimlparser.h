@@ -63,7 +63,7 @@ private:
     // Pattern graph
     void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
-    Node *childForWord(Node *node, const QString &word);
+    Node *childForWord(Node *node, QStringView word);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,
         QStringList &topicCaptures, Leaf *&leaf);

@@ -17,7 +17,7 @@ std::size_t ChildIndex::slotFor(uint hash) const
     return std::size_t((quint64(hash) * Q_UINT64_C(0x9E3779B97F4A7C15)) >> (64 - m_bits));
 }
 
-Node *ChildIndex::find(const QString &word) const
+Node *ChildIndex::find(QStringView word) const
 {
     if (m_size == 0)
         return nullptr;
@@ -27,7 +27,7 @@ Node *ChildIndex::find(const QString &word) const
         const Slot &slot = m_slots[i];
         if (!slot.node)
             return nullptr;
-        if (slot.hash == hash && slot.node->m_word == word)
+        if (slot.hash == hash && QStringView(slot.node->m_word) == word)
             return slot.node;
     }
 }
@@ -36,7 +36,7 @@ void ChildIndex::insert(Node *child)
 {
     if (std::size_t(m_size + 1) * 2 > m_slots.size())
         resize(m_slots.empty() ? std::size_t(1) << InitialBits : m_slots.size() * 2);
-    placeInEmptySlot(Slot {qHash(child->m_word), child});
+    placeInEmptySlot(Slot {qHash(QStringView(child->m_word)), child});
     ++m_size;
 }
 

@@ -1,7 +1,7 @@
 #ifndef QIV_CHILDINDEX_H
 #define QIV_CHILDINDEX_H
 
-#include <QString>
+#include <QStringView>
 
 #include <vector>
 
@@ -18,7 +18,7 @@ public:
 
     bool isEmpty() const { return m_size == 0; }
     /// The child whose word is `word`, or null.
-    Node *find(const QString &word) const;
+    Node *find(QStringView word) const;
     /// Adds `child`, whose word is not in the index yet.
     void insert(Node *child);
 

@@ -14,12 +14,12 @@ Node::Node(Node *parent, const QString &word)
     : m_parent(parent), m_word(word), m_wildcard(AimlConstants::isWildcardWord(word))
 { }
 
-Node *Node::child(const QString &word) const
+Node *Node::child(QStringView word) const
 {
     if (m_literalCount > LinearSearchLimit)
         return m_childIndex->find(word);
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
-        if (child->m_word == word)
+        if (QStringView(child->m_word) == word)
             return child;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ public:
     Node &operator=(const Node &) = delete;
 
     /// The literal child for `word`, or null.
-    Node *child(const QString &word) const;
+    Node *child(QStringView word) const;
     /// The "_" and "*" children, or null.
     Node *underscoreChild() const { return m_underscoreChild; }
     Node *starChild() const { return m_starChild; }

@@ -46,27 +46,28 @@ void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
     // normalizeString followed by splitting at spaces, one word at a time in a reused
     // buffer: only words that become new nodes are copied.
+    if (m_wordBuffer.size() < pattern.size())
+        m_wordBuffer.resize(pattern.size());
+    QChar *const buffer = m_wordBuffer.data();
     Node *node = &m_root;
     const QChar *const end = pattern.constEnd();
     const QChar *c = pattern.constBegin();
     while (c != end) {
         const QChar *wordEnd = std::find(c, end, QLatin1Char(' '));
-        m_wordBuffer.resize(int(wordEnd - c));
-        QChar *out = m_wordBuffer.data();
+        QChar *out = buffer;
         for (; c != wordEnd; ++c) {
             if (isWordCharacter(*c))
                 *out++ = lowerCase(*c);
         }
-        m_wordBuffer.resize(int(out - m_wordBuffer.constData()));
-        if (!m_wordBuffer.isEmpty())
-            node = childForWord(node, m_wordBuffer);
+        if (out != buffer)
+            node = childForWord(node, QStringView(buffer, out - buffer));
         if (c != end)
             ++c;
     }
     node->addLeaf(leaf);
 }
 
-Node *AIMLParser::childForWord(Node *node, const QString &word)
+Node *AIMLParser::childForWord(Node *node, QStringView word)
 {
     if (AimlConstants::isWildcardWord(word)) {
         const bool star = word.at(0) == QLatin1Char(AimlConstants::StarWord[0]);
@@ -79,8 +80,8 @@ Node *AIMLParser::childForWord(Node *node, const QString &word)
     }
     Node *child = node->child(word);
     if (!child) {
-        // A copy of its own: `word` is the reused buffer.
-        child = m_nodes.create(node, QString(word.constData(), word.size()));
+        // A copy of its own: `word` points into the reused buffer.
+        child = m_nodes.create(node, word.toString());
         node->addChild(child);
     }
     return child;
