@@ -222,6 +222,7 @@ void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
         pattern
             = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
     }
+    prefetchRootChild(pattern);
 
     Leaf *leaf = m_leaves.create();
     leaf->m_id = categoryId(parts.id);

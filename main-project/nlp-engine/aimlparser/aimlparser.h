@@ -63,6 +63,10 @@ private:
     // Pattern graph
     void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
+    // Starts loading the memory that inserting `pattern` will first look at, so that
+    // the rest of reading its category overlaps with the wait.
+    void prefetchRootChild(const QString &pattern);
+    QChar *wordBufferFor(const QString &pattern);
     Node *childForWord(Node *node, QStringView word);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,

@@ -25,6 +25,12 @@ Node *Node::child(QStringView word) const
     return nullptr;
 }
 
+void Node::prefetchChild(QStringView word) const
+{
+    if (m_literalCount > LinearSearchLimit)
+        m_childIndex->prefetch(word);
+}
+
 void Node::addChild(Node *child)
 {
     if (child->isWildcard()) {

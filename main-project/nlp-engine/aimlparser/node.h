@@ -31,6 +31,8 @@ public:
 
     /// The literal child for `word`, or null.
     Node *child(QStringView word) const;
+    /// Asks the processor to fetch what child(`word`) will read first; only a hint.
+    void prefetchChild(QStringView word) const;
     /// The "_" and "*" children, or null.
     Node *underscoreChild() const { return m_underscoreChild; }
     Node *starChild() const { return m_starChild; }

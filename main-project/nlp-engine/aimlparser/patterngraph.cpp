@@ -42,29 +42,60 @@ void AIMLParser::normalizeString(QString &text)
     text = result;
 }
 
+namespace {
+
+/// Normalises the space-separated token starting at `c` into `buffer` and returns
+/// where the next token starts; `length` receives the normalised length, which is 0
+/// when nothing of the token survives.
+const QChar *normalizeToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+{
+    const QChar *tokenEnd = std::find(c, end, QLatin1Char(' '));
+    QChar *out = buffer;
+    for (; c != tokenEnd; ++c) {
+        if (isWordCharacter(*c))
+            *out++ = lowerCase(*c);
+    }
+    length = int(out - buffer);
+    return c == end ? c : c + 1;
+}
+
+} // namespace
+
+QChar *AIMLParser::wordBufferFor(const QString &pattern)
+{
+    if (m_wordBuffer.size() < pattern.size())
+        m_wordBuffer.resize(pattern.size());
+    return m_wordBuffer.data();
+}
+
 void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
     // normalizeString followed by splitting at spaces, one word at a time in a reused
     // buffer: only words that become new nodes are copied.
-    if (m_wordBuffer.size() < pattern.size())
-        m_wordBuffer.resize(pattern.size());
-    QChar *const buffer = m_wordBuffer.data();
+    QChar *const buffer = wordBufferFor(pattern);
     Node *node = &m_root;
     const QChar *const end = pattern.constEnd();
-    const QChar *c = pattern.constBegin();
-    while (c != end) {
-        const QChar *wordEnd = std::find(c, end, QLatin1Char(' '));
-        QChar *out = buffer;
-        for (; c != wordEnd; ++c) {
-            if (isWordCharacter(*c))
-                *out++ = lowerCase(*c);
-        }
-        if (out != buffer)
-            node = childForWord(node, QStringView(buffer, out - buffer));
-        if (c != end)
-            ++c;
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizeToken(c, end, buffer, length);
+        if (length > 0)
+            node = childForWord(node, QStringView(buffer, length));
     }
     node->addLeaf(leaf);
+}
+
+void AIMLParser::prefetchRootChild(const QString &pattern)
+{
+    QChar *const buffer = wordBufferFor(pattern);
+    const QChar *const end = pattern.constEnd();
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizeToken(c, end, buffer, length);
+        if (length > 0) {
+            m_root.prefetchChild(QStringView(buffer, length));
+            return;
+        }
+    }
 }
 
 Node *AIMLParser::childForWord(Node *node, QStringView word)
