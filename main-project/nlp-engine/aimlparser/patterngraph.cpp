@@ -6,8 +6,6 @@
 #include "aimlparser/aimlconstants.h"
 #include "aimlparser/leaf.h"
 
-#include <algorithm>
-
 namespace {
 
 // Shared by every wildcard node.
@@ -49,9 +47,8 @@ namespace {
 /// when nothing of the token survives.
 const QChar *normalizeToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
 {
-    const QChar *tokenEnd = std::find(c, end, QLatin1Char(' '));
     QChar *out = buffer;
-    for (; c != tokenEnd; ++c) {
+    for (; c != end && *c != QLatin1Char(' '); ++c) {
         if (isWordCharacter(*c))
             *out++ = lowerCase(*c);
     }
