@@ -52,12 +52,17 @@ QString firstChildText(const QDomNode &element)
 }
 
 /// The first direct child of each name a category uses; other children are ignored.
+/// The texts are read as each part is found, in document order, which is the order
+/// the parser laid the nodes out in memory.
 struct CategoryParts
 {
     QDomNode pattern;
     QDomNode that;
     QDomNode templateNode;
     QDomNode id;
+    QString patternText; // plainText() of the pattern
+    QString thatText; // firstChildText() of that
+    QString idText; // firstChildText() of id
 };
 
 /// Where `name` goes among the parts, or null for a child the category ignores.
@@ -76,19 +81,6 @@ QDomNode *partNamed(CategoryParts &parts, const QString &name)
     default:
         return nullptr;
     }
-}
-
-CategoryParts categoryParts(const QDomNode &category)
-{
-    CategoryParts parts;
-    for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        QDomNode *slot = partNamed(parts, child.nodeName());
-        if (slot && slot->isNull())
-            *slot = child;
-    }
-    return parts;
 }
 
 /// The concatenated text when every child of `node` is text, which is what
@@ -122,11 +114,35 @@ int decimalValue(const QString &text)
     return value;
 }
 
-qint32 categoryId(const QDomNode &id)
+/// The parts of `category`; `patternTextRead` is called with the pattern's plain text
+/// as soon as it is known, while the rest of the category is still to be read.
+template<typename PatternTextRead>
+CategoryParts categoryParts(const QDomNode &category, PatternTextRead patternTextRead)
 {
-    if (id.isNull())
+    CategoryParts parts;
+    for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        QDomNode *slot = partNamed(parts, child.nodeName());
+        if (!slot || !slot->isNull())
+            continue;
+        *slot = child;
+        if (slot == &parts.pattern) {
+            parts.patternText = plainText(child);
+            patternTextRead(parts.patternText);
+        } else if (slot == &parts.that)
+            parts.thatText = firstChildText(child);
+        else if (slot == &parts.id)
+            parts.idText = firstChildText(child);
+    }
+    return parts;
+}
+
+qint32 categoryId(const CategoryParts &parts)
+{
+    if (parts.id.isNull())
         return -1;
-    return decimalValue(firstChildText(id));
+    return decimalValue(parts.idText);
 }
 
 /// The normalised topic of the categories below `parent`; empty outside a "topic".
@@ -214,19 +230,21 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
 
 void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
 {
-    const CategoryParts parts = categoryParts(category);
-    QString pattern = plainText(parts.pattern);
+    const CategoryParts parts = categoryParts(category, [this](const QString &patternText) {
+        if (!patternText.isNull())
+            prefetchRootChild(patternText);
+    });
+    QString pattern = parts.patternText;
     if (pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         QList<int> ignoredIds;
         pattern
             = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
     }
-    prefetchRootChild(pattern);
 
     Leaf *leaf = m_leaves.create();
-    leaf->m_id = categoryId(parts.id);
-    leaf->m_that = firstChildText(parts.that);
+    leaf->m_id = categoryId(parts);
+    leaf->m_that = parts.thatText;
     if (!leaf->m_that.isEmpty())
         normalizeString(leaf->m_that);
     leaf->m_template = parts.templateNode;
