@@ -3,6 +3,7 @@
 
 #include "aimlparser/node.h"
 #include "aimlparser/objectarena.h"
+#include "aimlparser/wordstore.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -122,7 +123,9 @@ private:
     QStringList m_substitutionTexts;
     QStringList m_inputHistory;
     QList<QStringList> m_thatHistory;
-    // Every node but the root and every leaf, released with the interpreter.
+    // Every node but the root, every leaf and the nodes' words, released with the
+    // interpreter.
+    WordStore m_words;
     ObjectArena<Node> m_nodes;
     ObjectArena<Leaf> m_leaves;
     Node m_root;

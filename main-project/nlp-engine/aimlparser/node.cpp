@@ -10,7 +10,7 @@ constexpr int LinearSearchLimit = 8;
 
 } // namespace
 
-Node::Node(Node *parent, const QString &word)
+Node::Node(Node *parent, QStringView word)
     : m_parent(parent), m_word(word), m_wildcard(AimlConstants::isWildcardWord(word))
 { }
 
@@ -19,7 +19,7 @@ Node *Node::child(QStringView word) const
     if (m_literalCount > LinearSearchLimit)
         return m_childIndex->find(word);
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
-        if (QStringView(child->m_word) == word)
+        if (child->m_word == word)
             return child;
     }
     return nullptr;

@@ -24,7 +24,8 @@ class Leaf;
 class Node
 {
 public:
-    explicit Node(Node *parent = nullptr, const QString &word = QString());
+    /// `word` must outlive the node.
+    explicit Node(Node *parent = nullptr, QStringView word = QStringView());
 
     Node(const Node &) = delete;
     Node &operator=(const Node &) = delete;
@@ -51,7 +52,8 @@ public:
     bool isWildcard() const { return m_wildcard; }
 
     Node *const m_parent;
-    const QString m_word;
+    // Points into the interpreter's word store (or a constant for wildcards).
+    const QStringView m_word;
 
 private:
     void indexChildren();

@@ -109,7 +109,7 @@ Node *AIMLParser::childForWord(Node *node, QStringView word)
     Node *child = node->child(word);
     if (!child) {
         // A copy of its own: `word` points into the reused buffer.
-        child = m_nodes.create(node, word.toString());
+        child = m_nodes.create(node, m_words.store(word));
         node->addChild(child);
     }
     return child;
@@ -147,7 +147,7 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
     }
 
     if (!node->m_word.isEmpty()) {
-        if (node->m_word != *position)
+        if (node->m_word != QStringView(*position))
             return false;
         ++position;
     }
@@ -244,7 +244,7 @@ QString AIMLParser::patternPath(const Leaf *leaf)
 {
     QStringList words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->m_word);
+        words.prepend(node->m_word.toString());
     return words.join(QLatin1Char(' '));
 }
 
@@ -257,7 +257,7 @@ void AIMLParser::dumpGraph()
 
 void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
 {
-    text += QString(depth, QLatin1Char('\t')) + node->m_word + QLatin1String(" :\n");
+    text += QString(depth, QLatin1Char('\t')) + node->m_word.toString() + QLatin1String(" :\n");
     for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
