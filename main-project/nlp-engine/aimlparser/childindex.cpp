@@ -27,7 +27,7 @@ Node *ChildIndex::find(QStringView word) const
         const Slot &slot = m_slots[i];
         if (!slot.node)
             return nullptr;
-        if (slot.hash == hash && slot.node->m_word == word)
+        if (slot.hash == hash && slot.node->word() == word)
             return slot.node;
     }
 }
@@ -42,7 +42,7 @@ void ChildIndex::insert(Node *child)
 {
     if (std::size_t(m_size + 1) * 2 > m_slots.size())
         resize(m_slots.empty() ? std::size_t(1) << InitialBits : m_slots.size() * 2);
-    placeInEmptySlot(Slot {qHash(child->m_word), child});
+    placeInEmptySlot(Slot {qHash(child->word()), child});
     ++m_size;
 }
 

@@ -11,7 +11,7 @@ constexpr int LinearSearchLimit = 8;
 } // namespace
 
 Node::Node(Node *parent, QStringView word)
-    : m_parent(parent), m_word(word), m_wildcard(AimlConstants::isWildcardWord(word))
+    : m_parent(parent), m_wordData(word.data()), m_wordSize(int(word.size()))
 { }
 
 Node *Node::child(QStringView word) const
@@ -19,7 +19,7 @@ Node *Node::child(QStringView word) const
     if (m_literalCount > LinearSearchLimit)
         return m_childIndex->find(word);
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
-        if (child->m_word == word)
+        if (child->word() == word)
             return child;
     }
     return nullptr;
@@ -34,14 +34,14 @@ void Node::prefetchChild(QStringView word) const
 void Node::addChild(Node *child)
 {
     if (child->isWildcard()) {
-        Node *&slot = child->m_word.at(0) == QLatin1Char(AimlConstants::StarWord[0])
+        Node *&slot = child->word().at(0) == QLatin1Char(AimlConstants::StarWord[0])
             ? m_starChild
             : m_underscoreChild;
         Q_ASSERT(!slot);
         slot = child;
         return;
     }
-    Q_ASSERT(!this->child(child->m_word));
+    Q_ASSERT(!this->child(child->word()));
     child->m_olderSibling = m_newestLiteral;
     m_newestLiteral = child;
     ++m_literalCount;

@@ -1,6 +1,7 @@
 #ifndef QIV_NODE_H
 #define QIV_NODE_H
 
+#include "aimlparser/aimlconstants.h"
 #include "aimlparser/childindex.h"
 
 #include <QList>
@@ -49,11 +50,11 @@ public:
     /// The first leaf in search order, or null; the rest follow through Leaf::m_nextLeaf.
     Leaf *firstLeaf() const { return m_firstLeaf; }
 
-    bool isWildcard() const { return m_wildcard; }
+    bool isWildcard() const { return AimlConstants::isWildcardWord(word()); }
+    /// Empty for the root.
+    QStringView word() const { return QStringView(m_wordData, m_wordSize); }
 
     Node *const m_parent;
-    // Points into the interpreter's word store (or a constant for wildcards).
-    const QStringView m_word;
 
 private:
     void indexChildren();
@@ -66,8 +67,10 @@ private:
     Leaf *m_firstLeaf = nullptr;
     // Created once the node has more literal children than are worth scanning.
     std::unique_ptr<ChildIndex> m_childIndex;
+    // Points into the interpreter's word store (or a constant for wildcards).
+    const QChar *const m_wordData;
+    const int m_wordSize;
     int m_literalCount = 0;
-    const bool m_wildcard;
 };
 
 #endif // QIV_NODE_H

@@ -146,8 +146,8 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
         return false;
     }
 
-    if (!node->m_word.isEmpty()) {
-        if (node->m_word != QStringView(*position))
+    if (!node->word().isEmpty()) {
+        if (node->word() != QStringView(*position))
             return false;
         ++position;
     }
@@ -244,7 +244,7 @@ QString AIMLParser::patternPath(const Leaf *leaf)
 {
     QStringList words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->m_word.toString());
+        words.prepend(node->word().toString());
     return words.join(QLatin1Char(' '));
 }
 
@@ -257,7 +257,7 @@ void AIMLParser::dumpGraph()
 
 void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
 {
-    text += QString(depth, QLatin1Char('\t')) + node->m_word.toString() + QLatin1String(" :\n");
+    text += QString(depth, QLatin1Char('\t')) + node->word().toString() + QLatin1String(" :\n");
     for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
