@@ -3,6 +3,9 @@
 
 // Texts and limits shared by the source files of the AIML interpreter.
 
+#include <QString>
+#include <QStringView>
+
 namespace AimlConstants {
 
 /// The answer of a request in which some sentence matched no category.
@@ -19,6 +22,13 @@ inline constexpr int MaxHistory = 50;
 
 inline constexpr char StarWord[] = "*";
 inline constexpr char UnderscoreWord[] = "_";
+
+/// Whether `word` is one of the two wildcards, checked without comparing strings.
+inline bool isWildcardWord(QStringView word)
+{
+    return word.size() == 1
+        && (word.at(0) == QLatin1Char(StarWord[0]) || word.at(0) == QLatin1Char(UnderscoreWord[0]));
+}
 
 inline constexpr char DocumentTypeName[] = "mydocument";
 inline constexpr char ReportWhitespaceFeature[]

@@ -49,34 +49,39 @@ QDomNode firstChildNamed(const QDomNode &parent, const QString &name)
 QString firstChildText(const QDomNode &element)
 {
     const QDomNode child = element.firstChild();
-    return child.isText() ? child.toText().data() : QString();
+    return child.isText() ? child.nodeValue() : QString();
 }
 
 /// The first direct child of each name a category uses; other children are ignored.
+/// The texts are read as each part is found, in document order, which is the order
+/// the parser laid the nodes out in memory.
 struct CategoryParts
 {
     QDomNode pattern;
     QDomNode that;
     QDomNode templateNode;
     QDomNode id;
+    QString patternText; // plainText() of the pattern
+    QString thatText; // firstChildText() of that
+    QString idText; // firstChildText() of id
 };
 
-CategoryParts categoryParts(const QDomNode &category)
+/// Where `name` goes among the parts, or null for a child the category ignores.
+/// The lengths of the names tell them apart before any text is compared.
+QDomNode *partNamed(CategoryParts &parts, const QString &name)
 {
-    CategoryParts parts;
-    for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        const QString name = child.nodeName();
-        QDomNode *slot = name == QLatin1String("pattern") ? &parts.pattern
-            : name == QLatin1String("template")           ? &parts.templateNode
-            : name == QLatin1String("that")               ? &parts.that
-            : name == QLatin1String("id")                 ? &parts.id
-                                                          : nullptr;
-        if (slot && slot->isNull())
-            *slot = child;
+    switch (name.size()) {
+    case 7:
+        return name == QLatin1String("pattern") ? &parts.pattern : nullptr;
+    case 8:
+        return name == QLatin1String("template") ? &parts.templateNode : nullptr;
+    case 4:
+        return name == QLatin1String("that") ? &parts.that : nullptr;
+    case 2:
+        return name == QLatin1String("id") ? &parts.id : nullptr;
+    default:
+        return nullptr;
     }
-    return parts;
 }
 
 /// The concatenated text when every child of `node` is text, which is what
@@ -90,16 +95,63 @@ QString plainText(const QDomNode &node)
     for (; !child.isNull(); child = child.nextSibling()) {
         if (!child.isText())
             return QString();
-        text += child.toText().data();
+        text += child.nodeValue();
     }
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
-qint32 categoryId(const QDomNode &id)
+/// QString::toInt, without its general number parsing for the usual few ASCII digits.
+int decimalValue(const QString &text)
 {
-    if (id.isNull())
+    constexpr int MaxPlainDigits = 9; // cannot overflow an int
+    if (text.isEmpty() || text.size() > MaxPlainDigits)
+        return text.toInt();
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return text.toInt();
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+/// The parts of `category`; `patternTextRead` is called with the pattern's plain text
+/// as soon as it is known, while the rest of the category is still to be read.
+template<typename PatternTextRead>
+CategoryParts categoryParts(const QDomNode &category, PatternTextRead patternTextRead)
+{
+    CategoryParts parts;
+    for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        QDomNode *slot = partNamed(parts, child.nodeName());
+        if (!slot || !slot->isNull())
+            continue;
+        *slot = child;
+        if (slot == &parts.pattern) {
+            parts.patternText = plainText(child);
+            patternTextRead(parts.patternText);
+        } else if (slot == &parts.that)
+            parts.thatText = firstChildText(child);
+        else if (slot == &parts.id)
+            parts.idText = firstChildText(child);
+    }
+    return parts;
+}
+
+qint32 categoryId(const CategoryParts &parts)
+{
+    if (parts.id.isNull())
         return -1;
-    return firstChildText(id).toInt();
+    return decimalValue(parts.idText);
+}
+
+/// The normalised topic of the categories below `parent`; empty outside a "topic".
+QString topicOf(const QDomNode &parent)
+{
+    if (parent.nodeName() != QLatin1String("topic"))
+        return QString();
+    return parent.toElement().attribute(QStringLiteral("name"));
 }
 
 } // namespace
@@ -166,16 +218,31 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
     const int count = categories.size();
-    for (int i = 0; i < count; ++i)
-        parseCategory(categories.item(i));
+    // Neighbouring categories mostly share their parent, and with it their topic.
+    QDomNode parent;
+    QString topic;
+    for (int i = 0; i < count; ++i) {
+        const QDomNode category = categories.item(i);
+        const QDomNode categoryParent = category.parentNode();
+        if (i == 0 || categoryParent != parent) {
+            parent = categoryParent;
+            topic = topicOf(parent);
+            if (!topic.isEmpty())
+                normalizeString(topic);
+        }
+        parseCategory(category, topic);
+    }
     if (count > 0)
         m_documents.append(document);
 }
 
-void AIMLParser::parseCategory(const QDomNode &category)
+void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
 {
-    const CategoryParts parts = categoryParts(category);
-    QString pattern = plainText(parts.pattern);
+    const CategoryParts parts = categoryParts(category, [this](const QString &patternText) {
+        if (!patternText.isNull())
+            prefetchRootChild(patternText);
+    });
+    QString pattern = parts.patternText;
     if (pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         // Categories that a "srai" here evaluates belong to no request, so they must not
@@ -187,18 +254,14 @@ void AIMLParser::parseCategory(const QDomNode &category)
         m_visitedTemplates = visitedBefore;
     }
 
-    Leaf *leaf = new Leaf;
-    leaf->m_id = categoryId(parts.id);
-    leaf->m_that = firstChildText(parts.that);
+    Leaf *leaf = m_leaves.create();
+    leaf->m_id = categoryId(parts);
+    leaf->m_that = parts.thatText;
     if (!leaf->m_that.isEmpty())
         normalizeString(leaf->m_that);
     leaf->m_template = parts.templateNode;
-    const QDomNode parent = category.parentNode();
-    if (parent.nodeName() == QLatin1String("topic")) {
-        leaf->m_topic = parent.toElement().attribute(QStringLiteral("name"));
-        normalizeString(leaf->m_topic);
-    }
-    insertLeaf(normalizedWords(pattern), leaf);
+    leaf->m_topic = topic;
+    insertLeaf(pattern, leaf);
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)

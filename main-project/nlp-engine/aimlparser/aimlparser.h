@@ -2,6 +2,8 @@
 #define QIV_AIMLPARSER_H
 
 #include "aimlparser/node.h"
+#include "aimlparser/objectarena.h"
+#include "aimlparser/wordstore.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -61,8 +63,12 @@ private:
 
     // Pattern graph
     void normalizeString(QString &text);
-    QStringList normalizedWords(const QString &text);
-    void insertLeaf(const QStringList &words, Leaf *leaf);
+    void insertLeaf(const QString &pattern, Leaf *leaf);
+    // Starts loading the memory that inserting `pattern` will first look at, so that
+    // the rest of reading its category overlaps with the wait.
+    void prefetchRootChild(const QString &pattern);
+    QChar *wordBufferFor(const QString &pattern);
+    Node *childForWord(Node *node, QStringView word);
     bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
         const QString &that, const QString &topic, QStringList &thatCaptures,
         QStringList &topicCaptures, Leaf *&leaf);
@@ -108,7 +114,7 @@ private:
     void writeLog(const QString &message);
 
     // Loading
-    void parseCategory(const QDomNode &category);
+    void parseCategory(const QDomNode &category, const QString &topic);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 
     QMap<QString, QString> m_variables;
@@ -117,7 +123,14 @@ private:
     QStringList m_substitutionTexts;
     QStringList m_inputHistory;
     QList<QStringList> m_thatHistory;
+    // Every node but the root, every leaf and the nodes' words, released with the
+    // interpreter.
+    WordStore m_words;
+    ObjectArena<Node> m_nodes;
+    ObjectArena<Leaf> m_leaves;
     Node m_root;
+    // Holds one normalised pattern word at a time while a pattern is inserted.
+    QString m_wordBuffer;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;

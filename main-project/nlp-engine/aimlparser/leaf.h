@@ -19,6 +19,8 @@ public:
 
     qint32 m_id = -1;
     Node *m_parent = nullptr;
+    // The next leaf of m_parent in search order.
+    Leaf *m_nextLeaf = nullptr;
     QDomNode m_template;
     QString m_topic;
     QString m_that;

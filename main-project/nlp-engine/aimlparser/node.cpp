@@ -5,82 +5,79 @@
 
 namespace {
 
-// Above this many children a node indexes them by word.
+// Above this many literal children a node indexes them by word.
 constexpr int LinearSearchLimit = 8;
 
 } // namespace
 
-Node::Node(Node *parent, const QString &word) : m_parent(parent), m_word(word)
+Node::Node(Node *parent, QStringView word)
+    : m_parent(parent), m_wordData(word.data()), m_wordSize(int(word.size()))
 { }
 
-Node::~Node()
+Node *Node::child(QStringView word) const
 {
-    qDeleteAll(m_children);
-    qDeleteAll(m_leaves);
-}
-
-Node *Node::addChild(const QString &word)
-{
-    Q_ASSERT(!child(word));
-    Node *node = new Node(this, word);
-    if (word == QLatin1String(AimlConstants::StarWord)) {
-        m_children.append(node);
-    } else if (word == QLatin1String(AimlConstants::UnderscoreWord)) {
-        m_children.prepend(node);
-    } else {
-        // Newest literal first, but never ahead of "_". QList shifts the shorter
-        // side, so inserting at 0 or 1 stays cheap for long child lists.
-        const bool underscoreFirst = !m_children.isEmpty()
-            && m_children.first()->m_word == QLatin1String(AimlConstants::UnderscoreWord);
-        m_children.insert(underscoreFirst ? 1 : 0, node);
-    }
-    if (!m_childIndex.isEmpty()) {
-        m_childIndex.insert(word, node);
-    } else if (m_children.size() > LinearSearchLimit) {
-        for (Node *child : qAsConst(m_children))
-            m_childIndex.insert(child->m_word, child);
-    }
-    return node;
-}
-
-Node *Node::child(const QString &word) const
-{
-    if (!m_childIndex.isEmpty())
-        return m_childIndex.value(word, nullptr);
-    for (Node *child : m_children) {
-        if (child->m_word == word)
+    if (m_literalCount > LinearSearchLimit)
+        return m_childIndex->find(word);
+    for (Node *child = m_newestLiteral; child; child = child->m_olderSibling) {
+        if (child->word() == word)
             return child;
     }
     return nullptr;
 }
 
-Node *Node::underscoreChild() const
+void Node::prefetchChild(QStringView word) const
 {
-    if (m_children.isEmpty()
-        || m_children.first()->m_word != QLatin1String(AimlConstants::UnderscoreWord))
-        return nullptr;
-    return m_children.first();
+    if (m_literalCount > LinearSearchLimit)
+        m_childIndex->prefetch(word);
 }
 
-Node *Node::starChild() const
+void Node::addChild(Node *child)
 {
-    if (m_children.isEmpty() || m_children.last()->m_word != QLatin1String(AimlConstants::StarWord))
-        return nullptr;
-    return m_children.last();
+    if (child->isWildcard()) {
+        Node *&slot = child->word().at(0) == QLatin1Char(AimlConstants::StarWord[0])
+            ? m_starChild
+            : m_underscoreChild;
+        Q_ASSERT(!slot);
+        slot = child;
+        return;
+    }
+    Q_ASSERT(!this->child(child->word()));
+    child->m_olderSibling = m_newestLiteral;
+    m_newestLiteral = child;
+    ++m_literalCount;
+    if (m_literalCount > LinearSearchLimit + 1)
+        m_childIndex->insert(child);
+    else if (m_literalCount == LinearSearchLimit + 1)
+        indexChildren();
+}
+
+void Node::indexChildren()
+{
+    if (!m_childIndex)
+        m_childIndex = std::make_unique<ChildIndex>();
+    for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
+        m_childIndex->insert(child);
+}
+
+QList<Node *> Node::children() const
+{
+    QList<Node *> result;
+    if (m_underscoreChild)
+        result.append(m_underscoreChild);
+    for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
+        result.append(child);
+    if (m_starChild)
+        result.append(m_starChild);
+    return result;
 }
 
 void Node::addLeaf(Leaf *leaf)
 {
     leaf->m_parent = this;
     const int weight = leaf->weight();
-    int position = 0;
-    while (position < m_leaves.size() && m_leaves.at(position)->weight() > weight)
-        ++position;
-    m_leaves.insert(position, leaf);
-}
-
-bool Node::isWildcard() const
-{
-    return m_word == QLatin1String(AimlConstants::StarWord)
-        || m_word == QLatin1String(AimlConstants::UnderscoreWord);
+    Leaf **link = &m_firstLeaf;
+    while (*link && (*link)->weight() > weight)
+        link = &(*link)->m_nextLeaf;
+    leaf->m_nextLeaf = *link;
+    *link = leaf;
 }

@@ -1,46 +1,76 @@
 #ifndef QIV_NODE_H
 #define QIV_NODE_H
 
-#include <QHash>
+#include "aimlparser/aimlconstants.h"
+#include "aimlparser/childindex.h"
+
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <memory>
 
 class Leaf;
 
-/// One word position of the pattern graph. Owns its children and its leaves.
+/// One word position of the pattern graph. Its children and leaves are owned by the
+/// interpreter's arenas; a node only links them.
 ///
-/// `m_children` keeps the search order: the "_" child first, then the literal
+/// The search order of the children is: the "_" child first, then the literal
 /// children newest first, then the "*" child last. Because no two children share a
 /// word, at most one literal child can ever equal a given input word; once a node has
-/// more than a few children, `m_childIndex` finds it without scanning the list (most
-/// nodes have one child, for which a hash would cost more than it saves).
+/// more than a few literal children, `m_childIndex` finds it without scanning (most
+/// nodes have one child, for which a hash would cost more than it saves). Literal
+/// children and leaves are chained through the nodes and leaves themselves, so a node
+/// with one child or one leaf needs no list of its own.
 class Node
 {
 public:
-    explicit Node(Node *parent = nullptr, const QString &word = QString());
-    ~Node();
+    /// `word` must outlive the node.
+    explicit Node(Node *parent = nullptr, QStringView word = QStringView());
 
     Node(const Node &) = delete;
     Node &operator=(const Node &) = delete;
 
-    /// The child for `word`, or null.
-    Node *child(const QString &word) const;
+    /// The literal child for `word`, or null.
+    Node *child(QStringView word) const;
+    /// Asks the processor to fetch what child(`word`) will read first; only a hint.
+    void prefetchChild(QStringView word) const;
     /// The "_" and "*" children, or null.
-    Node *underscoreChild() const;
-    Node *starChild() const;
-    /// Creates the child for `word` (which must not exist yet) at its place in the
+    Node *underscoreChild() const { return m_underscoreChild; }
+    Node *starChild() const { return m_starChild; }
+    /// Links `child`, whose word no child of this node has yet, at its place in the
     /// search order.
-    Node *addChild(const QString &word);
-    /// Takes ownership of `leaf`, sets its parent and files it by weight.
+    void addChild(Node *child);
+    /// Every child in search order.
+    QList<Node *> children() const;
+
+    /// Links `leaf`, sets its parent and files it by weight: heavier leaves first,
+    /// the newest first among leaves of equal weight.
     void addLeaf(Leaf *leaf);
+    /// The first leaf in search order, or null; the rest follow through Leaf::m_nextLeaf.
+    Leaf *firstLeaf() const { return m_firstLeaf; }
 
-    bool isWildcard() const;
+    bool isWildcard() const { return AimlConstants::isWildcardWord(word()); }
+    /// Empty for the root.
+    QStringView word() const { return QStringView(m_wordData, m_wordSize); }
 
-    Node *m_parent;
-    QString m_word;
-    QList<Node *> m_children;
-    QList<Leaf *> m_leaves;
-    QHash<QString, Node *> m_childIndex;
+    Node *const m_parent;
+
+private:
+    void indexChildren();
+
+    Node *m_underscoreChild = nullptr;
+    Node *m_starChild = nullptr;
+    Node *m_newestLiteral = nullptr;
+    // The next literal child of m_parent in search order.
+    Node *m_olderSibling = nullptr;
+    Leaf *m_firstLeaf = nullptr;
+    // Created once the node has more literal children than are worth scanning.
+    std::unique_ptr<ChildIndex> m_childIndex;
+    // Points into the interpreter's word store (or a constant for wildcards).
+    const QChar *const m_wordData;
+    const int m_wordSize;
+    int m_literalCount = 0;
 };
 
 #endif // QIV_NODE_H

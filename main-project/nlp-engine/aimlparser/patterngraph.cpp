@@ -6,20 +6,25 @@
 #include "aimlparser/aimlconstants.h"
 #include "aimlparser/leaf.h"
 
-#include <algorithm>
-
 namespace {
 
-bool isWildcardWord(const QString &word)
-{
-    return word == QLatin1String(AimlConstants::StarWord)
-        || word == QLatin1String(AimlConstants::UnderscoreWord);
-}
+// Shared by every wildcard node.
+const QString StarWord = QLatin1String(AimlConstants::StarWord);
+const QString UnderscoreWord = QLatin1String(AimlConstants::UnderscoreWord);
 
 /// Letters, digits, "*" and "_" survive normalisation; the space too, as separator.
 bool isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('*') || c == QLatin1Char('_');
+}
+
+/// QChar::toLower, without a call for ASCII.
+QChar lowerCase(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= 'A' && u <= 'Z' ? ushort(u + ('a' - 'A')) : u);
+    return c.toLower();
 }
 
 } // namespace
@@ -35,38 +40,79 @@ void AIMLParser::normalizeString(QString &text)
     text = result;
 }
 
-QStringList AIMLParser::normalizedWords(const QString &text)
+namespace {
+
+/// Normalises the space-separated token starting at `c` into `buffer` and returns
+/// where the next token starts; `length` receives the normalised length, which is 0
+/// when nothing of the token survives.
+const QChar *normalizeToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
 {
-    // normalizeString followed by splitting at spaces, in one pass and with one
-    // allocation per word.
-    QStringList words;
-    const QChar *const end = text.constEnd();
-    const QChar *c = text.constBegin();
-    while (c != end) {
-        const QChar *wordEnd = std::find(c, end, QLatin1Char(' '));
-        QString word(int(wordEnd - c), Qt::Uninitialized);
-        QChar *out = word.data();
-        for (; c != wordEnd; ++c) {
-            if (isWordCharacter(*c))
-                *out++ = c->toLower();
-        }
-        word.resize(int(out - word.constData()));
-        if (!word.isEmpty())
-            words.append(word);
-        if (c != end)
-            ++c;
+    QChar *out = buffer;
+    for (; c != end && *c != QLatin1Char(' '); ++c) {
+        if (isWordCharacter(*c))
+            *out++ = lowerCase(*c);
     }
-    return words;
+    length = int(out - buffer);
+    return c == end ? c : c + 1;
 }
 
-void AIMLParser::insertLeaf(const QStringList &words, Leaf *leaf)
+} // namespace
+
+QChar *AIMLParser::wordBufferFor(const QString &pattern)
 {
+    if (m_wordBuffer.size() < pattern.size())
+        m_wordBuffer.resize(pattern.size());
+    return m_wordBuffer.data();
+}
+
+void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
+{
+    // normalizeString followed by splitting at spaces, one word at a time in a reused
+    // buffer: only words that become new nodes are copied.
+    QChar *const buffer = wordBufferFor(pattern);
     Node *node = &m_root;
-    for (const QString &word : words) {
-        Node *next = node->child(word);
-        node = next ? next : node->addChild(word);
+    const QChar *const end = pattern.constEnd();
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizeToken(c, end, buffer, length);
+        if (length > 0)
+            node = childForWord(node, QStringView(buffer, length));
     }
     node->addLeaf(leaf);
+}
+
+void AIMLParser::prefetchRootChild(const QString &pattern)
+{
+    QChar *const buffer = wordBufferFor(pattern);
+    const QChar *const end = pattern.constEnd();
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizeToken(c, end, buffer, length);
+        if (length > 0) {
+            m_root.prefetchChild(QStringView(buffer, length));
+            return;
+        }
+    }
+}
+
+Node *AIMLParser::childForWord(Node *node, QStringView word)
+{
+    if (AimlConstants::isWildcardWord(word)) {
+        const bool star = word.at(0) == QLatin1Char(AimlConstants::StarWord[0]);
+        Node *wildcard = star ? node->starChild() : node->underscoreChild();
+        if (!wildcard) {
+            wildcard = m_nodes.create(node, star ? StarWord : UnderscoreWord);
+            node->addChild(wildcard);
+        }
+        return wildcard;
+    }
+    Node *child = node->child(word);
+    if (!child) {
+        // A copy of its own: `word` points into the reused buffer.
+        child = m_nodes.create(node, m_words.store(word));
+        node->addChild(child);
+    }
+    return child;
 }
 
 bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
@@ -100,8 +146,8 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
         return false;
     }
 
-    if (!node->m_word.isEmpty()) {
-        if (node->m_word != *position)
+    if (!node->word().isEmpty()) {
+        if (node->word() != QStringView(*position))
             return false;
         ++position;
     }
@@ -119,7 +165,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
     // Same order as m_children: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
-    if (position != words.constEnd() && !isWildcardWord(*position))
+    if (position != words.constEnd() && !AimlConstants::isWildcardWord(*position))
         candidates[1] = node->child(*position);
     for (Node *child : candidates) {
         if (!child)
@@ -135,7 +181,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
 bool AIMLParser::matchLeaves(Node *node, const QString &that, const QString &topic,
     QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf)
 {
-    for (Leaf *candidate : qAsConst(node->m_leaves)) {
+    for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         thatCaptures.clear();
         topicCaptures.clear();
         if (!candidate->m_that.isEmpty() && !exactMatch(candidate->m_that, that, thatCaptures))
@@ -164,7 +210,7 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
         const QString &word = patternWords.at(p);
-        if (!isWildcardWord(word)) {
+        if (!AimlConstants::isWildcardWord(word)) {
             if (word != inputWords.at(w))
                 return false;
             ++p;
@@ -176,7 +222,7 @@ bool AIMLParser::exactMatch(const QString &pattern, const QString &input, QStrin
             return true;
         }
         const QString &next = patternWords.at(p + 1);
-        if (isWildcardWord(next)) {
+        if (AimlConstants::isWildcardWord(next)) {
             captures.append(inputWords.at(w));
             ++p;
             ++w;
@@ -198,7 +244,7 @@ QString AIMLParser::patternPath(const Leaf *leaf)
 {
     QStringList words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->m_word);
+        words.prepend(node->word().toString());
     return words.join(QLatin1Char(' '));
 }
 
@@ -211,10 +257,10 @@ void AIMLParser::dumpGraph()
 
 void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
 {
-    text += QString(depth, QLatin1Char('\t')) + node->m_word + QLatin1String(" :\n");
-    for (const Node *child : node->m_children)
+    text += QString(depth, QLatin1Char('\t')) + node->word().toString() + QLatin1String(" :\n");
+    for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
-    for (const Leaf *leaf : node->m_leaves) {
+    for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
             + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
     }

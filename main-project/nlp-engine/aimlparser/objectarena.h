@@ -1,0 +1,47 @@
+#ifndef QIV_OBJECTARENA_H
+#define QIV_OBJECTARENA_H
+
+#include <new>
+#include <utility>
+#include <vector>
+
+/// Owns objects created one at a time and destroys them all together with itself.
+/// Objects live in blocks of `BlockSize`, so a large graph costs one heap
+/// allocation per block instead of one per object; none is ever released alone.
+template<typename T> class ObjectArena
+{
+public:
+    ObjectArena() = default;
+    ~ObjectArena()
+    {
+        for (std::size_t block = 0; block < m_blocks.size(); ++block) {
+            const int count = block + 1 == m_blocks.size() ? m_usedInLast : BlockSize;
+            for (int i = 0; i < count; ++i)
+                m_blocks[block][i].~T();
+            ::operator delete(m_blocks[block]);
+        }
+    }
+
+    ObjectArena(const ObjectArena &) = delete;
+    ObjectArena &operator=(const ObjectArena &) = delete;
+
+    /// A new object built from `arguments`, owned by the arena.
+    template<typename... Arguments> T *create(Arguments &&...arguments)
+    {
+        if (m_usedInLast == BlockSize) {
+            m_blocks.push_back(static_cast<T *>(::operator new(sizeof(T) * BlockSize)));
+            m_usedInLast = 0;
+        }
+        T *object = new (m_blocks.back() + m_usedInLast) T(std::forward<Arguments>(arguments)...);
+        ++m_usedInLast;
+        return object;
+    }
+
+private:
+    static constexpr int BlockSize = 256;
+
+    std::vector<T *> m_blocks;
+    int m_usedInLast = BlockSize;
+};
+
+#endif // QIV_OBJECTARENA_H
