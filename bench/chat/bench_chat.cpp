@@ -33,20 +33,6 @@ namespace {
 const QString Password = QStringLiteral("secret");
 const int AnswerTimeoutMs = 300000;
 
-QXmppConfiguration configurationFor(
-    const XmppTestServer &server, const QString &user, const QString &resource)
-{
-    QXmppConfiguration config;
-    config.setJid(user + QLatin1Char('@') + server.domain() + QLatin1Char('/') + resource);
-    config.setPassword(Password);
-    config.setHost(server.host());
-    config.setPort(server.port());
-    config.setCaCertificates({server.caCertificate()});
-    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    config.setAutoReconnectionEnabled(false);
-    return config;
-}
-
 bool login(QXmppClient &client, const QXmppConfiguration &config)
 {
     QSignalSpy connected(&client, &QXmppClient::connected);
@@ -66,8 +52,8 @@ double sendAndCountAnswers(
             if (m.type() == QXmppMessage::Chat && !m.body().isEmpty())
                 ++*answered;
         });
-    if (!login(ana, configurationFor(server, QStringLiteral("ana"), QStringLiteral("b")))
-        || !login(ben, configurationFor(server, QStringLiteral("ben"), QStringLiteral("b"))))
+    if (!login(ana, server.clientConfiguration(QStringLiteral("ana"), Password, QStringLiteral("b")))
+        || !login(ben, server.clientConfiguration(QStringLiteral("ben"), Password, QStringLiteral("b"))))
         return -1;
 
     QElapsedTimer timer;
@@ -99,7 +85,7 @@ Round runEcho(const XmppTestServer &server, int total)
         if (m.type() == QXmppMessage::Chat && !m.body().isEmpty())
             echo.sendPacket(QXmppMessage(QString(), m.from(), m.body()));
     });
-    if (login(echo, configurationFor(server, QStringLiteral("echo"), QStringLiteral("e"))))
+    if (login(echo, server.clientConfiguration(QStringLiteral("echo"), Password, QStringLiteral("e"))))
         round.rate
             = sendAndCountAnswers(server, QStringLiteral("echo@localhost"), total, &round.answered);
     echo.disconnectFromServer();

@@ -18,14 +18,7 @@ ChatPeer::ChatPeer(QObject *parent) : QObject(parent)
 bool ChatPeer::login(const XmppTestServer &server, const QString &user, const QString &password,
     const QString &resource)
 {
-    QXmppConfiguration config;
-    config.setJid(user + QLatin1Char('@') + server.domain() + QLatin1Char('/') + resource);
-    config.setPassword(password);
-    config.setHost(server.host());
-    config.setPort(server.port());
-    config.setCaCertificates({server.caCertificate()});
-    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    config.setAutoReconnectionEnabled(false);
+    const QXmppConfiguration config = server.clientConfiguration(user, password, resource);
     QSignalSpy connected(&client, &QXmppClient::connected);
     client.connectToServer(config);
     return connected.wait(10000);

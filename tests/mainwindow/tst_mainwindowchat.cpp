@@ -353,16 +353,8 @@ void TestMainWindowChat::answersChatMessagesFromALocalServer()
             replies << m.body();
         }
     });
-    QXmppConfiguration config;
-    config.setJid(FriendUser + QLatin1Char('@') + server.domain());
-    config.setPassword(Password);
-    config.setHost(server.host());
-    config.setPort(server.port());
-    config.setCaCertificates({server.caCertificate()});
-    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    config.setAutoReconnectionEnabled(false);
     QSignalSpy personConnected(&person, &QXmppClient::connected);
-    person.connectToServer(config);
+    person.connectToServer(server.clientConfiguration(FriendUser, Password));
     QVERIFY(personConnected.wait(NetworkTimeoutMs));
 
     const QString bot = BotUser + QLatin1Char('@') + server.domain();

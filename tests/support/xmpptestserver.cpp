@@ -153,6 +153,23 @@ QSslCertificate XmppTestServer::caCertificate() const
     return QSslCertificate(&file, QSsl::Pem);
 }
 
+QXmppConfiguration XmppTestServer::clientConfiguration(
+    const QString &user, const QString &password, const QString &resource) const
+{
+    QXmppConfiguration config;
+    QString jid = user + QLatin1Char('@') + domain();
+    if (!resource.isEmpty())
+        jid += QLatin1Char('/') + resource;
+    config.setJid(jid);
+    config.setPassword(password);
+    config.setHost(host());
+    config.setPort(port());
+    config.setCaCertificates({caCertificate()});
+    config.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    config.setAutoReconnectionEnabled(false);
+    return config;
+}
+
 QString XmppTestServer::errorString() const
 {
     return m_errorString;

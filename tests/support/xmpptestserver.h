@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QXmppConfiguration.h>
+
 /// A private Prosody XMPP server on loopback for tests.
 ///
 /// Everything lives in a temporary directory: configuration, data, pid and log files, and
@@ -46,6 +48,10 @@ public:
     /// The CA that signed the server's certificate.
     QSslCertificate caCertificate() const;
     QString errorString() const;
+    /// A client login as `user`@localhost on this server: its port and CA, TLS required,
+    /// no automatic reconnection. `resource` is left to the server when empty.
+    QXmppConfiguration clientConfiguration(
+        const QString &user, const QString &password, const QString &resource = QString()) const;
     /// The server's own log, for diagnosing a failing test.
     QString logText() const;
 
