@@ -7,6 +7,7 @@
 #include "gtalkchatbot.h"
 #include "randomint.h"
 #include "rule/rule.h"
+#include "rule/rulerecordreader.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -242,8 +243,11 @@ bool CoreApp::read(QIODevice *device)
     if (version <= 0)
         return false;
 
+    // One read of the rest and decoding from memory is many times faster than the
+    // stream's device call per field, and gives the same tree.
+    const QByteArray records = device->readAll();
     m_rootRule = new Rule();
-    in >> *m_rootRule;
+    RuleRecordReader(records).read(*m_rootRule);
     return true;
 }
 
