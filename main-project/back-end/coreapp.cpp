@@ -243,11 +243,10 @@ bool CoreApp::read(QIODevice *device)
     if (version <= 0)
         return false;
 
-    // One read of the rest and decoding from memory is many times faster than the
-    // stream's device call per field, and gives the same tree.
-    const QByteArray records = device->readAll();
+    // Decoding large reads from memory is many times faster than the stream's device
+    // call per field, and gives the same tree.
     m_rootRule = new Rule();
-    RuleRecordReader(records).read(*m_rootRule);
+    RuleRecordReader(device).read(*m_rootRule);
     return true;
 }
 

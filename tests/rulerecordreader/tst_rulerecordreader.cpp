@@ -1,6 +1,7 @@
 #include "rule/rule.h"
 #include "rule/rulerecordreader.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QtTest>
 
@@ -120,9 +121,14 @@ void TestRuleRecordReader::buildsTheSameTreeAsTheStream()
     QDataStream in(bytes);
     in >> streamed;
 
-    Rule decoded;
-    RuleRecordReader(bytes).read(decoded);
-    compareTrees(decoded, streamed);
+    // A window of a few bytes makes every field cross a refill.
+    for (int windowBytes : {4, 7, RuleRecordReader::DefaultWindowBytes}) {
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        Rule decoded;
+        RuleRecordReader(&device, windowBytes).read(decoded);
+        compareTrees(decoded, streamed);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRuleRecordReader)

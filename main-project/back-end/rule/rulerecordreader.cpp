@@ -3,16 +3,21 @@
 #include "rule/rule.h"
 #include "rule/rulerecordformat.h"
 
+#include <QIODevice>
 #include <QtEndian>
+
+#include <cstring>
 
 namespace Qiv {
 namespace BE {
 
 using namespace RuleRecordFormat;
 
-RuleRecordReader::RuleRecordReader(const QByteArray &records)
-    : m_position(reinterpret_cast<const uchar *>(records.constData()))
-    , m_end(m_position + records.size())
+RuleRecordReader::RuleRecordReader(QIODevice *device, int windowBytes)
+    : m_device(device)
+    , m_windowBytes(qMax(windowBytes, 4))
+    , m_position(0)
+    , m_windowEnd(0)
     , m_failed(false)
 { }
 
@@ -35,9 +40,9 @@ void RuleRecordReader::readRecord(Rule &rule, int depth)
         m_failed = true;
         return;
     }
-    // Every child record takes at least twenty bytes; a larger count is damage and
-    // reserves nothing.
-    if (childCount > 0 && qint64(childCount) * 20 <= bytesLeft())
+    // Every child record takes at least twenty bytes; a count the window cannot prove
+    // possible reserves nothing.
+    if (childCount > 0 && qint64(childCount) * 20 <= bytesInWindow())
         rule.children().reserve(childCount);
     // A child is only made when at least part of its record is there.
     for (qint32 i = 0; i < childCount && hasMoreData(); ++i) {
@@ -47,13 +52,58 @@ void RuleRecordReader::readRecord(Rule &rule, int depth)
     }
 }
 
+const uchar *RuleRecordReader::position() const
+{
+    return reinterpret_cast<const uchar *>(m_window.constData()) + m_position;
+}
+
+bool RuleRecordReader::hasMoreData() const
+{
+    return !m_failed && (m_position < m_windowEnd || !m_device->atEnd());
+}
+
+/// Makes the next `bytes` bytes readable at position(); fails when the data ends first.
+bool RuleRecordReader::holdInWindow(qint64 bytes)
+{
+    if (m_failed)
+        return false;
+    if (bytesInWindow() >= bytes)
+        return true;
+    // A window larger than usual is only made when the device really holds the data,
+    // so a damaged length cannot allocate more than the file has.
+    if (bytes > m_windowBytes && m_device->bytesAvailable() < bytes - bytesInWindow()) {
+        m_failed = true;
+        return false;
+    }
+    refillWindow(bytes);
+    if (bytesInWindow() < bytes)
+        m_failed = true;
+    return !m_failed;
+}
+
+void RuleRecordReader::refillWindow(qint64 bytes)
+{
+    const int kept = static_cast<int>(bytesInWindow());
+    const int size = static_cast<int>(qMax<qint64>(m_windowBytes, bytes));
+    if (m_window.size() < size)
+        m_window.resize(size);
+    char *window = m_window.data();
+    std::memmove(window, window + m_position, static_cast<size_t>(kept));
+    m_position = 0;
+    m_windowEnd = kept;
+    while (m_windowEnd < bytes) {
+        const qint64 read = m_device->read(window + m_windowEnd, m_window.size() - m_windowEnd);
+        if (read <= 0)
+            break;
+        m_windowEnd += static_cast<int>(read);
+    }
+}
+
 quint32 RuleRecordReader::readUInt32()
 {
-    if (m_failed || bytesLeft() < 4) {
-        m_failed = true;
+    if (!holdInWindow(4))
         return 0;
-    }
-    const quint32 value = qFromBigEndian<quint32>(m_position);
+    const quint32 value = qFromBigEndian<quint32>(position());
     m_position += 4;
     return value;
 }
@@ -65,12 +115,14 @@ QString RuleRecordReader::readString()
         return QString();
     if (byteCount == 0)
         return QStringLiteral("");
-    if (byteCount % 2 != 0 || byteCount > MaxStringBytes || byteCount > bytesLeft()) {
+    if (byteCount % 2 != 0 || byteCount > MaxStringBytes) {
         m_failed = true;
         return QString();
     }
+    if (!holdInWindow(byteCount))
+        return QString();
     QString text(static_cast<int>(byteCount / 2), Qt::Uninitialized);
-    qFromBigEndian<ushort>(m_position, text.size(), text.data());
+    qFromBigEndian<ushort>(position(), text.size(), text.data());
     m_position += byteCount;
     return text;
 }
@@ -81,9 +133,9 @@ void RuleRecordReader::readStringList(QStringList &list)
     const quint32 count = readUInt32();
     if (m_failed)
         return;
-    // Every element takes at least its four-byte length, so a larger count is damage
-    // and reserves nothing.
-    if (qint64(count) * 4 <= bytesLeft())
+    // Every element takes at least its four-byte length; a count the window cannot
+    // prove possible (damage, or a list longer than the window) reserves nothing.
+    if (qint64(count) * 4 <= bytesInWindow())
         list.reserve(static_cast<int>(count));
     for (quint32 i = 0; i < count; ++i) {
         // Made in its place in the list: no reference count to raise and drop.

@@ -5,20 +5,27 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace Qiv {
 namespace BE {
 
 class Rule;
 
-/// Decodes a rule tree from records held in memory. Gives exactly the tree that
-/// `operator>>` gives on the same bytes, damaged or truncated ones included, without
-/// the per-field device calls of a stream: loading a large rule file is then mostly
-/// making its strings.
+/// Decodes a rule tree from a device, a window of bytes at a time. Gives exactly the
+/// tree that `operator>>` gives on the same bytes, damaged or truncated ones included,
+/// without the per-field device calls of a stream, and without holding the whole
+/// file in a fresh buffer: loading a large rule file is then mostly making its strings.
 class RuleRecordReader
 {
 public:
-    /// `records` must outlive the reader; it is read, never copied.
-    explicit RuleRecordReader(const QByteArray &records);
+    /// How many bytes are read from the device at a time, unless a longer string
+    /// needs more.
+    static const int DefaultWindowBytes = 256 * 1024;
+
+    /// Reads from the device's current position, and ahead of the records it needs;
+    /// `device` must outlive the reader.
+    explicit RuleRecordReader(QIODevice *device, int windowBytes = DefaultWindowBytes);
 
     /// Reads the first record into `rule` and its children below it, as far as the
     /// data goes. The rules end Unsaved, as after `operator>>`.
@@ -29,11 +36,17 @@ private:
     QString readString();
     void readStringList(QStringList &list);
     quint32 readUInt32();
-    qint64 bytesLeft() const { return m_end - m_position; }
-    bool hasMoreData() const { return !m_failed && m_position < m_end; }
+    bool holdInWindow(qint64 bytes);
+    void refillWindow(qint64 bytes);
+    qint64 bytesInWindow() const { return m_windowEnd - m_position; }
+    const uchar *position() const;
+    bool hasMoreData() const;
 
-    const uchar *m_position;
-    const uchar *m_end;
+    QIODevice *m_device;
+    int m_windowBytes;
+    QByteArray m_window;
+    int m_position;
+    int m_windowEnd;
     // Set at the first read past the end or corrupt field; every later field then
     // reads as empty, as a stream's reads do once its status is not Ok.
     bool m_failed;
