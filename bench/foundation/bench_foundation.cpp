@@ -111,12 +111,23 @@ int main(int argc, char **argv)
     // A fresh facade without an engine: load is then reading the file and marking the
     // tree, with no old tree to delete first.
     std::vector<std::unique_ptr<CoreApp>> readers;
-    const double loadMs = bestMs([&readers] {
+    bool loadedWhole = true;
+    const double loadMs = bestMs([&readers, &loadedWhole, &app] {
         readers.emplace_back(new CoreApp(static_cast<Qiv::Nlp::Engine *>(nullptr)));
-        readers.back()->load(RulesFile);
+        loadedWhole = readers.back()->load(RulesFile)
+            && readers.back()->rootRule()->childCount() == app.rootRule()->childCount()
+            && loadedWhole;
     });
     readers.clear();
-    const double plainReadMs = bestMs([] { readAll(PlainFile); });
+    // Both sides of the ratio must have read every byte, or the figure means nothing;
+    // the contents are compared once, outside the timing.
+    int readBytes = 0;
+    const double plainReadMs = bestMs([&readBytes] { readBytes = readAll(PlainFile).size(); });
+    const bool readWhole = readBytes == bytes.size() && readAll(PlainFile) == bytes;
+    if (!loadedWhole || !readWhole) {
+        std::fprintf(stderr, "the rule file did not load or read whole\n");
+        return 1;
+    }
 
     const double refresh1k = refreshMs(app, 1000);
     const double refresh10k = refreshMs(app, ruleCount);

@@ -7,13 +7,14 @@
 #include "gtalkchatbot.h"
 #include "randomint.h"
 #include "rule/rule.h"
+#include "rule/rulerecordreader.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 
-#include <functional>
+#include <vector>
 
 namespace Qiv {
 namespace BE {
@@ -31,19 +32,21 @@ const char *const NotUnderstoodResponse
 const char *const BackupSuffix = ".bak";
 
 /// Visits `root` and every rule below it in pre-order until `visit` returns true;
-/// tells whether it did. Iterative, so a deep tree cannot exhaust the stack.
-bool findInPreOrder(const Rule *root, const std::function<bool(const Rule *)> &visit)
+/// tells whether it did. Iterative, so a deep tree cannot exhaust the stack; a template
+/// and a plain vector, as it runs over every rule at each load and save.
+template<typename Visit> bool findInPreOrder(const Rule *root, const Visit &visit)
 {
     if (!root)
         return false;
-    QList<const Rule *> pending {root};
-    while (!pending.isEmpty()) {
-        const Rule *rule = pending.takeLast();
+    std::vector<const Rule *> pending {root};
+    while (!pending.empty()) {
+        const Rule *rule = pending.back();
+        pending.pop_back();
         if (visit(rule))
             return true;
         const QList<Rule *> &children = rule->children();
         for (int i = children.count() - 1; i >= 0; --i)
-            pending.append(children.at(i));
+            pending.push_back(children.at(i));
     }
     return false;
 }
@@ -242,8 +245,10 @@ bool CoreApp::read(QIODevice *device)
     if (version <= 0)
         return false;
 
+    // Decoding large reads from memory is many times faster than the stream's device
+    // call per field, and gives the same tree.
     m_rootRule = new Rule();
-    in >> *m_rootRule;
+    RuleRecordReader(device).read(*m_rootRule);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "rule/rule.h"
 
+#include "rule/rulerecordformat.h"
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -146,16 +148,11 @@ void Rule::removeAllChildren()
 
 namespace {
 
-const quint32 NullStringLength = 0xFFFFFFFF;
+using namespace RuleRecordFormat;
+
 // Up to this length a string is simply read; asking a file how much is left costs a
 // system call, so only longer strings are checked against the remaining data first.
 const quint32 UncheckedStringBytes = 64 * 1024;
-// The largest byte count a QString can hold and readRawData can take in one call.
-const quint32 MaxStringBytes = 0x7FFFFFFE;
-// Records nest as deep as the data says; without a bound a crafted file of a few
-// megabytes overflows the stack here, and later wherever the tree is walked
-// recursively. Real rule bases are a handful of levels deep.
-const int MaxNestingDepth = 1000;
 
 bool canRead(const QDataStream &in)
 {
