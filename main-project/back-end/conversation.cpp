@@ -192,5 +192,10 @@ QString Conversation::toString() const
     return text;
 }
 
+QString Conversation::logDateTimeFormat()
+{
+    return DateTimeFormat;
+}
+
 } // namespace BE
 } // namespace Qiv

@@ -45,6 +45,9 @@ public:
     void append(const Entry &entry) { m_entries.append(entry); }
     QString toString() const;
 
+    /// The date and time format of every log line, entries and error lines alike.
+    static QString logDateTimeFormat();
+
 private:
     QList<Entry> m_entries;
 };

@@ -13,7 +13,6 @@ namespace {
 
 const QString LogFileName = QStringLiteral("chat_conversations.log");
 const QString ErrorLineFormat = QStringLiteral("%1 ERROR: %2");
-const QString ErrorDateTimeFormat = QStringLiteral("dd-MM-yy hh:mm:ss");
 const QString AnsweringUser = QStringLiteral("Default");
 const QString NoEngineError = QStringLiteral("No engine set!");
 const QString NoEvasivesError = QStringLiteral("No evasives found!");
@@ -106,7 +105,7 @@ bool DefaultVirtualUser::readLog()
 void DefaultVirtualUser::logError(const QString &msg)
 {
     writeLogLine(
-        ErrorLineFormat.arg(QDateTime::currentDateTime().toString(ErrorDateTimeFormat), msg));
+        ErrorLineFormat.arg(QDateTime::currentDateTime().toString(Conversation::logDateTimeFormat()), msg));
 }
 
 void DefaultVirtualUser::logConversationEntry(const Conversation::Entry &entry)
