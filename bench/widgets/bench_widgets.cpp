@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -57,6 +58,32 @@ QTableWidget *conversationsTable(ConversationHistoryWidget &widget)
     return qobject_cast<QTableWidget *>(widget.widget(0));
 }
 
+/// The time in microseconds that a bare QTableWidget of `rows` two-cell rows takes to
+/// insert a row at the top and fill it, the place where a new day's conversations go in
+/// the descending date order. No widget built on the class can insert a sorted row faster.
+double bareTableInsertAtTop(int rows, int insertions)
+{
+    QTableWidget table(rows, 2);
+    table.verticalHeader()->hide();
+    table.resize(400, 700);
+    table.show();
+    for (int row = 0; row < rows; ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(QStringLiteral("01/03/24")));
+        table.setItem(row, 1, new QTableWidgetItem(QStringLiteral("user")));
+    }
+    table.selectRow(0);
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < insertions; ++i) {
+        table.insertRow(i);
+        table.setItem(i, 0, new QTableWidgetItem(QStringLiteral("31/03/24")));
+        table.setItem(i, 1, new QTableWidgetItem(QStringLiteral("user")));
+    }
+    return timer.nsecsElapsed() / 1e3 / insertions;
+}
+
 /// Adds entries one by one to a history holding `history`, with its first row selected,
 /// and returns the mean time per entry in microseconds.
 double addOneByOne(
@@ -88,10 +115,14 @@ double addOneByOne(
         }
     }
     const int otherCount = added.size() - newCount;
+    const int rowsBefore = table->rowCount() - newCount;
     std::printf("    after %6d entries: %4d new conversations %7.1f us each, %4d others %7.1f "
                 "us each\n",
         int(history.size()), newCount, newConversations / 1e3 / qMax(newCount, 1), otherCount,
         (total - newConversations) / 1e3 / qMax(otherCount, 1));
+    std::printf("      a bare QTableWidget of %6d rows inserting %4d rows at the top: %7.1f us "
+                "each\n",
+        rowsBefore, newCount, bareTableInsertAtTop(rowsBefore, qMax(newCount, 1)));
     return total / 1e3 / added.size();
 }
 
