@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QStringListModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -84,6 +86,30 @@ double bareTableInsertAtTop(int rows, int insertions)
     return timer.nsecsElapsed() / 1e3 / insertions;
 }
 
+/// The same for a QTableView over a list model, which inserts at the top in constant time:
+/// what remains is the view's own bookkeeping (its vertical header keeps an array entry per
+/// row), the least that any table view of the toolkit costs.
+double listModelInsertAtTop(int rows, int insertions)
+{
+    QStringListModel model(
+        QStringList(QVector<QString>(rows, QStringLiteral("01/03/24")).toList()));
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->hide();
+    view.resize(400, 700);
+    view.show();
+    view.selectRow(0);
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < insertions; ++i) {
+        model.insertRow(i);
+        model.setData(model.index(i), QStringLiteral("31/03/24"));
+    }
+    return timer.nsecsElapsed() / 1e3 / insertions;
+}
+
 /// Adds entries one by one to a history holding `history`, with its first row selected,
 /// and returns the mean time per entry in microseconds.
 double addOneByOne(
@@ -123,6 +149,9 @@ double addOneByOne(
     std::printf("      a bare QTableWidget of %6d rows inserting %4d rows at the top: %7.1f us "
                 "each\n",
         rowsBefore, newCount, bareTableInsertAtTop(rowsBefore, qMax(newCount, 1)));
+    std::printf("      a QTableView over a QStringListModel, the same insertions:  %7.1f us "
+                "each\n",
+        listModelInsertAtTop(rowsBefore, qMax(newCount, 1)));
     return total / 1e3 / added.size();
 }
 
