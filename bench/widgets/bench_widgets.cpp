@@ -63,7 +63,9 @@ QTableWidget *conversationsTable(ConversationHistoryWidget &widget)
 /// The time in microseconds that a bare QTableWidget of `rows` two-cell rows takes to
 /// insert a row at the top and fill it, the place where a new day's conversations go in
 /// the descending date order. No widget built on the class can insert a sorted row faster.
-double bareTableInsertAtTop(int rows, int insertions)
+/// With `ownSorting`, the table's own sorting mode is on: the date cell is set last, into
+/// a row that is already at its sorted place, and the table checks that place itself.
+double bareTableInsertAtTop(int rows, int insertions, bool ownSorting)
 {
     QTableWidget table(rows, 2);
     table.verticalHeader()->hide();
@@ -73,15 +75,16 @@ double bareTableInsertAtTop(int rows, int insertions)
         table.setItem(row, 0, new QTableWidgetItem(QStringLiteral("01/03/24")));
         table.setItem(row, 1, new QTableWidgetItem(QStringLiteral("user")));
     }
+    table.setSortingEnabled(ownSorting);
     table.selectRow(0);
     QApplication::processEvents();
 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < insertions; ++i) {
-        table.insertRow(i);
-        table.setItem(i, 0, new QTableWidgetItem(QStringLiteral("31/03/24")));
-        table.setItem(i, 1, new QTableWidgetItem(QStringLiteral("user")));
+        table.insertRow(0);
+        table.setItem(0, 1, new QTableWidgetItem(QStringLiteral("user")));
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("31/03/24")));
     }
     return timer.nsecsElapsed() / 1e3 / insertions;
 }
@@ -108,6 +111,11 @@ double listModelInsertAtTop(int rows, int insertions)
         model.setData(model.index(i), QStringLiteral("31/03/24"));
     }
     return timer.nsecsElapsed() / 1e3 / insertions;
+}
+
+void printReference(const char *what, double microseconds)
+{
+    std::printf("        %-40s %7.1f us each\n", what, microseconds);
 }
 
 /// Adds entries one by one to a history holding `history`, with its first row selected,
@@ -146,12 +154,13 @@ double addOneByOne(
                 "us each\n",
         int(history.size()), newCount, newConversations / 1e3 / qMax(newCount, 1), otherCount,
         (total - newConversations) / 1e3 / qMax(otherCount, 1));
-    std::printf("      a bare QTableWidget of %6d rows inserting %4d rows at the top: %7.1f us "
-                "each\n",
-        rowsBefore, newCount, bareTableInsertAtTop(rowsBefore, qMax(newCount, 1)));
-    std::printf("      a QTableView over a QStringListModel, the same insertions:  %7.1f us "
-                "each\n",
-        listModelInsertAtTop(rowsBefore, qMax(newCount, 1)));
+    const int insertions = qMax(newCount, 1);
+    std::printf("      the same insertions at the top of %d rows, for comparison:\n", rowsBefore);
+    printReference("a bare QTableWidget", bareTableInsertAtTop(rowsBefore, insertions, false));
+    printReference("a QTableWidget in its own sorting mode",
+        bareTableInsertAtTop(rowsBefore, insertions, true));
+    printReference(
+        "a QTableView over a QStringListModel", listModelInsertAtTop(rowsBefore, insertions));
     return total / 1e3 / added.size();
 }
 
