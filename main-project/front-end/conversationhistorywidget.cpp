@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 using Qiv::BE::Conversation;
@@ -46,18 +47,24 @@ QTableWidgetItem *newItem(const QString &text)
     return new QTableWidgetItem(text);
 }
 
-/// The row at which an item belongs in a table sorted by its header's sort indicator: after
-/// every item that does not sort after it, as a stable sort of the table would place it.
-int sortedRow(const QTableWidget *table, const QTableWidgetItem &item)
+/// The column and order a table is sorted by. A column of -1 means the table is not kept
+/// sorted: new rows go at the end.
+struct SortKey
 {
-    const QHeaderView *header = table->horizontalHeader();
-    const int column = header->sortIndicatorSection();
-    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    int column;
+    Qt::SortOrder order;
+};
+
+/// The row at which an item belongs in a table sorted by `key`: after
+/// every item that does not sort after it, as a stable sort of the table would place it.
+int sortedRow(const QTableWidget *table, const QTableWidgetItem &item, const SortKey &key)
+{
+    const bool ascending = key.order == Qt::AscendingOrder;
     int low = 0;
     int high = table->rowCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const QTableWidgetItem *other = table->item(middle, column);
+        const QTableWidgetItem *other = table->item(middle, key.column);
         const bool itemFirst = !other || (ascending ? item < *other : *other < item);
         if (itemFirst) {
             high = middle;
@@ -68,26 +75,46 @@ int sortedRow(const QTableWidget *table, const QTableWidgetItem &item)
     return low;
 }
 
-void sortBySortIndicator(QTableWidget *table)
+/// The table's own sorting moves a row as soon as its sort-column cell is set, before its
+/// other cells are in, and scans the whole column to do so. While rows are added, the sort
+/// indicator is therefore taken off the columns, quietly so that nothing re-sorts, and the
+/// rows are placed by addRow instead. Returns the key to restore.
+SortKey pauseSorting(QTableWidget *table)
 {
-    const QHeaderView *header = table->horizontalHeader();
-    const int column = header->sortIndicatorSection();
-    if (column >= 0 && column < table->columnCount()) {
-        table->sortItems(column, header->sortIndicatorOrder());
+    QHeaderView *header = table->horizontalHeader();
+    const SortKey key {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+    const QSignalBlocker blocker(header);
+    header->setSortIndicator(-1, key.order);
+    return key;
+}
+
+void resumeSorting(QTableWidget *table, const SortKey &key)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const QSignalBlocker blocker(header);
+    header->setSortIndicator(key.column, key.order);
+}
+
+/// Resumes sorting for rows that were appended unsorted, sorting the table once.
+void resumeSortingAndSort(QTableWidget *table, const SortKey &key)
+{
+    resumeSorting(table, key);
+    if (key.column >= 0 && key.column < table->columnCount()) {
+        table->sortItems(key.column, key.order);
     }
 }
 
-/// Adds a complete row, either at its sorted place or, while a table is being filled in
-/// bulk, at the end (the table is sorted once afterwards).
-void addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items, bool sorted)
+/// Adds a complete row at its sorted place, or at the end while sorting is paused.
+void addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
 {
-    const int column = table->horizontalHeader()->sortIndicatorSection();
-    const bool placeSorted = sorted && column >= 0 && column < items.size();
-    const int row = placeSorted ? sortedRow(table, *items.at(column)) : table->rowCount();
+    const SortKey key = pauseSorting(table);
+    const bool placeSorted = key.column >= 0 && key.column < items.size();
+    const int row = placeSorted ? sortedRow(table, *items.at(key.column), key) : table->rowCount();
     table->insertRow(row);
     for (int i = 0; i < items.size(); ++i) {
         table->setItem(row, i, items.at(i));
     }
+    resumeSorting(table, key);
 }
 
 } // namespace
@@ -96,7 +123,6 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
     , m_conversationsTable(new QTableWidget(0, 2, this))
     , m_messagesTable(new QTableWidget(0, 4, this))
-    , m_fillingInBulk(false)
 {
     setUpTable(m_conversationsTable, {tr("Date"), tr("Username")});
     setUpTable(m_messagesTable, {tr("Time"), tr("Message"), tr("Response"), tr("Status")});
@@ -125,13 +151,14 @@ void ConversationHistoryWidget::clear()
 void ConversationHistoryWidget::setConversation(const Conversation &conversation)
 {
     clear();
-    m_fillingInBulk = true;
+    // Rows are appended unsorted and each table is sorted once at the end.
+    const SortKey conversationsKey = pauseSorting(m_conversationsTable);
+    const SortKey messagesKey = pauseSorting(m_messagesTable);
     for (const Conversation::Entry &entry : conversation.entries()) {
         addConversationEntry(entry);
     }
-    m_fillingInBulk = false;
-    sortBySortIndicator(m_conversationsTable);
-    sortBySortIndicator(m_messagesTable);
+    resumeSortingAndSort(m_conversationsTable, conversationsKey);
+    resumeSortingAndSort(m_messagesTable, messagesKey);
 }
 
 void ConversationHistoryWidget::addConversationEntry(const Conversation::Entry &entry)
@@ -174,14 +201,7 @@ QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &en
 void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringList &headers)
 {
     table->setHorizontalHeaderLabels(headers);
-    // The table sorts itself only when a header is clicked; new rows are put in their
-    // sorted place here. The toolkit's own sorting mode would instead scan the whole
-    // column for each new row, and is left off.
-    QHeaderView *header = table->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(0, Qt::DescendingOrder);
-    connect(header, &QHeaderView::sortIndicatorChanged, table, &QTableWidget::sortItems);
+    table->setSortingEnabled(true);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -201,12 +221,12 @@ void ConversationHistoryWidget::addConversationRow(
     }
     dateItem->setData(Qt::UserRole, key);
     userItem->setData(Qt::UserRole, key);
-    addRow(m_conversationsTable, {dateItem, userItem}, !m_fillingInBulk);
+    addRow(m_conversationsTable, {dateItem, userItem});
 }
 
 void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 {
-    addRow(m_messagesTable, messageItems(entry), !m_fillingInBulk);
+    addRow(m_messagesTable, messageItems(entry));
 }
 
 QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
@@ -219,10 +239,11 @@ QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversa
 
 void ConversationHistoryWidget::showMessages(const EntryList &entries)
 {
+    const SortKey key = pauseSorting(m_messagesTable);
     for (const Conversation::Entry &entry : entries) {
-        addRow(m_messagesTable, messageItems(entry), false);
+        addRow(m_messagesTable, messageItems(entry));
     }
-    sortBySortIndicator(m_messagesTable);
+    resumeSortingAndSort(m_messagesTable, key);
 }
 
 const QIcon &ConversationHistoryWidget::icon(const char *path)

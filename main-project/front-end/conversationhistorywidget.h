@@ -53,8 +53,6 @@ private:
     QHash<QString, EntryList> m_entriesByConversation;
     /// The key of the conversation whose exchanges messagesTable shows; empty for none.
     QString m_shownKey;
-    /// True while setConversation appends rows unsorted, to sort each table once at the end.
-    bool m_fillingInBulk;
     QHash<const char *, QIcon> m_icons;
 };
 

@@ -101,6 +101,7 @@ void TestConversationHistoryWidget::tablesAreSetUp()
     }
     for (QTableWidget *table : {m_conversations, m_messages}) {
         QCOMPARE(table->rowCount(), 0);
+        QVERIFY(table->isSortingEnabled());
         QVERIFY(table->horizontalHeader()->isSortIndicatorShown());
         QVERIFY(table->horizontalHeader()->sectionsClickable());
         QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), 0);
