@@ -55,8 +55,8 @@ struct SortKey
     Qt::SortOrder order;
 };
 
-/// The row at which an item belongs in a table sorted by `key`: after
-/// every item that does not sort after it, as a stable sort of the table would place it.
+/// The row at which an item belongs in a table sorted by `key`: after every item that does
+/// not sort after it, as a stable sort of the table would place it.
 int sortedRow(const QTableWidget *table, const QTableWidgetItem &item, const SortKey &key)
 {
     const bool ascending = key.order == Qt::AscendingOrder;
