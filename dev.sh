@@ -37,7 +37,6 @@ build() {
 }
 
 run_fuzzer() {
-    if [ ! -d tests/fuzz ]; then return 0; fi
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DFUZZ=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$FUZZ_BUILD_DIR" -j"$(nproc)" --target fuzz_aiml
@@ -52,10 +51,7 @@ case "${1:-}" in
 run)
     install_packages "${RUN_PACKAGES[@]}"
     build
-    if [ -x "$BUILD_DIR/chatbot" ]; then
-        exec "$BUILD_DIR/chatbot"
-    fi
-    echo "Everything is built; the main window is not there yet, so there is nothing to start."
+    exec "$BUILD_DIR/chatbot"
     ;;
 test)
     install_packages "${TEST_PACKAGES[@]}"
