@@ -125,24 +125,9 @@ void XmppChatbot::clearServerOverride()
     setServerOverride(QString(), 0);
 }
 
-QString XmppChatbot::serverHostOverride()
-{
-    return connectionSettings().host;
-}
-
-quint16 XmppChatbot::serverPortOverride()
-{
-    return connectionSettings().port;
-}
-
 void XmppChatbot::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
     connectionSettings().caCertificates = certificates;
-}
-
-QList<QSslCertificate> XmppChatbot::extraCaCertificates()
-{
-    return connectionSettings().caCertificates;
 }
 
 // Mapped by meaning, not by number: this library version numbers its errors from a

@@ -53,12 +53,9 @@ public:
     /// JID's domain. An empty host restores the discovery.
     static void setServerOverride(const QString &host, quint16 port);
     static void clearServerOverride();
-    static QString serverHostOverride();
-    static quint16 serverPortOverride();
 
     /// Process-wide: certificates trusted in addition to the system's CAs.
     static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
-    static QList<QSslCertificate> extraCaCertificates();
 
     /// The Chatbot error code for a client error: socket 0, keep-alive 1, stream 2,
     /// anything else 3.

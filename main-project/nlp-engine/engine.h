@@ -27,6 +27,22 @@ public:
 
     // Last on purpose: in the virtual table the destructor follows the operations.
     virtual ~Engine() = default;
+
+protected:
+    /// getResponse for an engine whose answers come best first: the first answer of
+    /// getAllResponses, with its match.
+    QString firstOfAllResponses(const QString &input, MatchList &matches)
+    {
+        matches.clear();
+        MatchList localMatches;
+        // Virtual on purpose: a derived engine answers with its own matching.
+        const QStringList responses = getAllResponses(input, localMatches);
+        if (localMatches.isEmpty())
+            return QString();
+        Q_ASSERT_X(!responses.empty(), "Engine::getResponse", "!responses.empty()");
+        matches.append(localMatches.first());
+        return responses.isEmpty() ? QString() : responses.first();
+    }
 };
 
 } // namespace Nlp

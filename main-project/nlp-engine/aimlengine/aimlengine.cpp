@@ -1,5 +1,6 @@
 #include "aimlengine/aimlengine.h"
 
+#include "aimlparser/aimlconstants.h"
 #include "aimlparser/aimlparser.h"
 #include "nullsanitizer.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 const int InputIndexBits = 12;
 const qint32 InputIndexMask = 0xFFF;
-const QString InterpreterFailure = QStringLiteral("Internal Error!");
 const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
@@ -60,21 +60,14 @@ void AimlEngine::setRules(const RuleList &rules)
 
 QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 {
-    matches.clear();
-    MatchList localMatches;
-    const QStringList responses = getAllResponses(input, localMatches);
-    if (localMatches.isEmpty())
-        return QString();
-    Q_ASSERT(!responses.empty());
-    matches.append(localMatches.first());
-    return responses.first();
+    return firstOfAllResponses(input, matches);
 }
 
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<int> categoryIds;
     const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
-    if (answer == InterpreterFailure || categoryIds.isEmpty())
+    if (answer == QLatin1String(AimlConstants::InternalError) || categoryIds.isEmpty())
         return QStringList();
     matches.append(decodeCategoryId(categoryIds.last()));
     return QStringList(answer);

@@ -25,15 +25,7 @@ void ExactMatchEngine::setRules(const RuleList &rules)
 
 QString ExactMatchEngine::getResponse(const QString &input, MatchList &matches)
 {
-    matches.clear();
-    MatchList localMatches;
-    // Virtual on purpose: an engine derived from this one answers with its own matching.
-    const QStringList responses = getAllResponses(input, localMatches);
-    if (localMatches.isEmpty())
-        return QString();
-    Q_ASSERT_X(!responses.empty(), "ExactMatchEngine::getResponse", "!responses.empty()");
-    matches.append(localMatches.first());
-    return responses.isEmpty() ? QString() : responses.first();
+    return firstOfAllResponses(input, matches);
 }
 
 QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &matches)
