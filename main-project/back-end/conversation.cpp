@@ -1,7 +1,6 @@
 #include "conversation.h"
 
 #include <QRegExp>
-#include <QStringList>
 #include <QVector>
 
 namespace Qiv {

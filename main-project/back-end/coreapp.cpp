@@ -116,18 +116,16 @@ bool CoreApp::load(const QString &filename)
         close();
     m_filename = filename;
 
-    bool result = true;
     QFile file(filename);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        result = read(&file);
-        if (result)
-            markAllAsSaved();
-        else
-            m_refusedFilename = filename;
-    } else {
-        setupDefaultRules();
-        markAllAsSaved();
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        useBuiltInRules();
+        return true;
     }
+    const bool result = read(&file);
+    if (result)
+        markAllAsSaved();
+    else
+        m_refusedFilename = filename;
     refreshNlpEngine();
     return result;
 }
@@ -175,11 +173,7 @@ void CoreApp::close()
 
     m_filename.clear();
     m_refusedFilename.clear();
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
-    m_destroyedRulesAtCheck = Rule::destroyedCount();
-    m_evasives.clear();
+    forgetTaughtRules();
 }
 
 void CoreApp::useBuiltInRules()
@@ -199,11 +193,7 @@ bool CoreApp::hasUnsavedChanges() const
 
 void CoreApp::refreshNlpEngine()
 {
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
-    m_destroyedRulesAtCheck = Rule::destroyedCount();
-    m_evasives.clear();
+    forgetTaughtRules();
     if (!m_nlpEngine)
         return;
 
@@ -231,6 +221,15 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
     matches.append(qMakePair(taughtRule(match.first), match.second));
     return response;
+}
+
+void CoreApp::forgetTaughtRules()
+{
+    m_nextRuleId = 0;
+    m_rulesHash.clear();
+    m_ruleSerials.clear();
+    m_destroyedRulesAtCheck = Rule::destroyedCount();
+    m_evasives.clear();
 }
 
 bool CoreApp::read(QIODevice *device)
@@ -380,8 +379,7 @@ const Conversation &CoreApp::chatConversations()
     static const Conversation noConversation;
     if (!m_chatbot)
         setupChatbot(FbChat);
-    const auto *virtualUser
-        = m_chatbot ? dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()) : nullptr;
+    const DefaultVirtualUser *virtualUser = defaultVirtualUser();
     return virtualUser ? virtualUser->chatConversations() : noConversation;
 }
 
@@ -416,17 +414,20 @@ void CoreApp::connectChatbotSignals()
     connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
     connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
     connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
-    if (auto *virtualUser = dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()))
+    if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
         connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,
             &CoreApp::newConversationEntry);
 }
 
 void CoreApp::setEvasivesToChatbot(const QStringList &evasives)
 {
-    if (!m_chatbot)
-        return;
-    if (auto *virtualUser = dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()))
+    if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
         virtualUser->setEvasives(evasives);
+}
+
+DefaultVirtualUser *CoreApp::defaultVirtualUser() const
+{
+    return m_chatbot ? dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()) : nullptr;
 }
 
 } // namespace BE

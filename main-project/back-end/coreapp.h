@@ -20,6 +20,7 @@ class Chatbot;
 
 namespace BE {
 
+class DefaultVirtualUser;
 class Rule;
 
 /// The single object through which the user interface reaches the back end: owns the
@@ -75,12 +76,14 @@ private:
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
+    void forgetTaughtRules();
     bool keepRefusedFile();
 
     void setupChatbot(ChatType type);
     void deleteCurrentChatbot();
     void connectChatbotSignals();
     void setEvasivesToChatbot(const QStringList &evasives);
+    DefaultVirtualUser *defaultVirtualUser() const;
 
     QString m_filename;
     Rule *m_rootRule;

@@ -20,7 +20,7 @@ const QString NoEvasivesError = QStringLiteral("No evasives found!");
 } // namespace
 
 DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, QObject *parent)
-    : QObject(parent), m_engine(engine), m_logFile(new QFile(LogFileName))
+    : QObject(parent), m_engine(engine), m_logFile(LogFileName)
 {
     // The signal names its argument "BE::Conversation::Entry"; queued connections and
     // signal spies find the type only under that spelling.
@@ -28,15 +28,10 @@ DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, QObject *parent)
     const bool lastLineCutShort = readLog();
     // A log that cannot be opened for appending (read-only directory) leaves the
     // chat working: entries are still kept, emitted and answered.
-    m_logFile->open(QIODevice::WriteOnly | QIODevice::Append);
+    m_logFile.open(QIODevice::WriteOnly | QIODevice::Append);
     // Otherwise the next line would be appended to the cut one and never read back.
     if (lastLineCutShort)
         writeLogLine(QString());
-}
-
-DefaultVirtualUser::~DefaultVirtualUser()
-{
-    delete m_logFile;
 }
 
 QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactInfo &contact)
@@ -94,18 +89,18 @@ QString DefaultVirtualUser::logFileName()
 
 bool DefaultVirtualUser::readLog()
 {
-    if (!m_logFile->open(QIODevice::ReadOnly))
+    if (!m_logFile.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray log = m_logFile->readAll();
+    const QByteArray log = m_logFile.readAll();
     m_conversation = Conversation(QString::fromUtf8(log));
-    m_logFile->close();
+    m_logFile.close();
     return !log.isEmpty() && !log.endsWith('\n');
 }
 
 void DefaultVirtualUser::logError(const QString &msg)
 {
-    writeLogLine(
-        ErrorLineFormat.arg(QDateTime::currentDateTime().toString(Conversation::logDateTimeFormat()), msg));
+    writeLogLine(ErrorLineFormat.arg(
+        QDateTime::currentDateTime().toString(Conversation::logDateTimeFormat()), msg));
 }
 
 void DefaultVirtualUser::logConversationEntry(const Conversation::Entry &entry)
@@ -117,12 +112,12 @@ void DefaultVirtualUser::logConversationEntry(const Conversation::Entry &entry)
 // user reading the file sees every exchange made so far.
 void DefaultVirtualUser::writeLogLine(const QString &line)
 {
-    if (!m_logFile->isOpen())
+    if (!m_logFile.isOpen())
         return;
     QByteArray bytes = line.toUtf8();
     bytes.append('\n');
-    m_logFile->write(bytes);
-    m_logFile->flush();
+    m_logFile.write(bytes);
+    m_logFile.flush();
 }
 
 } // namespace BE

@@ -5,10 +5,9 @@
 #include "engine.h"
 #include "virtualuser.h"
 
+#include <QFile>
 #include <QObject>
 #include <QStringList>
-
-class QFile;
 
 namespace Qiv {
 namespace BE {
@@ -22,7 +21,6 @@ class DefaultVirtualUser : public QObject, public CA::VirtualUser
 public:
     /// Reads the existing conversation log at once; `engine` is not owned.
     explicit DefaultVirtualUser(Nlp::Engine *engine = nullptr, QObject *parent = nullptr);
-    ~DefaultVirtualUser() override;
 
     QString getResponse(const QString &input, const CA::ContactInfo &contact) override;
     /// Always a null pixmap.
@@ -50,7 +48,7 @@ private:
     Nlp::Engine *m_engine;
     QStringList m_evasives;
     Conversation m_conversation;
-    QFile *m_logFile;
+    QFile m_logFile;
 };
 
 } // namespace BE

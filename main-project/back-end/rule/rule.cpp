@@ -63,8 +63,6 @@ Rule *Rule::nextSibling() const
     if (!m_parentItem)
         return nullptr;
     const QList<Rule *> &siblings = m_parentItem->m_childItems;
-    if (siblings.isEmpty())
-        return nullptr;
     // A rule missing from its parent's list has index -1, so its "next" is the first child.
     const int next = siblings.indexOf(const_cast<Rule *>(this)) + 1;
     return next < siblings.count() ? siblings.at(next) : nullptr;
