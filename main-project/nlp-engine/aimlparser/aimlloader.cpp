@@ -13,38 +13,6 @@
 
 namespace {
 
-/// Every element named `name` below `root`, at all depths, in document order. Walks
-/// the tree without recursion, so deeply nested documents cannot exhaust the stack.
-QList<QDomElement> elementsBelow(const QDomNode &root, const QString &name)
-{
-    QList<QDomElement> found;
-    QDomNode node = root.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement() && node.nodeName() == name)
-            found.append(node.toElement());
-        if (node.hasChildNodes()) {
-            node = node.firstChild();
-            continue;
-        }
-        while (!node.isNull() && node != root && node.nextSibling().isNull())
-            node = node.parentNode();
-        if (node.isNull() || node == root)
-            break;
-        node = node.nextSibling();
-    }
-    return found;
-}
-
-/// The first direct child element named `name`, or a null node.
-QDomNode firstChildNamed(const QDomNode &parent, const QString &name)
-{
-    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement() && child.nodeName() == name)
-            return child;
-    }
-    return QDomNode();
-}
-
 /// The text of the first child of `element` when that child is a text node.
 QString firstChildText(const QDomNode &element)
 {
@@ -224,7 +192,7 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
     for (int i = 0; i < count; ++i) {
         const QDomNode category = categories.item(i);
         const QDomNode categoryParent = category.parentNode();
-        if (i == 0 || categoryParent != parent) {
+        if (categoryParent != parent) {
             parent = categoryParent;
             topic = topicOf(parent);
             if (!topic.isEmpty())
@@ -284,8 +252,11 @@ bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables
     if (!readXmlFile(fileName, document))
         return false;
     QMap<QString, QString> &target = botVariables ? m_botVariables : m_variables;
-    for (const QDomElement &set : elementsBelow(document.documentElement(), QStringLiteral("set")))
+    const QDomNodeList sets = document.documentElement().elementsByTagName(QStringLiteral("set"));
+    for (int i = 0; i < sets.size(); ++i) {
+        const QDomElement set = sets.item(i).toElement();
         target[set.attribute(QStringLiteral("name"))] = set.firstChild().nodeValue();
+    }
     return true;
 }
 
@@ -331,12 +302,14 @@ bool AIMLParser::loadSubstitutions(const QString &fileName)
     QDomDocument document;
     if (!readXmlFile(fileName, document))
         return false;
-    for (const QDomElement &substitution :
-        elementsBelow(document.documentElement(), QStringLiteral("substitution"))) {
+    const QDomNodeList substitutions
+        = document.documentElement().elementsByTagName(QStringLiteral("substitution"));
+    for (int i = 0; i < substitutions.size(); ++i) {
+        const QDomNode substitution = substitutions.item(i);
         const QString oldText
-            = firstChildNamed(substitution, QStringLiteral("old")).firstChild().nodeValue();
+            = substitution.firstChildElement(QStringLiteral("old")).firstChild().nodeValue();
         const QString newText
-            = firstChildNamed(substitution, QStringLiteral("new")).firstChild().nodeValue();
+            = substitution.firstChildElement(QStringLiteral("new")).firstChild().nodeValue();
         m_substitutionPatterns.append(QRegExp(oldText, Qt::CaseInsensitive));
         m_substitutionTexts.append(newText);
     }

@@ -121,6 +121,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
         QStringList topicCaptures;
         Leaf *leaf = nullptr;
         QStringList::const_iterator position = words.constBegin();
+        m_failedWildcards.clear();
         if (!matchNode(&m_root, position, words, that, topic, thatCaptures, topicCaptures, leaf)) {
             failed = true;
             return QString();

@@ -16,7 +16,6 @@ class ChildIndex
 public:
     ChildIndex() = default;
 
-    bool isEmpty() const { return m_size == 0; }
     /// The child whose word is `word`, or null.
     Node *find(QStringView word) const;
     /// Asks the processor to fetch the slot where find(`word`) starts.

@@ -53,8 +53,7 @@ void Node::addChild(Node *child)
 
 void Node::indexChildren()
 {
-    if (!m_childIndex)
-        m_childIndex = std::make_unique<ChildIndex>();
+    m_childIndex = std::make_unique<ChildIndex>();
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
         m_childIndex->insert(child);
 }

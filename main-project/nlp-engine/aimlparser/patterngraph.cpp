@@ -120,10 +120,6 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
     QStringList &topicCaptures, Leaf *&leaf)
 {
     leaf = nullptr;
-    // The root is entered only at the start of a search; failures remembered from an
-    // earlier search do not hold for this one.
-    if (node == &m_root)
-        m_failedWildcards.clear();
     if (position == words.constEnd())
         return false;
 
@@ -147,8 +143,7 @@ bool AIMLParser::matchNode(Node *node, QStringList::const_iterator &position,
     }
 
     if (!node->word().isEmpty()) {
-        if (node->word() != QStringView(*position))
-            return false;
+        Q_ASSERT(node->word() == QStringView(*position));
         ++position;
     }
     if (matchChildren(node, position, words, that, topic, thatCaptures, topicCaptures, leaf))
@@ -162,7 +157,7 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
     const QStringList &words, const QString &that, const QString &topic, QStringList &thatCaptures,
     QStringList &topicCaptures, Leaf *&leaf)
 {
-    // Same order as m_children: "_", then the one literal child that can equal the
+    // The search order: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
     if (position != words.constEnd() && !AimlConstants::isWildcardWord(*position))
@@ -174,7 +169,6 @@ bool AIMLParser::matchChildren(Node *node, const QStringList::const_iterator &po
         if (matchNode(child, childPosition, words, that, topic, thatCaptures, topicCaptures, leaf))
             return true;
     }
-    leaf = nullptr;
     return false;
 }
 
@@ -191,7 +185,6 @@ bool AIMLParser::matchLeaves(Node *node, const QString &that, const QString &top
         leaf = candidate;
         return true;
     }
-    leaf = nullptr;
     return false;
 }
 
