@@ -217,7 +217,7 @@ void ConversationHistoryWidget::addConversationRow(
     QTableWidgetItem *dateItem = newItem(entry.dateTime.toString(QLatin1String(DateFormat)));
     QTableWidgetItem *userItem = newItem(userName(entry.from));
     if (const char *iconPath = userIconPath(entry.from)) {
-        userItem->setIcon(icon(iconPath));
+        userItem->setIcon(m_icons.icon(iconPath));
     }
     dateItem->setData(Qt::UserRole, key);
     userItem->setData(Qt::UserRole, key);
@@ -232,7 +232,7 @@ void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
 {
     QTableWidgetItem *statusItem = entry.match ? newItem(tr("Ok")) : newItem(tr("Fail!"));
-    statusItem->setIcon(icon(entry.match ? MatchIconPath : NoMatchIconPath));
+    statusItem->setIcon(m_icons.icon(entry.match ? MatchIconPath : NoMatchIconPath));
     return {newItem(entry.dateTime.toString(QLatin1String(TimeFormat))), newItem(entry.msg),
         newItem(entry.response), statusItem};
 }
@@ -241,18 +241,9 @@ void ConversationHistoryWidget::showMessages(const EntryList &entries)
 {
     const SortKey key = pauseSorting(m_messagesTable);
     for (const Conversation::Entry &entry : entries) {
-        addRow(m_messagesTable, messageItems(entry));
+        addMessagesRow(entry);
     }
     resumeSortingAndSort(m_messagesTable, key);
-}
-
-const QIcon &ConversationHistoryWidget::icon(const char *path)
-{
-    auto it = m_icons.find(path);
-    if (it == m_icons.end()) {
-        it = m_icons.insert(path, QIcon(QString::fromLatin1(path)));
-    }
-    return it.value();
 }
 
 void ConversationHistoryWidget::clearMessages()

@@ -2,9 +2,9 @@
 #define CONVERSATIONHISTORYWIDGET_H
 
 #include "conversation.h"
+#include "iconcache.h"
 
 #include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QModelIndex>
 #include <QSplitter>
@@ -43,8 +43,6 @@ private:
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
     void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
     QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry);
-    /// One shared icon per picture: tens of thousands of cells show the same few icons.
-    const QIcon &icon(const char *path);
     void showMessages(const EntryList &entries);
     void clearMessages();
 
@@ -53,7 +51,8 @@ private:
     QHash<QString, EntryList> m_entriesByConversation;
     /// The key of the conversation whose exchanges messagesTable shows; empty for none.
     QString m_shownKey;
-    QHash<const char *, QIcon> m_icons;
+    /// Tens of thousands of cells show the same few icons.
+    Qiv::FE::IconCache m_icons;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

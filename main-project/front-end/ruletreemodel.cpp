@@ -2,8 +2,6 @@
 
 #include "rule/rule.h"
 
-#include <QIcon>
-
 namespace Qiv {
 namespace FE {
 
@@ -36,19 +34,18 @@ QVariant labelOf(const BE::Rule *item)
     return {};
 }
 
-// Built on each call rather than kept in statics, which would outlive the application
-// object; a tree holds at most a few hundred rows.
-QVariant iconOf(const BE::Rule *item)
+/// The icon path of a rule's type, or null for a type without icon.
+const char *iconPathOf(const BE::Rule *item)
 {
     switch (item->type()) {
     case BE::Rule::OrdinaryRule:
-        return QIcon(QString::fromLatin1(RuleIconPath));
+        return RuleIconPath;
     case BE::Rule::EvasivesRule:
-        return QIcon(QString::fromLatin1(EvasivesIconPath));
+        return EvasivesIconPath;
     case BE::Rule::ContainerRule:
-        return QIcon(QString::fromLatin1(CategoryIconPath));
+        return CategoryIconPath;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace
@@ -62,23 +59,13 @@ QModelIndex RuleTreeModel::index(int row, int column, const QModelIndex &parent)
     if (!hasIndex(row, column, parent)) {
         return {};
     }
-    BE::Rule *parentItem = itemFromIndex(parent);
-    if (!parentItem || row >= parentItem->childCount()) {
-        return {};
-    }
-    return createIndex(row, column, parentItem->child(row));
+    // hasIndex checked the row against rowCount, which is 0 without a parent rule.
+    return createIndex(row, column, itemFromIndex(parent)->child(row));
 }
 
 QModelIndex RuleTreeModel::parent(const QModelIndex &index) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    BE::Rule *parentItem = itemFromIndex(index)->parent();
-    if (!parentItem || parentItem == m_rootItem) {
-        return {};
-    }
-    return createIndex(rowOf(parentItem), 0, parentItem);
+    return index.isValid() ? indexFromItem(itemFromIndex(index)->parent()) : QModelIndex();
 }
 
 int RuleTreeModel::rowCount(const QModelIndex &parent) const
@@ -106,7 +93,8 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
         return labelOf(item);
     }
     if (role == Qt::DecorationRole) {
-        return iconOf(item);
+        const char *path = iconPathOf(item);
+        return path ? QVariant(m_icons.icon(path)) : QVariant();
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #ifndef QIV_FE_RULETREEMODEL_H
 #define QIV_FE_RULETREEMODEL_H
 
+#include "iconcache.h"
+
 #include <QAbstractItemModel>
 
 namespace Qiv {
@@ -47,6 +49,7 @@ public:
 
 private:
     BE::Rule *m_rootItem;
+    mutable IconCache m_icons;
 };
 
 } // namespace FE
