@@ -31,13 +31,14 @@ install_packages() {
     fi
 }
 
+# build ON|OFF: with ON the tests, benchmarks and fuzz targets are built as well.
 build() {
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS="$1" >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
 run_fuzzer() {
-    CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DFUZZ=ON \
+    CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DBUILD_TESTS=ON -DFUZZ=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$FUZZ_BUILD_DIR" -j"$(nproc)" --target fuzz_aiml
     local corpus="$FUZZ_BUILD_DIR/fuzz-corpus"
@@ -50,12 +51,12 @@ run_fuzzer() {
 case "${1:-}" in
 run)
     install_packages "${RUN_PACKAGES[@]}"
-    build
+    build OFF
     exec "$BUILD_DIR/chatbot"
     ;;
 test)
     install_packages "${TEST_PACKAGES[@]}"
-    build
+    build ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
     run_fuzzer
     ;;

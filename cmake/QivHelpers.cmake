@@ -2,7 +2,8 @@
 # globbing, so that adding a class never needs an edit of a shared CMake file.
 
 # qiv_add_subsystem(<target> [LIBS <libs>...])
-# One static library from every .cpp/.h/.ui below the current source directory.
+# One static library from every .cpp/.h/.ui below the current source directory. Its only
+# include root is main-project/, so every include names its subsystem folder.
 function(qiv_add_subsystem target)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -11,7 +12,7 @@ function(qiv_add_subsystem target)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/main-project)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 

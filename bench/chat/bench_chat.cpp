@@ -3,11 +3,11 @@
 //
 // Run by hand: bench_chat [messages] [log entries] [rounds]
 
-#include "conversation.h"
-#include "defaultvirtualuser.h"
-#include "exactmatchengine/exactmatchengine.h"
-#include "xmppchatbot.h"
-#include "xmpptestserver.h"
+#include "back-end/conversation.h"
+#include "back-end/defaultvirtualuser.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "chat-adapters/xmppchatbot.h"
+#include "support/xmpptestserver.h"
 
 #include <QCoreApplication>
 #include <QDir>

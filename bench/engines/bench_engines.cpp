@@ -1,10 +1,10 @@
 // Teaching and answering times of the AIML engine through the facade, for rule bases of
 // two sizes. Run by hand: ./bench_engines
 
-#include "aimlengine/simpleaimlengine.h"
-#include "coreapp.h"
-#include "defaultsanitizer.h"
-#include "rule/rule.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "back-end/coreapp.h"
+#include "nlp-engine/defaultsanitizer.h"
+#include "back-end/rule/rule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Times the rule file and teaching on a large rule base. Run by hand:
 //   build/bench/foundation/bench_foundation
-#include "coreapp.h"
-#include "rule/rule.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // 2. loading 100,000 categories from a string against parsing the same text alone;
 // 3. loading a real AIML set file by file, then answering a few thousand inputs.
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -2,13 +2,13 @@
 // the time until the first rule is selected, next to its parts measured on their own.
 // Run by hand on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/startup/bench_startup
-#include "aimlengine/simpleaimlengine.h"
-#include "conversation.h"
-#include "conversationhistorywidget.h"
-#include "coreapp.h"
-#include "defaultsanitizer.h"
-#include "mainwindow.h"
-#include "rule/rule.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "back-end/conversation.h"
+#include "front-end/conversationhistorywidget.h"
+#include "back-end/coreapp.h"
+#include "nlp-engine/defaultsanitizer.h"
+#include "front-end/mainwindow.h"
+#include "back-end/rule/rule.h"
 
 #include <QApplication>
 #include <QDir>

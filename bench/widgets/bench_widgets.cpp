@@ -1,9 +1,9 @@
 // Timings of the conversation history and of the test transcript, on the offscreen
 // platform. Run by hand: QT_QPA_PLATFORM=offscreen build/bench/widgets/bench_widgets
 
-#include "conversation.h"
-#include "conversationhistorywidget.h"
-#include "testconversationwidget.h"
+#include "back-end/conversation.h"
+#include "front-end/conversationhistorywidget.h"
+#include "front-end/testconversationwidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "conversation.h"
+#include "back-end/conversation.h"
 
 #include <QRegExp>
 #include <QVector>

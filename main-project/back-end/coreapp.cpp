@@ -1,13 +1,13 @@
-#include "coreapp.h"
+#include "back-end/coreapp.h"
 
-#include "chatbot.h"
-#include "defaultvirtualuser.h"
-#include "exactmatchengine/exactmatchengine.h"
-#include "fbchatbot.h"
-#include "gtalkchatbot.h"
-#include "randomint.h"
-#include "rule/rule.h"
-#include "rule/rulerecordreader.h"
+#include "chat-adapters/chatbot.h"
+#include "back-end/defaultvirtualuser.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "chat-adapters/fbchatbot.h"
+#include "chat-adapters/gtalkchatbot.h"
+#include "nlp-engine/randomint.h"
+#include "back-end/rule/rule.h"
+#include "back-end/rule/rulerecordreader.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

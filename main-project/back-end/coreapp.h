@@ -1,8 +1,8 @@
 #ifndef QIV_BE_COREAPP_H
 #define QIV_BE_COREAPP_H
 
-#include "conversation.h"
-#include "engine.h"
+#include "back-end/conversation.h"
+#include "nlp-engine/engine.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "defaultvirtualuser.h"
+#include "back-end/defaultvirtualuser.h"
 
-#include "randomint.h"
+#include "nlp-engine/randomint.h"
 
 #include <QDateTime>
 #include <QFile>

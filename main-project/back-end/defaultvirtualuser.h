@@ -1,9 +1,9 @@
 #ifndef QIV_BE_DEFAULTVIRTUALUSER_H
 #define QIV_BE_DEFAULTVIRTUALUSER_H
 
-#include "conversation.h"
-#include "engine.h"
-#include "virtualuser.h"
+#include "back-end/conversation.h"
+#include "nlp-engine/engine.h"
+#include "chat-adapters/virtualuser.h"
 
 #include <QFile>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "chatbot.h"
+#include "chat-adapters/chatbot.h"
 
-#include "virtualuser.h"
+#include "chat-adapters/virtualuser.h"
 
 namespace Qiv {
 namespace CA {

@@ -1,4 +1,4 @@
-#include "fbchatbot.h"
+#include "chat-adapters/fbchatbot.h"
 
 namespace Qiv {
 namespace CA {

@@ -1,4 +1,4 @@
-#include "gtalkchatbot.h"
+#include "chat-adapters/gtalkchatbot.h"
 
 #include <QStringList>
 

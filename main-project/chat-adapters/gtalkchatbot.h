@@ -1,7 +1,7 @@
 #ifndef QIV_CA_GTALKCHATBOT_H
 #define QIV_CA_GTALKCHATBOT_H
 
-#include "xmppchatbot.h"
+#include "chat-adapters/xmppchatbot.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #ifndef QIV_CA_VIRTUALUSER_H
 #define QIV_CA_VIRTUALUSER_H
 
-#include "contactinfo.h"
+#include "chat-adapters/contactinfo.h"
 
 #include <QPixmap>
 #include <QString>

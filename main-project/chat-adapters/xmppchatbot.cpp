@@ -1,7 +1,7 @@
-#include "xmppchatbot.h"
+#include "chat-adapters/xmppchatbot.h"
 
-#include "contactinfo.h"
-#include "virtualuser.h"
+#include "chat-adapters/contactinfo.h"
+#include "chat-adapters/virtualuser.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>

@@ -1,7 +1,7 @@
 #ifndef QIV_CA_XMPPCHATBOT_H
 #define QIV_CA_XMPPCHATBOT_H
 
-#include "chatbot.h"
+#include "chat-adapters/chatbot.h"
 
 #include <QList>
 #include <QSslCertificate>

@@ -1,7 +1,7 @@
-#include "conversationhistorywidget.h"
+#include "front-end/conversationhistorywidget.h"
 
-#include "fbchatbot.h"
-#include "gtalkchatbot.h"
+#include "chat-adapters/fbchatbot.h"
+#include "chat-adapters/gtalkchatbot.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #ifndef CONVERSATIONHISTORYWIDGET_H
 #define CONVERSATIONHISTORYWIDGET_H
 
-#include "conversation.h"
-#include "iconcache.h"
+#include "back-end/conversation.h"
+#include "front-end/iconcache.h"
 
 #include <QHash>
 #include <QList>

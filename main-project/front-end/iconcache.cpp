@@ -1,4 +1,4 @@
-#include "iconcache.h"
+#include "front-end/iconcache.h"
 
 namespace Qiv {
 namespace FE {

@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "front-end/mainwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

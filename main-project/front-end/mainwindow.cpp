@@ -1,12 +1,12 @@
-#include "mainwindow.h"
+#include "front-end/mainwindow.h"
 
-#include "aimlengine/simpleaimlengine.h"
-#include "conversationhistorywidget.h"
-#include "defaultsanitizer.h"
-#include "ruleinputwidget.h"
-#include "ruleoutputwidget.h"
-#include "ruletreemodel.h"
-#include "testconversationwidget.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "front-end/conversationhistorywidget.h"
+#include "nlp-engine/defaultsanitizer.h"
+#include "front-end/ruleinputwidget.h"
+#include "front-end/ruleoutputwidget.h"
+#include "front-end/ruletreemodel.h"
+#include "front-end/testconversationwidget.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>

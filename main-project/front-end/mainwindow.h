@@ -1,9 +1,9 @@
 #ifndef QIV_FE_MAINWINDOW_H
 #define QIV_FE_MAINWINDOW_H
 
-#include "conversation.h"
-#include "coreapp.h"
-#include "rule/rule.h"
+#include "back-end/conversation.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
 
 #include <QItemSelection>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "ruleinputwidget.h"
+#include "front-end/ruleinputwidget.h"
 
 #include <QLabel>
 #include <QLineEdit>

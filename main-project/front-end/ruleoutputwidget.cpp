@@ -1,4 +1,4 @@
-#include "ruleoutputwidget.h"
+#include "front-end/ruleoutputwidget.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ruletreemodel.h"
+#include "front-end/ruletreemodel.h"
 
-#include "rule/rule.h"
+#include "back-end/rule/rule.h"
 
 namespace Qiv {
 namespace FE {

@@ -1,7 +1,7 @@
 #ifndef QIV_FE_RULETREEMODEL_H
 #define QIV_FE_RULETREEMODEL_H
 
-#include "iconcache.h"
+#include "front-end/iconcache.h"
 
 #include <QAbstractItemModel>
 

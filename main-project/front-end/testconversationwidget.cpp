@@ -1,4 +1,4 @@
-#include "testconversationwidget.h"
+#include "front-end/testconversationwidget.h"
 
 #include <QScrollBar>
 

@@ -1,4 +1,4 @@
-#include "defaultsanitizer.h"
+#include "nlp-engine/defaultsanitizer.h"
 
 namespace Qiv {
 namespace Nlp {

@@ -1,7 +1,7 @@
 #ifndef QIV_NLP_DEFAULTSANITIZER_H
 #define QIV_NLP_DEFAULTSANITIZER_H
 
-#include "sanitizer.h"
+#include "nlp-engine/sanitizer.h"
 
 namespace Qiv {
 namespace Nlp {

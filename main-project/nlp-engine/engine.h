@@ -1,7 +1,7 @@
 #ifndef QIV_NLP_ENGINE_H
 #define QIV_NLP_ENGINE_H
 
-#include "nlprule.h"
+#include "nlp-engine/nlprule.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "nullsanitizer.h"
+#include "nlp-engine/nullsanitizer.h"
 
 namespace Qiv {
 namespace Nlp {

@@ -1,4 +1,4 @@
-#include "randomint.h"
+#include "nlp-engine/randomint.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "sanitizer.h"
+#include "nlp-engine/sanitizer.h"
 
 namespace Qiv {
 namespace Nlp {

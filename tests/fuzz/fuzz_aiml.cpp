@@ -2,7 +2,7 @@
 // as an AIML document, every line after it is one request (without such a line the
 // whole text is also the one request).
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "xmpptestserver.h"
+#include "support/xmpptestserver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "rule/rule.h"
+#include "back-end/rule/rule.h"
 
-#include "rule/rulerecordformat.h"
+#include "back-end/rule/rulerecordformat.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,7 +1,7 @@
-#include "rule/rulerecordreader.h"
+#include "back-end/rule/rulerecordreader.h"
 
-#include "rule/rule.h"
-#include "rule/rulerecordformat.h"
+#include "back-end/rule/rule.h"
+#include "back-end/rule/rulerecordformat.h"
 
 #include <QIODevice>
 #include <QtEndian>

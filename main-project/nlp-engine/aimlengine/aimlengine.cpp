@@ -1,8 +1,8 @@
-#include "aimlengine/aimlengine.h"
+#include "nlp-engine/aimlengine/aimlengine.h"
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/aimlparser.h"
-#include "nullsanitizer.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/nullsanitizer.h"
 
 #include <QDomDocument>
 #include <QList>

@@ -1,7 +1,7 @@
 #ifndef QIV_NLP_AIMLENGINE_H
 #define QIV_NLP_AIMLENGINE_H
 
-#include "engine.h"
+#include "nlp-engine/engine.h"
 
 #include <QFile>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
 
 #include <QObject>
 

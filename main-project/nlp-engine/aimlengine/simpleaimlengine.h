@@ -1,7 +1,7 @@
 #ifndef QIV_NLP_SIMPLEAIMLENGINE_H
 #define QIV_NLP_SIMPLEAIMLENGINE_H
 
-#include "aimlengine/aimlengine.h"
+#include "nlp-engine/aimlengine/aimlengine.h"
 
 #include <QByteArray>
 #include <QRegExp>

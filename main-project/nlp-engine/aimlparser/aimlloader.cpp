@@ -1,9 +1,9 @@
 // Loading AIML documents into the graph, the variables and substitutions files.
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/leaf.h"
 
 #include <QDomElement>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Construction and the response cycle.
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/leaf.h"
 
 #include <QIODevice>
 #include <QTime>

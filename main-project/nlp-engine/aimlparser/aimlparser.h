@@ -1,9 +1,9 @@
 #ifndef QIV_AIMLPARSER_H
 #define QIV_AIMLPARSER_H
 
-#include "aimlparser/node.h"
-#include "aimlparser/objectarena.h"
-#include "aimlparser/wordstore.h"
+#include "nlp-engine/aimlparser/node.h"
+#include "nlp-engine/aimlparser/objectarena.h"
+#include "nlp-engine/aimlparser/wordstore.h"
 
 #include <QDomDocument>
 #include <QDomNode>

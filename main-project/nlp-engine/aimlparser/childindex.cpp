@@ -1,6 +1,6 @@
-#include "aimlparser/childindex.h"
+#include "nlp-engine/aimlparser/childindex.h"
 
-#include "aimlparser/node.h"
+#include "nlp-engine/aimlparser/node.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/leaf.h"
 
 int Leaf::weight() const
 {

@@ -1,7 +1,7 @@
-#include "aimlparser/node.h"
+#include "nlp-engine/aimlparser/node.h"
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/leaf.h"
 
 namespace {
 

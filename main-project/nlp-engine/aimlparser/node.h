@@ -1,8 +1,8 @@
 #ifndef QIV_NODE_H
 #define QIV_NODE_H
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/childindex.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/childindex.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 // The pattern graph: normalisation, insertion, the backtracking search, the flat
 // wildcard matcher and the diagnostic dump.
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
-#include "aimlparser/aimlconstants.h"
-#include "aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/leaf.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Template evaluation: turns a template's XML subtree into text.
 
-#include "aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
 
-#include "aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
 
 #include <QDomElement>
 

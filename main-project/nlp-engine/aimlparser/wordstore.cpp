@@ -1,4 +1,4 @@
-#include "aimlparser/wordstore.h"
+#include "nlp-engine/aimlparser/wordstore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "exactmatchengine/exactmatchengine.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
 
-#include "randomint.h"
+#include "nlp-engine/randomint.h"
 
 namespace Qiv {
 namespace Nlp {

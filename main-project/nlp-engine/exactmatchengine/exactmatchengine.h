@@ -1,7 +1,7 @@
 #ifndef QIV_NLP_EXACTMATCHENGINE_H
 #define QIV_NLP_EXACTMATCHENGINE_H
 
-#include "engine.h"
+#include "nlp-engine/engine.h"
 
 namespace Qiv {
 namespace Nlp {

@@ -1,0 +1,259 @@
+// The conversation log line, written and read back.
+
+#include "back-end/conversation.h"
+
+#include <QRegExp>
+#include <QTest>
+
+#include <ctime>
+
+using Qiv::BE::Conversation;
+typedef Conversation::Entry Entry;
+
+namespace {
+
+const QDateTime When(QDate(2012, 3, 3), QTime(14, 5, 9));
+const QString Stamp = QStringLiteral("03-03-12 14:05:09");
+
+// Central European rules with a daylight-saving gap, given as a rule so that no zone
+// file is needed; the machine's own zone comes back afterwards.
+class GapZoneAsLocalTime
+{
+public:
+    GapZoneAsLocalTime() : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_zone(qgetenv("TZ"))
+    {
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+    }
+    ~GapZoneAsLocalTime()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadZone;
+    QByteArray m_zone;
+};
+
+} // namespace
+
+class TestConversation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryIsWrittenAsOneLine_data();
+    void entryIsWrittenAsOneLine();
+    void lineIsReadIntoEntry_data();
+    void lineIsReadIntoEntry();
+    void readingAgreesWithThePattern_data();
+    void readingAgreesWithThePattern();
+    void logTextKeepsOnlyEntryLinesInOrder();
+    void writtenEntryReadsBackInThe1900s();
+};
+
+void TestConversation::entryIsWrittenAsOneLine_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("matched") << "ana"
+                             << "Hola"
+                             << "Hola!" << true << Stamp + " ana -> Default: Hola +--> Hola!";
+    QTest::newRow("evasive") << "ana"
+                             << "Hola"
+                             << "Perdon" << false << Stamp + " ana -> Default: Hola !--> Perdon";
+    QTest::newRow("empty response")
+        << "ana"
+        << "Hola" << QString() << false << Stamp + " ana -> Default: Hola !--> ";
+    QTest::newRow("line breaks and tabs")
+        << "an\r\na"
+        << "a\nb\tc"
+        << "x\r" << true << Stamp + " an  a -> Default: a b c +--> x ";
+    QTest::newRow("arrow markers")
+        << "ana"
+        << "p!-->q"
+        << "x+-->y" << true << Stamp + " ana -> Default: p! -->q +--> x+ -->y";
+    QTest::newRow("percent signs and digits")
+        << "%1%2"
+        << "50%5 off"
+        << "%6 %3" << false << Stamp + " %1%2 -> Default: 50%5 off !--> %6 %3";
+}
+
+void TestConversation::entryIsWrittenAsOneLine()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, msg);
+    QFETCH(QString, response);
+    QFETCH(bool, match);
+    QFETCH(QString, line);
+    QCOMPARE(Entry(When, from, QStringLiteral("Default"), msg, response, match).toString(), line);
+}
+
+void TestConversation::lineIsReadIntoEntry_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isNull");
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<bool>("match");
+
+    const QDateTime when1912(QDate(1912, 3, 3), QTime(14, 5, 9));
+    QTest::newRow("matched") << Stamp + " ana -> Default: Hola +--> Hola!" << false << when1912
+                             << "ana"
+                             << "Default"
+                             << "Hola"
+                             << "Hola!" << true;
+    QTest::newRow("escaped text stays escaped")
+        << Stamp + " ana -> Default: a b +--> x+ -->y" << false << when1912 << "ana"
+        << "Default"
+        << "a b"
+        << "x+ -->y" << true;
+    QTest::newRow("empty response is null")
+        << Stamp + " ana -> Default: Hola !--> " << false << when1912 << "ana"
+        << "Default"
+        << "Hola" << QString() << false;
+    QTest::newRow("greedy sender")
+        << Stamp + " a -> b -> Default: hi +--> ok" << false << when1912 << "a -> b"
+        << "Default"
+        << "hi"
+        << "ok" << true;
+    QTest::newRow("greedy receiver")
+        << Stamp + " ana -> Default: x: y !--> ok" << false << when1912 << "ana"
+        << "Default: x"
+        << "y"
+        << "ok" << false;
+    QTest::newRow("impossible date")
+        << "03-13-12 14:05:09 ana -> Default: Hola +--> Hola!" << false << QDateTime() << "ana"
+        << "Default"
+        << "Hola"
+        << "Hola!" << true;
+    QTest::newRow("impossible date, no text")
+        << "03-13-12 14:05:09  -> :  !--> " << true << QDateTime() << QString() << QString()
+        << QString() << QString() << false;
+    QTest::newRow("error line") << Stamp + " ERROR: No evasives found!" << true << QDateTime()
+                                << QString() << QString() << QString() << QString() << false;
+    QTest::newRow("entry inside a longer line")
+        << "x" + Stamp + " ana -> Default: Hola +--> Hola!" << true << QDateTime() << QString()
+        << QString() << QString() << QString() << false;
+    QTest::newRow("one-digit day")
+        << "3-03-12 14:05:09 ana -> Default: Hola +--> Hola!" << true << QDateTime() << QString()
+        << QString() << QString() << QString() << false;
+}
+
+void TestConversation::lineIsReadIntoEntry()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isNull);
+    const Entry entry(line);
+    QCOMPARE(entry.isNull(), isNull);
+    QTEST(entry.dateTime, "dateTime");
+    QTEST(entry.from, "from");
+    QTEST(entry.to, "to");
+    QTEST(entry.msg, "msg");
+    QTEST(entry.response, "response");
+    QTEST(entry.match, "match");
+    QFETCH(QString, response);
+    QCOMPARE(entry.response.isNull(), response.isNull());
+}
+
+// The reader splits plain lines without the regular expression; on every kind of line
+// its groups must be the pattern's own.
+void TestConversation::readingAgreesWithThePattern_data()
+{
+    QTest::addColumn<QString>("line");
+    const QString s = Stamp + ' ';
+    QTest::newRow("plain") << s + "ana -> Default: Hola +--> Hola!";
+    QTest::newRow("all empty") << s + " -> :  !--> ";
+    QTest::newRow("arrow in response") << s + "ana -> Default: a +--> b -> c: d";
+    QTest::newRow("colon in sender") << s + "ana: x -> Default: a +--> b";
+    QTest::newRow("colon in response") << s + "ana -> Default: a !--> b: c";
+    QTest::newRow("two flag arrows") << s + "ana -> Default: a +--> b !--> c";
+    QTest::newRow("flag arrow in sender") << s + "a +--> b -> Default: a +--> c";
+    QTest::newRow("flag arrow without flag") << s + "ana -> Default: a x--> b";
+    QTest::newRow("flag arrow without space") << s + "ana -> Default: a+--> b";
+    QTest::newRow("colon right after arrow") << s + "ana -> : a +--> b";
+    QTest::newRow("no colon space") << s + "ana -> Default:a +--> b";
+    QTest::newRow("carriage return") << s + "ana -> Default: a +--> b\r";
+    QTest::newRow("other digits") << QString::fromUtf8("٠٣-٠٣-١٢ ١٤:٠٥:٠٩ a -> b: c +--> d");
+    QTest::newRow("year in other digits")
+        << QString::fromUtf8("03-03-١٢ 14:05:09 a -> b: c +--> d");
+    QTest::newRow("letter in stamp") << "03-03-1x 14:05:09 a -> b: c +--> d";
+    QTest::newRow("no space after stamp") << Stamp + "a -> b: c +--> d";
+    QTest::newRow("stamp only") << Stamp;
+    QTest::newRow("local time in a daylight-saving gap")
+        << QStringLiteral("28-03-99 02:30:00 a -> b: c +--> d");
+}
+
+void TestConversation::readingAgreesWithThePattern()
+{
+    QFETCH(QString, line);
+    const GapZoneAsLocalTime localTime;
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+])--> (.*)");
+    const Entry entry(line);
+    if (!rx.exactMatch(line)) {
+        QVERIFY(entry.isNull());
+        return;
+    }
+    // Invalid date-times compare equal, so being null is compared on its own.
+    const QDateTime parsed = QDateTime::fromString(rx.cap(1), "dd-MM-yy hh:mm:ss");
+    QCOMPARE(entry.dateTime, parsed);
+    QCOMPARE(entry.dateTime.isNull(), parsed.isNull());
+    const QString groups[] = {entry.from, entry.to, entry.msg, entry.response};
+    const int captures[] = {2, 3, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(groups[i], rx.cap(captures[i]));
+        QCOMPARE(groups[i].isNull(), rx.cap(captures[i]).isEmpty());
+    }
+    QCOMPARE(entry.match, rx.cap(5) == "+");
+}
+
+void TestConversation::logTextKeepsOnlyEntryLinesInOrder()
+{
+    const QString text = "\n\n" + Stamp + " ana -> Default: uno +--> 1\n" + Stamp
+        + " ERROR: No engine set!\n\n" + Stamp + " ben -> Default: dos !--> 2\n";
+    const QList<Entry> entries = Conversation(text).entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).msg, QStringLiteral("uno"));
+    QCOMPARE(entries.at(1).from, QStringLiteral("ben"));
+    QCOMPARE(entries.at(1).match, false);
+}
+
+void TestConversation::writtenEntryReadsBackInThe1900s()
+{
+    Conversation written;
+    written.append(Entry(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)), "señora", "Default",
+        "¿Qué tal?", "Bien, ¿y usted?", true));
+    written.append(Entry(When, "ana", "Default", "nada", QString(), false));
+    const QString text = written.toString();
+    QVERIFY(text.endsWith('\n'));
+    QCOMPARE(text.count('\n'), 2);
+
+    const QList<Entry> read = Conversation(text).entries();
+    QCOMPARE(read.size(), 2);
+    for (int i = 0; i < read.size(); ++i) {
+        const Entry &expected = written.entries().at(i);
+        QCOMPARE(read.at(i).from, expected.from);
+        QCOMPARE(read.at(i).to, expected.to);
+        QCOMPARE(read.at(i).msg, expected.msg);
+        QCOMPARE(read.at(i).response, expected.response);
+        QCOMPARE(read.at(i).match, expected.match);
+        QCOMPARE(read.at(i).dateTime.time(), expected.dateTime.time());
+        const QDate date = expected.dateTime.date();
+        QCOMPARE(
+            read.at(i).dateTime.date(), QDate(1900 + date.year() % 100, date.month(), date.day()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestConversation)
+#include "tst_conversation.moc"

@@ -1,0 +1,445 @@
+#include "back-end/coreapp.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "back-end/rule/rule.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+#include <QtTest>
+
+using Qiv::BE::CoreApp;
+using Qiv::BE::Rule;
+
+namespace {
+
+const QString RulesFile = QStringLiteral("rules.dat");
+const QString BackupFile = QStringLiteral("rules.dat.bak");
+const QStringList BuiltInEvasives {
+    "Perdon, no entiendo", "No entiendo, puedes explicarlo de otra manera?"};
+
+QByteArray fromHex(const QByteArray &hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+QByteArray header(const char *versionHex = "00000001")
+{
+    return fromHex(QByteArray("00766971") + versionHex);
+}
+
+/// The record of a root named "Rules" without inputs, outputs or children.
+QByteArray rulesRootRecord()
+{
+    return fromHex("0000000A 00520075006C00650073 00000000 00000000 00000000 00000000");
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// One line per node in pre-order: depth, type, name, inputs and outputs.
+QStringList describe(const Rule *rule, int depth = 0)
+{
+    if (!rule)
+        return {};
+    QStringList lines {QStringLiteral("%1 %2 %3 [%4] [%5]")
+                           .arg(depth)
+                           .arg(rule->type())
+                           .arg(rule->name(), rule->input().join('|'), rule->output().join('|'))};
+    for (const Rule *child : rule->children())
+        lines += describe(child, depth + 1);
+    return lines;
+}
+
+/// Answers every text with its context, to show which context a text is looked up in.
+class ContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QStringLiteral("%1: %2").arg(QLatin1String(context), QLatin1String(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+const QStringList BuiltInTree {"0 0 Rules [] []", "1 2 Saludos [] []",
+    "2 0  [Hola|Holaa|Holaaa|Hola *] [Hola!]",
+    "2 0  [Buenas|Buen dia|Buenas tardes|Que haces *] [Buenas, Como estas?]",
+    "1 2 Informacion Personal [] []",
+    "2 0  [Cual es tu nombre?|Como te llamas?|Quien sos?] [Ebrimo]",
+    "1 1 Si no entiende [] [" + BuiltInEvasives.join('|') + "]"};
+
+} // namespace
+
+class TestCoreApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithTheBuiltInRuleBaseWhenThereIsNoFile();
+    void answersWithTheRuleThatMatched();
+    void answersEvasivelyWhenNothingMatches();
+    void teachingNumbersOrdinaryRulesInTreeOrder();
+    void removedRuleIsNeverReported();
+    void ruleTakingTheMemoryOfARemovedOneIsNotReported();
+    void worksWithoutAnEngine();
+    void fileHeaderIsChecked_data();
+    void fileHeaderIsChecked();
+    void damagedFileLoadsAsFarAsItsData();
+    void savedFileFollowsTheLayout();
+    void saveThenLoadGivesTheSameTree();
+    void failedSaveKeepsFileAndStatus_data();
+    void failedSaveKeepsFileAndStatus();
+    void refusedFileIsKeptAsBackupOnce();
+    void refusedFileIsKeptEvenWithoutATree();
+    void closeDropsRulesAndFileName();
+    void textsAreTranslatedInTheirContexts();
+
+private:
+    std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
+};
+
+void TestCoreApp::init()
+{
+    m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
+    QVERIFY(m_workDir->isValid());
+}
+
+void TestCoreApp::cleanup()
+{
+    m_workDir.reset();
+}
+
+void TestCoreApp::startsWithTheBuiltInRuleBaseWhenThereIsNoFile()
+{
+    auto *engine = new Qiv::Nlp::ExactMatchEngine();
+    CoreApp app(engine);
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
+    QVERIFY(!app.hasUnsavedChanges());
+    QVERIFY(!QFile::exists(RulesFile)); // not written until the user saves
+
+    const Qiv::Nlp::RuleList &taught = engine->rules();
+    QCOMPARE(taught.count(), 3);
+    for (int i = 0; i < taught.count(); ++i)
+        QCOMPARE(taught.at(i).id(), quint32(i));
+    QCOMPARE(taught.at(2).input().last(), QStringLiteral("Quien sos?"));
+}
+
+void TestCoreApp::answersWithTheRuleThatMatched()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    const Rule *nameRule = app.rootRule()->child(1)->child(0);
+
+    CoreApp::MatchList matches {qMakePair(nameRule, 9)};
+    QCOMPARE(app.getResponse("quien SOS?", matches), QStringLiteral("Ebrimo"));
+    QCOMPARE(matches, CoreApp::MatchList({qMakePair(nameRule, 2)}));
+}
+
+void TestCoreApp::answersEvasivelyWhenNothingMatches()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    CoreApp::MatchList matches;
+    QSet<QString> seen;
+    for (int i = 0; i < 100; ++i) {
+        const QString response = app.getResponse("no rule says this", matches);
+        QVERIFY2(BuiltInEvasives.contains(response), qPrintable(response));
+        QVERIFY(matches.isEmpty());
+        seen << response;
+    }
+    QCOMPARE(seen.count(), 2);
+
+    app.rootRule()->removeChildren(2, 1);
+    app.refreshNlpEngine();
+    QCOMPARE(app.getResponse("no rule says this", matches),
+        QStringLiteral("Sorry, I don't understand that"));
+}
+
+void TestCoreApp::teachingNumbersOrdinaryRulesInTreeOrder()
+{
+    auto *engine = new Qiv::Nlp::ExactMatchEngine();
+    CoreApp app(engine);
+    app.load(RulesFile);
+    Rule *root = app.rootRule();
+
+    QVERIFY(root->removeChildren(0, 1));
+    app.refreshNlpEngine();
+    QCOMPARE(engine->rules().count(), 1);
+    QCOMPARE(engine->rules().first().id(), 0u);
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Quien sos?", matches), QStringLiteral("Ebrimo"));
+    QCOMPARE(matches.first().first, root->child(0)->child(0));
+
+    // Ordinary rules are sent even when empty, their children are not; the last
+    // evasive category wins; other types are skipped.
+    Rule *empty = new Rule();
+    empty->appendChild(new Rule(QString(), {"hidden"}, {"never"}));
+    root->appendChild(empty);
+    Rule *laterEvasives = new Rule("otra", Rule::EvasivesRule);
+    laterEvasives->setOutput({"Otra respuesta"});
+    root->appendChild(laterEvasives);
+    root->appendChild(new Rule(QString(), Rule::Type(7)));
+    app.refreshNlpEngine();
+
+    QCOMPARE(engine->rules().count(), 2);
+    QCOMPARE(engine->rules().at(1).id(), 1u);
+    QVERIFY(engine->rules().at(1).input().isEmpty());
+    QCOMPARE(app.getResponse("hidden", matches), QStringLiteral("Otra respuesta"));
+    QVERIFY(matches.isEmpty());
+}
+
+void TestCoreApp::removedRuleIsNeverReported()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    QVERIFY(app.rootRule()->removeChildren(1, 1)); // no teaching afterwards
+
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Quien sos?", matches), QStringLiteral("Ebrimo"));
+    QCOMPARE(matches, CoreApp::MatchList({qMakePair(static_cast<const Rule *>(nullptr), 2)}));
+
+    QCOMPARE(app.getResponse("Hola", matches), QStringLiteral("Hola!"));
+    QCOMPARE(matches.first().first, app.rootRule()->child(0)->child(0));
+}
+
+void TestCoreApp::ruleTakingTheMemoryOfARemovedOneIsNotReported()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    Rule *greetings = app.rootRule()->child(0);
+    const Rule *removed = greetings->child(1);
+    QVERIFY(greetings->removeChildren(1, 1)); // no teaching afterwards
+    // A new rule is often given the memory just freed; it must not pass for the old one.
+    Rule *replacement = new Rule(QString(), {QStringLiteral("otra")}, {}, greetings);
+    greetings->appendChild(replacement);
+    if (replacement != removed)
+        qInfo("the new rule did not reuse the freed memory this time");
+
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Buenas", matches), QStringLiteral("Buenas, Como estas?"));
+    QCOMPARE(matches, CoreApp::MatchList({qMakePair(static_cast<const Rule *>(nullptr), 0)}));
+}
+
+void TestCoreApp::worksWithoutAnEngine()
+{
+    CoreApp app(static_cast<Qiv::Nlp::Engine *>(nullptr));
+    QVERIFY(app.load(RulesFile));
+    app.refreshNlpEngine();
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Hola", matches), QStringLiteral("ERROR: NLP Engine Not implemented"));
+    QVERIFY(matches.isEmpty());
+    app.close();
+}
+
+void TestCoreApp::fileHeaderIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("tree");
+
+    const QByteArray record = rulesRootRecord();
+    QTest::newRow("version 1") << header() + record << true << QStringList {"0 0 Rules [] []"};
+    QTest::newRow("version 2 reads like 1")
+        << header("00000002") + record << true << QStringList {"0 0 Rules [] []"};
+    QTest::newRow("header only") << header() << true << QStringList {"0 0  [] []"};
+    QTest::newRow("wrong magic") << fromHex("00766972 00000001") + record << false << QStringList();
+    QTest::newRow("version 0") << header("00000000") + record << false << QStringList();
+    QTest::newRow("negative version") << header("FFFFFFFF") + record << false << QStringList();
+    QTest::newRow("magic only") << fromHex("00766971") << false << QStringList();
+    QTest::newRow("empty file") << QByteArray() << false << QStringList();
+}
+
+void TestCoreApp::fileHeaderIsChecked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, tree);
+
+    writeFile(RulesFile, bytes);
+    auto *engine = new Qiv::Nlp::ExactMatchEngine();
+    CoreApp app(engine);
+    engine->setRules({Qiv::Nlp::Rule(0, {"x"}, {"y"})});
+
+    QCOMPARE(app.load(RulesFile), accepted);
+    QCOMPARE(describe(app.rootRule()), tree);
+    QVERIFY(!app.hasUnsavedChanges());
+    QVERIFY(engine->rules().isEmpty());
+    QCOMPARE(readFile(RulesFile), bytes);
+}
+
+void TestCoreApp::damagedFileLoadsAsFarAsItsData()
+{
+    // A string length far beyond the data, in a 20-byte file.
+    writeFile(RulesFile, header() + fromHex("7FFFFFFF 00410042 00430044"));
+    CoreApp app;
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), QStringList {"0 0  [] []"});
+
+    // Every cut of a valid file loads, and what it keeps is a prefix of the tree.
+    CoreApp builtIn;
+    builtIn.load(QStringLiteral("built-in.dat"));
+    QVERIFY(builtIn.save());
+    const QByteArray whole = readFile(QStringLiteral("built-in.dat"));
+    for (int length = 8; length <= whole.size(); ++length) {
+        writeFile(RulesFile, whole.left(length));
+        QVERIFY(app.load(RulesFile));
+        const QStringList tree = describe(app.rootRule());
+        QVERIFY2(!tree.isEmpty() && tree.count() <= BuiltInTree.count(),
+            qPrintable(QString::number(length)));
+        for (int i = 0; i + 1 < tree.count(); ++i)
+            QCOMPARE(tree.at(i), BuiltInTree.at(i));
+    }
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
+}
+
+void TestCoreApp::savedFileFollowsTheLayout()
+{
+    writeFile(RulesFile, header("00000002") + rulesRootRecord());
+    CoreApp app;
+    QVERIFY(app.load(RulesFile));
+    app.rootRule()->setName(QStringLiteral("Rules"));
+    QVERIFY(app.save());
+    QCOMPARE(readFile(RulesFile).toHex(' '), (header() + rulesRootRecord()).toHex(' '));
+}
+
+void TestCoreApp::saveThenLoadGivesTheSameTree()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    Rule *category = new Rule(QStringLiteral("Categoría ñandú"), Rule::ContainerRule);
+    category->appendChild(new Rule(QString(), {"¿Cómo estás?", "Привет *"}, {"Bien 😀", "日本語"}));
+    app.rootRule()->appendChild(category);
+    app.rootRule()->child(2)->setOutput({"Perdón, ¿qué?"});
+    QVERIFY(app.hasUnsavedChanges());
+    QVERIFY(app.save());
+    QVERIFY(!app.hasUnsavedChanges());
+
+    CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(describe(reloaded.rootRule()), describe(app.rootRule()));
+    QVERIFY(!reloaded.hasUnsavedChanges());
+    CoreApp::MatchList matches;
+    QCOMPARE(reloaded.getResponse("¿cómo ESTÁS?", matches).isEmpty(), false);
+    QCOMPARE(matches.first().first, reloaded.rootRule()->child(3)->child(0));
+}
+
+void TestCoreApp::failedSaveKeepsFileAndStatus_data()
+{
+    QTest::addColumn<QString>("filename");
+
+    QTest::newRow("directory below a regular file") << "plain/rules.dat";
+    QTest::newRow("name of a directory") << "folder";
+}
+
+void TestCoreApp::failedSaveKeepsFileAndStatus()
+{
+    QFETCH(QString, filename);
+
+    writeFile(QStringLiteral("plain"), "not a directory");
+    QVERIFY(QDir().mkpath(QStringLiteral("folder/inside")));
+
+    CoreApp app;
+    QVERIFY(app.load(filename));
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    QVERIFY(!app.save());
+    QVERIFY(app.hasUnsavedChanges());
+    QCOMPARE(app.rootRule()->child(0)->status(), Rule::Unsaved);
+    QCOMPARE(readFile(QStringLiteral("plain")), QByteArray("not a directory"));
+    QVERIFY(QFileInfo(QStringLiteral("folder/inside")).isDir());
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList({"folder", "plain"}));
+}
+
+void TestCoreApp::refusedFileIsKeptAsBackupOnce()
+{
+    const QByteArray refused = fromHex("00766972 00000001") + rulesRootRecord();
+    writeFile(RulesFile, refused);
+    QVERIFY(QDir().mkpath(BackupFile)); // the backup cannot be written at first
+
+    CoreApp app;
+    QVERIFY(!app.load(RulesFile));
+    QVERIFY(!app.rootRule());
+    app.useBuiltInRules();
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
+    QVERIFY(!app.hasUnsavedChanges());
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("hola", matches), QStringLiteral("Hola!"));
+
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    QVERIFY(!app.save());
+    QCOMPARE(readFile(RulesFile), refused);
+    QVERIFY(app.hasUnsavedChanges());
+
+    QVERIFY(QDir().rmdir(BackupFile));
+    QVERIFY(app.save());
+    QCOMPARE(readFile(BackupFile), refused);
+    CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(reloaded.rootRule()->child(0)->name(), QStringLiteral("Cambiado"));
+
+    // Later saves replace the rule file only; the backup stays the refused file.
+    app.rootRule()->child(0)->setName(QStringLiteral("Otra vez"));
+    QVERIFY(app.save());
+    QCOMPARE(readFile(BackupFile), refused);
+}
+
+void TestCoreApp::refusedFileIsKeptEvenWithoutATree()
+{
+    const QByteArray refused = header("00000000") + rulesRootRecord();
+    writeFile(RulesFile, refused);
+    CoreApp app;
+    QVERIFY(!app.load(RulesFile));
+    QVERIFY(app.save());
+    QCOMPARE(readFile(RulesFile), header());
+    QCOMPARE(readFile(BackupFile), refused);
+}
+
+void TestCoreApp::closeDropsRulesAndFileName()
+{
+    auto *engine = new Qiv::Nlp::ExactMatchEngine();
+    CoreApp app(engine);
+    app.load(RulesFile);
+    app.close();
+    QVERIFY(!app.rootRule());
+    QVERIFY(engine->rules().isEmpty());
+    QVERIFY(!app.hasUnsavedChanges());
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse("Hola", matches), QStringLiteral("Sorry, I don't understand that"));
+    QVERIFY(!app.save()); // no file name any more
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
+}
+
+void TestCoreApp::textsAreTranslatedInTheirContexts()
+{
+    ContextTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    CoreApp app;
+    app.load(RulesFile);
+    app.rootRule()->removeChildren(2, 1);
+    app.refreshNlpEngine();
+    CoreApp::MatchList matches;
+    const QString notUnderstood = app.getResponse("nada", matches);
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(app.rootRule()->name(), QStringLiteral("Qiv::BE::CoreApp: Rules"));
+    QCOMPARE(notUnderstood, QStringLiteral("QObject: Sorry, I don't understand that"));
+}
+
+QTEST_GUILESS_MAIN(TestCoreApp)
+#include "tst_coreapp.moc"

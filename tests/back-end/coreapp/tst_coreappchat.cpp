@@ -1,0 +1,144 @@
+// The facade's chat side without a server: creating, reusing and replacing chatbots and
+// relaying their errors. Answering through a live connection is in tst_chatserver.
+
+#include "back-end/coreapp.h"
+#include "back-end/defaultvirtualuser.h"
+#include "chat-adapters/xmppchatbot.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using Qiv::BE::CoreApp;
+using Qiv::BE::DefaultVirtualUser;
+using Qiv::CA::XmppChatbot;
+
+namespace {
+
+void appendLogLine(const QString &msg)
+{
+    QFile log(DefaultVirtualUser::logFileName());
+    QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Append));
+    log.write(QStringLiteral("01-02-12 10:00:00 ana -> Default: %1 +--> ok\n").arg(msg).toUtf8());
+}
+
+} // namespace
+
+class TestCoreAppChat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void disconnectingBeforeAnyChatbotDoesNothing();
+    void historyComesFromTheLogAtFirstRequest();
+    void otherNetworkReplacesChatbotSameNetworkReusesIt();
+    void chatbotErrorsAreRelayed_data();
+    void chatbotErrorsAreRelayed();
+    void unknownNetworkConnectsNothing();
+
+private:
+    std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
+    QTcpServer m_closed;
+};
+
+void TestCoreAppChat::initTestCase()
+{
+    // Nothing listens behind this port once it is closed: connecting fails at once and
+    // never leaves the machine.
+    QVERIFY(m_closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = m_closed.serverPort();
+    m_closed.close();
+    XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), port);
+}
+
+void TestCoreAppChat::init()
+{
+    m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
+    QVERIFY(m_workDir->isValid());
+}
+
+void TestCoreAppChat::cleanup()
+{
+    m_workDir.reset();
+}
+
+void TestCoreAppChat::disconnectingBeforeAnyChatbotDoesNothing()
+{
+    CoreApp app;
+    QSignalSpy disconnected(&app, &CoreApp::disconnected);
+    app.disconnectFromChat();
+    QCOMPARE(disconnected.size(), 0);
+    QVERIFY(!QFile::exists(DefaultVirtualUser::logFileName()));
+}
+
+void TestCoreAppChat::historyComesFromTheLogAtFirstRequest()
+{
+    appendLogLine(QStringLiteral("uno"));
+    appendLogLine(QStringLiteral("dos"));
+    CoreApp app;
+    const auto &entries = app.chatConversations().entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.last().msg, QStringLiteral("dos"));
+    QCOMPARE(&app.chatConversations(), &app.chatConversations());
+}
+
+// A new virtual user reads the log again; a reused one does not.
+void TestCoreAppChat::otherNetworkReplacesChatbotSameNetworkReusesIt()
+{
+    CoreApp app;
+    QCOMPARE(app.chatConversations().entries().size(), 0);
+
+    appendLogLine(QStringLiteral("uno"));
+    app.connectToChat(CoreApp::FbChat, QStringLiteral("bot"), QStringLiteral("pw"));
+    QCOMPARE(app.chatConversations().entries().size(), 0);
+
+    app.connectToChat(CoreApp::GTalkChat, QStringLiteral("bot"), QStringLiteral("pw"));
+    QCOMPARE(app.chatConversations().entries().size(), 1);
+
+    appendLogLine(QStringLiteral("dos"));
+    app.connectToChat(CoreApp::GTalkChat, QStringLiteral("bot"), QStringLiteral("pw"));
+    QCOMPARE(app.chatConversations().entries().size(), 1);
+
+    app.connectToChat(CoreApp::FbChat, QStringLiteral("bot"), QStringLiteral("pw"));
+    QCOMPARE(app.chatConversations().entries().size(), 2);
+}
+
+void TestCoreAppChat::chatbotErrorsAreRelayed_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("facebook") << int(CoreApp::FbChat);
+    QTest::newRow("google talk") << int(CoreApp::GTalkChat);
+}
+
+void TestCoreAppChat::chatbotErrorsAreRelayed()
+{
+    QFETCH(int, type);
+    CoreApp app;
+    app.chatConversations();
+    QSignalSpy errors(&app, &CoreApp::connectionError);
+    app.connectToChat(CoreApp::ChatType(type), QStringLiteral("bot"), QStringLiteral("pw"));
+    QVERIFY(errors.wait(5000));
+    QCOMPARE(errors.first().first().toInt(), 0);
+}
+
+void TestCoreAppChat::unknownNetworkConnectsNothing()
+{
+    appendLogLine(QStringLiteral("uno"));
+    CoreApp app;
+    QSignalSpy errors(&app, &CoreApp::connectionError);
+    app.connectToChat(CoreApp::ChatType(7), QStringLiteral("bot"), QStringLiteral("pw"));
+    QTest::qWait(500);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(app.chatConversations().entries().size(), 1);
+}
+
+QTEST_MAIN(TestCoreAppChat)
+#include "tst_coreappchat.moc"

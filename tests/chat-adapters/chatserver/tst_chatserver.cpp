@@ -1,0 +1,364 @@
+// The chatbot against a real XMPP server on loopback: logging in, answering, refusing
+// what must be refused, coming back after the server restarts, and a burst of messages.
+
+#include "back-end/coreapp.h"
+#include "back-end/defaultvirtualuser.h"
+#include "chat-adapters/gtalkchatbot.h"
+#include "back-end/rule/rule.h"
+#include "chat-adapters/xmppchatbot.h"
+
+#include "chatpeer.h"
+#include "support/xmpptestserver.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using Qiv::BE::Conversation;
+using Qiv::BE::CoreApp;
+using Qiv::BE::DefaultVirtualUser;
+using Qiv::BE::Rule;
+using Qiv::CA::XmppChatbot;
+
+namespace {
+
+const QString Password = QStringLiteral("secret");
+const QString BotUser = QStringLiteral("bot");
+
+class EchoEngine : public Qiv::Nlp::Engine
+{
+public:
+    const Qiv::Nlp::RuleList &rules() const override { return m_rules; }
+    Qiv::Nlp::RuleList &rules() override { return m_rules; }
+    void setRules(const Qiv::Nlp::RuleList &rules) override { m_rules = rules; }
+    QString getResponse(const QString &input, Qiv::Nlp::MatchList &matches) override
+    {
+        matches.append(qMakePair(Qiv::Nlp::RuleId(0), 0));
+        return QStringLiteral("echo: ") + input;
+    }
+    QStringList getAllResponses(const QString &input, Qiv::Nlp::MatchList &matches) override
+    {
+        return {getResponse(input, matches)};
+    }
+
+private:
+    Qiv::Nlp::RuleList m_rules;
+};
+
+// How far the first login has come when the chatbot is told to leave it.
+enum FirstLoginStage {
+    TcpConnecting, ///< the TCP connection is not yet reported established
+    ServerSilent, ///< connected to a server that never answers the stream header
+    LoggedIn
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FirstLoginStage)
+
+class TestChatServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void answersEachResourceAtItsOwnAddress();
+    void refusedLoginIsStreamErrorWithoutRetry();
+    void untrustedServerIsNotLoggedInTo();
+    void newLoginIsNotDisturbedByThePreviousOne_data();
+    void newLoginIsNotDisturbedByThePreviousOne();
+    void comesBackAfterServerRestart_data();
+    void comesBackAfterServerRestart();
+    void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
+    void facadeRelaysAndAnswersWithTheLastTaughtEvasives();
+
+private:
+    XmppChatbot *makeBot();
+    bool connectBot(XmppChatbot *bot);
+    QString botJid() const { return BotUser + QLatin1Char('@') + m_server.domain(); }
+
+    XmppTestServer m_server;
+    EchoEngine m_engine;
+    std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
+};
+
+void TestChatServer::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    for (const QString &user : {BotUser, QStringLiteral("ana"), QStringLiteral("ben")})
+        QVERIFY2(m_server.addAccount(user, Password), qPrintable(m_server.errorString()));
+}
+
+void TestChatServer::init()
+{
+    QVERIFY2(m_server.isRunning() || m_server.start(), qPrintable(m_server.errorString()));
+    m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
+    QVERIFY(m_workDir->isValid());
+    XmppChatbot::setServerOverride(m_server.host(), m_server.port());
+    XmppChatbot::setExtraCaCertificates({m_server.caCertificate()});
+}
+
+void TestChatServer::cleanup()
+{
+    m_workDir.reset();
+    XmppChatbot::clearServerOverride();
+    XmppChatbot::setExtraCaCertificates({});
+}
+
+XmppChatbot *TestChatServer::makeBot()
+{
+    auto *bot = new XmppChatbot(this);
+    bot->setVirtualUser(new DefaultVirtualUser(&m_engine));
+    return bot;
+}
+
+bool TestChatServer::connectBot(XmppChatbot *bot)
+{
+    QSignalSpy connected(bot, &XmppChatbot::connected);
+    bot->connectToServer(BotUser, Password, m_server.domain());
+    return connected.wait(10000);
+}
+
+void TestChatServer::answersEachResourceAtItsOwnAddress()
+{
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    ChatPeer home, work;
+    QVERIFY(home.login(m_server, QStringLiteral("ana"), Password, QStringLiteral("home")));
+    QVERIFY(work.login(m_server, QStringLiteral("ana"), Password, QStringLiteral("work")));
+
+    home.send(botJid(), QStringLiteral("from home"));
+    work.send(botJid(), QStringLiteral("from work"));
+    QVERIFY(home.waitForMessages(1, 10000));
+    QVERIFY(work.waitForMessages(1, 10000));
+    QTest::qWait(300);
+
+    QCOMPARE(home.received.size(), 1);
+    QCOMPARE(home.received.first().body(), QStringLiteral("echo: from home"));
+    QCOMPARE(work.received.size(), 1);
+    QCOMPARE(work.received.first().body(), QStringLiteral("echo: from work"));
+    const auto *user = dynamic_cast<DefaultVirtualUser *>(bot->virtualUser());
+    const QList<Conversation::Entry> &entries = user->chatConversations().entries();
+    QCOMPARE(entries.size(), 2);
+    for (const Conversation::Entry &entry : entries)
+        QCOMPARE(entry.from, QStringLiteral("ana@localhost"));
+}
+
+void TestChatServer::refusedLoginIsStreamErrorWithoutRetry()
+{
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+    bot->connectToServer(BotUser, QStringLiteral("wrong"), m_server.domain());
+    QVERIFY(errors.wait(10000));
+    QCOMPARE(errors.first().first().toInt(), 2);
+    QTest::qWait(3000);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(connected.size(), 0);
+}
+
+void TestChatServer::untrustedServerIsNotLoggedInTo()
+{
+    XmppChatbot::setExtraCaCertificates({});
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+    bot->connectToServer(BotUser, Password, m_server.domain());
+    QVERIFY(errors.wait(10000));
+    QCOMPARE(errors.first().first().toInt(), 0);
+    QTest::qWait(3000);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(connected.size(), 0);
+}
+
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne_data()
+{
+    QTest::addColumn<FirstLoginStage>("stage");
+    QTest::addColumn<bool>("disconnectFirst");
+    QTest::newRow("TCP connecting, disconnect, connect") << TcpConnecting << true;
+    QTest::newRow("TCP connecting, connect again at once") << TcpConnecting << false;
+    QTest::newRow("server silent, disconnect, connect") << ServerSilent << true;
+    QTest::newRow("server silent, connect again at once") << ServerSilent << false;
+    QTest::newRow("logged in, disconnect, connect") << LoggedIn << true;
+}
+
+// The first login goes to a local server that takes connections and never answers, or
+// to the real one; the new login always goes to the real one.
+void TestChatServer::newLoginIsNotDisturbedByThePreviousOne()
+{
+    QFETCH(FirstLoginStage, stage);
+    QFETCH(bool, disconnectFirst);
+    const int firstSessions = stage == LoggedIn ? 1 : 0;
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QSignalSpy accepted(&silent, &QTcpServer::newConnection);
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+
+    QTcpSocket *silentPeer = nullptr;
+    if (stage == LoggedIn) {
+        QVERIFY(connectBot(bot.data()));
+    } else {
+        XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), silent.serverPort());
+        bot->connectToServer(QStringLiteral("nobody"), Password, m_server.domain());
+    }
+    if (stage == ServerSilent) {
+        QVERIFY(accepted.wait(5000));
+        silentPeer = silent.nextPendingConnection();
+    }
+    if (disconnectFirst) {
+        bot->disconnectFromServer();
+        // Told at once, so that nothing contradicts a window already showing the end.
+        QCOMPARE(disconnected.size(), firstSessions);
+    }
+    XmppChatbot::setServerOverride(m_server.host(), m_server.port());
+    bot->connectToServer(BotUser, Password, m_server.domain());
+
+    QVERIFY(connected.size() > firstSessions || connected.wait(10000));
+    if (silentPeer)
+        QTRY_COMPARE(silentPeer->state(), QAbstractSocket::UnconnectedState);
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("new login"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("echo: new login"));
+    QCOMPARE(ana.received.size(), 1);
+
+    // Nothing of the first login may come out later, not even when its server goes.
+    while (silent.hasPendingConnections())
+        silent.nextPendingConnection()->abort();
+    if (silentPeer)
+        silentPeer->abort();
+    silent.close();
+    QTest::qWait(1500);
+    QCOMPARE(connected.size(), firstSessions + 1);
+    QCOMPARE(disconnected.size(), firstSessions);
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestChatServer::comesBackAfterServerRestart_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("shutdown notice") << int(XmppTestServer::Graceful);
+    QTest::newRow("killed") << int(XmppTestServer::Kill);
+}
+
+void TestChatServer::comesBackAfterServerRestart()
+{
+    QFETCH(int, mode);
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy disconnected(bot.data(), &XmppChatbot::disconnected);
+
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+
+    m_server.stop(XmppTestServer::StopMode(mode));
+    QVERIFY(disconnected.wait(5000));
+    // Retries meet a closed port for a while; they must go on after those failures.
+    QTest::qWait(2500);
+    QVERIFY(errors.size() >= 1);
+    QCOMPARE(connected.size(), 0);
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    QVERIFY(connected.wait(15000));
+    QCOMPARE(connected.size(), 1);
+
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("still there?"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("echo: still there?"));
+}
+
+void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
+{
+    const int perPeer = 500;
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    ChatPeer ana, ben;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    QVERIFY(ben.login(m_server, QStringLiteral("ben"), Password));
+
+    for (int i = 0; i < perPeer; ++i) {
+        ana.send(botJid(), QStringLiteral("ana %1").arg(i));
+        ben.send(botJid(), QStringLiteral("ben %1").arg(i));
+    }
+    QVERIFY(ana.waitForMessages(perPeer, 60000));
+    QVERIFY(ben.waitForMessages(perPeer, 60000));
+    QTest::qWait(500);
+
+    for (ChatPeer *peer : {&ana, &ben}) {
+        QCOMPARE(peer->received.size(), perPeer);
+        const QString name = peer == &ana ? QStringLiteral("ana") : QStringLiteral("ben");
+        for (int i = 0; i < perPeer; ++i)
+            QCOMPARE(peer->received.at(i).body(), QStringLiteral("echo: %1 %2").arg(name).arg(i));
+    }
+
+    const auto *user = dynamic_cast<DefaultVirtualUser *>(bot->virtualUser());
+    const QList<Conversation::Entry> &made = user->chatConversations().entries();
+    QCOMPARE(made.size(), 2 * perPeer);
+    QFile log(DefaultVirtualUser::logFileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QCOMPARE(text.count(QLatin1Char('\n')), 2 * perPeer);
+    const QList<Conversation::Entry> readBack = Conversation(text).entries();
+    QCOMPARE(readBack.size(), made.size());
+    QSet<QString> messages;
+    for (int i = 0; i < made.size(); ++i) {
+        QCOMPARE(readBack.at(i).msg, made.at(i).msg);
+        QCOMPARE(readBack.at(i).from, made.at(i).from);
+        QCOMPARE(readBack.at(i).response, made.at(i).response);
+        messages.insert(made.at(i).msg);
+    }
+    QCOMPARE(messages.size(), 2 * perPeer);
+}
+
+void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
+{
+    Qiv::CA::GTalkChatbot::setDomain(m_server.domain());
+    CoreApp app;
+    QVERIFY(app.load(QStringLiteral("rules.dat")));
+    QSignalSpy connected(&app, &CoreApp::connected);
+    QSignalSpy disconnected(&app, &CoreApp::disconnected);
+    QSignalSpy entries(&app, &CoreApp::newConversationEntry);
+    app.chatConversations();
+    // The Gmail suffix is dropped and the service's domain put in its place.
+    app.connectToChat(CoreApp::GTalkChat, BotUser + QStringLiteral("@gmail.com"), Password);
+    const bool loggedIn = connected.wait(10000);
+    Qiv::CA::GTalkChatbot::setDomain(Qiv::CA::GTalkChatbot::defaultDomain());
+    QVERIFY(loggedIn);
+
+    Rule *evasives = nullptr;
+    for (Rule *child : app.rootRule()->children())
+        if (child->type() == Rule::EvasivesRule)
+            evasives = child;
+    QVERIFY(evasives);
+    evasives->setOutput({QStringLiteral("solo esto")});
+    app.refreshNlpEngine();
+
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    ana.send(botJid(), QStringLiteral("xyzzy"));
+    QVERIFY(ana.waitForMessages(1, 5000));
+    QCOMPARE(ana.received.first().body(), QStringLiteral("solo esto"));
+    QCOMPARE(entries.size(), 1);
+    const auto entry = entries.first().first().value<Conversation::Entry>();
+    QCOMPARE(entry.msg, QStringLiteral("xyzzy"));
+    QCOMPARE(entry.match, false);
+
+    app.disconnectFromChat();
+    QVERIFY(disconnected.size() > 0 || disconnected.wait(5000));
+}
+
+QTEST_MAIN(TestChatServer)
+#include "tst_chatserver.moc"

@@ -1,0 +1,436 @@
+#include "front-end/conversationhistorywidget.h"
+
+#include "back-end/conversation.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QTableWidget>
+#include <QTranslator>
+#include <QtTest>
+
+using Qiv::BE::Conversation;
+
+namespace {
+
+const QString Me = QStringLiteral("bot@gmail.com");
+
+Conversation::Entry entry(
+    const QString &when, const QString &from, const QString &msg, bool match = true)
+{
+    return Conversation::Entry(QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+        from, Me, msg, QStringLiteral("re: ") + msg, match);
+}
+
+QImage imageOf(const QIcon &icon, int size)
+{
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage resourceImage(const QString &path, int size)
+{
+    return imageOf(QIcon(path), size);
+}
+
+QString cellText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class TestConversationHistoryWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tablesAreSetUp();
+    void firstEntryIsSelectedAndShown();
+    void sameUserSameDayJoinsTheConversation();
+    void otherUserOrDayStartsAConversation_data();
+    void otherUserOrDayStartsAConversation();
+    void selectingAConversationShowsOnlyItsExchanges();
+    void userCellShowsNameAndServiceIcon_data();
+    void userCellShowsNameAndServiceIcon();
+    void statusShowsWhetherARuleMatched_data();
+    void statusShowsWhetherARuleMatched();
+    void clearStartsAFreshHistory();
+    void rowsStayWholeUnderEverySortOrder_data();
+    void rowsStayWholeUnderEverySortOrder();
+    void messageRowsStayWholeUnderEverySortOrder();
+    void clickingAHeaderSortsByIt();
+
+private:
+    QList<Conversation::Entry> mixedHistory() const;
+    void verifyConversationRows() const;
+
+    ConversationHistoryWidget *m_widget = nullptr;
+    QTableWidget *m_conversations = nullptr;
+    QTableWidget *m_messages = nullptr;
+};
+
+void TestConversationHistoryWidget::init()
+{
+    m_widget = new ConversationHistoryWidget;
+    const QList<QTableWidget *> tables = m_widget->findChildren<QTableWidget *>();
+    QCOMPARE(tables.size(), 2);
+    m_conversations = qobject_cast<QTableWidget *>(m_widget->widget(0));
+    m_messages = qobject_cast<QTableWidget *>(m_widget->widget(1));
+    QVERIFY(m_conversations);
+    QVERIFY(m_messages);
+}
+
+void TestConversationHistoryWidget::cleanup()
+{
+    delete m_widget;
+}
+
+void TestConversationHistoryWidget::tablesAreSetUp()
+{
+    QCOMPARE(m_widget->orientation(), Qt::Horizontal);
+    QCOMPARE(m_conversations->columnCount(), 2);
+    QCOMPARE(m_conversations->horizontalHeaderItem(0)->text(), QStringLiteral("Date"));
+    QCOMPARE(m_conversations->horizontalHeaderItem(1)->text(), QStringLiteral("Username"));
+    QCOMPARE(m_messages->columnCount(), 4);
+    const QStringList headers {"Time", "Message", "Response", "Status"};
+    for (int column = 0; column < headers.size(); ++column) {
+        QCOMPARE(m_messages->horizontalHeaderItem(column)->text(), headers.at(column));
+    }
+    for (QTableWidget *table : {m_conversations, m_messages}) {
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(table->isSortingEnabled());
+        QVERIFY(table->horizontalHeader()->isSortIndicatorShown());
+        QVERIFY(table->horizontalHeader()->sectionsClickable());
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), 0);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(table->alternatingRowColors());
+        QVERIFY(table->horizontalHeader()->stretchLastSection());
+        QVERIFY(table->verticalHeader()->isHidden());
+        QCOMPARE(table->columnWidth(0), 60);
+    }
+}
+
+void TestConversationHistoryWidget::firstEntryIsSelectedAndShown()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:20:30", "ana@gmail.com", "hola"));
+
+    QCOMPARE(m_conversations->rowCount(), 1);
+    QCOMPARE(cellText(m_conversations, 0, 0), QStringLiteral("05/03/24"));
+    QCOMPARE(cellText(m_conversations, 0, 1), QStringLiteral("ana"));
+    QCOMPARE(m_conversations->item(0, 0)->data(Qt::UserRole).toString(),
+        QStringLiteral("05/03/24ana@gmail.com"));
+    QCOMPARE(m_conversations->item(0, 1)->data(Qt::UserRole).toString(),
+        QStringLiteral("05/03/24ana@gmail.com"));
+    QCOMPARE(m_conversations->currentRow(), 0);
+    QVERIFY(m_conversations->item(0, 0)->isSelected());
+
+    QCOMPARE(m_messages->rowCount(), 1);
+    QCOMPARE(cellText(m_messages, 0, 0), QStringLiteral("10:20:30"));
+    QCOMPARE(cellText(m_messages, 0, 1), QStringLiteral("hola"));
+    QCOMPARE(cellText(m_messages, 0, 2), QStringLiteral("re: hola"));
+    QCOMPARE(cellText(m_messages, 0, 3), QStringLiteral("Ok"));
+}
+
+void TestConversationHistoryWidget::sameUserSameDayJoinsTheConversation()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:20:30", "ana@gmail.com", "hola"));
+    m_widget->addConversationEntry(entry("2024-03-05 10:21:00", "bob@gmail.com", "hey"));
+    m_widget->addConversationEntry(entry("2024-03-05 23:59:00", "ana@gmail.com", "chau"));
+
+    QCOMPARE(m_conversations->rowCount(), 2);
+    QCOMPARE(m_messages->rowCount(), 2);
+    QStringList shown {cellText(m_messages, 0, 1), cellText(m_messages, 1, 1)};
+    shown.sort();
+    QCOMPARE(shown, (QStringList {"chau", "hola"}));
+}
+
+void TestConversationHistoryWidget::otherUserOrDayStartsAConversation_data()
+{
+    QTest::addColumn<QString>("secondWhen");
+    QTest::addColumn<QString>("secondFrom");
+
+    QTest::newRow("another user") << "2024-03-05 10:00:00"
+                                  << "bob@gmail.com";
+    QTest::newRow("next day across midnight") << "2024-03-06 00:01:00"
+                                              << "ana@gmail.com";
+    QTest::newRow("same day of another month") << "2024-04-05 23:59:00"
+                                               << "ana@gmail.com";
+}
+
+void TestConversationHistoryWidget::otherUserOrDayStartsAConversation()
+{
+    QFETCH(QString, secondWhen);
+    QFETCH(QString, secondFrom);
+
+    m_widget->addConversationEntry(entry("2024-03-05 23:59:00", "ana@gmail.com", "first"));
+    m_widget->addConversationEntry(entry(secondWhen, secondFrom, "second"));
+
+    QCOMPARE(m_conversations->rowCount(), 2);
+    QCOMPARE(m_messages->rowCount(), 1);
+    QCOMPARE(cellText(m_messages, 0, 1), QStringLiteral("first"));
+}
+
+void TestConversationHistoryWidget::selectingAConversationShowsOnlyItsExchanges()
+{
+    Conversation conversation;
+    conversation.append(entry("2024-03-05 10:00:00", "ana@gmail.com", "a1"));
+    conversation.append(entry("2024-03-05 10:01:00", "bob@gmail.com", "b1"));
+    conversation.append(entry("2024-03-05 10:02:00", "ana@gmail.com", "a2"));
+    conversation.append(entry("2024-03-05 10:03:00", "bob@gmail.com", "b2"));
+    ConversationHistoryWidget widget(conversation);
+    auto *conversations = qobject_cast<QTableWidget *>(widget.widget(0));
+    auto *messages = qobject_cast<QTableWidget *>(widget.widget(1));
+
+    for (int row = 0; row < conversations->rowCount(); ++row) {
+        conversations->selectRow(row);
+        const QString user = cellText(conversations, row, 1);
+        QCOMPARE(messages->rowCount(), 2);
+        for (int message = 0; message < 2; ++message) {
+            QVERIFY(cellText(messages, message, 1).startsWith(user.left(1)));
+        }
+        // A new exchange of the shown conversation appears at once, others only when chosen.
+        widget.addConversationEntry(entry("2024-03-05 11:00:00", user + "@gmail.com", "new"));
+        QCOMPARE(messages->rowCount(), 3);
+    }
+    QCOMPARE(conversations->rowCount(), 2);
+}
+
+void TestConversationHistoryWidget::userCellShowsNameAndServiceIcon_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("iconPath");
+
+    QTest::newRow("gmail") << "ana@gmail.com/home"
+                           << "ana"
+                           << ":/icons/gmail_24x24.png";
+    QTest::newRow("facebook") << "-1234@chat.facebook.com"
+                              << "-1234"
+                              << ":/icons/facebook_24x24.png";
+    QTest::newRow("other domain") << "ana@example.org"
+                                  << "ana"
+                                  << "";
+    QTest::newRow("no at sign") << "ana"
+                                << "ana"
+                                << "";
+    QTest::newRow("domain case matters") << "ana@GMAIL.com"
+                                         << "ana"
+                                         << "";
+}
+
+void TestConversationHistoryWidget::userCellShowsNameAndServiceIcon()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, name);
+    QFETCH(QString, iconPath);
+
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", from, "hi"));
+
+    const QTableWidgetItem *user = m_conversations->item(0, 1);
+    QCOMPARE(user->text(), name);
+    QCOMPARE(user->data(Qt::UserRole).toString(), QStringLiteral("05/03/24") + from);
+    if (iconPath.isEmpty()) {
+        QVERIFY(user->icon().isNull());
+    } else {
+        QCOMPARE(imageOf(user->icon(), 24), resourceImage(iconPath, 24));
+    }
+}
+
+void TestConversationHistoryWidget::statusShowsWhetherARuleMatched_data()
+{
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<bool>("spanish");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("iconPath");
+
+    QTest::newRow("matched") << true << false << "Ok"
+                             << ":/icons/match_16x16.png";
+    QTest::newRow("unmatched") << false << false << "Fail!"
+                               << ":/icons/no_match_16x16.png";
+    QTest::newRow("unmatched in Spanish")
+        << false << true << QString::fromUtf8("Falló!") << ":/icons/no_match_16x16.png";
+}
+
+void TestConversationHistoryWidget::statusShowsWhetherARuleMatched()
+{
+    QFETCH(bool, match);
+    QFETCH(bool, spanish);
+    QFETCH(QString, status);
+    QFETCH(QString, iconPath);
+
+    QTranslator translator;
+    if (spanish) {
+        QVERIFY(translator.load(QStringLiteral(":/strings/strings_es")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "ana", "hi", match));
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(cellText(m_messages, 0, 3), status);
+    QCOMPARE(imageOf(m_messages->item(0, 3)->icon(), 16), resourceImage(iconPath, 16));
+}
+
+void TestConversationHistoryWidget::clearStartsAFreshHistory()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "ana", "a1"));
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "bob", "b1"));
+    m_widget->clear();
+    QCOMPARE(m_conversations->rowCount(), 0);
+    QCOMPARE(m_messages->rowCount(), 0);
+
+    m_widget->addConversationEntry(entry("2024-03-05 10:05:00", "bob", "b2"));
+    QCOMPARE(m_conversations->rowCount(), 1);
+    QCOMPARE(m_conversations->currentRow(), 0);
+    QCOMPARE(m_messages->rowCount(), 1);
+    QCOMPARE(cellText(m_messages, 0, 1), QStringLiteral("b2"));
+}
+
+QList<Conversation::Entry> TestConversationHistoryWidget::mixedHistory() const
+{
+    // Users and dates chosen so that sorting by either column reorders the rows.
+    const QStringList users {"zoe@gmail.com", "ana@chat.facebook.com", "mia", "bob@gmail.com"};
+    const QStringList days {"2024-01-31", "2023-12-01", "2024-02-15", "2024-01-02"};
+    QList<Conversation::Entry> entries;
+    for (int i = 0; i < 12; ++i) {
+        entries.append(
+            entry(days.at(i % 4) + " 10:00:00", users.at((i + i / 4) % 4), QString::number(i)));
+    }
+    return entries;
+}
+
+void TestConversationHistoryWidget::verifyConversationRows() const
+{
+    for (int row = 0; row < m_conversations->rowCount(); ++row) {
+        const QString key = m_conversations->item(row, 0)->data(Qt::UserRole).toString();
+        QCOMPARE(m_conversations->item(row, 1)->data(Qt::UserRole).toString(), key);
+        QCOMPARE(cellText(m_conversations, row, 0), key.left(8));
+        QCOMPARE(cellText(m_conversations, row, 1), key.mid(8).section(QLatin1Char('@'), 0, 0));
+    }
+}
+
+void TestConversationHistoryWidget::rowsStayWholeUnderEverySortOrder_data()
+{
+    QTest::addColumn<bool>("oneByOne");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+
+    for (bool oneByOne : {false, true}) {
+        for (int column : {0, 1}) {
+            for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                QTest::addRow("%s, column %d, %s", oneByOne ? "added one by one" : "set at once",
+                    column, order == Qt::AscendingOrder ? "ascending" : "descending")
+                    << oneByOne << column << int(order);
+            }
+        }
+    }
+}
+
+void TestConversationHistoryWidget::rowsStayWholeUnderEverySortOrder()
+{
+    QFETCH(bool, oneByOne);
+    QFETCH(int, column);
+    QFETCH(int, order);
+
+    m_conversations->sortByColumn(column, Qt::SortOrder(order));
+    const QList<Conversation::Entry> entries = mixedHistory();
+    if (oneByOne) {
+        for (const Conversation::Entry &e : entries) {
+            m_widget->addConversationEntry(e);
+        }
+    } else {
+        Conversation conversation;
+        conversation.setEntries(entries);
+        m_widget->setConversation(conversation);
+    }
+
+    QCOMPARE(m_conversations->rowCount(), 12);
+    verifyConversationRows();
+    for (int row = 1; row < m_conversations->rowCount(); ++row) {
+        const QString previous = cellText(m_conversations, row - 1, column);
+        const QString current = cellText(m_conversations, row, column);
+        QVERIFY(order == Qt::AscendingOrder ? previous <= current : previous >= current);
+    }
+    // The first conversation stays the shown one, wherever sorting put it.
+    const int current = m_conversations->currentRow();
+    QCOMPARE(m_conversations->item(current, 0)->data(Qt::UserRole).toString(),
+        QStringLiteral("31/01/24zoe@gmail.com"));
+    QCOMPARE(m_messages->rowCount(), 1);
+    QCOMPARE(cellText(m_messages, 0, 1), QStringLiteral("0"));
+
+    for (int other : {1 - column, column}) {
+        for (Qt::SortOrder otherOrder : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            m_conversations->sortByColumn(other, otherOrder);
+            verifyConversationRows();
+        }
+    }
+}
+
+void TestConversationHistoryWidget::messageRowsStayWholeUnderEverySortOrder()
+{
+    const QStringList times {"10:00:05", "09:30:00", "23:15:40", "00:00:01", "12:00:00"};
+    for (int column = 0; column < 4; ++column) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            m_widget->clear();
+            m_messages->sortByColumn(column, order);
+            for (int i = 0; i < times.size(); ++i) {
+                m_widget->addConversationEntry(entry(
+                    "2024-03-05 " + times.at(i), "ana", QStringLiteral("m%1").arg(4 - i), i % 2));
+            }
+            QCOMPARE(m_messages->rowCount(), times.size());
+            for (int row = 0; row < m_messages->rowCount(); ++row) {
+                const int i = times.indexOf(cellText(m_messages, row, 0));
+                QVERIFY(i >= 0);
+                QCOMPARE(cellText(m_messages, row, 1), QStringLiteral("m%1").arg(4 - i));
+                QCOMPARE(cellText(m_messages, row, 2), QStringLiteral("re: m%1").arg(4 - i));
+                QCOMPARE(cellText(m_messages, row, 3),
+                    i % 2 ? QStringLiteral("Ok") : QStringLiteral("Fail!"));
+            }
+        }
+    }
+}
+
+void TestConversationHistoryWidget::clickingAHeaderSortsByIt()
+{
+    Conversation conversation;
+    conversation.setEntries(mixedHistory());
+    m_widget->setConversation(conversation);
+    m_widget->resize(800, 400);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+
+    const QString shownKey
+        = m_conversations->item(m_conversations->currentRow(), 0)->data(Qt::UserRole).toString();
+    QHeaderView *header = m_conversations->horizontalHeader();
+    const QPoint userHeader(
+        header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, userHeader);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), order);
+        QStringList users;
+        for (int row = 0; row < m_conversations->rowCount(); ++row) {
+            users.append(cellText(m_conversations, row, 1));
+        }
+        QStringList sorted = users;
+        std::stable_sort(sorted.begin(), sorted.end());
+        if (order == Qt::DescendingOrder) {
+            std::reverse(sorted.begin(), sorted.end());
+        }
+        QCOMPARE(users, sorted);
+        verifyConversationRows();
+        // Sorting keeps the shown conversation selected.
+        const int current = m_conversations->currentRow();
+        QCOMPARE(m_conversations->item(current, 0)->data(Qt::UserRole).toString(), shownKey);
+        QVERIFY(m_conversations->item(current, 0)->isSelected());
+        QCOMPARE(m_messages->rowCount(), 1);
+    }
+}
+
+QTEST_MAIN(TestConversationHistoryWidget)
+#include "tst_conversationhistorywidget.moc"
