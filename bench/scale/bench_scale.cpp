@@ -48,7 +48,7 @@ constexpr int StartupRules = 10000;
 constexpr int LogEntries = 100000;
 // A.L.I.C.E. requests per second on this machine before the interpreter kept its
 // templates compact and cached its split patterns (same inputs, trace log on).
-constexpr double AliceRequestsBefore = 18400;
+constexpr double AliceRequestsBefore = 22300;
 
 const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
 const QString InternalError = QStringLiteral("Internal Error!");

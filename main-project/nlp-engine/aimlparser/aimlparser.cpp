@@ -63,6 +63,19 @@ QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
 
 QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai)
 {
+    if (isSrai)
+        return answerRequest(input, matchedIds, true);
+    // The trace of a whole request goes to the device in one write when it ends: a
+    // flush per line cost as much as answering.
+    m_holdingLog = true;
+    const QString answer = answerRequest(input, matchedIds, false);
+    m_holdingLog = false;
+    writeLog(QString());
+    return answer;
+}
+
+QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai)
+{
     if (isSrai) {
         ++m_sraiDepth;
         if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
@@ -191,6 +204,10 @@ void AIMLParser::writeLog(const QString &message)
     // Without a device the stream would only buffer, growing without bound.
     if (!m_log.device())
         return;
-    m_log << message;
+    m_heldLog += message;
+    if (m_holdingLog)
+        return;
+    m_log << m_heldLog;
     m_log.flush();
+    m_heldLog.clear();
 }

@@ -104,6 +104,7 @@ private:
     void warnUnknownTag(const QString &name);
 
     // Response cycle
+    QString answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai);
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
     QString answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
         const QStringList &thatCaptures, const QStringList &topicCaptures);
@@ -135,6 +136,9 @@ private:
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
+    // Log text of the top-level request in progress, written when it ends.
+    QString m_heldLog;
+    bool m_holdingLog = false;
     // (wildcard node, word position) pairs that failed in the search in progress.
     QSet<QPair<const Node *, int>> m_failedWildcards;
     // Loaded documents stay whole while the interpreter lives: the leaves refer into
