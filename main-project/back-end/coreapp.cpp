@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <vector>
@@ -96,7 +97,6 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     : QObject(parent)
     , m_rootRule(nullptr)
     , m_nlpEngine(nlpEngine)
-    , m_nextRuleId(0)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
@@ -225,9 +225,8 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
 
 void CoreApp::forgetTaughtRules()
 {
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
+    m_taughtRules.clear();
+    m_taughtSerials.clear();
     m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
 }
@@ -282,10 +281,10 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
         case Rule::OrdinaryRule:
-            m_rulesHash.insert(m_nextRuleId, child);
-            m_ruleSerials.insert(m_nextRuleId, child->serial());
-            nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
-            ++m_nextRuleId;
+            nlpRules.append(
+                Nlp::Rule(Nlp::RuleId(m_taughtRules.size()), child->input(), child->output()));
+            m_taughtRules.push_back(child);
+            m_taughtSerials.push_back(child->serial());
             break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
@@ -303,10 +302,10 @@ const Rule *CoreApp::taughtRule(Nlp::RuleId id)
 {
     if (Rule::destroyedCount() != m_destroyedRulesAtCheck)
         forgetRemovedRules();
-    return m_rulesHash.value(id, nullptr);
+    return id < m_taughtRules.size() ? m_taughtRules[id] : nullptr;
 }
 
-/// Drops from m_rulesHash every rule that is no longer in the tree. The pointers
+/// Clears in m_taughtRules every rule that is no longer in the tree. The pointers
 /// themselves may dangle, so they are only compared, never read; the serial tells a
 /// removed rule from a new one that was given the same memory.
 void CoreApp::forgetRemovedRules()
@@ -316,12 +315,12 @@ void CoreApp::forgetRemovedRules()
         serialsInTree.insert(rule, rule->serial());
         return false;
     });
-    for (auto it = m_rulesHash.begin(); it != m_rulesHash.end();) {
-        const auto found = serialsInTree.constFind(it.value());
-        if (found == serialsInTree.constEnd() || found.value() != m_ruleSerials.value(it.key()))
-            it = m_rulesHash.erase(it);
-        else
-            ++it;
+    for (std::size_t id = 0; id < m_taughtRules.size(); ++id) {
+        if (!m_taughtRules[id])
+            continue;
+        const auto found = serialsInTree.constFind(m_taughtRules[id]);
+        if (found == serialsInTree.constEnd() || found.value() != m_taughtSerials[id])
+            m_taughtRules[id] = nullptr;
     }
     m_destroyedRulesAtCheck = Rule::destroyedCount();
 }

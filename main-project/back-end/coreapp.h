@@ -4,12 +4,13 @@
 #include "back-end/conversation.h"
 #include "nlp-engine/engine.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QIODevice;
 
@@ -88,11 +89,12 @@ private:
     QString m_filename;
     Rule *m_rootRule;
     Nlp::Engine *m_nlpEngine;
-    Nlp::RuleId m_nextRuleId;
-    QHash<Nlp::RuleId, const Rule *> m_rulesHash;
+    // The rules taught at the last teaching, by id (they are numbered from 0), null for
+    // one removed since; plain vectors, as they are rebuilt at every teaching.
+    std::vector<const Rule *> m_taughtRules;
     // The serial of each taught rule, and how many rules had been destroyed when
-    // m_rulesHash was last known to hold only rules of the tree.
-    QHash<Nlp::RuleId, quint64> m_ruleSerials;
+    // m_taughtRules was last known to hold only rules of the tree.
+    std::vector<quint64> m_taughtSerials;
     quint64 m_destroyedRulesAtCheck;
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
