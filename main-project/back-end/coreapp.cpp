@@ -215,7 +215,7 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
     if (nlpMatches.isEmpty()) {
         if (m_evasives.isEmpty())
             return QCoreApplication::translate("QObject", NotUnderstoodResponse);
-        return m_evasives.at(randomInt(0, m_evasives.count() - 1));
+        return randomElement(m_evasives);
     }
 
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();

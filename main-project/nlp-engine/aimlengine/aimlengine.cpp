@@ -12,9 +12,9 @@ namespace Nlp {
 
 namespace {
 
-const int InputIndexBits = 12;
-const qint32 InputIndexMask = 0xFFF;
-const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+constexpr int InputIndexBits = 12;
+constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
+constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
 
@@ -67,7 +67,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
 {
     QList<int> categoryIds;
     const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
-    if (answer == QLatin1String(AimlConstants::InternalError) || categoryIds.isEmpty())
+    if (answer == AimlConstants::InternalError || categoryIds.isEmpty())
         return QStringList();
     matches.append(decodeCategoryId(categoryIds.last()));
     return QStringList(answer);
@@ -75,8 +75,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
 
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules)
         appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
     document += QLatin1String("</aiml>");
@@ -156,8 +155,7 @@ void AimlEngine::replaceInterpreter()
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;

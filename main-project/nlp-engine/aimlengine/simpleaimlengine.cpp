@@ -10,17 +10,18 @@ namespace Nlp {
 namespace {
 
 // The keywords "if" and "else" are replaced by their translations before compiling.
-const char VariablePatternText[] = "\\[([A-Za-z_]+)\\]";
-const char IfElsePatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
-                                 "\\{\\s*else\\s*\\}(.+)";
-const char IfPatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)";
+constexpr QLatin1String VariablePatternText("\\[([A-Za-z_]+)\\]");
+constexpr QLatin1String IfElsePatternText(
+    "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
+    "\\{\\s*else\\s*\\}(.+)");
+constexpr QLatin1String IfPatternText("\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)");
 
-const char IfElseTemplate[]
-    = "<condition><li name=\"%1\" value=\"%2\">%3</li><li>%4</li></condition>";
-const char IfTemplate[] = "<condition><li name=\"%1\" value=\"%2\">%3</li></condition>";
+constexpr QLatin1String IfElseTemplate(
+    "<condition><li name=\"%1\" value=\"%2\">%3</li><li>%4</li></condition>");
+constexpr QLatin1String IfTemplate("<condition><li name=\"%1\" value=\"%2\">%3</li></condition>");
 
-const QString WildcardInPattern = QStringLiteral(" * ");
-const QString CapturedValue = QStringLiteral("<star/>");
+constexpr QLatin1String WildcardInPattern(" * ");
+constexpr QLatin1String CapturedValue("<star/>");
 
 QString storeCapturedValue(const QString &variableName)
 {
@@ -125,13 +126,13 @@ void SimpleAimlEngine::buildPatterns()
 {
     const QString ifKeyword = QObject::tr("if");
     const QString elseKeyword = QObject::tr("else");
-    QString ifElseText = QString::fromLatin1(IfElsePatternText);
+    QString ifElseText = QString(IfElsePatternText);
     ifElseText.replace(QLatin1String("if"), ifKeyword);
     ifElseText.replace(QLatin1String("else"), elseKeyword);
-    QString ifText = QString::fromLatin1(IfPatternText);
+    QString ifText = QString(IfPatternText);
     ifText.replace(QLatin1String("if"), ifKeyword);
 
-    m_variablePattern = caseInsensitivePattern(QString::fromLatin1(VariablePatternText));
+    m_variablePattern = caseInsensitivePattern(VariablePatternText);
     m_ifElsePattern = caseInsensitivePattern(ifElseText);
     m_ifPattern = caseInsensitivePattern(ifText);
 }
@@ -167,11 +168,11 @@ QString SimpleAimlEngine::conditionOf(const QString &output) const
     // everything from the next "{" on is dropped. One arg() call fills every marker, so a
     // "%" in the user's text is never taken for a marker.
     if (m_ifElsePattern.indexIn(output) >= 0)
-        return QString::fromLatin1(IfElseTemplate)
+        return QString(IfElseTemplate)
             .arg(m_ifElsePattern.cap(1), m_ifElsePattern.cap(2).trimmed(),
                 m_ifElsePattern.cap(3).trimmed(), m_ifElsePattern.cap(4).trimmed());
     if (m_ifPattern.indexIn(output) >= 0)
-        return QString::fromLatin1(IfTemplate)
+        return QString(IfTemplate)
             .arg(m_ifPattern.cap(1), m_ifPattern.cap(2).trimmed(), m_ifPattern.cap(3).trimmed());
     return output;
 }
