@@ -79,8 +79,10 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
     }
 
     const QString substituted = applySubstitutions(input);
-    if (!isSrai)
+    if (!isSrai) {
         prependBounded(m_inputHistory, substituted);
+        m_lastCategoryTrace = CategoryTrace();
+    }
 
     bool failed = false;
     const QString answer = answerSentences(substituted, matchedIds, failed);
@@ -115,7 +117,10 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
     for (int i = 0; i < sentences.size(); ++i) {
         if (i > 0)
             answer += QLatin1Char(' ');
-        const QString sentence = sentences.at(i).toLower();
+        // Normalised as patterns are, so that an apostrophe, "&" or any other character
+        // that a pattern loses cannot keep an input from meeting its own pattern.
+        QString sentence = sentences.at(i);
+        normalizeString(sentence);
         const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -145,6 +150,9 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, QList<in
 
     QStringList starCaptures;
     exactMatch(path, sentence, starCaptures);
+    m_lastCategoryTrace.starCaptures = starCaptures;
+    m_lastCategoryTrace.randomChoice = -1;
+    m_lastCategoryTrace.sraiDepth = m_sraiDepth;
 
     if (m_visitedTemplates.contains(leaf))
         return QLatin1String(AimlConstants::LoopDetected);

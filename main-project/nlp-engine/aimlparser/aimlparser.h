@@ -58,11 +58,29 @@ public:
     /// Writes the whole graph to the log.
     void dumpGraph();
 
+    /// What the category evaluated last took from its input: the text of each
+    /// wildcard of its pattern, and the item its template's "random" chose (counted
+    /// from 0; -1 when it has none). Reset at the start of every top-level request.
+    struct CategoryTrace
+    {
+        QStringList starCaptures;
+        int randomChoice = -1;
+        int sraiDepth = 0;
+    };
+    const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
+    /// The current value of a user variable; empty when unset. Reading creates nothing.
+    QString variable(const QString &name) const { return m_variables.value(name); }
+
+    /// The words of `text` as patterns are stored and inputs are matched: every
+    /// character but letters, digits, "*", "_" and the space dropped, lower case,
+    /// split at spaces.
+    static QStringList normalizedWords(const QString &text);
+
 private:
     friend class TestAimlParser;
 
     // Pattern graph
-    void normalizeString(QString &text);
+    static void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
     // Starts loading the memory that inserting `pattern` will first look at, so that
     // the rest of reading its category overlaps with the wait.
@@ -143,6 +161,7 @@ private:
     QList<QDomDocument> m_documents;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
+    CategoryTrace m_lastCategoryTrace;
 };
 
 #endif // QIV_AIMLPARSER_H

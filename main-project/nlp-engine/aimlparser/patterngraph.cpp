@@ -40,6 +40,13 @@ void AIMLParser::normalizeString(QString &text)
     text = result;
 }
 
+QStringList AIMLParser::normalizedWords(const QString &text)
+{
+    QString normalized = text;
+    normalizeString(normalized);
+    return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 namespace {
 
 /// Normalises the space-separated token starting at `c` into `buffer` and returns

@@ -155,6 +155,9 @@ QString AIMLParser::evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
         return QString();
     // Only the chosen item is evaluated, so the others' side effects never happen.
     int chosen = std::rand() % items.size();
+    // Only the template's own choice is traced, not one made in a recursive request.
+    if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
+        m_lastCategoryTrace.randomChoice = chosen;
     auto item = items.constBegin();
     while (chosen-- > 0)
         ++item;
