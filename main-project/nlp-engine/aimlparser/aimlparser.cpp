@@ -73,8 +73,10 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
     }
 
     const QString substituted = applySubstitutions(input);
-    if (!isSrai)
+    if (!isSrai) {
         prependBounded(m_inputHistory, substituted);
+        m_lastCategoryTrace = CategoryTrace();
+    }
 
     bool failed = false;
     const QString answer = answerSentences(substituted, matchedIds, failed);
@@ -109,7 +111,10 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
     for (int i = 0; i < sentences.size(); ++i) {
         if (i > 0)
             answer += QLatin1Char(' ');
-        const QString sentence = sentences.at(i).toLower();
+        // Normalised as patterns are, so that an apostrophe, "&" or any other character
+        // that a pattern loses cannot keep an input from meeting its own pattern.
+        QString sentence = sentences.at(i);
+        normalizeString(sentence);
         Context context(
             matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         m_failedWildcards.clear();
@@ -135,6 +140,9 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context 
     writeLog(matchLine + QLatin1Char('\n'));
 
     AimlFlatMatch::match(path, sentence, context.starCaptures);
+    m_lastCategoryTrace.starCaptures = context.starCaptures;
+    m_lastCategoryTrace.randomChoice = -1;
+    m_lastCategoryTrace.sraiDepth = m_sraiDepth;
 
     if (m_visitedTemplates.contains(leaf))
         return AimlConstants::LoopDetected;

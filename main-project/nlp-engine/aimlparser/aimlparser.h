@@ -57,6 +57,24 @@ public:
     /// Writes the whole graph to the log.
     void dumpGraph();
 
+    /// What the category evaluated last took from its input: the text of each
+    /// wildcard of its pattern, and the item its template's "random" chose (counted
+    /// from 0; -1 when it has none). Reset at the start of every top-level request.
+    struct CategoryTrace
+    {
+        QStringList starCaptures;
+        int randomChoice = -1;
+        int sraiDepth = 0;
+    };
+    const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
+    /// The current value of a user variable; empty when unset. Reading creates nothing.
+    QString variable(const QString &name) const { return m_variables.value(name); }
+
+    /// The words of `text` as patterns are stored and inputs are matched: every
+    /// character but letters, digits, "*", "_" and the space dropped, lower case,
+    /// split at spaces.
+    static QStringList normalizedWords(const QString &text);
+
 private:
     /// The state of one sentence of a request, shared by its search through the graph
     /// and the evaluation of the category found: the words, the that-sentence and topic
@@ -79,7 +97,7 @@ private:
     };
 
     // Pattern graph
-    void normalizeString(QString &text);
+    static void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Context &context);
@@ -137,6 +155,7 @@ private:
     QList<QDomDocument> m_documents;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
+    CategoryTrace m_lastCategoryTrace;
 };
 
 #endif // QIV_AIMLPARSER_H

@@ -29,12 +29,17 @@ void AIMLParser::normalizeString(QString &text)
     text = result;
 }
 
+QStringList AIMLParser::normalizedWords(const QString &text)
+{
+    QString normalized = text;
+    normalizeString(normalized);
+    return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
-    QString normalized = pattern;
-    normalizeString(normalized);
     Node *node = &m_root;
-    for (const QStringRef &word : normalized.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word : normalizedWords(pattern))
         node = childForWord(node, word);
     node->addLeaf(leaf);
 }

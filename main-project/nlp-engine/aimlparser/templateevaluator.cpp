@@ -145,7 +145,11 @@ QString AIMLParser::evaluateRandom(const QDomNode &node, Context &context)
     if (items.isEmpty())
         return QString();
     // Only the chosen item is evaluated, so the others' side effects never happen.
-    return evaluateNode(randomElement(items), context);
+    const int chosen = randomInt(0, int(items.size()) - 1);
+    // Only the template's own choice is traced, not one made in a recursive request.
+    if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
+        m_lastCategoryTrace.randomChoice = chosen;
+    return evaluateNode(items.at(chosen), context);
 }
 
 QString AIMLParser::evaluateCondition(const QDomNode &node, Context &context)

@@ -169,9 +169,14 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
     const QString whatsUp = category("WHAT'S UP", "up");
     QTest::newRow("apostrophe dropped from pattern") << whatsUp << "whats up"
                                                      << "up";
-    QTest::newRow("apostrophe kept in input") << whatsUp << "what's up" << InternalError;
-    QTest::newRow("input only lower-cased") << whatsUp << "WHATS UP"
-                                            << "up";
+    QTest::newRow("input normalised like the pattern") << whatsUp << "What's UP"
+                                                       << "up";
+    QTest::newRow("symbol-only input word dropped")
+        << category("ROCK AND ROLL", "music") << "rock & and < roll"
+        << "music";
+    QTest::newRow("capture of a normalised input")
+        << category("I AM *", "[<star/>]") << "i am o'neil -- jr"
+        << "[oneil jr]";
 
     QTest::newRow("star capture stops at first equal word") << category("* B", "[<star/>]") << "b b"
                                                             << "[]";
