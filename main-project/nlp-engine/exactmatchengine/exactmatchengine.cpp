@@ -66,8 +66,7 @@ QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &m
         const Rule &rule = m_rules.at(position.first);
         if (!equalIgnoringCase(rule.input().at(position.second), input))
             continue;
-        const QStringList &outputs = rule.output();
-        responses.append(outputs.at(randomInt(0, outputs.count() - 1)));
+        responses.append(randomElement(rule.output()));
         matches.append(qMakePair(rule.id(), position.second));
     }
     return responses;

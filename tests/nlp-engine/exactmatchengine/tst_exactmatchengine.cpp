@@ -180,7 +180,7 @@ void TestExactMatchEngine::answersLikeAScanOfEveryInput()
             for (int j = 0; j < rule.input().size(); ++j) {
                 if (rule.input().at(j).compare(query, Qt::CaseInsensitive) != 0)
                     continue;
-                scanResponses.append(rule.output().at(randomInt(0, rule.output().size() - 1)));
+                scanResponses.append(randomElement(rule.output()));
                 scanMatches.append(qMakePair(rule.id(), j));
             }
         }
