@@ -121,22 +121,24 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->m_that.isEmpty()
-            && !AimlFlatMatch::match(candidate->m_that, context.that, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_thatWords, context.thatWords, context.thatCaptures))
             continue;
         if (!candidate->m_topic.isEmpty()
-            && !AimlFlatMatch::match(candidate->m_topic, context.topic, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_topicWords, context.topicWords, context.topicCaptures))
             continue;
         return candidate;
     }
     return nullptr;
 }
 
-QString AIMLParser::patternPath(const Leaf *leaf)
+QStringList AIMLParser::patternWords(const Leaf *leaf)
 {
     QStringList words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
         words.prepend(node->word().toString());
-    return words.join(QLatin1Char(' '));
+    return words;
 }
 
 void AIMLParser::dumpGraph()
