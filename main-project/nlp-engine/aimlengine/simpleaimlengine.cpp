@@ -107,16 +107,18 @@ RuleList &SimpleAimlEngine::rules()
 void SimpleAimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
-    RuleList converted;
-    converted.reserve(m_rules.size());
-    for (const Rule &rule : qAsConst(m_rules)) {
-        try {
-            converted.append(convertRule(rule));
-        } catch (const std::exception &) {
-            // A rule that cannot be converted is not taught; the others still are.
-        }
+    teach(m_rules);
+}
+
+bool SimpleAimlEngine::taughtForm(const Rule &rule, Rule &taught) const
+{
+    try {
+        taught = convertRule(rule);
+        return true;
+    } catch (const std::exception &) {
+        // A rule that cannot be converted is not taught; the others still are.
+        return false;
     }
-    AimlEngine::setRules(converted);
 }
 
 RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
