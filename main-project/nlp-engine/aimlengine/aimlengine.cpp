@@ -199,7 +199,10 @@ bool AimlEngine::teachChanges(const RuleList &rules)
         if (old >= 0 && !m_taught[old].direct && m_taught[old].given.id() != rules.at(k).id())
             return false;
     }
+    // A run of new rules takes the orders of the old rules it replaces, one for one when
+    // there are as many; otherwise orders are spread over the gap its neighbours leave.
     std::vector<quint64> orders(newCount, 0);
+    std::vector<int> replaced(newCount, -1);
     for (int k = 0; k < newCount;) {
         if (oldIndexOf[k] >= 0) {
             orders[k] = m_taught[oldIndexOf[k]].order;
@@ -209,14 +212,23 @@ bool AimlEngine::teachChanges(const RuleList &rules)
         int end = k;
         while (end < newCount && oldIndexOf[end] < 0)
             ++end;
-        const quint64 before = k > 0 ? orders[k - 1] : 0;
-        const quint64 after = end < newCount ? m_taught[oldIndexOf[end]].order
-                                             : before + (quint64(end - k + 1) << OrderBits);
-        const quint64 step = (after - before) / quint64(end - k + 1);
-        if (step < MaxCategoriesPerRule)
-            return false;
-        for (int i = k; i < end; ++i)
-            orders[i] = before + step * quint64(i - k + 1);
+        const int oldBegin = k > 0 ? oldIndexOf[k - 1] + 1 : 0;
+        const int oldEnd = end < newCount ? oldIndexOf[end] : oldCount;
+        if (oldEnd - oldBegin == end - k) {
+            for (int i = k; i < end; ++i) {
+                replaced[i] = oldBegin + (i - k);
+                orders[i] = m_taught[replaced[i]].order;
+            }
+        } else {
+            const quint64 before = k > 0 ? orders[k - 1] : 0;
+            const quint64 after = end < newCount ? m_taught[oldIndexOf[end]].order
+                                                 : before + (quint64(end - k + 1) << OrderBits);
+            const quint64 step = (after - before) / quint64(end - k + 1);
+            if (step < MaxCategoriesPerRule)
+                return false;
+            for (int i = k; i < end; ++i)
+                orders[i] = before + step * quint64(i - k + 1);
+        }
         k = end;
     }
 
@@ -224,10 +236,6 @@ bool AimlEngine::teachChanges(const RuleList &rules)
     for (int k = 0; k < newCount; ++k) {
         if (oldIndexOf[k] >= 0)
             kept[oldIndexOf[k]] = true;
-    }
-    for (int i = 0; i < oldCount; ++i) {
-        if (!kept[i])
-            removeCategories(m_taught[i]);
     }
     std::vector<TaughtRule> updated;
     updated.reserve(newCount);
@@ -240,9 +248,18 @@ bool AimlEngine::teachChanges(const RuleList &rules)
         } else {
             updated.push_back(std::move(*next++));
             updated.back().order = orders[k];
-            addCategories(updated.back());
+            if (replaced[k] >= 0)
+                takeOverCategories(m_taught[replaced[k]], updated.back());
         }
         m_emptyPatterns += updated.back().emptyPatterns;
+    }
+    for (int i = 0; i < oldCount; ++i) {
+        if (!kept[i])
+            removeCategories(m_taught[i]);
+    }
+    for (int k = 0; k < newCount; ++k) {
+        if (oldIndexOf[k] < 0 && updated[k].leaves.isEmpty())
+            addCategories(updated[k]);
     }
     m_taught.swap(updated);
     return true;
@@ -300,6 +317,22 @@ void AimlEngine::addCategories(TaughtRule &rule)
         rule.leaves.append(m_parser->addCategory(category, rule.order + quint64(j)));
     }
     // The leaves hold what is still needed.
+    rule.categories.clear();
+}
+
+/// A rule changed in place whose patterns stayed the same keeps the categories of its
+/// former version, with the new template and identifiers: the graph is unchanged.
+void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
+{
+    if (!former.direct || !rule.direct || !former.included || !rule.included
+        || former.taught.input() != rule.taught.input()
+        || former.leaves.size() != rule.categories.size())
+        return;
+    rule.leaves.swap(former.leaves);
+    for (int j = 0; j < rule.leaves.size(); ++j) {
+        AIMLParser::setCategoryId(rule.leaves.at(j), rule.categories.at(j).id);
+        AIMLParser::setCategoryTemplate(rule.leaves.at(j), rule.categories.at(j).templateNode);
+    }
     rule.categories.clear();
 }
 

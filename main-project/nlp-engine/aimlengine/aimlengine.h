@@ -84,6 +84,7 @@ private:
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
     void addCategories(TaughtRule &rule);
+    void takeOverCategories(TaughtRule &former, TaughtRule &rule);
     void removeCategories(TaughtRule &rule);
     void relabel(TaughtRule &rule, RuleId id);
     void finishTeaching();

@@ -270,6 +270,11 @@ void AIMLParser::setCategoryId(Leaf *leaf, qint32 id)
     leaf->m_id = id;
 }
 
+void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
+{
+    leaf->m_template = templateNode;
+}
+
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
 {
     QFile file(fileName);

@@ -77,6 +77,7 @@ public:
     /// Takes a category out of the graph again, and the nodes that only it used.
     void removeCategory(Leaf *leaf);
     static void setCategoryId(Leaf *leaf, qint32 id);
+    static void setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode);
     /// Adds the categories of `aimlText` as loadAimlString() does, in document order
     /// with the orders `firstOrder`, `firstOrder` + 1, ..., appending their handles to
     /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was

@@ -60,10 +60,10 @@ void Node::removeChild(Node *child)
     *link = child->m_olderSibling;
     child->m_olderSibling = nullptr;
     --m_literalCount;
-    // The index has no removal of its own; rebuilding it is rare enough.
-    m_childIndex.reset();
     if (m_literalCount > LinearSearchLimit)
-        indexChildren();
+        m_childIndex->remove(child);
+    else
+        m_childIndex.reset();
 }
 
 void Node::indexChildren()
