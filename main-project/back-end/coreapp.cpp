@@ -160,8 +160,9 @@ void CoreApp::saveAs(const QString &filename)
 void CoreApp::close()
 {
     // The engine forgets its rules before the tree they were taken from is deleted.
+    m_nlpRules.clear();
     if (m_nlpEngine)
-        m_nlpEngine->setRules(Nlp::RuleList());
+        m_nlpEngine->setRules(m_nlpRules);
 
     if (m_chatbot) {
         m_chatbot->disconnectFromServer();
@@ -197,10 +198,11 @@ void CoreApp::refreshNlpEngine()
     if (!m_nlpEngine)
         return;
 
-    Nlp::RuleList nlpRules;
     if (m_rootRule)
-        buildNlpRulesOf(m_rootRule, nlpRules);
-    m_nlpEngine->setRules(nlpRules);
+        updateNlpRulesOf(m_rootRule);
+    while (m_nlpRules.size() > int(m_taughtRules.size()))
+        m_nlpRules.removeLast();
+    m_nlpEngine->setRules(m_nlpRules);
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)
@@ -330,22 +332,31 @@ void CoreApp::setupDefaultRules()
     m_rootRule->appendChild(makeEvasivesCategory());
 }
 
-void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
+/// Brings m_nlpRules up to the rules below `parent`, numbered in tree order. Entries
+/// that still hold the same texts are left alone: the lists are shared with the tree,
+/// so the comparison costs next to nothing, and an engine that teaches only what
+/// changed finds the rest untouched.
+void CoreApp::updateNlpRulesOf(const Rule *parent)
 {
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
-        case Rule::OrdinaryRule:
-            nlpRules.append(
-                Nlp::Rule(Nlp::RuleId(m_taughtRules.size()), child->input(), child->output()));
+        case Rule::OrdinaryRule: {
+            const auto id = Nlp::RuleId(m_taughtRules.size());
+            if (int(id) == m_nlpRules.size())
+                m_nlpRules.append(Nlp::Rule(id, child->input(), child->output()));
+            else if (m_nlpRules.at(int(id)).input() != child->input()
+                || m_nlpRules.at(int(id)).output() != child->output())
+                m_nlpRules[int(id)] = Nlp::Rule(id, child->input(), child->output());
             m_taughtRules.push_back(child);
             m_taughtSerials.push_back(child->serial());
             break;
+        }
         case Rule::EvasivesRule:
             m_evasives = child->output();
             setEvasivesToChatbot(m_evasives);
             break;
         case Rule::ContainerRule:
-            buildNlpRulesOf(child, nlpRules);
+            updateNlpRulesOf(child);
             break;
         }
     }

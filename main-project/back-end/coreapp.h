@@ -113,7 +113,7 @@ private:
     bool write(QIODevice *device);
     void markAllAsSaved();
     void setupDefaultRules();
-    void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
+    void updateNlpRulesOf(const Rule *parent);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
     void forgetTaughtRules();
@@ -131,6 +131,8 @@ private:
     // The rules taught at the last teaching, by id (they are numbered from 0), null for
     // one removed since; plain vectors, as they are rebuilt at every teaching.
     std::vector<const Rule *> m_taughtRules;
+    // What the engine was last taught, kept to be updated where the tree changed.
+    Nlp::RuleList m_nlpRules;
     // The serial of each taught rule, and how many rules had been destroyed when
     // m_taughtRules was last known to hold only rules of the tree.
     std::vector<quint64> m_taughtSerials;

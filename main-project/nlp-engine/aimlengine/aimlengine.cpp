@@ -65,6 +65,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     , m_documentLoadsAtTeaching(0)
     , m_emptyPatterns(0)
     , m_rulesCurrent(true)
+    , m_givenRulesCurrent(true)
     , m_logFile(QString::fromLatin1(LogFileName))
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
@@ -102,6 +103,7 @@ void AimlEngine::teach(const RuleList &rules)
 {
     m_hasLastMatch = false;
     m_rulesCurrent = false;
+    m_givenRulesCurrent = false;
     // A "learn" since the last teaching added categories of its own.
     if (m_graphFollowsRules && m_parser->documentLoads() == m_documentLoadsAtTeaching
         && teachChanges(rules)) {
@@ -379,6 +381,18 @@ const RuleList &AimlEngine::taughtRules() const
         m_rulesCurrent = true;
     }
     return m_rules;
+}
+
+RuleList &AimlEngine::givenRules() const
+{
+    if (!m_givenRulesCurrent) {
+        m_givenRules.clear();
+        m_givenRules.reserve(int(m_taught.size()));
+        for (const TaughtRule &rule : m_taught)
+            m_givenRules.append(rule.given);
+        m_givenRulesCurrent = true;
+    }
+    return m_givenRules;
 }
 
 QString AimlEngine::categoriesOf(const Rule &taught) const

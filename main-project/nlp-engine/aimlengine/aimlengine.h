@@ -65,6 +65,9 @@ protected:
     /// The form in which `rule` is taught; false leaves it out. Depends on the rule's
     /// texts and id only. AimlEngine teaches every rule as it is given.
     virtual bool taughtForm(const Rule &rule, Rule &taught) const;
+    /// The rules as last given to teach(); the list is built when asked for, so that
+    /// the caller's list is not shared and stays cheap for it to change.
+    RuleList &givenRules() const;
     const Sanitizer &sanitizer() const { return *m_sanitizer; }
     /// The current value of an interpreter variable; empty when unset.
     QString interpreterVariable(const QString &name) const;
@@ -106,9 +109,12 @@ private:
     bool m_graphFollowsRules;
     int m_documentLoadsAtTeaching;
     int m_emptyPatterns;
-    // The taught forms of the included rules, built when asked for.
+    // The taught forms of the included rules, and the rules as given, built when asked
+    // for.
     mutable RuleList m_rules;
     mutable bool m_rulesCurrent;
+    mutable RuleList m_givenRules;
+    mutable bool m_givenRulesCurrent;
     // Declared before the interpreter, which writes to it for its whole life.
     QFile m_logFile;
     AIMLParser *m_parser;

@@ -96,18 +96,17 @@ SimpleAimlEngine::SimpleAimlEngine(Sanitizer *sanitizer) : AimlEngine(sanitizer)
 
 const RuleList &SimpleAimlEngine::rules() const
 {
-    return m_rules;
+    return givenRules();
 }
 
 RuleList &SimpleAimlEngine::rules()
 {
-    return m_rules;
+    return givenRules();
 }
 
 void SimpleAimlEngine::setRules(const RuleList &rules)
 {
-    m_rules = rules;
-    teach(m_rules);
+    teach(rules);
 }
 
 bool SimpleAimlEngine::taughtForm(const Rule &rule, Rule &taught) const
@@ -132,9 +131,10 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     QPair<RuleId, int> match;
     if (!lastMatch(match))
         return trace;
-    const auto source = std::find_if(m_rules.cbegin(), m_rules.cend(),
+    const RuleList &given = givenRules();
+    const auto source = std::find_if(given.cbegin(), given.cend(),
         [&match](const Rule &r) { return r.id() == match.first; });
-    if (source == m_rules.cend())
+    if (source == given.cend())
         return trace;
     QStringList names;
     for (const QString &text : source->input() + source->output()) {
@@ -164,9 +164,10 @@ Rule SimpleAimlEngine::convertRule(const Rule &rule) const
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
 {
+    const RuleList &given = givenRules();
     const auto source = std::find_if(
-        m_rules.cbegin(), m_rules.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
-    if (source == m_rules.cend())
+        given.cbegin(), given.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
+    if (source == given.cend())
         return AimlEngine::plainTextOutput(rule);
     // Escaping leaves brackets and braces alone, so the escaped rule converts as before and
     // only the user's own texts lose their markup.

@@ -87,7 +87,6 @@ private:
     QString withVariableReferences(
         const QString &output, QString text, const QString &variableName) const;
 
-    RuleList m_rules;
     QRegExp m_variablePattern;
     QRegExp m_bracketedTextPattern;
     QRegExp m_ifElsePattern;
