@@ -142,7 +142,7 @@ void AimlEngine::teachAfresh(const RuleList &rules)
             m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
     } else {
         for (TaughtRule &rule : m_taught)
-            addCategories(rule);
+            addCategories(rule, true);
     }
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
@@ -261,7 +261,7 @@ bool AimlEngine::teachChanges(const RuleList &rules)
     }
     for (int k = 0; k < newCount; ++k) {
         if (oldIndexOf[k] < 0 && updated[k].leaves.isEmpty())
-            addCategories(updated[k]);
+            addCategories(updated[k], false);
     }
     m_taught.swap(updated);
     return true;
@@ -299,7 +299,9 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
     return isWellFormed(categoriesOf(rule.taught));
 }
 
-void AimlEngine::addCategories(TaughtRule &rule)
+/// Adds the rule's categories; `logEmptyPatterns` writes a pattern's warning where
+/// loading the document would, otherwise finishTeaching() writes them all.
+void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
 {
     if (!rule.included)
         return;
@@ -314,7 +316,7 @@ void AimlEngine::addCategories(TaughtRule &rule)
     rule.leaves.reserve(rule.categories.size());
     for (int j = 0; j < rule.categories.size(); ++j) {
         const AIMLParser::Category &category = rule.categories.at(j);
-        if (category.pattern.isEmpty())
+        if (logEmptyPatterns && category.pattern.isEmpty())
             m_parser->writeToLog(EmptyPatternWarning);
         rule.leaves.append(m_parser->addCategory(category, rule.order + quint64(j)));
     }
@@ -460,6 +462,11 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
     for (int i = 0; i < shared.size() && i < count; ++i)
         closest.append(shared.at(i).second);
     return closest;
+}
+
+QString AimlEngine::describeGraph() const
+{
+    return m_parser->describeGraph();
 }
 
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)

@@ -49,6 +49,9 @@ public:
     /// Compares the words of the sanitized input with those of every rule's inputs.
     QList<RuleId> closestRules(const QString &input, int count) const override;
 
+    /// The interpreter's categories as text (AIMLParser::describeGraph); a diagnostic.
+    QString describeGraph() const;
+
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized, outputs go in as they are.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
@@ -86,7 +89,7 @@ private:
     bool teachChanges(const RuleList &rules);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
-    void addCategories(TaughtRule &rule);
+    void addCategories(TaughtRule &rule, bool logEmptyPatterns);
     void takeOverCategories(TaughtRule &former, TaughtRule &rule);
     void removeCategories(TaughtRule &rule);
     void relabel(TaughtRule &rule, RuleId id);

@@ -57,6 +57,11 @@ public:
 
     /// Writes the whole graph to the log.
     void dumpGraph();
+    /// Every category in the graph, as text: for each node (literal children in order
+    /// of their words), its leaves in search order with their identifier, that, topic
+    /// and template. Two interpreters that answer alike from their graphs describe them
+    /// alike, however their categories were loaded. A diagnostic.
+    QString describeGraph() const;
 
     /// A category as loading reads it from a "category" element: its pattern (as
     /// written; normalised when it is filed), that-pattern and topic, identifier and
@@ -143,6 +148,7 @@ private:
     Leaf *matchLeaves(Node *node, Context &context);
     QStringList patternWords(const Leaf *leaf);
     void dumpNode(const Node *node, int depth, QString &text);
+    void describeNode(const Node *node, const QString &path, QString &text) const;
 
     // Template evaluation
     QString evaluateNode(const TemplateNode &node, Context &context);

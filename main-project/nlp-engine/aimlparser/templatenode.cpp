@@ -118,7 +118,10 @@ QString TemplateNode::toString() const
     if (m_kind == Text)
         return m_text.toHtmlEscaped();
     QString text = QLatin1Char('<') + m_name;
-    for (const QPair<QString, QString> &attribute : m_attributes)
+    // In order of their names, as a document keeps them in no particular order.
+    QVector<QPair<QString, QString>> attributes = m_attributes;
+    std::sort(attributes.begin(), attributes.end());
+    for (const QPair<QString, QString> &attribute : qAsConst(attributes))
         text += QStringLiteral(" %1=\"%2\"").arg(attribute.first, attribute.second.toHtmlEscaped());
     if (m_children.empty())
         return text + QLatin1String("/>");

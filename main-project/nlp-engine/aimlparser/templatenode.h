@@ -46,7 +46,8 @@ public:
 
     bool operator==(const TemplateNode &other) const;
     bool operator!=(const TemplateNode &other) const { return !(*this == other); }
-    /// The subtree as markup, for messages of tests and diagnostics.
+    /// The subtree as markup, attributes in order of their names, for tests and
+    /// diagnostics.
     QString toString() const;
 
 private:
