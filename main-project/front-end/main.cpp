@@ -21,6 +21,9 @@ QRect availableGeometryOfFirstScreen()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Names the program's one settings store.
+    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
 
     // Installed whatever the system language: the interface is always Spanish where the
     // catalogue has an entry.

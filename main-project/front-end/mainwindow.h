@@ -4,6 +4,7 @@
 #include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "chat-adapters/chatbot.h"
 
 #include <QItemSelection>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <QSize>
 
 class QCloseEvent;
+class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 
@@ -19,9 +21,24 @@ class MainWindow;
 }
 
 namespace Qiv {
+namespace CA {
+class PasswordKeyring;
+}
+
 namespace FE {
 
 class RuleTreeModel;
+
+/// The parts of the window's rule editor that a display mode shows.
+enum RuleEditorPart {
+    NoRuleEditorPart = 0,
+    CategoryNameEditor = 0x1,
+    InputEditor = 0x2,
+    OutputEditor = 0x4,
+    EditButtons = 0x8
+};
+Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
 /// the conversation history and the test chat. It owns the back-end facade.
@@ -55,8 +72,9 @@ private slots:
     void onClearTestConversationButtonPressed();
     void onConnectButtonPressed();
     void onConnectionOk();
-    void onConnectionError(int);
+    void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
     void onDisconnection();
+    void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
 
 private:
@@ -68,14 +86,20 @@ private:
         ChatDisconnectedUiMode = 4,
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
-        ChatConnectionOkUiMode = 7
+        ChatConnectionOkUiMode = 7,
+        ChatReconnectingUiMode = 8
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
         ConnectingState = 1,
         ConnectedState = 2,
-        ConnectionErrorState = 3
+        ConnectionErrorState = 3,
+        ReconnectingState = 4
     };
+    /// Whether the account fields can be changed and the button connects, or a connection
+    /// is under way or up and the button ends it.
+    enum ChatControls { ReadyToConnect, ConnectionActive };
+    enum BusyIndicator { NoBusyIndicator, ShowBusyIndicator };
 
     // Start-up
     void setupInitialState();
@@ -86,9 +110,9 @@ private:
 
     // Display modes
     void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown, bool buttonsShown);
-    void setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-        const QString &status, const QString &statusStyle);
+    void setRuleEditorsUiMode(RuleEditorParts shown);
+    void setChatUiMode(ChatControls controls, BusyIndicator busy, const QString &status,
+        const QString &statusStyle);
 
     // Selection
     BE::Rule *selectedRule();
@@ -109,6 +133,19 @@ private:
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
 
+    // Chat
+    BE::CoreApp::ChatType chosenChatType() const;
+    bool checkAccountFields();
+    void rememberAccount();
+    void startConnecting();
+    void askAboutRefusedCertificate();
+    QString describeCertificate(const QSslCertificate &certificate) const;
+    void showChatChoice();
+    void onKeyringAvailability(bool available, const QString &reason);
+    void onKeyringPasswordRead(const QString &address, const QString &password);
+    bool connectionActive() const;
+    bool askToQuitWhileConnected();
+
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
     void clearHighlights();
@@ -120,9 +157,8 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
-
-    // Lets the window's tests emit the facade's signals.
-    friend class MainWindowTestAccess;
+    CA::PasswordKeyring *keyring;
+    bool keyringAvailable;
 };
 
 } // namespace FE

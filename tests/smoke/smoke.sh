@@ -33,13 +33,17 @@ fail() {
     exit 1
 }
 
-"$chatbot" &
+# Without a session bus, so that the program's look for a keyring neither reaches the
+# user's nor starts one.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "$chatbot" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq "$WAIT_STEPS"); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \(/ { print $1; exit }')
+    # The 1x1 client-leader window of the toolkit bears the application's name as well,
+    # but no window class.
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \("/ { print $1; exit }')
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
     sleep 0.2
