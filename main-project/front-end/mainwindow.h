@@ -13,6 +13,7 @@
 class QCloseEvent;
 class QEvent;
 class QItemSelectionModel;
+class QLabel;
 
 namespace Ui {
 class MainWindow;
@@ -38,6 +39,15 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
+    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
+    /// the window to be replaced by one working in `path` (openFolderRequested).
+    void openFolder(const QString &path);
+
+signals:
+    /// The user chose to work in the folder `path`; the changes of this window are
+    /// saved or knowingly dropped.
+    void openFolderRequested(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -58,6 +68,8 @@ private slots:
     void onConnectionError(int);
     void onDisconnection();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onOpenFolderTriggered();
+    void onAboutTriggered();
 
 private:
     enum UiMode {
@@ -83,6 +95,7 @@ private:
     void loadRules();
     void connectSignals();
     void installEventFilters();
+    void showWorkFolder();
 
     // Display modes
     void setUiMode(UiMode mode);
@@ -108,6 +121,7 @@ private:
     void finishEditing();
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
+    bool askToSaveBeforeLeaving();
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
@@ -120,6 +134,7 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    QLabel *workFolderLabel;
 
     // Lets the window's tests emit the facade's signals.
     friend class MainWindowTestAccess;

@@ -17,6 +17,7 @@ struct Message
 const Message Catalogue[] = {
     {"MainWindow", " Facebook", " Facebook"},
     {"MainWindow", " Gmail or Google Talk", " Gmail o Google Talk"},
+    {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
     {"MainWindow", "Add category", "Agregar categoría"},
     {"MainWindow", "Add rule", "Agregar regla"},
     {"MainWindow", "Category name:", "Nombre de la categoría:"},
@@ -31,6 +32,9 @@ const Message Catalogue[] = {
     {"MainWindow", "Conversations", "Conversaciones"},
     {"MainWindow",
         "Conversations held with the chatbot:", "Conversaciones mantenidas con el chatbot:"},
+    {"MainWindow", "File", "Archivo"},
+    {"MainWindow", "Help", "Ayuda"},
+    {"MainWindow", "Open folder...", "Abrir carpeta..."},
     {"MainWindow", "Password:", "Contraseña:"},
     {"MainWindow", "Remove rule or category", "Borrar regla o categoría"},
     {"MainWindow", "Status:", "Estado:"},
@@ -63,10 +67,12 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Disconnected", "Desconectado"},
     {"Qiv::FE::MainWindow", "Do you want to save the changes in your hard drive?",
         "¿Deseas guardar los cambios en el disco duro?"},
+    {"Qiv::FE::MainWindow", "Folder: %1", "Carpeta: %1"},
     {"Qiv::FE::MainWindow", "If chatbot does not understand, it replies:",
         "Si el chatbot no entiende la pregunta responde:"},
     {"Qiv::FE::MainWindow", "Internal error", "Error interno"},
     {"Qiv::FE::MainWindow", "Invalid username", "Nombre de usuario inválido"},
+    {"Qiv::FE::MainWindow", "Open folder", "Abrir carpeta"},
     {"Qiv::FE::MainWindow", "Please provide a username", "Por favor ingrese un nombre de usuario"},
     {"Qiv::FE::MainWindow", "Remove category", "Borrar categoría"},
     {"Qiv::FE::MainWindow", "Remove rule", "Borrar regla"},
@@ -107,6 +113,42 @@ const Message Catalogue[] = {
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
     {"ConversationHistoryWidget", "Username", "Usuario"},
+    {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
+    {"Qiv::FE::AboutBox", "About Chatbot", "Acerca de Chatbot"},
+    {"Qiv::FE::AboutBox",
+        "<h3>Chatbot %1</h3><p>Build a rule-based chatbot, try it and put it on a chat "
+        "account.</p><p>Licence: %2</p><p>Libraries: %3</p>",
+        "<h3>Chatbot %1</h3><p>Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de "
+        "chat.</p><p>Licencia: %2</p><p>Bibliotecas: %3</p>"},
+    {"Qiv::App::WorkFolder", "'%1' is a file, not a folder.",
+        "'%1' es un archivo, no una carpeta."},
+    {"Qiv::App::WorkFolder", "The folder '%1' could not be created.",
+        "No se pudo crear la carpeta '%1'."},
+    {"Qiv::App::WorkFolder", "The folder '%1' cannot be written to.",
+        "No se puede escribir en la carpeta '%1'."},
+    {"Qiv::App::WorkFolder", "The folder '%1' could not be opened.",
+        "No se pudo abrir la carpeta '%1'."},
+    {"Qiv::App::CommandLine",
+        "Work in DIR (created if missing): the rules, the conversation log and the interpreter's "
+        "trace are kept there.",
+        "Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de "
+        "conversaciones y la traza del intérprete."},
+    {"Qiv::App::CommandLine", "DIR", "CARPETA"},
+    {"Qiv::App::CommandLine",
+        "Work in the user's data folder (%1), as the program does when started from the "
+        "application menu.",
+        "Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa "
+        "desde el menú de aplicaciones."},
+    {"Qiv::App::CommandLine",
+        "Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it "
+        "works in the current directory.",
+        "Crea un chatbot con reglas, lo prueba y responde en una cuenta XMPP. Sin opciones trabaja "
+        "en la carpeta actual."},
+    {"Qiv::App::CommandLine", "Unexpected argument '%1'.", "Argumento inesperado '%1'."},
+    {"Qiv::App::CommandLine", "--workdir and --%1 name two different folders; give only one.",
+        "--workdir y --%1 indican dos carpetas distintas; indique solo una."},
+    {"Qiv::App::CommandLine", "--workdir needs the name of a folder.",
+        "--workdir necesita el nombre de una carpeta."},
     {"Qiv::BE::CoreApp", "Rules", "Reglas"},
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
@@ -151,7 +193,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 75);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 95);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
@@ -201,7 +243,10 @@ void TestCatalogue::iconsAreUncompressedRgbaPngsOfTheirSize_data()
     const QList<QPair<const char *, int>> icons {{"add_category_32x32", 32}, {"add_rule_32x32", 32},
         {"remove_32x32", 32}, {"undo_24x24", 24}, {"teach_rule_24x24", 24}, {"clear_32x32", 32},
         {"facebook_24x24", 24}, {"gmail_24x24", 24}, {"rule_16x16", 16}, {"category_16x16", 16},
-        {"category_locked_16x16", 16}, {"match_16x16", 16}, {"no_match_16x16", 16}};
+        {"category_locked_16x16", 16}, {"match_16x16", 16}, {"no_match_16x16", 16},
+        {"chatbot_16x16", 16}, {"chatbot_22x22", 22}, {"chatbot_24x24", 24}, {"chatbot_32x32", 32},
+        {"chatbot_48x48", 48}, {"chatbot_64x64", 64}, {"chatbot_128x128", 128},
+        {"chatbot_256x256", 256}};
     for (const auto &icon : icons) {
         QTest::newRow(icon.first) << QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon.first))
                                   << icon.second;

@@ -99,6 +99,22 @@
         <source>Username:</source>
         <translation>Usuario:</translation>
     </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Open folder...</source>
+        <translation>Abrir carpeta...</translation>
+    </message>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::MainWindow</name>
@@ -268,6 +284,14 @@ The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
 La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Carpeta: %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
 </context>
 <context>
     <name>RuleInputWidget</name>
@@ -346,6 +370,74 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     <message>
         <source>if</source>
         <translation>Si</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::MainWindowHost</name>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Carpeta no abierta</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::AboutBox</name>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Build a rule-based chatbot, try it and put it on a chat account.&lt;/p&gt;&lt;p&gt;Licence: %2&lt;/p&gt;&lt;p&gt;Libraries: %3&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de chat.&lt;/p&gt;&lt;p&gt;Licencia: %2&lt;/p&gt;&lt;p&gt;Bibliotecas: %3&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::WorkFolder</name>
+    <message>
+        <source>'%1' is a file, not a folder.</source>
+        <translation>'%1' es un archivo, no una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be created.</source>
+        <translation>No se pudo crear la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' cannot be written to.</source>
+        <translation>No se puede escribir en la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be opened.</source>
+        <translation>No se pudo abrir la carpeta '%1'.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::CommandLine</name>
+    <message>
+        <source>Work in DIR (created if missing): the rules, the conversation log and the interpreter's trace are kept there.</source>
+        <translation>Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de conversaciones y la traza del intérprete.</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>Work in the user's data folder (%1), as the program does when started from the application menu.</source>
+        <translation>Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones.</translation>
+    </message>
+    <message>
+        <source>Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it works in the current directory.</source>
+        <translation>Crea un chatbot con reglas, lo prueba y responde en una cuenta XMPP. Sin opciones trabaja en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument '%1'.</source>
+        <translation>Argumento inesperado '%1'.</translation>
+    </message>
+    <message>
+        <source>--workdir and --%1 name two different folders; give only one.</source>
+        <translation>--workdir y --%1 indican dos carpetas distintas; indique solo una.</translation>
+    </message>
+    <message>
+        <source>--workdir needs the name of a folder.</source>
+        <translation>--workdir necesita el nombre de una carpeta.</translation>
     </message>
 </context>
 </TS>
