@@ -5,6 +5,7 @@
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
+#include "nlp-engine/rulefinding.h"
 
 #include <QHash>
 #include <QList>
@@ -37,6 +38,38 @@ public:
         XmppChat = 2 ///< any XMPP account: a full address and an optional server
     };
 
+    /// A problem of a taught rule (Nlp::RuleFinding), naming rules of the tree.
+    struct Finding
+    {
+        const Rule *rule = nullptr;
+        /// For a duplicate input: the rule that answers it.
+        const Rule *otherRule = nullptr;
+        Nlp::RuleFinding::Kind kind = Nlp::RuleFinding::NeverMatches;
+        Nlp::RuleFinding::Reason reason = Nlp::RuleFinding::NoReason;
+        Nlp::RuleFinding::Part part = Nlp::RuleFinding::WholeRule;
+        int index = -1;
+        QString message;
+    };
+
+    /// How one answer came about.
+    struct Explanation
+    {
+        /// The rule that answered; null when an evasive reply did.
+        const Rule *rule = nullptr;
+        int inputIndex = -1;
+        /// The words each wildcard of the matched input took.
+        QStringList captures;
+        /// The variables the rule uses and their values after answering.
+        QList<QPair<QString, QString>> variables;
+        /// Which of the rule's outputs, or of the evasive replies, was answered; -1 when
+        /// not known.
+        int replyIndex = -1;
+        /// For an evasive reply: the rules whose inputs share most words with the input.
+        QList<const Rule *> closestRules;
+    };
+    /// How many close rules an explanation of an evasive reply names.
+    static const int ClosestRuleCount = 3;
+
     /// Uses an exact-match engine of its own.
     explicit CoreApp(QObject *parent = nullptr);
     /// Takes ownership of `nlpEngine`.
@@ -60,6 +93,10 @@ public:
     bool hasUnsavedChanges() const;
     void refreshNlpEngine();
     QString getResponse(const QString &input, MatchList &matches);
+    /// The same answer, and how it came about.
+    QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
+    /// The problems of the rules as last taught, rule by rule in tree order.
+    QList<Finding> checkRules();
 
     /// Connects the chatbot for `type`: `user` is the user name of a service, or the
     /// full address of an XMPP account; `server` ("host" or "host:port", empty for
@@ -83,6 +120,8 @@ signals:
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
+    QString answer(const QString &input, MatchList &matches, Explanation *explanation);
+    void explainMatch(Explanation &explanation);
     bool read(QIODevice *device);
     bool write(QIODevice *device);
     void markAllAsSaved();

@@ -4,6 +4,7 @@
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
+#include "front-end/aboutbox.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -15,11 +16,15 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSslCertificate>
+#include <QStatusBar>
 
 namespace Qiv {
 namespace FE {
@@ -44,9 +49,11 @@ MainWindow::MainWindow(QWidget *parent)
     , connectionStatus(DisconnectedState)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
+    , workFolderLabel(new QLabel(this))
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
+    showWorkFolder();
     setupInitialState();
     loadRules();
     connectSignals();
@@ -75,6 +82,13 @@ QRect MainWindow::initialGeometry(const QSize &windowSize, const QSize &availabl
     const int width = qMin(windowSize.width(), int(MaxScreenFraction * available.width()));
     const int height = qMin(windowSize.height(), int(MaxScreenFraction * available.height()));
     return QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
+}
+
+void MainWindow::showWorkFolder()
+{
+    workFolderLabel->setObjectName(QStringLiteral("workFolderLabel"));
+    workFolderLabel->setText(tr("Folder: %1").arg(QDir::toNativeSeparators(QDir::currentPath())));
+    statusBar()->addPermanentWidget(workFolderLabel);
 }
 
 void MainWindow::setupInitialState()
@@ -181,6 +195,9 @@ void MainWindow::connectSignals()
     connect(
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+
+    connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
 }
 
 void MainWindow::installEventFilters()
@@ -617,34 +634,63 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!askToSaveBeforeLeaving()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+/// True when the window may go: nothing is unsaved, or the user saved or dropped it.
+bool MainWindow::askToSaveBeforeLeaving()
+{
     // Edits of variants and replies live only in the editors until they are taught;
-    // without this question closing would drop them without a word.
+    // without this question leaving would drop them without a word.
     if (ruleEdited) {
         askTeachOrUndo(selectedRule());
     }
     if (!coreApp->hasUnsavedChanges()) {
-        return;
+        return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
         tr("Do you want to save the changes in your hard drive?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) {
-        event->ignore();
-        return;
+        return false;
     }
-    if (answer == QMessageBox::Yes) {
-        if (!coreApp->save()) {
-            // Closing now would lose the user's changes without a word.
-            QMessageBox::critical(this, tr("Rules not saved"),
-                tr("The rules could not be saved in '%0'.\nThe window "
-                   "stays open so that your changes are not lost.")
-                    .arg(RulesFileName),
-                QMessageBox::Ok);
-            event->ignore();
-        }
-        return;
+    if (answer == QMessageBox::Yes && !coreApp->save()) {
+        // Leaving now would lose the user's changes without a word.
+        QMessageBox::critical(this, tr("Rules not saved"),
+            tr("The rules could not be saved in '%0'.\nThe window "
+               "stays open so that your changes are not lost.")
+                .arg(RulesFileName),
+            QMessageBox::Ok);
+        return false;
     }
-    QMainWindow::closeEvent(event);
+    return true;
+}
+
+// Folders and the program
+
+void MainWindow::onOpenFolderTriggered()
+{
+    const QString path = QFileDialog::getExistingDirectory(
+        this, tr("Open folder"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    if (!path.isEmpty()) {
+        openFolder(path);
+    }
+}
+
+void MainWindow::openFolder(const QString &path)
+{
+    if (askToSaveBeforeLeaving()) {
+        emit openFolderRequested(path);
+    }
+}
+
+void MainWindow::onAboutTriggered()
+{
+    AboutBox::show(this);
 }
 
 // Testing

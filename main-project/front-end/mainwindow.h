@@ -15,6 +15,7 @@ class QCloseEvent;
 class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
+class QLabel;
 
 namespace Ui {
 class MainWindow;
@@ -55,6 +56,15 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
+    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
+    /// the window to be replaced by one working in `path` (openFolderRequested).
+    void openFolder(const QString &path);
+
+signals:
+    /// The user chose to work in the folder `path`; the changes of this window are
+    /// saved or knowingly dropped.
+    void openFolderRequested(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +86,8 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onOpenFolderTriggered();
+    void onAboutTriggered();
 
 private:
     enum UiMode {
@@ -107,6 +119,7 @@ private:
     void loadRules();
     void connectSignals();
     void installEventFilters();
+    void showWorkFolder();
 
     // Display modes
     void setUiMode(UiMode mode);
@@ -132,6 +145,7 @@ private:
     void finishEditing();
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
+    bool askToSaveBeforeLeaving();
 
     // Chat
     BE::CoreApp::ChatType chosenChatType() const;
@@ -159,6 +173,7 @@ private:
     ConnectionStatus connectionStatus;
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
+    QLabel *workFolderLabel;
 };
 
 } // namespace FE

@@ -100,6 +100,22 @@
         <translation>Usuario:</translation>
     </message>
     <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Open folder...</source>
+        <translation>Abrir carpeta...</translation>
+    </message>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
+    <message>
         <source> Other XMPP account</source>
         <translation> Otra cuenta XMPP</translation>
     </message>
@@ -279,6 +295,14 @@ Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva
 The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
 La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Carpeta: %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
@@ -462,6 +486,133 @@ Disconnect and quit?</source>
     <message>
         <source>if</source>
         <translation>Si</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::MainWindowHost</name>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Carpeta no abierta</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::AboutBox</name>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Build a rule-based chatbot, try it and put it on a chat account.&lt;/p&gt;&lt;p&gt;Licence: %2&lt;/p&gt;&lt;p&gt;Libraries: %3&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de chat.&lt;/p&gt;&lt;p&gt;Licencia: %2&lt;/p&gt;&lt;p&gt;Bibliotecas: %3&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::WorkFolder</name>
+    <message>
+        <source>'%1' is a file, not a folder.</source>
+        <translation>'%1' es un archivo, no una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be created.</source>
+        <translation>No se pudo crear la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' cannot be written to.</source>
+        <translation>No se puede escribir en la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be opened.</source>
+        <translation>No se pudo abrir la carpeta '%1'.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::CommandLine</name>
+    <message>
+        <source>Work in DIR (created if missing): the rules, the conversation log and the interpreter's trace are kept there.</source>
+        <translation>Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de conversaciones y la traza del intérprete.</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>Work in the user's data folder (%1), as the program does when started from the application menu.</source>
+        <translation>Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones.</translation>
+    </message>
+    <message>
+        <source>Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it works in the current directory.</source>
+        <translation>Crea un chatbot con reglas, lo prueba y responde en una cuenta XMPP. Sin opciones trabaja en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument '%1'.</source>
+        <translation>Argumento inesperado '%1'.</translation>
+    </message>
+    <message>
+        <source>--workdir and --%1 name two different folders; give only one.</source>
+        <translation>--workdir y --%1 indican dos carpetas distintas; indique solo una.</translation>
+    </message>
+    <message>
+        <source>--workdir needs the name of a folder.</source>
+        <translation>--workdir necesita el nombre de una carpeta.</translation>
+    </message>
+</context>
+<context>
+    <name>RuleChecker</name>
+    <message>
+        <source>The rule has no input, so nothing can match it.</source>
+        <translation>La regla no tiene entrada, así que nada puede coincidir con ella.</translation>
+    </message>
+    <message>
+        <source>In the input %1, [%2] is not a variable: a variable name may only hold letters without accents and &quot;_&quot;. The input only matches someone writing that word.</source>
+        <translation>En la entrada %1, [%2] no es una variable: el nombre de una variable solo puede tener letras sin acentos y &quot;_&quot;. La entrada solo coincide si alguien escribe esa palabra.</translation>
+    </message>
+    <message>
+        <source>The input %1 has two variables, but an input may capture only one; the rule is never taught.</source>
+        <translation>La entrada %1 tiene dos variables, pero una entrada solo puede capturar una; la regla nunca se enseña.</translation>
+    </message>
+    <message>
+        <source>The input %1 captures [%2], but another input of the rule captures [%3]; a rule may capture only one variable, so it is never taught.</source>
+        <translation>La entrada %1 captura [%2], pero otra entrada de la regla captura [%3]; una regla solo puede capturar una variable, así que nunca se enseña.</translation>
+    </message>
+    <message>
+        <source>The input %1 has no letters or digits; punctuation and symbols are ignored when matching, so nothing can match it.</source>
+        <translation>La entrada %1 no tiene letras ni números; al comparar se ignoran la puntuación y los símbolos, así que nada puede coincidir con ella.</translation>
+    </message>
+    <message>
+        <source>The rule has no reply: when it matches, the chatbot answers nothing.</source>
+        <translation>La regla no tiene respuesta: cuando coincide, el chatbot no contesta nada.</translation>
+    </message>
+    <message>
+        <source>The reply %1 uses [%2], but no rule captures it, so it is always empty.</source>
+        <translation>La respuesta %1 usa [%2], pero ninguna regla la captura, así que siempre está vacía.</translation>
+    </message>
+    <message>
+        <source>The reply %1 uses [%2], which no input of this rule captures; it holds what the rule %3 captured last, or nothing.</source>
+        <translation>La respuesta %1 usa [%2], que ninguna entrada de esta regla captura; tiene lo último que capturó la regla %3, o nada.</translation>
+    </message>
+    <message>
+        <source>The reply %1 opens a condition that cannot be read, so it is sent as written. Write it as {%2 [name] = value} text {%3} other text.</source>
+        <translation>La respuesta %1 abre una condición que no se puede leer, así que se envía tal cual. Escríbala así: {%2 [nombre] = valor} texto {%3} otro texto.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, the text before the condition is never said: the condition takes the place of the whole reply.</source>
+        <translation>En la respuesta %1, el texto anterior a la condición nunca se dice: la condición reemplaza a toda la respuesta.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, the text from %2 on is never said: only the first condition of a reply is used, and {%3} needs a text after it.</source>
+        <translation>En la respuesta %1, el texto desde %2 nunca se dice: solo se usa la primera condición de una respuesta, y {%3} necesita un texto después.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, [%2] always holds at least one word here, so the text after {%3} is never said.</source>
+        <translation>En la respuesta %1, [%2] siempre tiene al menos una palabra aquí, así que el texto después de {%3} nunca se dice.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, [%2] is never empty here, so the text for an empty value is never said.</source>
+        <translation>En la respuesta %1, [%2] nunca está vacía aquí, así que el texto para un valor vacío nunca se dice.</translation>
+    </message>
+    <message>
+        <source>The input %1 is also an input of the rule %2, which is the one that answers it; this rule never does.</source>
+        <translation>La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta regla nunca lo hace.</translation>
     </message>
 </context>
 <context>
