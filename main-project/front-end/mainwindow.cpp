@@ -630,7 +630,10 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (connectionActive() && !askToQuitWhileConnected()) {
+    if (connectionActive()
+        && !askToDisconnect(tr("Quit"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Closing the window disconnects it.\nDisconnect and quit?"))) {
         event->ignore();
         return;
     }
@@ -683,6 +686,12 @@ void MainWindow::onOpenFolderTriggered()
 
 void MainWindow::openFolder(const QString &path)
 {
+    if (connectionActive()
+        && !askToDisconnect(tr("Open folder"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Opening another folder disconnects it.\nDisconnect and open the folder?"))) {
+        return;
+    }
     if (askToSaveBeforeLeaving()) {
         emit openFolderRequested(path);
     }
@@ -954,13 +963,11 @@ bool MainWindow::connectionActive() const
         || connectionStatus == ReconnectingState;
 }
 
-bool MainWindow::askToQuitWhileConnected()
+bool MainWindow::askToDisconnect(const QString &title, const QString &question)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
-        tr("The chatbot is connected to the chat and answers the people who write to it. "
-           "Closing the window disconnects it.\nDisconnect and quit?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

@@ -158,7 +158,8 @@ private:
     void onKeyringAvailability(bool available, const QString &reason);
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
-    bool askToQuitWhileConnected();
+    /// Whether the user lets the chat connection go for what `question` names.
+    bool askToDisconnect(const QString &title, const QString &question);
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);

@@ -408,6 +408,12 @@ Disconnect and quit?</source>
         <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
 ¿Desconectar y salir?</translation>
     </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.
+Disconnect and open the folder?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
+¿Desconectar y abrir la carpeta?</translation>
+    </message>
 </context>
 <context>
     <name>RuleInputWidget</name>
