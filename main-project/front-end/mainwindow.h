@@ -2,6 +2,7 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 
@@ -13,6 +14,8 @@
 class QCloseEvent;
 class QEvent;
 class QItemSelectionModel;
+class QLabel;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -58,6 +61,9 @@ private slots:
     void onConnectionError(int);
     void onDisconnection();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
 
 private:
     enum UiMode {
@@ -81,6 +87,8 @@ private:
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
 
@@ -109,6 +117,10 @@ private:
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
 
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
+
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
     void clearHighlights();
@@ -120,6 +132,10 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 
     // Lets the window's tests emit the facade's signals.
     friend class MainWindowTestAccess;

@@ -2,6 +2,7 @@
 #include "back-end/coreapp.h"
 #include "chat-adapters/fbchatbot.h"
 #include "chat-adapters/gtalkchatbot.h"
+#include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
 #include "mainwindowtestaccess.h"
 #include "support/modalanswerer.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <QXmppClient.h>
@@ -70,6 +72,7 @@ private slots:
     void connectionStates_data();
     void connectionStates();
     void conversationsTabShowsTheLogAndEachNewExchange();
+    void statusBarWarnsWhileTheLogCannotBeWritten();
     void answersChatMessagesFromALocalServer_data();
     void answersChatMessagesFromALocalServer();
 
@@ -294,6 +297,9 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
 
     startWindow();
 
+    // The log is read on a thread of its own.
+    const auto *history = widget<ConversationHistoryWidget>("conversationHistory");
+    QTRY_VERIFY(history->isLogLoaded());
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
 
@@ -304,6 +310,31 @@ void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
 
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Buenas", "Hola", "zzz"}));
+}
+
+void TestMainWindowChat::statusBarWarnsWhileTheLogCannotBeWritten()
+{
+    startWindow();
+    auto *warning = widget<QLabel>("conversationLogWarning");
+    QVERIFY(warning->isHidden());
+
+    // A directory in the log's place: no line can be appended, even by root.
+    QVERIFY(QDir().mkdir(ConversationLog));
+    Qiv::BE::ConversationLog &log
+        = MainWindowTestAccess::coreApp(m_window.get())->conversationLog();
+    const Conversation::Entry entry(QDateTime::currentDateTime(), QStringLiteral("ana@localhost"),
+        QStringLiteral("Default"), QStringLiteral("Hola"), QStringLiteral("Hola!"), true);
+    QVERIFY(!log.append(entry.toString()));
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().contains(QStringLiteral("registro de conversaciones")));
+
+    // The minute timer tries again; the warning goes once the line is written.
+    QVERIFY(QDir().rmdir(ConversationLog));
+    QMetaObject::invokeMethod(widget<QTimer>("autosaveTimer"), "timeout");
+    QVERIFY(warning->isHidden());
+    QFile written(ConversationLog);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), entry.toString().toUtf8() + '\n');
 }
 
 void TestMainWindowChat::answersChatMessagesFromALocalServer_data()
