@@ -37,6 +37,12 @@ QString ConversationLog::defaultFileName()
     return LogFileName;
 }
 
+bool ConversationLog::create()
+{
+    QFile file(m_fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
 bool ConversationLog::append(const QString &line)
 {
     QByteArray bytes = line.toUtf8();

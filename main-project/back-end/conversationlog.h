@@ -34,6 +34,9 @@ public:
     /// How many lines wait to be written.
     int pendingLineCount() const { return m_pending.size(); }
 
+    /// Creates the file when it is missing, as the program does at start; false when it
+    /// cannot be written.
+    bool create();
     /// Writes the waiting lines, then `line`; true when all are in the file.
     bool append(const QString &line);
     /// Writes the waiting lines; true when none is left.

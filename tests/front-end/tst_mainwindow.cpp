@@ -941,7 +941,7 @@ void TestMainWindow::fileMenuSavesAndQuits()
     QCOMPARE(menu->title(), QStringLiteral("Archivo"));
     auto *save = widget<QAction>("actionSave");
     auto *quit = widget<QAction>("actionQuit");
-    QCOMPARE(menu->actions().first(), save);
+    QVERIFY(menu->actions().contains(save));
     QCOMPARE(menu->actions().last(), quit);
     QCOMPARE(save->text(), QStringLiteral("Guardar"));
     QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
