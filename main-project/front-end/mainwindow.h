@@ -2,6 +2,7 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
@@ -16,6 +17,7 @@ class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 class QLabel;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -86,6 +88,9 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
 
@@ -117,6 +122,8 @@ private:
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
     void showWorkFolder();
@@ -161,6 +168,10 @@ private:
     /// Whether the user lets the chat connection go for what `question` names.
     bool askToDisconnect(const QString &title, const QString &question);
 
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
+
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
     void clearHighlights();
@@ -175,6 +186,10 @@ private:
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 };
 
 } // namespace FE

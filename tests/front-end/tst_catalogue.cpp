@@ -153,75 +153,86 @@ const Message Catalogue[] = {
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
     {"QObject", "if", "Si"},
-    {"MainWindow", " Other XMPP account", " Otra cuenta XMPP"},
-    {"MainWindow", "Server (optional):", "Servidor (opcional):"},
-    {"MainWindow", "Remember password", "Recordar contraseña"},
-    {"Qiv::CA::Chatbot", "wrong user name or password", "usuario o contraseña incorrectos"},
-    {"Qiv::CA::Chatbot", "server not found", "servidor no encontrado"},
-    {"Qiv::CA::Chatbot", "server not reachable", "servidor no alcanzable"},
-    {"Qiv::CA::Chatbot", "certificate not trusted", "certificado no confiable"},
-    {"Qiv::CA::Chatbot", "certificate changed", "el certificado cambió"},
-    {"Qiv::CA::Chatbot", "the server offers no encryption", "el servidor no ofrece cifrado"},
-    {"Qiv::CA::Chatbot", "no answer from the server", "sin respuesta del servidor"},
+    {"MainWindow", " Other XMPP account",
+        " Otra cuenta XMPP"},
+    {"MainWindow", "Server (optional):",
+        "Servidor (opcional):"},
+    {"MainWindow", "Remember password",
+        "Recordar contraseña"},
+    {"Qiv::CA::Chatbot", "wrong user name or password",
+        "usuario o contraseña incorrectos"},
+    {"Qiv::CA::Chatbot", "server not found",
+        "servidor no encontrado"},
+    {"Qiv::CA::Chatbot", "server not reachable",
+        "servidor no alcanzable"},
+    {"Qiv::CA::Chatbot", "certificate not trusted",
+        "certificado no confiable"},
+    {"Qiv::CA::Chatbot", "certificate changed",
+        "el certificado cambió"},
+    {"Qiv::CA::Chatbot", "the server offers no encryption",
+        "el servidor no ofrece cifrado"},
+    {"Qiv::CA::Chatbot", "no answer from the server",
+        "sin respuesta del servidor"},
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
-    {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
-    {"Qiv::FE::MainWindow", "Reconnecting...", "Reconectando..."},
-    {"Qiv::FE::MainWindow", "Invalid address", "Dirección inválida"},
-    {"Qiv::FE::MainWindow",
-        "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
-        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo "
-        "bot@example.org."},
-    {"Qiv::FE::MainWindow", "Invalid server", "Servidor inválido"},
-    {"Qiv::FE::MainWindow",
-        "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave "
-        "it empty to find it from the address.",
-        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo "
-        "vacío para encontrarlo a partir de la dirección."},
-    {"Qiv::FE::MainWindow", "Certificate changed", "Certificado cambiado"},
-    {"Qiv::FE::MainWindow",
-        "The server of %1 presented a different certificate from the one you trusted, so the "
-        "connection was refused. Someone may be intercepting the connection, or the server's "
-        "certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint "
-        "(SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the "
-        "server's administrator confirms the change.",
-        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la "
-        "conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado "
-        "del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada "
-        "(SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el "
-        "administrador del servidor confirma el cambio."},
-    {"Qiv::FE::MainWindow", "Untrusted certificate", "Certificado no confiable"},
-    {"Qiv::FE::MainWindow",
-        "The server of %1 presented a certificate that no trusted authority vouches "
-        "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the "
-        "server's administrator gives you. Trust this certificate for %1?",
-        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza "
-        "respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el "
-        "administrador del servidor. ¿Confiar en este certificado para %1?"},
+    {"Qiv::CA::Chatbot", "invalid address or server",
+        "dirección o servidor inválidos"},
+    {"Qiv::FE::MainWindow", "Reconnecting...",
+        "Reconectando..."},
+    {"Qiv::FE::MainWindow", "Invalid address",
+        "Dirección inválida"},
+    {"Qiv::FE::MainWindow", "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
+        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org."},
+    {"Qiv::FE::MainWindow", "Invalid server",
+        "Servidor inválido"},
+    {"Qiv::FE::MainWindow", "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.",
+        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección."},
+    {"Qiv::FE::MainWindow", "Certificate changed",
+        "Certificado cambiado"},
+    {"Qiv::FE::MainWindow", "The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the server's administrator confirms the change.",
+        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada (SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio."},
+    {"Qiv::FE::MainWindow", "Untrusted certificate",
+        "Certificado no confiable"},
+    {"Qiv::FE::MainWindow", "The server of %1 presented a certificate that no trusted authority vouches for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the server's administrator gives you. Trust this certificate for %1?",
+        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?"},
     {"Qiv::FE::MainWindow", "Subject: %1\nIssuer: %2\nValid from %3 to %4",
         "Sujeto: %1\nEmisor: %2\nVálido desde %3 hasta %4"},
-    {"Qiv::FE::MainWindow", "user@domain", "usuario@dominio"},
-    {"Qiv::FE::MainWindow", "host or host:port", "host o host:puerto"},
+    {"Qiv::FE::MainWindow", "user@domain",
+        "usuario@dominio"},
+    {"Qiv::FE::MainWindow", "host or host:port",
+        "host o host:puerto"},
     {"Qiv::FE::MainWindow", "Looking for the desktop's keyring...",
         "Buscando el llavero del escritorio..."},
     {"Qiv::FE::MainWindow", "Keeps the password in the desktop's keyring, never in a file.",
         "Guarda la contraseña en el llavero del escritorio, nunca en un archivo."},
-    {"Qiv::FE::MainWindow",
-        "No keyring service (such as GNOME Keyring or KWallet) is available, so the password "
-        "cannot be remembered.",
-        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la "
-        "contraseña no se puede recordar."},
-    {"Qiv::FE::MainWindow", "Quit", "Salir"},
-    {"Qiv::FE::MainWindow",
-        "The chatbot is connected to the chat and answers the people who write to it. Closing the "
-        "window disconnects it.\nDisconnect and quit?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo "
-        "desconecta.\n¿Desconectar y salir?"},
-    {"Qiv::FE::MainWindow",
-        "The chatbot is connected to the chat and answers the people who write to it. Opening "
-        "another folder disconnects it.\nDisconnect and open the folder?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo "
-        "desconecta.\n¿Desconectar y abrir la carpeta?"},
+    {"Qiv::FE::MainWindow", "No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.",
+        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar."},
+    {"Qiv::FE::MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
+    {"MainWindow", "Save",
+        "Guardar"},
+    {"MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "Unsaved changes found",
+        "Cambios sin guardar encontrados"},
+    {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas recuperar esos cambios?"},
+    {"Qiv::FE::MainWindow", "Changes not restored",
+        "Cambios no recuperados"},
+    {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
+        "No se pudieron leer los cambios sin guardar de '%0'."},
+    {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
+        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
+    {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y tus cambios siguen aquí."},
+    {"Qiv::FE::MainWindow", "Rules saved in '%0'",
+        "Reglas guardadas en '%0'"},
+    {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
+        "No se pudieron copiar los cambios sin guardar en '%0'"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.\nDisconnect and open the folder?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
 };
 
 } // namespace
@@ -262,7 +273,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 125);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 135);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
