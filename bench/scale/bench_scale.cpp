@@ -432,10 +432,11 @@ void startup()
         QElapsedTimer timer;
         double teachMs = 0;
         {
-            CoreApp app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
-            app.load(QStringLiteral("rules.dat"));
+            // The same rules as the file holds, taught to a new engine.
+            const Qiv::Nlp::RuleList rules = engineRules(StartupRules);
+            Qiv::Nlp::SimpleAimlEngine engine(new Qiv::Nlp::DefaultSanitizer);
             timer.start();
-            app.refreshNlpEngine();
+            engine.setRules(rules);
             teachMs = msSince(timer);
         }
         timer.restart();

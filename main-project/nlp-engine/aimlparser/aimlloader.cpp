@@ -217,7 +217,7 @@ AIMLParser::Category AIMLParser::readCategory(
         // be refused as repeats in the next one.
         QList<int> ignoredIds;
         Context context(ignoredIds);
-        const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
+        const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
         result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
         m_visitedTemplates = visitedBefore;
         evaluatedPattern = true;

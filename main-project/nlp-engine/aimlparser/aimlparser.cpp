@@ -79,10 +79,10 @@ QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, 
             --m_sraiDepth;
             return AimlConstants::LoopDetected;
         }
-        writeLog(indent() + QLatin1String("::SRAI: ") + input + QLatin1Char('\n'));
+        writeLogParts(Indent(), QLatin1String("::SRAI: "), input, QLatin1Char('\n'));
     } else {
-        writeLog(QLatin1Char('\n') + indent() + QLatin1String("::User Input: ") + input
-            + QLatin1Char('\n'));
+        writeLogParts(QLatin1Char('\n'), Indent(), QLatin1String("::User Input: "), input,
+            QLatin1Char('\n'));
     }
 
     const QString substituted = applySubstitutions(input);
@@ -105,7 +105,7 @@ QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, 
         rememberAnswer(answer);
         m_visitedTemplates.clear();
     }
-    writeLog(indent() + QLatin1String("::Result: ") + answer + QLatin1Char('\n'));
+    writeLogParts(Indent(), QLatin1String("::Result: "), answer, QLatin1Char('\n'));
     if (isSrai)
         --m_sraiDepth;
     return answer;
@@ -115,12 +115,11 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
     // changes the topic part-way.
-    QString topic = m_variables[AimlConstants::TopicVariable];
-    normalizeString(topic);
-    const QString that = currentThat();
-    // Split once for every leaf that every sentence's search tries.
-    const QStringList thatWords = that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList topicWords = topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QString topicVariable = AimlConstants::TopicVariable;
+    QString topicText = m_variables[topicVariable];
+    normalizeString(topicText);
+    RequestWords topic(topicText);
+    RequestWords that(currentThat());
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -132,9 +131,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
         QString sentence = sentences.at(i);
         normalizeString(sentence);
         Context context(
-            matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        context.thatWords = thatWords;
-        context.topicWords = topicWords;
+            matchedIds, &that, &topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         m_failedWildcards.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -149,14 +146,19 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 
 QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 {
-    const QStringList pathWords = patternWords(leaf);
-    const QString path = pathWords.join(QLatin1Char(' '));
-    QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
+    const QVector<QStringView> pathWords = patternWords(leaf);
+    QString path;
+    for (const QStringView word : pathWords) {
+        if (!path.isEmpty())
+            path += QLatin1Char(' ');
+        path.append(word.data(), int(word.size()));
+    }
+    writeLogParts(Indent(), QLatin1String("::Matched pattern: ["), path, QLatin1Char(']'));
     if (!leaf->m_that.isEmpty())
-        matchLine += QLatin1String(" - Matched that: [") + leaf->m_that + QLatin1Char(']');
+        writeLogParts(QLatin1String(" - Matched that: ["), leaf->m_that, QLatin1Char(']'));
     if (!leaf->m_topic.isEmpty())
-        matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
-    writeLog(matchLine + QLatin1Char('\n'));
+        writeLogParts(QLatin1String(" - Matched topic: ["), leaf->m_topic, QLatin1Char(']'));
+    writeLogParts(QLatin1Char('\n'));
 
     AimlFlatMatch::matchWords(pathWords, context.words, context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
@@ -165,7 +167,7 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 
     if (m_visitedTemplates.contains(leaf))
         return AimlConstants::LoopDetected;
-    m_visitedTemplates.insert(leaf);
+    m_visitedTemplates.append(leaf);
     context.matchedIds.append(leaf->m_id);
     static const TemplateNode missingTemplate;
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context)
@@ -214,10 +216,16 @@ QString AIMLParser::indent() const
 
 void AIMLParser::writeLog(const QString &message)
 {
-    // Without a device the stream would only buffer, growing without bound.
-    if (!m_log.device())
-        return;
-    m_heldLog += message;
+    writeLogParts(message);
+}
+
+void AIMLParser::appendToHeldLog(Indent)
+{
+    m_heldLog.append(QString(2 * m_sraiDepth, QLatin1Char(' ')));
+}
+
+void AIMLParser::writeHeldLog()
+{
     if (m_holdingLog)
         return;
     m_log << m_heldLog;

@@ -121,19 +121,39 @@ private:
     /// and the evaluation of the category found: the words, the that-sentence and topic
     /// fixed for the whole request, the captures, and the identifiers of the evaluated
     /// categories (appended to the caller's list).
+    /// A text of the request split into words on first use: the that-sentence and the
+    /// topic are fixed for a whole request, and only leaves with a that or a topic
+    /// need their words.
+    class RequestWords
+    {
+    public:
+        explicit RequestWords(const QString &text = QString()) : m_text(text) { }
+        const QStringList &words()
+        {
+            if (!m_split) {
+                m_words = m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                m_split = true;
+            }
+            return m_words;
+        }
+
+    private:
+        QString m_text;
+        QStringList m_words;
+        bool m_split = false;
+    };
+
     struct Context
     {
-        explicit Context(QList<int> &ids, const QString &thatSentence = QString(),
-            const QString &currentTopic = QString(), const QStringList &sentenceWords = {})
+        explicit Context(QList<int> &ids, RequestWords *thatSentence = nullptr,
+            RequestWords *currentTopic = nullptr, const QStringList &sentenceWords = {})
             : matchedIds(ids), that(thatSentence), topic(currentTopic), words(sentenceWords)
         { }
 
         QList<int> &matchedIds;
-        QString that;
-        QString topic;
+        RequestWords *that;
+        RequestWords *topic;
         QStringList words;
-        QStringList thatWords;
-        QStringList topicWords;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -146,7 +166,7 @@ private:
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
     Leaf *matchLeaves(Node *node, Context &context);
-    QStringList patternWords(const Leaf *leaf);
+    QVector<QStringView> patternWords(const Leaf *leaf) const;
     void dumpNode(const Node *node, int depth, QString &text);
     void describeNode(const Node *node, const QString &path, QString &text) const;
 
@@ -171,6 +191,22 @@ private:
     QString currentThat() const;
     QString indent() const;
     void writeLog(const QString &message);
+    /// writeLog() of the concatenated parts, appended one by one to the held text; an
+    /// Indent() part stands for the indentation of the request in progress.
+    template<typename... Parts> void writeLogParts(const Parts &...parts)
+    {
+        // Without a device the stream would only buffer, growing without bound.
+        if (!m_log.device())
+            return;
+        (appendToHeldLog(parts), ...);
+        writeHeldLog();
+    }
+    struct Indent
+    {
+    };
+    template<typename Part> void appendToHeldLog(const Part &part) { m_heldLog.append(part); }
+    void appendToHeldLog(Indent);
+    void writeHeldLog();
 
     // Loading
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
@@ -193,7 +229,8 @@ private:
     int m_documentLoads = 0;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
-    QSet<const Leaf *> m_visitedTemplates;
+    // Few per request, so a list searched from the start costs less than a set.
+    QVector<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
     // Log text of the top-level request in progress, written when it ends.
     QString m_heldLog;

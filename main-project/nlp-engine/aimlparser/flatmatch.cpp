@@ -10,8 +10,11 @@ bool match(const QString &pattern, const QString &input, QStringList &captures)
         input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures);
 }
 
-bool matchWords(
-    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+namespace {
+
+template<typename PatternWords>
+bool matchWordsOf(
+    const PatternWords &patternWords, const QStringList &inputWords, QStringList &captures)
 {
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
@@ -23,7 +26,7 @@ bool matchWords(
     int p = 0;
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
-        const QString &word = patternWords.at(p);
+        const auto &word = patternWords.at(p);
         if (!AimlConstants::isWildcardWord(word)) {
             if (word != inputWords.at(w))
                 return false;
@@ -35,7 +38,7 @@ bool matchWords(
             captures.append(inputWords.mid(w).join(QLatin1Char(' ')));
             return true;
         }
-        const QString &next = patternWords.at(p + 1);
+        const auto &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
             captures.append(inputWords.at(w));
             ++p;
@@ -52,6 +55,20 @@ bool matchWords(
         ++w;
     }
     return p == patternWords.size() && w == inputWords.size();
+}
+
+} // namespace
+
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+{
+    return matchWordsOf(patternWords, inputWords, captures);
+}
+
+bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
+    QStringList &captures)
+{
+    return matchWordsOf(patternWords, inputWords, captures);
 }
 
 } // namespace AimlFlatMatch

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVector>
 
 namespace AimlFlatMatch {
 
@@ -16,6 +18,8 @@ bool match(const QString &pattern, const QString &input, QStringList &captures);
 /// The same for texts already split at spaces, without empty words.
 bool matchWords(
     const QStringList &patternWords, const QStringList &inputWords, QStringList &captures);
+bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
+    QStringList &captures);
 
 } // namespace AimlFlatMatch
 

@@ -22,12 +22,23 @@ bool isWordCharacter(QChar c)
 
 void AIMLParser::normalizeString(QString &text)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (const QChar c : qAsConst(text)) {
-        if (isWordCharacter(c) || c == QLatin1Char(' '))
-            result.append(c.toLower());
+        const ushort u = c.unicode();
+        // ASCII without a call into the character tables: every request normalises
+        // its sentences and its answer.
+        if (u < 0x80) {
+            if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '*'
+                || u == '_')
+                *out++ = c;
+            else if (u >= 'A' && u <= 'Z')
+                *out++ = QChar(ushort(u + ('a' - 'A')));
+        } else if (isWordCharacter(c)) {
+            *out++ = c.toLower();
+        }
     }
+    result.truncate(int(out - result.constData()));
     text = result;
 }
 
@@ -124,22 +135,23 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.topicCaptures.clear();
         if (!candidate->m_that.isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_thatWords, context.thatWords, context.thatCaptures))
+                candidate->m_thatWords, context.that->words(), context.thatCaptures))
             continue;
         if (!candidate->m_topic.isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_topicWords, context.topicWords, context.topicCaptures))
+                candidate->m_topicWords, context.topic->words(), context.topicCaptures))
             continue;
         return candidate;
     }
     return nullptr;
 }
 
-QStringList AIMLParser::patternWords(const Leaf *leaf)
+QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
 {
-    QStringList words;
+    QVector<QStringView> words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->word().toString());
+        words.append(node->word());
+    std::reverse(words.begin(), words.end());
     return words;
 }
 

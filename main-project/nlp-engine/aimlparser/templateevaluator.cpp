@@ -40,13 +40,13 @@ bool hasAttribute(const TemplateNode &node, const QString &name)
 
 QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 {
+    if (node.isText())
+        return node.data();
     const QString &name = node.nodeName();
     if (name == QLatin1String("random"))
         return evaluateRandom(node, context);
     if (name == QLatin1String("condition"))
         return evaluateCondition(node, context);
-    if (node.isText())
-        return node.data();
 
     const QString content = evaluateChildren(node, context);
     if (name == AimlConstants::SetTag) {
