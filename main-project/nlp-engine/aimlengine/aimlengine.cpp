@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMultiHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -49,8 +50,8 @@ struct AimlEngine::TaughtRule
     bool direct = false;
     QList<AIMLParser::Category> categories; // until added, when direct
     // The rule's categories in the interpreter; empty when taught through the whole
-    // document.
-    QList<Leaf *> leaves;
+    // document. Most rules have a few inputs, which fit without an allocation.
+    QVarLengthArray<Leaf *, 4> leaves;
     quint64 order = 0;
     int emptyPatterns = 0;
 };
@@ -307,9 +308,12 @@ void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
         return;
     if (!rule.direct) {
         bool evaluatedPattern = false;
+        QList<Leaf *> added;
         m_parser->addCategoriesOf(QLatin1String("<aiml>") + categoriesOf(rule.taught)
                 + QLatin1String("</aiml>"),
-            rule.order, rule.leaves, evaluatedPattern);
+            rule.order, added, evaluatedPattern);
+        for (Leaf *leaf : qAsConst(added))
+            rule.leaves.append(leaf);
         m_graphFollowsRules = m_graphFollowsRules && !evaluatedPattern;
         return;
     }
@@ -332,7 +336,7 @@ void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
         || former.taught.input() != rule.taught.input()
         || former.leaves.size() != rule.categories.size())
         return;
-    rule.leaves.swap(former.leaves);
+    std::swap(rule.leaves, former.leaves);
     for (int j = 0; j < rule.leaves.size(); ++j) {
         AIMLParser::setCategoryId(rule.leaves.at(j), rule.categories.at(j).id);
         AIMLParser::setCategoryTemplate(rule.leaves.at(j), rule.categories.at(j).templateNode);
@@ -342,7 +346,7 @@ void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
 
 void AimlEngine::removeCategories(TaughtRule &rule)
 {
-    for (Leaf *leaf : qAsConst(rule.leaves))
+    for (Leaf *leaf : rule.leaves)
         m_parser->removeCategory(leaf);
     rule.leaves.clear();
 }
