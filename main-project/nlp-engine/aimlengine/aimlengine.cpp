@@ -122,29 +122,49 @@ bool AimlEngine::taughtForm(const Rule &rule, Rule &taught) const
 
 /// Teaches every rule to a new interpreter. The rules are taught one by one, which
 /// gives the categories of the whole document as long as every rule's own categories
-/// are well-formed; otherwise the whole document is parsed, as its markup may span
-/// rules, and repaired where that fails.
+/// are well-formed, with plain patterns; otherwise the whole document is parsed, as
+/// its markup may span rules, and repaired where that fails.
 void AimlEngine::teachAfresh(const RuleList &rules)
 {
     replaceInterpreter();
     m_taught.clear();
     m_taught.reserve(rules.size());
-    bool wellFormed = true;
+    m_graphFollowsRules = true;
+    // Each rule's categories are added as soon as they are known, so that they are
+    // never all held twice; the warnings of empty patterns, all alike, come at the end.
+    int emptyPatterns = 0;
     for (int i = 0; i < rules.size(); ++i) {
         m_taught.push_back(prepare(rules.at(i)));
-        m_taught.back().order = quint64(i + 1) << OrderBits;
-        wellFormed = wellFormed && isWellFormedRule(m_taught.back());
+        TaughtRule &rule = m_taught.back();
+        rule.order = quint64(i + 1) << OrderBits;
+        if (!isWellFormedRule(rule)) {
+            teachWholeDocument(rules);
+            return;
+        }
+        addCategories(rule);
+        emptyPatterns += rule.emptyPatterns;
     }
-    m_graphFollowsRules = wellFormed;
-    if (!wellFormed) {
-        const RuleList &taught = taughtRules();
-        if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
-            // A failed load adds nothing, so the same interpreter takes the repaired one.
-            m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
-    } else {
-        for (TaughtRule &rule : m_taught)
-            addCategories(rule, true);
+    writeEmptyPatternWarnings(emptyPatterns);
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+/// Teaches the generated document itself, repaired where it is not well-formed.
+void AimlEngine::teachWholeDocument(const RuleList &rules)
+{
+    replaceInterpreter();
+    m_taught.clear();
+    for (const Rule &rule : rules) {
+        m_taught.push_back(TaughtRule());
+        m_taught.back().given = rule;
+        m_taught.back().included = taughtForm(rule, m_taught.back().taught);
     }
+    m_graphFollowsRules = false;
+    m_rulesCurrent = false;
+    m_givenRulesCurrent = false;
+    const RuleList &taught = taughtRules();
+    if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
+        // A failed load adds nothing, so the same interpreter takes the repaired one.
+        m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
 
@@ -262,7 +282,7 @@ bool AimlEngine::teachChanges(const RuleList &rules)
     }
     for (int k = 0; k < newCount; ++k) {
         if (oldIndexOf[k] < 0 && updated[k].leaves.isEmpty())
-            addCategories(updated[k], false);
+            addCategories(updated[k]);
     }
     m_taught.swap(updated);
     return true;
@@ -300,9 +320,8 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
     return isWellFormed(categoriesOf(rule.taught));
 }
 
-/// Adds the rule's categories; `logEmptyPatterns` writes a pattern's warning where
-/// loading the document would, otherwise finishTeaching() writes them all.
-void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
+/// Adds the rule's categories; the warnings of its empty patterns are the caller's.
+void AimlEngine::addCategories(TaughtRule &rule)
 {
     if (!rule.included)
         return;
@@ -320,8 +339,6 @@ void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
     rule.leaves.reserve(rule.categories.size());
     for (int j = 0; j < rule.categories.size(); ++j) {
         const AIMLParser::Category &category = rule.categories.at(j);
-        if (logEmptyPatterns && category.pattern.isEmpty())
-            m_parser->writeToLog(EmptyPatternWarning);
         rule.leaves.append(m_parser->addCategory(category, rule.order + quint64(j)));
     }
     // The leaves hold what is still needed.
@@ -367,12 +384,19 @@ void AimlEngine::relabel(TaughtRule &rule, RuleId id)
 void AimlEngine::finishTeaching()
 {
     m_parser->forgetConversation();
+    writeEmptyPatternWarnings(m_emptyPatterns);
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+/// Loading a document logs a warning for each pattern it leaves empty, and nothing
+/// else when its patterns are plain text.
+void AimlEngine::writeEmptyPatternWarnings(int count)
+{
     QString warnings;
-    for (int i = 0; i < m_emptyPatterns; ++i)
+    for (int i = 0; i < count; ++i)
         warnings += EmptyPatternWarning;
     if (!warnings.isEmpty())
         m_parser->writeToLog(warnings);
-    m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
 
 const RuleList &AimlEngine::taughtRules() const

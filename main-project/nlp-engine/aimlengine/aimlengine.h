@@ -86,10 +86,12 @@ private:
     struct TaughtRule;
 
     void teachAfresh(const RuleList &rules);
+    void teachWholeDocument(const RuleList &rules);
+    void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
-    void addCategories(TaughtRule &rule, bool logEmptyPatterns);
+    void addCategories(TaughtRule &rule);
     void takeOverCategories(TaughtRule &former, TaughtRule &rule);
     void removeCategories(TaughtRule &rule);
     void relabel(TaughtRule &rule, RuleId id);

@@ -235,16 +235,11 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     Leaf *leaf = m_leaves.create();
     leaf->m_id = category.id;
-    leaf->m_that = category.that;
-    if (!leaf->m_that.isEmpty()) {
-        normalizeString(leaf->m_that);
-        leaf->m_thatWords = leaf->m_that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    leaf->m_topic = category.topic;
-    if (!leaf->m_topic.isEmpty()) {
-        normalizeString(leaf->m_topic);
-        leaf->m_topicWords = leaf->m_topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
+    QString that = category.that;
+    normalizeString(that);
+    QString topic = category.topic;
+    normalizeString(topic);
+    leaf->setConditions(that, topic);
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);

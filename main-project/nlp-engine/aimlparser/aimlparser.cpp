@@ -154,10 +154,10 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         path.append(word.data(), int(word.size()));
     }
     writeLogParts(Indent(), QLatin1String("::Matched pattern: ["), path, QLatin1Char(']'));
-    if (!leaf->m_that.isEmpty())
-        writeLogParts(QLatin1String(" - Matched that: ["), leaf->m_that, QLatin1Char(']'));
-    if (!leaf->m_topic.isEmpty())
-        writeLogParts(QLatin1String(" - Matched topic: ["), leaf->m_topic, QLatin1Char(']'));
+    if (!leaf->that().isEmpty())
+        writeLogParts(QLatin1String(" - Matched that: ["), leaf->that(), QLatin1Char(']'));
+    if (!leaf->topic().isEmpty())
+        writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
     writeLogParts(QLatin1Char('\n'));
 
     AimlFlatMatch::matchWords(pathWords, context.words, context.starCaptures);

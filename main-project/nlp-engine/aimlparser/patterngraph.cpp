@@ -133,13 +133,13 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
         context.topicCaptures.clear();
-        if (!candidate->m_that.isEmpty()
+        if (!candidate->that().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_thatWords, context.that->words(), context.thatCaptures))
+                candidate->thatWords(), context.that->words(), context.thatCaptures))
             continue;
-        if (!candidate->m_topic.isEmpty()
+        if (!candidate->topic().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_topicWords, context.topic->words(), context.topicCaptures))
+                candidate->topicWords(), context.topic->words(), context.topicCaptures))
             continue;
         return candidate;
     }
@@ -168,8 +168,8 @@ void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
     for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
-        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
-            + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
+        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->topic()
+            + QLatin1String(" that-") + leaf->that() + QLatin1String(">\n");
     }
 }
 
@@ -185,7 +185,7 @@ void AIMLParser::describeNode(const Node *node, const QString &path, QString &te
     text += QLatin1Char('[') + path + QLatin1String("]\n");
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QStringLiteral("  %1 that[%2] topic[%3] %4\n")
-                    .arg(QString::number(leaf->m_id), leaf->m_that, leaf->m_topic,
+                    .arg(QString::number(leaf->m_id), leaf->that(), leaf->topic(),
                         leaf->m_template ? leaf->m_template->toString()
                                          : QStringLiteral("(no template)"));
     }
