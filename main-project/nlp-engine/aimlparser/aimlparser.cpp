@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 namespace {
@@ -226,9 +227,14 @@ void AIMLParser::appendToHeldLog(Indent)
 
 void AIMLParser::writeHeldLog()
 {
-    if (m_holdingLog)
+    if (m_holdingLog || m_heldLog.isEmpty())
         return;
-    m_log << m_heldLog;
-    m_log.flush();
-    m_heldLog.clear();
+    // What the stream would write, without its own buffer in between; a file is
+    // flushed so that it holds every line at once.
+    QIODevice *device = m_log.device();
+    device->write(m_heldLog.toUtf8());
+    if (auto *file = qobject_cast<QFileDevice *>(device))
+        file->flush();
+    // Keeps the allocation for the next request.
+    m_heldLog.truncate(0);
 }

@@ -222,8 +222,11 @@ private:
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
     WordStore m_words;
-    ObjectArena<Node> m_nodes;
+    // Declared before the nodes, so released after them: releasing the nodes' large
+    // child indexes first costs the allocator less than after the leaves' many
+    // small templates.
     ObjectArena<Leaf> m_leaves;
+    ObjectArena<Node> m_nodes;
     Node m_root;
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;
