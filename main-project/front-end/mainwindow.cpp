@@ -623,6 +623,7 @@ void MainWindow::onClearTestConversationButtonPressed()
 {
     ui->clearTestConversationButton->setEnabled(false);
     ui->testConversationText->clear();
+    coreApp->forgetTestConversation();
 }
 
 void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)

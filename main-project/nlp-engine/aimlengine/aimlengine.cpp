@@ -1,9 +1,11 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
+#include "nlp-engine/aimlengine/conversationmemoryfile.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/nullsanitizer.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QList>
 #include <QSet>
@@ -15,13 +17,26 @@ namespace Nlp {
 
 namespace {
 
-constexpr int InputIndexBits = 12;
-constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
 constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+// Changed memories are written at most this long after the first change.
+constexpr int SaveDelayMilliseconds = 1000;
+constexpr QLatin1String UnreadableFileSuffix(".bak");
+
+/// The rule and input index of each generated category, in document order.
+QVector<QPair<RuleId, int>> categoryOwners(const RuleList &rules)
+{
+    QVector<QPair<RuleId, int>> owners;
+    for (const Rule &rule : rules) {
+        for (int j = 0; j < rule.input().size(); ++j)
+            owners.append(qMakePair(rule.id(), j));
+    }
+    return owners;
+}
 
 } // namespace
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
+const char *const AimlEngine::MemoryFileName = "conversation_memory.dat";
 
 AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }
@@ -30,16 +45,23 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     : m_logFile(QString::fromLatin1(LogFileName))
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
+    , m_conversationsChanged(false)
     , m_hasLastMatch(false)
 {
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     m_logFile.open(QIODevice::WriteOnly);
     m_parser = new AIMLParser(&m_logFile);
+    readConversations();
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(SaveDelayMilliseconds);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { saveConversations(); });
 }
 
 AimlEngine::~AimlEngine()
 {
+    if (m_conversationsChanged)
+        saveConversations();
     delete m_sanitizer;
     delete m_parser;
 }
@@ -57,6 +79,7 @@ RuleList &AimlEngine::rules()
 void AimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
+    m_categoryOwners = categoryOwners(m_rules);
     m_hasLastMatch = false;
     replaceInterpreter();
     if (m_parser->loadAimlString(aimlDocument(m_rules, *m_sanitizer)))
@@ -67,17 +90,49 @@ void AimlEngine::setRules(const RuleList &rules)
 
 QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 {
-    return firstOfAllResponses(input, matches);
+    return getResponseFor(input, matches, QString());
+}
+
+QString AimlEngine::getResponseFor(
+    const QString &input, MatchList &matches, const QString &correspondent)
+{
+    m_correspondent = correspondent;
+    const QString answer = firstOfAllResponses(input, matches);
+    m_correspondent.clear();
+    return answer;
+}
+
+void AimlEngine::forgetConversation(const QString &correspondent)
+{
+    m_parser->setMemory(nullptr);
+    m_conversations.forget(correspondent);
+    conversationsChanged();
+}
+
+bool AimlEngine::saveConversations()
+{
+    m_saveTimer.stop();
+    m_conversationsChanged = false;
+    if (ConversationMemoryFile::write(QString::fromLatin1(MemoryFileName), m_conversations))
+        return true;
+    writeLogLine(QStringLiteral("The conversation memories could not be written to %1\n")
+                     .arg(QString::fromLatin1(MemoryFileName)));
+    return false;
 }
 
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<int> categoryIds;
     m_hasLastMatch = false;
+    m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
     const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
+    conversationsChanged();
     if (answer == AimlConstants::InternalError || categoryIds.isEmpty())
         return QStringList();
-    m_lastMatch = decodeCategoryId(categoryIds.last());
+    const int id = categoryIds.last();
+    if (id < 0 || id >= m_categoryOwners.size())
+        return QStringList();
+    m_lastMatch = m_categoryOwners.at(id);
     m_hasLastMatch = true;
     matches.append(m_lastMatch);
     return QStringList(answer);
@@ -127,20 +182,14 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
-    for (const Rule &rule : rules)
-        appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    int firstId = 0;
+    for (const Rule &rule : rules) {
+        appendCategories(document, firstId, escapedAsPlainText(sanitizer.sanitize(rule.input())),
+            rule.output());
+        firstId += rule.input().size();
+    }
     document += QLatin1String("</aiml>");
     return document;
-}
-
-qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
-{
-    return qint32(ruleId << InputIndexBits) | inputIndex;
-}
-
-QPair<RuleId, int> AimlEngine::decodeCategoryId(qint32 categoryId)
-{
-    return qMakePair(RuleId(categoryId >> InputIndexBits), int(categoryId & InputIndexMask));
 }
 
 QString AimlEngine::interpreterVariable(const QString &name) const
@@ -170,11 +219,11 @@ QStringList AimlEngine::escapedAsPlainText(const QStringList &texts)
 }
 
 void AimlEngine::appendCategories(
-    QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output)
+    QString &document, int firstId, const QStringList &patterns, const QStringList &output)
 {
     for (int j = 0; j < patterns.size(); ++j) {
         document += QLatin1String("<category><id>");
-        document += QString::number(categoryId(ruleId, j));
+        document += QString::number(firstId + j);
         document += QLatin1String("</id><pattern>");
         document += patterns.at(j);
         document += QLatin1String("</pattern>");
@@ -219,21 +268,25 @@ void AimlEngine::replaceInterpreter()
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
+    int firstId = 0;
     for (const Rule &rule : rules) {
-        const QStringList patterns = m_sanitizer->sanitize(rule.input());
+        // Inputs are plain text already: only an output can be ill-formed.
+        const QStringList patterns = escapedAsPlainText(m_sanitizer->sanitize(rule.input()));
         QString categories;
-        appendCategories(categories, rule.id(), patterns, rule.output());
-        document += isWellFormed(categories) ? categories : plainTextCategoriesOf(rule, patterns);
+        appendCategories(categories, firstId, patterns, rule.output());
+        document += isWellFormed(categories) ? categories
+                                             : plainTextCategoriesOf(rule, firstId, patterns);
+        firstId += patterns.size();
     }
     document += QLatin1String("</aiml>");
     return document;
 }
 
-QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &patterns)
+QString AimlEngine::plainTextCategoriesOf(
+    const Rule &rule, int firstId, const QStringList &patterns)
 {
-    // Escaped after sanitizing: the sanitizer may remove the ';' that ends an entity.
     QString categories;
-    appendCategories(categories, rule.id(), escapedAsPlainText(patterns), plainTextOutput(rule));
+    appendCategories(categories, firstId, patterns, plainTextOutput(rule));
     const QString ruleName = QString::number(rule.id());
     const QString mainInput = rule.input().value(0);
     if (isWellFormed(categories)) {
@@ -245,6 +298,29 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
                      .arg(ruleName, mainInput));
     return QString();
+}
+
+void AimlEngine::readConversations()
+{
+    const QString fileName = QString::fromLatin1(MemoryFileName);
+    if (ConversationMemoryFile::read(fileName, m_conversations)
+        != ConversationMemoryFile::ReadResult::Unreadable)
+        return;
+    // Kept aside, so that writing the memories afresh loses nothing of it.
+    const QString keptName = fileName + UnreadableFileSuffix;
+    QFile::remove(keptName);
+    QFile::rename(fileName, keptName);
+    writeLogLine(QStringLiteral("%1 could not be read; it is kept as %2 and the conversations "
+                                "start empty\n")
+                     .arg(fileName, keptName));
+}
+
+void AimlEngine::conversationsChanged()
+{
+    m_conversationsChanged = true;
+    // Without an event loop the timer would never fire; the destructor writes then.
+    if (QCoreApplication::instance() && !m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 void AimlEngine::writeLogLine(const QString &line)

@@ -3,7 +3,11 @@
 
 #include "nlp-engine/engine.h"
 
+#include "nlp-engine/aimlengine/conversationmemories.h"
+
 #include <QFile>
+#include <QTimer>
+#include <QVector>
 #include <QPair>
 #include <QString>
 
@@ -15,8 +19,10 @@ namespace Nlp {
 class Sanitizer;
 
 /// Answers through the AIML interpreter: every input string of every rule becomes one
-/// category whose <id> packs the rule id and the input index, so that the category the
-/// interpreter used names the rule and the input that matched.
+/// category whose <id> is its place in the document, so that the category the
+/// interpreter used names the rule and the input that matched. Each correspondent has a
+/// conversation memory of its own, kept across teachings and, in MemoryFileName,
+/// across restarts.
 class AimlEngine : public Engine
 {
 public:
@@ -36,6 +42,12 @@ public:
     /// its texts as plain characters, and named in the trace log.
     void setRules(const RuleList &rules) override;
     QString getResponse(const QString &input, MatchList &matches) override;
+    QString getResponseFor(
+        const QString &input, MatchList &matches, const QString &correspondent) override;
+    void forgetConversation(const QString &correspondent) override;
+    /// Writes the conversation memories to MemoryFileName now. They are also written
+    /// a moment after each change while an event loop runs, and on destruction.
+    bool saveConversations();
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
     /// The wildcard captures and the output chosen for the latest answer.
@@ -44,14 +56,14 @@ public:
     QList<RuleId> closestRules(const QString &input, int count) const override;
 
     /// The AIML document taught for `rules`: one category per input string, without
-    /// line breaks. Inputs are sanitized, outputs go in as they are.
+    /// line breaks, numbered from 0 in document order. Inputs are sanitized and taught
+    /// as plain text (markup characters escaped); outputs go in as they are.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
-    /// Rule id in the high bits, input index (0 to 4095) in the low 12 bits.
-    static qint32 categoryId(RuleId ruleId, int inputIndex);
-    static QPair<RuleId, int> decodeCategoryId(qint32 categoryId);
 
     /// Name of the interpreter's trace log, relative to the working directory.
     static const char *const LogFileName;
+    /// Name of the conversation memories' file, relative to the working directory.
+    static const char *const MemoryFileName;
 
 protected:
     const Sanitizer &sanitizer() const { return *m_sanitizer; }
@@ -67,19 +79,29 @@ protected:
 
 private:
     static void appendCategories(
-        QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output);
+        QString &document, int firstId, const QStringList &patterns, const QStringList &output);
     static void appendTemplate(QString &document, const QStringList &output);
     static bool isWellFormed(const QString &categories);
     void replaceInterpreter();
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
-    QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
+    QString plainTextCategoriesOf(const Rule &rule, int firstId, const QStringList &patterns);
     void writeLogLine(const QString &line);
+    void readConversations();
+    void conversationsChanged();
 
     RuleList m_rules;
     // Declared before the interpreter, which writes to it for its whole life.
     QFile m_logFile;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;
+    // The rule and input index of each category, by its id.
+    QVector<QPair<RuleId, int>> m_categoryOwners;
+    ConversationMemories m_conversations;
+    // Whose conversation the request in progress belongs to.
+    QString m_correspondent;
+    // Set from a change of the memories until they are written.
+    bool m_conversationsChanged;
+    QTimer m_saveTimer;
     // The match of the latest answer, valid while m_hasLastMatch is set.
     QPair<RuleId, int> m_lastMatch;
     bool m_hasLastMatch;

@@ -5,11 +5,16 @@
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <QDir>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,9 +126,13 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // A "learn" in a pattern of this file, or of a file it learns, would load it again
+    return loadOpenAimlFile(file, fileName);
+}
+
+bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
+{    // A "learn" in a pattern of this file, or of a file it learns, would load it again
     // while it is being loaded, and so on until the stack runs out.
-    const QString loadingKey = QFileInfo(file).canonicalFilePath();
+    const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
     if (m_filesBeingLoaded.contains(loadingKey)) {
         writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
         return false;
@@ -201,7 +210,63 @@ void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
         normalizeString(leaf->m_that);
     leaf->m_template = parts.templateNode;
     leaf->m_topic = topic;
-    insertLeaf(pattern, leaf);
+    if (!insertLeaf(pattern, leaf)) {
+        constexpr int QuotedWords = 8;
+        const QStringList words = normalizedWords(pattern);
+        writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
+                                "%3 of an input that are matched (%4 ...)\n")
+                     .arg(QString::number(leaf->m_id), QString::number(words.size()),
+                         QString::number(AimlConstants::MaxInputWords),
+                         QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
+    }
+}
+
+void AIMLParser::learn(const QString &fileName)
+{
+    QString canonicalName;
+    QString refusal = learnRefusal(fileName, canonicalName);
+    // Opened without waiting and checked again once open, so that a file replaced
+    // after the checks by a pipe or a device is still refused rather than read.
+    QFile file(canonicalName);
+    if (refusal.isEmpty()) {
+        const int descriptor = ::open(QFile::encodeName(canonicalName).constData(),
+            O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status;
+        if (descriptor < 0)
+            refusal = QStringLiteral("it cannot be opened");
+        else if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_size > AimlConstants::MaxLearnedFileBytes)
+            refusal = QStringLiteral("it changed while it was checked");
+        if (descriptor >= 0
+            && (!refusal.isEmpty()
+                || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)))
+            ::close(descriptor);
+    }
+    if (!refusal.isEmpty()) {
+        writeLog(indent() + QStringLiteral("::Not learning \"%1\": %2\n").arg(fileName, refusal));
+        return;
+    }
+    loadOpenAimlFile(file, canonicalName);
+}
+
+QString AIMLParser::learnRefusal(const QString &fileName, QString &canonicalName) const
+{
+    const QString directory = QDir::current().canonicalPath();
+    const QFileInfo info(QDir::current(), fileName);
+    canonicalName = info.canonicalFilePath();
+    if (canonicalName.isEmpty())
+        return QStringLiteral("it does not exist");
+    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory
+                                                                : directory + QLatin1Char('/');
+    if (!canonicalName.startsWith(prefix))
+        return QStringLiteral("it is not inside the working directory");
+    const QFileInfo target(canonicalName);
+    if (!target.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (target.size() > AimlConstants::MaxLearnedFileBytes)
+        return QStringLiteral("it is larger than %1 bytes")
+            .arg(AimlConstants::MaxLearnedFileBytes);
+    return QString();
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
@@ -223,7 +288,7 @@ bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables
     QDomDocument document;
     if (!readXmlFile(fileName, document))
         return false;
-    QMap<QString, QString> &target = botVariables ? m_botVariables : m_variables;
+    QMap<QString, QString> &target = botVariables ? m_botVariables : m_memory->variables;
     const QDomNodeList sets = document.documentElement().elementsByTagName(AimlConstants::SetTag);
     for (int i = 0; i < sets.size(); ++i) {
         const QDomElement set = sets.item(i).toElement();
@@ -237,7 +302,8 @@ bool AIMLParser::saveVariables(const QString &fileName)
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("vars"));
     document.appendChild(root);
-    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it) {
+    const QMap<QString, QString> &variables = m_memory->variables;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
         QDomElement set = document.createElement(AimlConstants::SetTag);
         set.setAttribute(AimlConstants::NameAttribute, it.key());
         set.appendChild(document.createTextNode(it.value()));

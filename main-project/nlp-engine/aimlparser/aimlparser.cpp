@@ -33,6 +33,21 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
+/// The end of the first `count` words of `text`, words being separated by white
+/// space; the size of `text` when it has no more words.
+int endOfWords(const QString &text, int count)
+{
+    int words = 0;
+    bool inWord = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool space = text.at(i).isSpace();
+        if (!space && !inWord && words++ == count)
+            return i;
+        inWord = !space;
+    }
+    return text.size();
+}
+
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
@@ -42,7 +57,8 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 
 } // namespace
 
-AIMLParser::AIMLParser(QIODevice *log) : m_sraiDepth(0), m_log(log)
+AIMLParser::AIMLParser(QIODevice *log)
+    : m_memory(&m_ownMemory), m_sraiDepth(0), m_evaluationDepth(0), m_log(log)
 {
     m_log.setCodec("UTF-8");
 }
@@ -55,8 +71,15 @@ QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
     return getResponse(input, matchedIds, isSrai);
 }
 
-QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai)
+void AIMLParser::setMemory(ConversationMemory *memory)
 {
+    m_memory = memory ? memory : &m_ownMemory;
+}
+
+QString AIMLParser::getResponse(const QString &request, QList<int> &matchedIds, const bool &isSrai)
+{
+    // Left() of the whole size shares the text, so a short input is not copied.
+    const QString input = request.left(endOfWords(request, AimlConstants::MaxInputWords));
     if (isSrai) {
         ++m_sraiDepth;
         if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
@@ -72,9 +95,15 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
             + QLatin1Char('\n'));
     }
 
+    if (input.size() < request.size()) {
+        writeLog(indent() + QLatin1String("::Only the first ")
+            + QString::number(AimlConstants::MaxInputWords)
+            + QLatin1String(" words of the input are matched\n"));
+    }
+
     const QString substituted = applySubstitutions(input);
     if (!isSrai) {
-        prependBounded(m_inputHistory, substituted);
+        prependBounded(m_memory->inputHistory, ConversationMemory::bounded(substituted));
         m_lastCategoryTrace = CategoryTrace();
     }
 
@@ -102,9 +131,11 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
     // changes the topic part-way.
-    QString topic = m_variables[AimlConstants::TopicVariable];
-    normalizeString(topic);
-    const QString that = currentThat();
+    Context request(matchedIds);
+    request.casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
+    request.topic = lowerCase(request.casedTopic);
+    request.casedThat = currentThat();
+    request.that = lowerCase(request.casedThat);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -113,23 +144,23 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
             answer += QLatin1Char(' ');
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
-        QString sentence = sentences.at(i);
-        normalizeString(sentence);
-        Context context(
-            matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        m_failedWildcards.clear();
+        Context context = request;
+        context.casedSentence = wordCharactersOf(sentences.at(i));
+        context.sentence = lowerCase(context.casedSentence);
+        context.words = context.sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
             failed = true;
             return QString();
         }
-        answer += answerCategory(leaf, sentence, context);
+        answer += answerCategory(leaf, context);
     }
     failed = false;
     return answer;
 }
 
-QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context &context)
+QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 {
     const QString path = patternPath(leaf);
     QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
@@ -139,7 +170,7 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context 
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    AimlFlatMatch::match(path, sentence, context.starCaptures);
+    AimlFlatMatch::match(path, context.sentence, context.casedSentence, context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -156,11 +187,10 @@ void AIMLParser::rememberAnswer(const QString &answer)
     // Stored last sentence first, so that index 1 of "that" is the closing sentence.
     QStringList sentences;
     for (const QString &sentence : splitSentences(answer.simplified(), false)) {
-        QString stored = applySubstitutions(sentence);
-        normalizeString(stored);
-        sentences.prepend(stored);
+        sentences.prepend(
+            ConversationMemory::bounded(wordCharactersOf(applySubstitutions(sentence))));
     }
-    prependBounded(m_thatHistory, sentences);
+    prependBounded(m_memory->thatHistory, sentences);
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const
@@ -173,9 +203,10 @@ QString AIMLParser::applySubstitutions(const QString &text) const
 
 QString AIMLParser::currentThat() const
 {
-    if (m_thatHistory.isEmpty() || m_thatHistory.first().isEmpty())
+    const QList<QStringList> &history = m_memory->thatHistory;
+    if (history.isEmpty() || history.first().isEmpty())
         return QString();
-    return m_thatHistory.first().first();
+    return history.first().first();
 }
 
 QString AIMLParser::indent() const

@@ -1,12 +1,14 @@
 #ifndef QIV_AIMLPARSER_H
 #define QIV_AIMLPARSER_H
 
+#include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/aimlparser/node.h"
 #include "nlp-engine/aimlparser/objectarena.h"
 #include "nlp-engine/aimlparser/wordstore.h"
 
 #include <QDomDocument>
 #include <QDomNode>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -16,6 +18,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QFile;
 class QIODevice;
 class Leaf;
 
@@ -42,9 +45,16 @@ public:
 
     /// Answers `input`. Top-level callers pass `isSrai` false and an empty list;
     /// `matchedIds` receives the identifiers of the evaluated categories in
-    /// evaluation order. "Internal Error!" when a sentence matches nothing.
+    /// evaluation order. "Internal Error!" when a sentence matches nothing. Only the
+    /// first MaxInputWords words of `input` are matched.
     QString getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai);
     QString getResponse(const QString &input, const bool &isSrai);
+
+    /// The conversation that requests read and change from now on (variables,
+    /// histories, topic); not owned. Null selects the interpreter's own, which is
+    /// also the one in use from construction.
+    void setMemory(ConversationMemory *memory);
+    ConversationMemory &memory() { return *m_memory; }
 
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
@@ -68,7 +78,7 @@ public:
     };
     const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
     /// The current value of a user variable; empty when unset. Reading creates nothing.
-    QString variable(const QString &name) const { return m_variables.value(name); }
+    QString variable(const QString &name) const { return m_memory->variables.value(name); }
 
     /// The words of `text` as patterns are stored and inputs are matched: every
     /// character but letters, digits, "*", "_" and the space dropped, lower case,
@@ -82,14 +92,16 @@ private:
     /// categories (appended to the caller's list).
     struct Context
     {
-        explicit Context(QList<int> &ids, const QString &thatSentence = QString(),
-            const QString &currentTopic = QString(), const QStringList &sentenceWords = {})
-            : matchedIds(ids), that(thatSentence), topic(currentTopic), words(sentenceWords)
-        { }
+        explicit Context(QList<int> &ids) : matchedIds(ids) { }
 
         QList<int> &matchedIds;
+        // Each in two forms: lower case for matching, the writer's letters for captures.
         QString that;
+        QString casedThat;
         QString topic;
+        QString casedTopic;
+        QString sentence;
+        QString casedSentence;
         QStringList words;
         QStringList starCaptures;
         QStringList thatCaptures;
@@ -98,7 +110,9 @@ private:
 
     // Pattern graph
     static void normalizeString(QString &text);
-    void insertLeaf(const QString &pattern, Leaf *leaf);
+    static QString wordCharactersOf(const QString &text);
+    static QString lowerCase(const QString &text);
+    bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
@@ -108,11 +122,14 @@ private:
 
     // Template evaluation
     QString evaluateNode(const QDomNode &node, Context &context);
+    QString evaluateNodeBelowLimit(const QDomNode &node, Context &context);
     QString evaluateChildren(const QDomNode &node, Context &context);
     QString evaluateRandom(const QDomNode &node, Context &context);
     QString evaluateCondition(const QDomNode &node, Context &context);
     QString evaluateEmptyElement(const QDomNode &node, Context &context);
     QString evaluateElementWithContent(const QDomNode &node, const QString &content);
+    void learn(const QString &fileName);
+    QString learnRefusal(const QString &fileName, QString &canonicalName) const;
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
     QList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
@@ -120,7 +137,7 @@ private:
 
     // Response cycle
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
-    QString answerCategory(Leaf *leaf, const QString &sentence, Context &context);
+    QString answerCategory(Leaf *leaf, Context &context);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
     QString currentThat() const;
@@ -128,15 +145,15 @@ private:
     void writeLog(const QString &message);
 
     // Loading
+    bool loadOpenAimlFile(QFile &file, const QString &fileName);
     void parseCategory(const QDomNode &category, const QString &topic);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 
-    QMap<QString, QString> m_variables;
+    ConversationMemory m_ownMemory;
+    ConversationMemory *m_memory;
     QMap<QString, QString> m_botVariables;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
-    QStringList m_inputHistory;
-    QList<QStringList> m_thatHistory;
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
     WordStore m_words;
@@ -144,11 +161,14 @@ private:
     ObjectArena<Leaf> m_leaves;
     Node m_root;
     int m_sraiDepth;
+    // Elements being evaluated, over all nested requests.
+    int m_evaluationDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
-    // (wildcard node, word position) pairs that failed in the search in progress.
-    QSet<QPair<const Node *, int>> m_failedWildcards;
+    // For each wildcard node of the search in progress, the lowest word position at
+    // which it failed; it fails there and at every later position.
+    QHash<const Node *, int> m_wildcardFailedFrom;
     // Loaded documents stay whole while the interpreter lives: the leaves refer into
     // them, and releasing the rest of a large document costs as much as a tenth of
     // loading it.

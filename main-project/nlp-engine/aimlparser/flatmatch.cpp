@@ -4,10 +4,22 @@
 
 namespace AimlFlatMatch {
 
-bool match(const QString &pattern, const QString &input, QStringList &captures)
+namespace {
+
+QStringList wordsOf(const QString &text)
 {
-    const QStringList patternWords = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList inputWords = input.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+/// Words `first` to `last` (not included) of `words`, joined by spaces.
+QString joined(const QStringList &words, int first, int last)
+{
+    return words.mid(first, last - first).join(QLatin1Char(' '));
+}
+
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
+{
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
@@ -27,26 +39,43 @@ bool match(const QString &pattern, const QString &input, QStringList &captures)
             continue;
         }
         if (p == patternWords.size() - 1) {
-            captures.append(inputWords.mid(w).join(QLatin1Char(' ')));
+            captures.append(joined(capturedWords, w, inputWords.size()));
             return true;
         }
         const QString &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
-            captures.append(inputWords.at(w));
+            captures.append(capturedWords.at(w));
             ++p;
             ++w;
             continue;
         }
-        QStringList taken;
+        const int first = w;
         while (w < inputWords.size() && inputWords.at(w) != next)
-            taken.append(inputWords.at(w++));
+            ++w;
         if (w >= inputWords.size())
             return false;
-        captures.append(taken.join(QLatin1Char(' ')));
+        captures.append(joined(capturedWords, first, w));
         p += 2;
         ++w;
     }
     return p == patternWords.size() && w == inputWords.size();
+}
+
+} // namespace
+
+bool match(const QString &pattern, const QString &input, QStringList &captures)
+{
+    const QStringList inputWords = wordsOf(input);
+    return matchWords(wordsOf(pattern), inputWords, inputWords, captures);
+}
+
+bool match(const QString &pattern, const QString &input, const QString &capturedFrom,
+    QStringList &captures)
+{
+    const QStringList inputWords = wordsOf(input);
+    const QStringList capturedWords = wordsOf(capturedFrom);
+    return matchWords(wordsOf(pattern), inputWords,
+        capturedWords.size() == inputWords.size() ? capturedWords : inputWords, captures);
 }
 
 } // namespace AimlFlatMatch

@@ -13,6 +13,10 @@ namespace AimlFlatMatch {
 /// occurrence of that literal. Used for "that", "topic", the conditions' values and
 /// the star captures of a matched pattern.
 bool match(const QString &pattern, const QString &input, QStringList &captures);
+/// The same match, with the captures taken from `capturedFrom`: the same words as
+/// `input` in other letters (the writer's, where `input` is lower case).
+bool match(const QString &pattern, const QString &input, const QString &capturedFrom,
+    QStringList &captures);
 
 } // namespace AimlFlatMatch
 

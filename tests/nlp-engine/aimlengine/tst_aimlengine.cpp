@@ -46,8 +46,7 @@ private slots:
 
     void documentHoldsOneCategoryPerInput_data();
     void documentHoldsOneCategoryPerInput();
-    void categoryIdPacksRuleAndInput_data();
-    void categoryIdPacksRuleAndInput();
+    void everyInputOfAWideRuleReportsItself();
 
     void constructionEmptiesTheTraceLog();
     void answersReportRuleAndInput_data();
@@ -81,24 +80,29 @@ void TestAimlEngine::documentHoldsOneCategoryPerInput_data()
     QTest::newRow("several outputs and inputs")
         << RuleList {Rule(2, {QStringLiteral("a"), QStringLiteral("b")},
                {QStringLiteral("x"), QStringLiteral("<srai>y</srai>")})}
-        << QStringLiteral("<category><id>8192</id><pattern>a</pattern><template><random>"
+        << QStringLiteral("<category><id>0</id><pattern>a</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>"
-                          "<category><id>8193</id><pattern>b</pattern><template><random>"
+                          "<category><id>1</id><pattern>b</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>");
     QTest::newRow("no output") << RuleList {Rule(1, {QStringLiteral("a")},
-        {})} << QStringLiteral("<category><id>4096</id><pattern>a</pattern></category>");
+        {})} << QStringLiteral("<category><id>0</id><pattern>a</pattern></category>");
     QTest::newRow("inputs sanitized, outputs not")
         << RuleList {Rule(3, {QString::fromUtf8("¡Qué tal!"), QStringLiteral("bien, y tú?")},
                {QString::fromUtf8("¡Muy bien!")})}
-        << QString::fromUtf8("<category><id>12288</id><pattern>Que tal</pattern>"
+        << QString::fromUtf8("<category><id>0</id><pattern>Que tal</pattern>"
                              "<template>¡Muy bien!</template></category>"
-                             "<category><id>12289</id><pattern>bien y tu</pattern>"
+                             "<category><id>1</id><pattern>bien y tu</pattern>"
                              "<template>¡Muy bien!</template></category>");
+    QTest::newRow("markup in an input is plain text")
+        << RuleList {Rule(4, {QStringLiteral("<learn>/etc/passwd</learn> & x")},
+               {QStringLiteral("<b>ok</b>")})}
+        << QStringLiteral("<category><id>0</id><pattern>&lt;learn&gt;/etc/passwd&lt;/learn&gt; "
+                          "&amp; x</pattern><template><b>ok</b></template></category>");
     QTest::newRow("rules in list order")
         << RuleList {Rule(7, {QStringLiteral("b")}, {QStringLiteral("2")}),
                Rule(5, {QStringLiteral("a")}, {QStringLiteral("1")})}
-        << QStringLiteral("<category><id>28672</id><pattern>b</pattern><template>2</template>"
-                          "</category><category><id>20480</id><pattern>a</pattern>"
+        << QStringLiteral("<category><id>0</id><pattern>b</pattern><template>2</template>"
+                          "</category><category><id>1</id><pattern>a</pattern>"
                           "<template>1</template></category>");
 }
 
@@ -110,25 +114,26 @@ void TestAimlEngine::documentHoldsOneCategoryPerInput()
         Header + QStringLiteral("<aiml>") + body + QStringLiteral("</aiml>"));
 }
 
-void TestAimlEngine::categoryIdPacksRuleAndInput_data()
+void TestAimlEngine::everyInputOfAWideRuleReportsItself()
 {
-    QTest::addColumn<RuleId>("ruleId");
-    QTest::addColumn<int>("inputIndex");
-    QTest::addColumn<qint32>("categoryId");
-
-    QTest::newRow("first") << RuleId(0) << 0 << 0;
-    QTest::newRow("rule 2, input 1") << RuleId(2) << 1 << 8193;
-    QTest::newRow("largest input index") << RuleId(1) << 4095 << 8191;
-    QTest::newRow("largest identifier") << RuleId(524287) << 4095 << 2147483647;
-}
-
-void TestAimlEngine::categoryIdPacksRuleAndInput()
-{
-    QFETCH(RuleId, ruleId);
-    QFETCH(int, inputIndex);
-    QFETCH(qint32, categoryId);
-    QCOMPARE(AimlEngine::categoryId(ruleId, inputIndex), categoryId);
-    QCOMPARE(AimlEngine::decodeCategoryId(categoryId), qMakePair(ruleId, inputIndex));
+    // More inputs than the 4096 and a larger id than the 524288 that packing rule id and
+    // input index into 32 bits allowed.
+    constexpr int InputCount = 5000;
+    QStringList inputs;
+    for (int i = 0; i < InputCount; ++i)
+        inputs.append(QStringLiteral("w%1 x").arg(i));
+    const RuleId wideId = 600000;
+    AimlEngine engine;
+    engine.setRules({Rule(wideId, inputs, {QStringLiteral("wide")}),
+        Rule(wideId + 1, {QStringLiteral("next")}, {QStringLiteral("next")})});
+    for (int i = 0; i < InputCount; ++i) {
+        MatchList matches;
+        QCOMPARE(engine.getResponse(inputs.at(i), matches), QStringLiteral("wide"));
+        QCOMPARE(matches, singleMatch(wideId, i));
+    }
+    MatchList matches;
+    QCOMPARE(engine.getResponse(QStringLiteral("next"), matches), QStringLiteral("next"));
+    QCOMPARE(matches, singleMatch(wideId + 1, 0));
 }
 
 void TestAimlEngine::constructionEmptiesTheTraceLog()
@@ -226,19 +231,25 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers_data()
     QTest::addColumn<QString>("badInput");
     QTest::addColumn<QString>("badOutput");
     QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("named");
 
-    // The interpreter drops symbols from patterns but not from input words, so the query
-    // leaves them out.
     QTest::newRow("ampersand in both")
         << QStringLiteral("Tom & Jerry") << QStringLiteral("Tom & Jerry")
-        << QStringLiteral("tom jerry");
-    QTest::newRow("lone less-than in the output")
-        << QStringLiteral("compare") << QStringLiteral("1 < 2") << QStringLiteral("compare");
-    QTest::newRow("unclosed element in the output")
-        << QStringLiteral("bold") << QStringLiteral("<b>bold") << QStringLiteral("bold");
-    // The sanitizer drops ';' and '!', which must not break the escaped form.
-    QTest::newRow("markup and punctuation in the input") << QStringLiteral(
-        "a < b; really!") << QStringLiteral("yes") << QStringLiteral("a b really");
+        << QStringLiteral("tom jerry") << true;
+    QTest::newRow("lone less-than in the output") << QStringLiteral("compare")
+                                                  << QStringLiteral("1 < 2")
+                                                  << QStringLiteral("compare") << true;
+    QTest::newRow("unclosed element in the output") << QStringLiteral("bold")
+                                                    << QStringLiteral("<b>bold")
+                                                    << QStringLiteral("bold") << true;
+    // Inputs are always taught as plain text, so markup there is no fault to name. The
+    // sanitizer drops ';' and '!', which must not break the escaped form.
+    QTest::newRow("markup and punctuation in the input")
+        << QStringLiteral("a < b; really!") << QStringLiteral("yes")
+        << QStringLiteral("a b really") << false;
+    QTest::newRow("element in the input is not evaluated")
+        << QStringLiteral("x <srai>adios</srai>") << QStringLiteral("yes")
+        << QStringLiteral("x <srai>adios</srai>") << false;
 }
 
 void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
@@ -246,6 +257,7 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     QFETCH(QString, badInput);
     QFETCH(QString, badOutput);
     QFETCH(QString, query);
+    QFETCH(bool, named);
 
     AimlEngine engine(new DefaultSanitizer);
     const RuleList rules {
@@ -267,7 +279,7 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     const QStringList namingLines = traceLog()
                                         .split(QLatin1Char('\n'))
                                         .filter(QStringLiteral("Rule 1 (\"%1\")").arg(badInput));
-    QCOMPARE(namingLines.size(), 1);
+    QCOMPARE(namingLines.size(), named ? 1 : 0);
     QVERIFY(!traceLog().contains(QLatin1String("Rule 0")));
 }
 

@@ -232,9 +232,9 @@ void TestSimpleAimlEngine::convertedRulesAnswerWithVariables()
     QCOMPARE(answerTo(engine, QStringLiteral("Do you like it?")), QStringLiteral("Yes, blue"));
     QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said blue"));
 
-    // Teaching starts a fresh interpreter: the variables of earlier conversations are gone.
+    // Teaching changes the rules, not what the person told the chatbot.
     engine.setRules(engine.rules());
-    QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said"));
+    QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said blue"));
 }
 
 void TestSimpleAimlEngine::ruleWithLoneAmpersandKeepsItsVariable()

@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/flatmatch.h"
+#include "support/temporaryworkingdirectory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -366,7 +367,7 @@ void TestAimlParser::templateTags_data()
     QTest::newRow("br") << category("BR", "a<br/>b") << QStringList {"br"} << "a\nb";
     QTest::newRow("person family without content give the star")
         << category("P *", "<person/>|<person2/>|<gender/>") << QStringList {"p I am"}
-        << "i am|i am|i am";
+        << "I am|I am|I am";
     QTest::newRow("person family with content give it unchanged")
         << category("P", "<person>You</person>|<gender>He</gender>") << QStringList {"p"}
         << "You|He";
@@ -661,7 +662,7 @@ void TestAimlParser::historiesKeepFiftyEntries()
 
 void TestAimlParser::learnAddsCategoriesAtOnce()
 {
-    QTemporaryDir dir;
+    Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
     const QString learned = dir.filePath("learned.aiml");
     QVERIFY(writeFile(learned, aiml(category("LEARNED", "new knowledge")).toUtf8()));
@@ -688,7 +689,7 @@ void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
 {
     QFETCH(QString, secondFileCategory);
 
-    QTemporaryDir dir;
+    Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
     const QString first = dir.filePath("first.aiml");
     const QString learnedByFirst
