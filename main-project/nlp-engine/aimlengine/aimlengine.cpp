@@ -3,6 +3,7 @@
 #include "nlp-engine/aimlengine/conversationmemoryfile.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
 #include "nlp-engine/nullsanitizer.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,31 @@ constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\"
 // Changed memories are written at most this long after the first change.
 constexpr int SaveDelayMilliseconds = 1000;
 constexpr QLatin1String UnreadableFileSuffix(".bak");
+
+/// Whether the interpreter would refuse `pattern` for having more words than an input
+/// is matched with. Normalising can only drop words, so short texts are not looked at.
+bool hasTooManyWords(const QString &pattern)
+{
+    return pattern.size() > 2 * AimlConstants::MaxInputWords
+        && AIMLParser::normalizedWords(pattern).size() > AimlConstants::MaxInputWords;
+}
+
+/// Whether `categories`, inside the document's root, nest deeper than the interpreter
+/// parses.
+bool nestsTooDeeply(const QString &categories)
+{
+    return XmlNesting::depth(categories) + 1 > AimlConstants::MaxDocumentDepth;
+}
+
+/// How a refused rule is named in the trace log: its id and its first words.
+QString ruleName(const Rule &rule)
+{
+    constexpr int QuotedWords = 8;
+    const QStringList words
+        = rule.input().value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, QuotedWords);
+    return QStringLiteral("Rule %1 (\"%2\")")
+        .arg(QString::number(rule.id()), words.join(QLatin1Char(' ')));
+}
 
 /// The rule and input index of each generated category, in document order.
 QVector<QPair<RuleId, int>> categoryOwners(const RuleList &rules)
@@ -80,6 +106,7 @@ void AimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
     m_categoryOwners = categoryOwners(m_rules);
+    logInputsWithTooManyWords(m_rules);
     m_hasLastMatch = false;
     replaceInterpreter();
     if (m_parser->loadAimlString(aimlDocument(m_rules, *m_sanitizer)))
@@ -184,8 +211,8 @@ QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitiz
     QString document = DocumentHeader + QLatin1String("<aiml>");
     int firstId = 0;
     for (const Rule &rule : rules) {
-        appendCategories(document, firstId, escapedAsPlainText(sanitizer.sanitize(rule.input())),
-            rule.output());
+        appendCategories(
+            document, firstId, escapedAsPlainText(sanitizer.sanitize(rule.input())), rule.output());
         firstId += rule.input().size();
     }
     document += QLatin1String("</aiml>");
@@ -222,6 +249,8 @@ void AimlEngine::appendCategories(
     QString &document, int firstId, const QStringList &patterns, const QStringList &output)
 {
     for (int j = 0; j < patterns.size(); ++j) {
+        if (hasTooManyWords(patterns.at(j)))
+            continue;
         document += QLatin1String("<category><id>");
         document += QString::number(firstId + j);
         document += QLatin1String("</id><pattern>");
@@ -274,9 +303,17 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
         const QStringList patterns = escapedAsPlainText(m_sanitizer->sanitize(rule.input()));
         QString categories;
         appendCategories(categories, firstId, patterns, rule.output());
-        document += isWellFormed(categories) ? categories
-                                             : plainTextCategoriesOf(rule, firstId, patterns);
         firstId += patterns.size();
+        if (nestsTooDeeply(categories)) {
+            writeLogLine(
+                QStringLiteral("%1 nests its markup deeper than %2 elements; it is not "
+                               "taught\n")
+                    .arg(ruleName(rule), QString::number(AimlConstants::MaxDocumentDepth)));
+            continue;
+        }
+        document += isWellFormed(categories)
+            ? categories
+            : plainTextCategoriesOf(rule, firstId - patterns.size(), patterns);
     }
     document += QLatin1String("</aiml>");
     return document;
@@ -298,6 +335,21 @@ QString AimlEngine::plainTextCategoriesOf(
     writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
                      .arg(ruleName, mainInput));
     return QString();
+}
+
+void AimlEngine::logInputsWithTooManyWords(const RuleList &rules)
+{
+    for (const Rule &rule : rules) {
+        const QStringList patterns = m_sanitizer->sanitize(rule.input());
+        for (int j = 0; j < patterns.size(); ++j) {
+            if (!hasTooManyWords(patterns.at(j)))
+                continue;
+            writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
+                                        "could match; it is not taught\n")
+                             .arg(ruleName(rule), QString::number(j),
+                                 QString::number(AimlConstants::MaxInputWords)));
+        }
+    }
 }
 
 void AimlEngine::readConversations()

@@ -86,6 +86,7 @@ private:
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
     QString plainTextCategoriesOf(const Rule &rule, int firstId, const QStringList &patterns);
     void writeLogLine(const QString &line);
+    void logInputsWithTooManyWords(const RuleList &rules);
     void readConversations();
     void conversationsChanged();
 

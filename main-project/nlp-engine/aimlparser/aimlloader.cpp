@@ -4,11 +4,15 @@
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -104,8 +108,19 @@ QString topicOf(const QDomNode &parent)
 
 } // namespace
 
+bool AIMLParser::nestingIsBounded(const QString &aimlText, const QString &source)
+{
+    if (XmlNesting::depth(aimlText) <= AimlConstants::MaxDocumentDepth)
+        return true;
+    writeLog(QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
+                 .arg(source, QString::number(AimlConstants::MaxDocumentDepth)));
+    return false;
+}
+
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
+    if (!nestingIsBounded(aimlText, QStringLiteral("the document")))
+        return false;
     QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
     int line = 0;
@@ -130,15 +145,26 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
 }
 
 bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
-{    // A "learn" in a pattern of this file, or of a file it learns, would load it again
+{
+    // A "learn" in a pattern of this file, or of a file it learns, would load it again
     // while it is being loaded, and so on until the stack runs out.
     const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
     if (m_filesBeingLoaded.contains(loadingKey)) {
         writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
         return false;
     }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Only the markup's structure matters here, which every encoding but UTF-16 and
+    // UTF-32 (told by their byte-order marks) keeps in ASCII.
+    const QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForMib(106));
+    if (!nestingIsBounded(codec->toUnicode(bytes), fileName))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     // Unlike loadAimlString, white space between elements stays in the document.
-    QXmlInputSource source(&file);
+    QXmlInputSource source(&buffer);
     QXmlSimpleReader reader;
     reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
     QDomDocument document;
@@ -150,7 +176,6 @@ bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
     QT_WARNING_DISABLE_DEPRECATED
     const bool parsed = document.setContent(&source, &reader, &message, &line, &column);
     QT_WARNING_POP
-    file.close();
     if (!parsed) {
         // One arg() call for all four: the file name may itself contain "%2".
         writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
@@ -229,8 +254,8 @@ void AIMLParser::learn(const QString &fileName)
     // after the checks by a pipe or a device is still refused rather than read.
     QFile file(canonicalName);
     if (refusal.isEmpty()) {
-        const int descriptor = ::open(QFile::encodeName(canonicalName).constData(),
-            O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int descriptor = ::open(
+            QFile::encodeName(canonicalName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat status;
         if (descriptor < 0)
             refusal = QStringLiteral("it cannot be opened");
@@ -256,16 +281,15 @@ QString AIMLParser::learnRefusal(const QString &fileName, QString &canonicalName
     canonicalName = info.canonicalFilePath();
     if (canonicalName.isEmpty())
         return QStringLiteral("it does not exist");
-    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory
-                                                                : directory + QLatin1Char('/');
+    const QString prefix
+        = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
     if (!canonicalName.startsWith(prefix))
         return QStringLiteral("it is not inside the working directory");
     const QFileInfo target(canonicalName);
     if (!target.isFile())
         return QStringLiteral("it is not a regular file");
     if (target.size() > AimlConstants::MaxLearnedFileBytes)
-        return QStringLiteral("it is larger than %1 bytes")
-            .arg(AimlConstants::MaxLearnedFileBytes);
+        return QStringLiteral("it is larger than %1 bytes").arg(AimlConstants::MaxLearnedFileBytes);
     return QString();
 }
 

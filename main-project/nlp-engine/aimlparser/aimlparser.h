@@ -146,6 +146,7 @@ private:
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
+    bool nestingIsBounded(const QString &aimlText, const QString &source);
     void parseCategory(const QDomNode &category, const QString &topic);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 

@@ -146,7 +146,8 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     bool sentenceOk = false;
     const int answer = parts.at(0).toInt(&answerOk);
     const int sentence = parts.at(1).toInt(&sentenceOk);
-    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1 || answer > m_memory->thatHistory.size())
+    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1
+        || answer > m_memory->thatHistory.size())
         return QString();
     const QStringList &sentences = m_memory->thatHistory.at(answer - 1);
     if (sentence > sentences.size())
