@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev)
+RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
+              qtkeychain-qt5-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)

@@ -4,6 +4,7 @@
 #include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "chat-adapters/chatbot.h"
 
 #include <QItemSelection>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <QSize>
 
 class QCloseEvent;
+class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 class QLabel;
@@ -20,9 +22,24 @@ class MainWindow;
 }
 
 namespace Qiv {
+namespace CA {
+class PasswordKeyring;
+}
+
 namespace FE {
 
 class RuleTreeModel;
+
+/// The parts of the window's rule editor that a display mode shows.
+enum RuleEditorPart {
+    NoRuleEditorPart = 0,
+    CategoryNameEditor = 0x1,
+    InputEditor = 0x2,
+    OutputEditor = 0x4,
+    EditButtons = 0x8
+};
+Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
 /// the conversation history and the test chat. It owns the back-end facade.
@@ -65,8 +82,9 @@ private slots:
     void onClearTestConversationButtonPressed();
     void onConnectButtonPressed();
     void onConnectionOk();
-    void onConnectionError(int);
+    void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
     void onDisconnection();
+    void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onOpenFolderTriggered();
     void onAboutTriggered();
@@ -80,14 +98,20 @@ private:
         ChatDisconnectedUiMode = 4,
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
-        ChatConnectionOkUiMode = 7
+        ChatConnectionOkUiMode = 7,
+        ChatReconnectingUiMode = 8
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
         ConnectingState = 1,
         ConnectedState = 2,
-        ConnectionErrorState = 3
+        ConnectionErrorState = 3,
+        ReconnectingState = 4
     };
+    /// Whether the account fields can be changed and the button connects, or a connection
+    /// is under way or up and the button ends it.
+    enum ChatControls { ReadyToConnect, ConnectionActive };
+    enum BusyIndicator { NoBusyIndicator, ShowBusyIndicator };
 
     // Start-up
     void setupInitialState();
@@ -99,9 +123,9 @@ private:
 
     // Display modes
     void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown, bool buttonsShown);
-    void setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-        const QString &status, const QString &statusStyle);
+    void setRuleEditorsUiMode(RuleEditorParts shown);
+    void setChatUiMode(ChatControls controls, BusyIndicator busy, const QString &status,
+        const QString &statusStyle);
 
     // Selection
     BE::Rule *selectedRule();
@@ -123,6 +147,19 @@ private:
     void showInternalError(const QString &text);
     bool askToSaveBeforeLeaving();
 
+    // Chat
+    BE::CoreApp::ChatType chosenChatType() const;
+    bool checkAccountFields();
+    void rememberAccount();
+    void startConnecting();
+    void askAboutRefusedCertificate();
+    QString describeCertificate(const QSslCertificate &certificate) const;
+    void showChatChoice();
+    void onKeyringAvailability(bool available, const QString &reason);
+    void onKeyringPasswordRead(const QString &address, const QString &password);
+    bool connectionActive() const;
+    bool askToQuitWhileConnected();
+
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
     void clearHighlights();
@@ -134,10 +171,9 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    CA::PasswordKeyring *keyring;
+    bool keyringAvailable;
     QLabel *workFolderLabel;
-
-    // Lets the window's tests emit the facade's signals.
-    friend class MainWindowTestAccess;
 };
 
 } // namespace FE

@@ -34,7 +34,9 @@ fail() {
     exit 1
 }
 
-"$chatbot" &
+# Without a session bus, so that the program's look for a keyring neither reaches the
+# user's nor starts one.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "$chatbot" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 

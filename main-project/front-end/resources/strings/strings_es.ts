@@ -115,6 +115,18 @@
         <source>About Chatbot</source>
         <translation>Acerca de Chatbot</translation>
     </message>
+    <message>
+        <source> Other XMPP account</source>
+        <translation> Otra cuenta XMPP</translation>
+    </message>
+    <message>
+        <source>Server (optional):</source>
+        <translation>Servidor (opcional):</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Recordar contraseña</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::MainWindow</name>
@@ -291,6 +303,110 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     <message>
         <source>Open folder</source>
         <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>Reconectando...</translation>
+    </message>
+    <message>
+        <source>Invalid address</source>
+        <translation>Dirección inválida</translation>
+    </message>
+    <message>
+        <source>Please write the address of the XMPP account as user@domain, for example bot@example.org.</source>
+        <translation>Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org.</translation>
+    </message>
+    <message>
+        <source>Invalid server</source>
+        <translation>Servidor inválido</translation>
+    </message>
+    <message>
+        <source>Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.</source>
+        <translation>Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección.</translation>
+    </message>
+    <message>
+        <source>Certificate changed</source>
+        <translation>Certificado cambiado</translation>
+    </message>
+    <message>
+        <source>The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server&apos;s certificate was replaced.
+
+Trusted fingerprint (SHA-256):
+%2
+Presented fingerprint (SHA-256):
+%3
+
+%4
+
+Trust the new certificate instead? Answer Yes only if the server&apos;s administrator confirms the change.</source>
+        <translation>El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.
+
+Huella aceptada (SHA-256):
+%2
+Huella presentada (SHA-256):
+%3
+
+%4
+
+¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio.</translation>
+    </message>
+    <message>
+        <source>Untrusted certificate</source>
+        <translation>Certificado no confiable</translation>
+    </message>
+    <message>
+        <source>The server of %1 presented a certificate that no trusted authority vouches for.
+
+%2
+Fingerprint (SHA-256):
+%3
+
+Compare the fingerprint with the one the server&apos;s administrator gives you. Trust this certificate for %1?</source>
+        <translation>El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.
+
+%2
+Huella (SHA-256):
+%3
+
+Compare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?</translation>
+    </message>
+    <message>
+        <source>Subject: %1
+Issuer: %2
+Valid from %3 to %4</source>
+        <translation>Sujeto: %1
+Emisor: %2
+Válido desde %3 hasta %4</translation>
+    </message>
+    <message>
+        <source>user@domain</source>
+        <translation>usuario@dominio</translation>
+    </message>
+    <message>
+        <source>host or host:port</source>
+        <translation>host o host:puerto</translation>
+    </message>
+    <message>
+        <source>Looking for the desktop&apos;s keyring...</source>
+        <translation>Buscando el llavero del escritorio...</translation>
+    </message>
+    <message>
+        <source>Keeps the password in the desktop&apos;s keyring, never in a file.</source>
+        <translation>Guarda la contraseña en el llavero del escritorio, nunca en un archivo.</translation>
+    </message>
+    <message>
+        <source>No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.</source>
+        <translation>No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.
+Disconnect and quit?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
+¿Desconectar y salir?</translation>
     </message>
 </context>
 <context>
@@ -497,6 +613,45 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     <message>
         <source>The input %1 is also an input of the rule %2, which is the one that answers it; this rule never does.</source>
         <translation>La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta regla nunca lo hace.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::Chatbot</name>
+    <message>
+        <source>wrong user name or password</source>
+        <translation>usuario o contraseña incorrectos</translation>
+    </message>
+    <message>
+        <source>server not found</source>
+        <translation>servidor no encontrado</translation>
+    </message>
+    <message>
+        <source>server not reachable</source>
+        <translation>servidor no alcanzable</translation>
+    </message>
+    <message>
+        <source>certificate not trusted</source>
+        <translation>certificado no confiable</translation>
+    </message>
+    <message>
+        <source>certificate changed</source>
+        <translation>el certificado cambió</translation>
+    </message>
+    <message>
+        <source>the server offers no encryption</source>
+        <translation>el servidor no ofrece cifrado</translation>
+    </message>
+    <message>
+        <source>no answer from the server</source>
+        <translation>sin respuesta del servidor</translation>
+    </message>
+    <message>
+        <source>the account logged in elsewhere</source>
+        <translation>la cuenta inició sesión en otro lugar</translation>
+    </message>
+    <message>
+        <source>invalid address or server</source>
+        <translation>dirección o servidor inválidos</translation>
     </message>
 </context>
 </TS>
