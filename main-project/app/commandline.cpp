@@ -69,8 +69,8 @@ QString CommandLine::validationError() const
         return tr("--workdir and --%1 name two different folders; give only one.")
             .arg(DataFolderOption);
     }
-    for (const QCommandLineOption &option : {m_workFolderOption, m_configOption,
-             m_passwordFileOption, m_accountOption}) {
+    for (const QCommandLineOption &option :
+        {m_workFolderOption, m_configOption, m_passwordFileOption, m_accountOption}) {
         if (m_parser.isSet(option) && m_parser.value(option).isEmpty()) {
             return tr("--%1 needs a value.").arg(option.names().first());
         }

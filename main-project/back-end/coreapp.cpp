@@ -130,6 +130,28 @@ bool CoreApp::load(const QString &filename)
     return result;
 }
 
+bool CoreApp::reload()
+{
+    QFile file(m_filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Rule *const inUse = m_rootRule;
+    // read() makes a tree only for a file whose header it accepts.
+    m_rootRule = nullptr;
+    if (!read(&file)) {
+        m_rootRule = inUse;
+        return false;
+    }
+    // The engine forgets its rules before the tree they were taken from is deleted.
+    if (m_nlpEngine)
+        m_nlpEngine->setRules(Nlp::RuleList());
+    delete inUse;
+    m_refusedFilename.clear();
+    markAllAsSaved();
+    refreshNlpEngine();
+    return true;
+}
+
 bool CoreApp::save()
 {
     // Written beside the old file and put in its place only when complete, so a failed

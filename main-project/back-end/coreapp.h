@@ -79,6 +79,10 @@ public:
     /// Loads the rule file, or builds the built-in rule base when there is none, then
     /// teaches the engine. False when the file was refused (no tree then).
     bool load(const QString &filename);
+    /// Reads the file given to load() again and teaches it in place of the rules in use,
+    /// leaving the chat connection as it is. False when the file cannot be opened or is
+    /// refused: the rules in use then stay, and keep answering.
+    bool reload();
     /// Writes the tree to the file given to load(). False when the file could not be
     /// written completely; the previous file and every rule's status are then kept.
     bool save();
@@ -114,8 +118,8 @@ public:
 signals:
     void connected();
     void disconnected();
-    /// A lost connection is being re-established.
-    void reconnecting();
+    /// A lost connection is being re-established; the next attempt starts in `delayMs`.
+    void reconnecting(int delayMs);
     void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
 

@@ -683,6 +683,9 @@ void MainWindow::onOpenFolderTriggered()
 
 void MainWindow::openFolder(const QString &path)
 {
+    if (connectionActive() && !askToOpenFolderWhileConnected()) {
+        return;
+    }
     if (askToSaveBeforeLeaving()) {
         emit openFolderRequested(path);
     }
@@ -956,10 +959,22 @@ bool MainWindow::connectionActive() const
 
 bool MainWindow::askToQuitWhileConnected()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
+    return askToDisconnect(tr("Quit"),
         tr("The chatbot is connected to the chat and answers the people who write to it. "
-           "Closing the window disconnects it.\nDisconnect and quit?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+           "Closing the window disconnects it.\nDisconnect and quit?"));
+}
+
+bool MainWindow::askToOpenFolderWhileConnected()
+{
+    return askToDisconnect(tr("Open folder"),
+        tr("The chatbot is connected to the chat and answers the people who write to it. "
+           "Opening another folder disconnects it.\nDisconnect and open the folder?"));
+}
+
+bool MainWindow::askToDisconnect(const QString &title, const QString &question)
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 

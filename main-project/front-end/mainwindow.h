@@ -56,8 +56,9 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:
@@ -159,6 +160,8 @@ private:
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
     bool askToQuitWhileConnected();
+    bool askToOpenFolderWhileConnected();
+    bool askToDisconnect(const QString &title, const QString &question);
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);

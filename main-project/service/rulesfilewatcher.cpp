@@ -15,17 +15,15 @@ constexpr int SettleTimeMs = 300;
 } // namespace
 
 RulesFileWatcher::RulesFileWatcher(const QString &path, QObject *parent)
-    : QObject(parent)
-    , m_path(QFileInfo(path).absoluteFilePath())
-    , m_signature(signature())
+    : QObject(parent), m_path(QFileInfo(path).absoluteFilePath()), m_signature(signature())
 {
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(SettleTimeMs);
     connect(&m_settleTimer, &QTimer::timeout, this, &RulesFileWatcher::onSettled);
     // The folder is watched as well: a file replaced by a rename is a new file, which the
     // watcher of the old one never reports.
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this,
-        &RulesFileWatcher::onSomethingChanged);
+    connect(
+        &m_watcher, &QFileSystemWatcher::fileChanged, this, &RulesFileWatcher::onSomethingChanged);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
         &RulesFileWatcher::onSomethingChanged);
     m_watcher.addPath(QFileInfo(m_path).absolutePath());

@@ -19,9 +19,7 @@ int signalSockets[2] = {-1, -1};
 
 } // namespace
 
-StopSignals::StopSignals(QObject *parent)
-    : QObject(parent)
-    , m_notifier(nullptr)
+StopSignals::StopSignals(QObject *parent) : QObject(parent), m_notifier(nullptr)
 {
     if (signalSockets[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0) {
         return;
