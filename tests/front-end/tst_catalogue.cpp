@@ -177,11 +177,6 @@ const Message Catalogue[] = {
     {"Qiv::App::CommandLine", "FILE", "ARCHIVO"},
     {"Qiv::App::CommandLine", "--%1 needs a value.", "--%1 necesita un valor."},
     {"Qiv::App::CommandLine", "--%1 is only used with --serve.", "--%1 solo se usa con --serve."},
-    {"Qiv::FE::MainWindow",
-        "The chatbot is connected to the chat and answers the people who write to it. Opening "
-        "another folder disconnects it.\nDisconnect and open the folder?",
-        "El chatbot está conectado al chat y responde a las personas que le escriben. Abrir otra "
-        "carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
     {"Qiv::Service::ChatService",
         "No chat account: connect once from the window's \"Connect with chat\" tab, or give the "
         "address with --account.",
@@ -270,17 +265,34 @@ const Message Catalogue[] = {
         "Buscando el llavero del escritorio..."},
     {"Qiv::FE::MainWindow", "Keeps the password in the desktop's keyring, never in a file.",
         "Guarda la contraseña en el llavero del escritorio, nunca en un archivo."},
-    {"Qiv::FE::MainWindow",
-        "No keyring service (such as GNOME Keyring or KWallet) is available, so the password "
-        "cannot be remembered.",
-        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la "
-        "contraseña no se puede recordar."},
-    {"Qiv::FE::MainWindow", "Quit", "Salir"},
-    {"Qiv::FE::MainWindow",
-        "The chatbot is connected to the chat and answers the people who write to it. Closing the "
-        "window disconnects it.\nDisconnect and quit?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo "
-        "desconecta.\n¿Desconectar y salir?"},
+    {"Qiv::FE::MainWindow", "No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.",
+        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar."},
+    {"Qiv::FE::MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
+    {"MainWindow", "Save",
+        "Guardar"},
+    {"MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "Unsaved changes found",
+        "Cambios sin guardar encontrados"},
+    {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas recuperar esos cambios?"},
+    {"Qiv::FE::MainWindow", "Changes not restored",
+        "Cambios no recuperados"},
+    {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
+        "No se pudieron leer los cambios sin guardar de '%0'."},
+    {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
+        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
+    {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y tus cambios siguen aquí."},
+    {"Qiv::FE::MainWindow", "Rules saved in '%0'",
+        "Reglas guardadas en '%0'"},
+    {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
+        "No se pudieron copiar los cambios sin guardar en '%0'"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.\nDisconnect and open the folder?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
 };
 
 } // namespace
@@ -321,7 +333,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 146);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 156);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
