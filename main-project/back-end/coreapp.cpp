@@ -1,18 +1,19 @@
 #include "back-end/coreapp.h"
 
-#include "chat-adapters/chatbot.h"
 #include "back-end/defaultvirtualuser.h"
-#include "nlp-engine/exactmatchengine/exactmatchengine.h"
-#include "chat-adapters/certificatepins.h"
-#include "chat-adapters/servicechatbot.h"
-#include "nlp-engine/randomint.h"
+#include "back-end/rule/builtinrules.h"
 #include "back-end/rule/rule.h"
-#include "back-end/rule/rulerecordreader.h"
+#include "back-end/rule/rulefile.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/chatbot.h"
+#include "chat-adapters/servicechatbot.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "nlp-engine/randomint.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <vector>
 
@@ -21,15 +22,9 @@ namespace BE {
 
 namespace {
 
-const qint32 RuleFileMagic = 7760241;
-const qint32 RuleFileVersion = 1;
-// Strings and lists are encoded alike from this stream version on; writing it keeps
-// the files readable by every reader of the format.
-const int RuleFileStreamVersion = QDataStream::Qt_4_0;
 const char *const NoEngineResponse = "ERROR: NLP Engine Not implemented";
 const char *const NotUnderstoodResponse
     = QT_TRANSLATE_NOOP("QObject", "Sorry, I don't understand that");
-const char *const BackupSuffix = ".bak";
 
 /// Visits `root` and every rule below it in pre-order until `visit` returns true;
 /// tells whether it did. Iterative, so a deep tree cannot exhaust the stack; a template
@@ -51,42 +46,6 @@ template<typename Visit> bool findInPreOrder(const Rule *root, const Visit &visi
     return false;
 }
 
-Rule *makeRule(const QStringList &input, const QStringList &output)
-{
-    return new Rule(QStringLiteral(""), input, output);
-}
-
-Rule *makeGreetingsCategory()
-{
-    Rule *category = new Rule(QStringLiteral("Saludos"), Rule::ContainerRule);
-    category->appendChild(makeRule({QStringLiteral("Hola"), QStringLiteral("Holaa"),
-                                       QStringLiteral("Holaaa"), QStringLiteral("Hola *")},
-        {QStringLiteral("Hola!")}));
-    category->appendChild(
-        makeRule({QStringLiteral("Buenas"), QStringLiteral("Buen dia"),
-                     QStringLiteral("Buenas tardes"), QStringLiteral("Que haces *")},
-            {QStringLiteral("Buenas, Como estas?")}));
-    return category;
-}
-
-Rule *makePersonalInformationCategory()
-{
-    Rule *category = new Rule(QStringLiteral("Informacion Personal"), Rule::ContainerRule);
-    category->appendChild(
-        makeRule({QStringLiteral("Cual es tu nombre?"), QStringLiteral("Como te llamas?"),
-                     QStringLiteral("Quien sos?")},
-            {QStringLiteral("Ebrimo")}));
-    return category;
-}
-
-Rule *makeEvasivesCategory()
-{
-    Rule *evasives = new Rule(QStringLiteral("Si no entiende"), Rule::EvasivesRule);
-    evasives->setOutput({QStringLiteral("Perdon, no entiendo"),
-        QStringLiteral("No entiendo, puedes explicarlo de otra manera?")});
-    return evasives;
-}
-
 } // namespace
 
 CoreApp::CoreApp(QObject *parent) : CoreApp(new Nlp::ExactMatchEngine(), parent)
@@ -96,7 +55,6 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     : QObject(parent)
     , m_rootRule(nullptr)
     , m_nlpEngine(nlpEngine)
-    , m_nextRuleId(0)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
@@ -115,13 +73,15 @@ bool CoreApp::load(const QString &filename)
     if (!m_filename.isEmpty() || m_rootRule)
         close();
     m_filename = filename;
+    RuleFile::removeInterruptedWrites(filename);
 
     QFile file(filename);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
         useBuiltInRules();
         return true;
     }
-    const bool result = read(&file);
+    m_rootRule = RuleFile::read(&file).release();
+    const bool result = m_rootRule != nullptr;
     if (result)
         markAllAsSaved();
     else
@@ -130,24 +90,27 @@ bool CoreApp::load(const QString &filename)
     return result;
 }
 
+bool CoreApp::reload()
+{
+    std::unique_ptr<Rule> reread = RuleFile::read(m_filename);
+    if (!reread)
+        return false;
+    replaceTree(std::move(reread));
+    markAllAsSaved();
+    m_refusedFilename.clear();
+    return true;
+}
+
 bool CoreApp::save()
 {
-    // Written beside the old file and put in its place only when complete, so a failed
-    // save leaves the old file and every rule's status as they were.
-    QSaveFile file(m_filename);
-    if (!file.open(QIODevice::WriteOnly))
+    if (m_filename.isEmpty())
         return false;
-    if (!write(&file)) {
-        file.cancelWriting();
+    if (m_refusedFilename == m_filename && !keepRefusedFile())
         return false;
-    }
-    if (m_refusedFilename == m_filename && !m_filename.isEmpty() && !keepRefusedFile()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!RuleFile::write(m_filename, m_rootRule))
         return false;
     markAllAsSaved();
+    discardRecovery();
     return true;
 }
 
@@ -160,8 +123,9 @@ void CoreApp::saveAs(const QString &filename)
 void CoreApp::close()
 {
     // The engine forgets its rules before the tree they were taken from is deleted.
+    m_nlpRules.clear();
     if (m_nlpEngine)
-        m_nlpEngine->setRules(Nlp::RuleList());
+        m_nlpEngine->setRules(m_nlpRules);
 
     if (m_chatbot) {
         m_chatbot->disconnectFromServer();
@@ -179,10 +143,50 @@ void CoreApp::close()
 void CoreApp::useBuiltInRules()
 {
     delete m_rootRule;
-    m_rootRule = nullptr;
-    setupDefaultRules();
+    m_rootRule = makeBuiltInRules().release();
     markAllAsSaved();
     refreshNlpEngine();
+}
+
+bool CoreApp::saveRecovery()
+{
+    if (m_filename.isEmpty() || !hasUnsavedChanges())
+        return true;
+    return RuleFile::write(RuleFile::recoveryName(m_filename), m_rootRule);
+}
+
+bool CoreApp::hasNewerRecovery() const
+{
+    if (m_filename.isEmpty())
+        return false;
+    const QFileInfo recovery(RuleFile::recoveryName(m_filename));
+    const QFileInfo rules(m_filename);
+    return recovery.isFile() && (!rules.exists() || recovery.lastModified() > rules.lastModified());
+}
+
+bool CoreApp::restoreRecovery()
+{
+    std::unique_ptr<Rule> restored = RuleFile::read(RuleFile::recoveryName(m_filename));
+    if (!restored)
+        return false;
+    replaceTree(std::move(restored));
+    return true;
+}
+
+void CoreApp::replaceTree(std::unique_ptr<Rule> tree)
+{
+    // The engine forgets the old rules before the tree they came from is deleted.
+    if (m_nlpEngine)
+        m_nlpEngine->setRules(Nlp::RuleList());
+    delete m_rootRule;
+    m_rootRule = tree.release();
+    refreshNlpEngine();
+}
+
+void CoreApp::discardRecovery()
+{
+    if (!m_filename.isEmpty())
+        QFile::remove(RuleFile::recoveryName(m_filename));
 }
 
 bool CoreApp::hasUnsavedChanges() const
@@ -197,10 +201,11 @@ void CoreApp::refreshNlpEngine()
     if (!m_nlpEngine)
         return;
 
-    Nlp::RuleList nlpRules;
     if (m_rootRule)
-        buildNlpRulesOf(m_rootRule, nlpRules);
-    m_nlpEngine->setRules(nlpRules);
+        updateNlpRulesOf(m_rootRule);
+    while (m_nlpRules.size() > int(m_taughtRules.size()))
+        m_nlpRules.removeLast();
+    m_nlpEngine->setRules(m_nlpRules);
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)
@@ -285,40 +290,10 @@ void CoreApp::explainMatch(Explanation &explanation)
 
 void CoreApp::forgetTaughtRules()
 {
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
+    m_taughtRules.clear();
+    m_taughtSerials.clear();
     m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
-}
-
-bool CoreApp::read(QIODevice *device)
-{
-    QDataStream in(device);
-    qint32 magic = 0;
-    in >> magic;
-    if (magic != RuleFileMagic)
-        return false;
-    qint32 version = 0;
-    in >> version;
-    if (version <= 0)
-        return false;
-
-    // Decoding large reads from memory is many times faster than the stream's device
-    // call per field, and gives the same tree.
-    m_rootRule = new Rule();
-    RuleRecordReader(device).read(*m_rootRule);
-    return true;
-}
-
-bool CoreApp::write(QIODevice *device)
-{
-    QDataStream out(device);
-    out << RuleFileMagic << RuleFileVersion;
-    out.setVersion(RuleFileStreamVersion);
-    if (m_rootRule)
-        out << *m_rootRule;
-    return out.status() == QDataStream::Ok;
 }
 
 void CoreApp::markAllAsSaved()
@@ -329,30 +304,31 @@ void CoreApp::markAllAsSaved()
     });
 }
 
-void CoreApp::setupDefaultRules()
-{
-    m_rootRule = new Rule(tr("Rules"));
-    m_rootRule->appendChild(makeGreetingsCategory());
-    m_rootRule->appendChild(makePersonalInformationCategory());
-    m_rootRule->appendChild(makeEvasivesCategory());
-}
-
-void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
+/// Brings m_nlpRules up to the rules below `parent`, numbered in tree order. Entries
+/// that still hold the same texts are left alone: the lists are shared with the tree,
+/// so the comparison costs next to nothing, and an engine that teaches only what
+/// changed finds the rest untouched.
+void CoreApp::updateNlpRulesOf(const Rule *parent)
 {
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
-        case Rule::OrdinaryRule:
-            m_rulesHash.insert(m_nextRuleId, child);
-            m_ruleSerials.insert(m_nextRuleId, child->serial());
-            nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
-            ++m_nextRuleId;
+        case Rule::OrdinaryRule: {
+            const auto id = Nlp::RuleId(m_taughtRules.size());
+            if (int(id) == m_nlpRules.size())
+                m_nlpRules.append(Nlp::Rule(id, child->input(), child->output()));
+            else if (m_nlpRules.at(int(id)).input() != child->input()
+                || m_nlpRules.at(int(id)).output() != child->output())
+                m_nlpRules[int(id)] = Nlp::Rule(id, child->input(), child->output());
+            m_taughtRules.push_back(child);
+            m_taughtSerials.push_back(child->serial());
             break;
+        }
         case Rule::EvasivesRule:
             m_evasives = child->output();
             setEvasivesToChatbot(m_evasives);
             break;
         case Rule::ContainerRule:
-            buildNlpRulesOf(child, nlpRules);
+            updateNlpRulesOf(child);
             break;
         }
     }
@@ -363,10 +339,10 @@ const Rule *CoreApp::taughtRule(Nlp::RuleId id)
 {
     if (Rule::destroyedCount() != m_destroyedRulesAtCheck)
         forgetRemovedRules();
-    return m_rulesHash.value(id, nullptr);
+    return id < m_taughtRules.size() ? m_taughtRules[id] : nullptr;
 }
 
-/// Drops from m_rulesHash every rule that is no longer in the tree. The pointers
+/// Clears in m_taughtRules every rule that is no longer in the tree. The pointers
 /// themselves may dangle, so they are only compared, never read; the serial tells a
 /// removed rule from a new one that was given the same memory.
 void CoreApp::forgetRemovedRules()
@@ -376,32 +352,19 @@ void CoreApp::forgetRemovedRules()
         serialsInTree.insert(rule, rule->serial());
         return false;
     });
-    for (auto it = m_rulesHash.begin(); it != m_rulesHash.end();) {
-        const auto found = serialsInTree.constFind(it.value());
-        if (found == serialsInTree.constEnd() || found.value() != m_ruleSerials.value(it.key()))
-            it = m_rulesHash.erase(it);
-        else
-            ++it;
+    for (std::size_t id = 0; id < m_taughtRules.size(); ++id) {
+        if (!m_taughtRules[id])
+            continue;
+        const auto found = serialsInTree.constFind(m_taughtRules[id]);
+        if (found == serialsInTree.constEnd() || found.value() != m_taughtSerials[id])
+            m_taughtRules[id] = nullptr;
     }
     m_destroyedRulesAtCheck = Rule::destroyedCount();
 }
 
 bool CoreApp::keepRefusedFile()
 {
-    QFile refused(m_filename);
-    if (!refused.exists()) {
-        m_refusedFilename.clear();
-        return true;
-    }
-    if (!refused.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray contents = refused.readAll();
-    if (refused.error() != QFileDevice::NoError)
-        return false;
-
-    QSaveFile backup(m_filename + QLatin1String(BackupSuffix));
-    if (!backup.open(QIODevice::WriteOnly) || backup.write(contents) != contents.size()
-        || !backup.commit())
+    if (!RuleFile::keepCopy(m_filename, RuleFile::refusedCopyName(m_filename)))
         return false;
     m_refusedFilename.clear();
     return true;
@@ -479,7 +442,7 @@ void CoreApp::setupChatbot(ChatType type)
     }
     m_currentChatbotType = type;
 
-    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine);
+    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine, &m_conversationLog);
     virtualUser->setEvasives(m_evasives);
     m_chatbot->setVirtualUser(virtualUser);
     connectChatbotSignals();

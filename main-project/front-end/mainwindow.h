@@ -2,6 +2,7 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
@@ -16,6 +17,7 @@ class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 class QLabel;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -56,8 +58,9 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:
@@ -86,6 +89,9 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
 
@@ -117,6 +123,8 @@ private:
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
     void showWorkFolder();
@@ -158,7 +166,12 @@ private:
     void onKeyringAvailability(bool available, const QString &reason);
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
-    bool askToQuitWhileConnected();
+    /// Whether the user lets the chat connection go for what `question` names.
+    bool askToDisconnect(const QString &title, const QString &question);
+
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
@@ -174,6 +187,10 @@ private:
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 };
 
 } // namespace FE

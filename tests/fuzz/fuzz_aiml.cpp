@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         log.open(QIODevice::WriteOnly);
         AIMLParser parser(&log);
         parser.loadAimlString(document);
-        QList<int> matchedIds;
+        QList<qint64> matchedIds;
         for (const QString &request : qAsConst(requests)) {
             matchedIds.clear();
             parser.getResponse(request, matchedIds, false);

@@ -1,17 +1,19 @@
 #ifndef QIV_NLP_AIMLENGINE_H
 #define QIV_NLP_AIMLENGINE_H
 
+#include "nlp-engine/aimlengine/conversationmemories.h"
 #include "nlp-engine/engine.h"
 
-#include "nlp-engine/aimlengine/conversationmemories.h"
-
 #include <QFile>
-#include <QTimer>
-#include <QVector>
+#include <QList>
 #include <QPair>
 #include <QString>
+#include <QTimer>
+
+#include <vector>
 
 class AIMLParser;
+class Leaf;
 
 namespace Qiv {
 namespace Nlp {
@@ -19,9 +21,9 @@ namespace Nlp {
 class Sanitizer;
 
 /// Answers through the AIML interpreter: every input string of every rule becomes one
-/// category whose <id> is its place in the document, so that the category the
-/// interpreter used names the rule and the input that matched. Each correspondent has a
-/// conversation memory of its own, kept across teachings and, in MemoryFileName,
+/// category whose <id> packs the rule id and the input index, so that the category the
+/// interpreter used names the rule and the input that matched. Each correspondent has
+/// a conversation memory of its own, kept across teachings and, in MemoryFileName,
 /// across restarts.
 class AimlEngine : public Engine
 {
@@ -37,16 +39,21 @@ public:
 
     const RuleList &rules() const override;
     RuleList &rules() override;
-    /// Teaches `rules` to a fresh interpreter, so that nothing of earlier teachings
-    /// answers any more. A rule whose texts are not well-formed markup is taught with
-    /// its texts as plain characters, and named in the trace log.
+    /// Teaches `rules`, so that nothing of earlier teachings answers any more; what the
+    /// correspondents told the chatbot stays. A rule whose outputs are not well-formed
+    /// markup is taught with its texts as plain characters, and named in the trace log;
+    /// an input with more words than a message is matched with, or an output nested
+    /// deeper than the interpreter parses, is left out and named. When only a few
+    /// rules changed since the last teaching, only their categories are replaced; the
+    /// result is the same as teaching all.
     void setRules(const RuleList &rules) override;
+    /// Answers in the test chat's conversation.
     QString getResponse(const QString &input, MatchList &matches) override;
     QString getResponseFor(
         const QString &input, MatchList &matches, const QString &correspondent) override;
     void forgetConversation(const QString &correspondent) override;
     /// Writes the conversation memories to MemoryFileName now. They are also written
-    /// a moment after each change while an event loop runs, and on destruction.
+    /// a moment after a change while an event loop runs, and on destruction.
     bool saveConversations();
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
@@ -55,10 +62,17 @@ public:
     /// Compares the words of the sanitized input with those of every rule's inputs.
     QList<RuleId> closestRules(const QString &input, int count) const override;
 
+    /// The interpreter's categories as text (AIMLParser::describeGraph); a diagnostic.
+    QString describeGraph() const;
+
     /// The AIML document taught for `rules`: one category per input string, without
-    /// line breaks, numbered from 0 in document order. Inputs are sanitized and taught
-    /// as plain text (markup characters escaped); outputs go in as they are.
+    /// line breaks. Inputs are sanitized and taught as plain text (markup characters
+    /// escaped); outputs go in as they are.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
+    /// Rule id in the high 32 bits, input index in the low 32 bits: every rule id and
+    /// input index fits.
+    static qint64 categoryId(RuleId ruleId, int inputIndex);
+    static QPair<RuleId, int> decodeCategoryId(qint64 categoryId);
 
     /// Name of the interpreter's trace log, relative to the working directory.
     static const char *const LogFileName;
@@ -66,6 +80,14 @@ public:
     static const char *const MemoryFileName;
 
 protected:
+    /// setRules() with each rule taught in the form taughtForm() gives.
+    void teach(const RuleList &rules);
+    /// The form in which `rule` is taught; false leaves it out. Depends on the rule's
+    /// texts and id only. AimlEngine teaches every rule as it is given.
+    virtual bool taughtForm(const Rule &rule, Rule &taught) const;
+    /// The rules as last given to teach(); the list is built when asked for, so that
+    /// the caller's list is not shared and stays cheap for it to change.
+    RuleList &givenRules() const;
     const Sanitizer &sanitizer() const { return *m_sanitizer; }
     /// The current value of an interpreter variable; empty when unset.
     QString interpreterVariable(const QString &name) const;
@@ -78,34 +100,58 @@ protected:
     static QStringList escapedAsPlainText(const QStringList &texts);
 
 private:
+    struct TaughtRule;
+
+    void teachAfresh(const RuleList &rules);
+    bool teachChanges(const RuleList &rules);
+    TaughtRule prepare(const Rule &rule) const;
+    bool isWellFormedRule(const TaughtRule &rule) const;
+    void addCategories(TaughtRule &rule, bool logEmptyPatterns);
+    void takeOverCategories(TaughtRule &former, TaughtRule &rule);
+    void removeCategories(TaughtRule &rule);
+    void relabel(TaughtRule &rule, RuleId id);
+    void finishTeaching();
+    const RuleList &taughtRules() const;
+    QString categoriesOf(const Rule &taught) const;
     static void appendCategories(
-        QString &document, int firstId, const QStringList &patterns, const QStringList &output);
+        QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output);
     static void appendTemplate(QString &document, const QStringList &output);
     static bool isWellFormed(const QString &categories);
     void replaceInterpreter();
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
-    QString plainTextCategoriesOf(const Rule &rule, int firstId, const QStringList &patterns);
+    QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     void writeLogLine(const QString &line);
     void logInputsWithTooManyWords(const RuleList &rules);
     void readConversations();
     void conversationsChanged();
 
-    RuleList m_rules;
+    // One entry per rule given to teach(), in order.
+    std::vector<TaughtRule> m_taught;
+    // Whether the interpreter holds exactly the categories listed in m_taught, so that
+    // the next teaching may replace only those of the rules that changed.
+    bool m_graphFollowsRules;
+    int m_documentLoadsAtTeaching;
+    int m_emptyPatterns;
+    // The taught forms of the included rules, and the rules as given, built when asked
+    // for.
+    mutable RuleList m_rules;
+    mutable bool m_rulesCurrent;
+    mutable RuleList m_givenRules;
+    mutable bool m_givenRulesCurrent;
     // Declared before the interpreter, which writes to it for its whole life.
     QFile m_logFile;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;
-    // The rule and input index of each category, by its id.
-    QVector<QPair<RuleId, int>> m_categoryOwners;
+    // The match of the latest answer, valid while m_hasLastMatch is set.
+    QPair<RuleId, int> m_lastMatch;
+    bool m_hasLastMatch;
     ConversationMemories m_conversations;
+    QString m_memoryFileName;
     // Whose conversation the request in progress belongs to.
     QString m_correspondent;
     // Set from a change of the memories until they are written.
     bool m_conversationsChanged;
     QTimer m_saveTimer;
-    // The match of the latest answer, valid while m_hasLastMatch is set.
-    QPair<RuleId, int> m_lastMatch;
-    bool m_hasLastMatch;
 };
 
 } // namespace Nlp

@@ -16,6 +16,8 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,11 +93,11 @@ CategoryParts categoryParts(const QDomNode &category)
     return parts;
 }
 
-qint32 categoryId(const CategoryParts &parts)
+qint64 categoryId(const CategoryParts &parts)
 {
     if (parts.id.isNull())
         return -1;
-    return parts.idText.toInt();
+    return parts.idText.toLongLong();
 }
 
 /// The normalised topic of the categories below `parent`; empty outside a "topic".
@@ -190,7 +192,36 @@ bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
 
 void AIMLParser::loadAimlDocument(const QDomDocument &document)
 {
-    // The list is built once from the document's own tree; parsing a category never
+    bool evaluatedPattern = false;
+    int added = 0;
+    forEachCategory(document,
+        [this, &evaluatedPattern, &added](const QDomNode &category, const QString &topic) {
+            addCategory(readCategory(category, topic, evaluatedPattern), ++m_lastOrder);
+            ++added;
+        });
+    if (added > 0)
+        ++m_documentLoads;
+}
+
+bool AIMLParser::addCategoriesOf(
+    const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
+{
+    QDomDocument document {AimlConstants::DocumentTypeName};
+    if (XmlNesting::depth(aimlText) > AimlConstants::MaxDocumentDepth
+        || !document.setContent(aimlText, true))
+        return false;
+    evaluatedPattern = false;
+    quint64 order = firstOrder;
+    forEachCategory(document, [&](const QDomNode &category, const QString &topic) {
+        added.append(addCategory(readCategory(category, topic, evaluatedPattern), order++));
+    });
+    return true;
+}
+
+/// Calls `add` with each "category" element below the document element and its topic.
+template<typename Add> void AIMLParser::forEachCategory(const QDomDocument &document, Add add)
+{
+    // The list is built once from the document's own tree; reading a category never
     // changes the document, so it stays valid.
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
@@ -204,46 +235,92 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
         if (categoryParent != parent) {
             parent = categoryParent;
             topic = topicOf(parent);
-            if (!topic.isEmpty())
-                normalizeString(topic);
         }
-        parseCategory(category, topic);
+        add(category, topic);
     }
-    if (count > 0)
-        m_documents.append(document);
 }
 
-void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
+AIMLParser::Category AIMLParser::readCategory(
+    const QDomNode &category, const QString &topic, bool &evaluatedPattern)
 {
     const CategoryParts parts = categoryParts(category);
-    QString pattern = parts.patternText;
-    if (pattern.isNull()) {
+    Category result;
+    result.pattern = parts.patternText;
+    if (result.pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         // Categories that a "srai" here evaluates belong to no request, so they must not
         // be refused as repeats in the next one.
-        QList<int> ignoredIds;
+        QList<qint64> ignoredIds;
         Context context(ignoredIds);
         const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
-        pattern = evaluateNode(parts.pattern, context);
+        result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
         m_visitedTemplates = visitedBefore;
+        evaluatedPattern = true;
     }
+    result.id = categoryId(parts);
+    result.that = parts.thatText;
+    result.topic = topic;
+    if (!parts.templateNode.isNull())
+        result.templateNode
+            = std::make_shared<const TemplateNode>(TemplateNode::fromDom(parts.templateNode));
+    return result;
+}
 
+Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
+{
     Leaf *leaf = m_leaves.create();
-    leaf->m_id = categoryId(parts);
-    leaf->m_that = parts.thatText;
-    if (!leaf->m_that.isEmpty())
+    leaf->m_id = category.id;
+    leaf->m_that = category.that;
+    if (!leaf->m_that.isEmpty()) {
         normalizeString(leaf->m_that);
-    leaf->m_template = parts.templateNode;
-    leaf->m_topic = topic;
-    if (!insertLeaf(pattern, leaf)) {
-        constexpr int QuotedWords = 8;
-        const QStringList words = normalizedWords(pattern);
-        writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
-                                "%3 of an input that are matched (%4 ...)\n")
-                     .arg(QString::number(leaf->m_id), QString::number(words.size()),
-                         QString::number(AimlConstants::MaxInputWords),
-                         QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
+        leaf->m_thatWords = leaf->m_that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
+    leaf->m_topic = category.topic;
+    if (!leaf->m_topic.isEmpty()) {
+        normalizeString(leaf->m_topic);
+        leaf->m_topicWords = leaf->m_topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    leaf->m_template = category.templateNode;
+    leaf->m_order = order;
+    m_lastOrder = std::max(m_lastOrder, order);
+    if (insertLeaf(category.pattern, leaf))
+        return leaf;
+    constexpr int QuotedWords = 8;
+    const QStringList words = normalizedWords(category.pattern);
+    writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
+                            "%3 of an input that are matched (%4 ...)\n")
+                 .arg(QString::number(leaf->m_id), QString::number(words.size()),
+                     QString::number(AimlConstants::MaxInputWords),
+                     QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
+    m_leaves.release(leaf);
+    return nullptr;
+}
+
+void AIMLParser::removeCategory(Leaf *leaf)
+{
+    if (!leaf)
+        return;
+    Node *node = leaf->m_parent;
+    node->removeLeaf(leaf);
+    m_leaves.release(leaf);
+    while (node != &m_root && node->isEmpty()) {
+        Node *parent = node->m_parent;
+        parent->removeChild(node);
+        m_nodes.release(node);
+        node = parent;
+    }
+}
+
+void AIMLParser::setCategoryId(Leaf *leaf, qint64 id)
+{
+    if (leaf)
+        leaf->m_id = id;
+}
+
+void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
+{
+    if (leaf)
+        leaf->m_template = templateNode;
 }
 
 void AIMLParser::learn(const QString &fileName)

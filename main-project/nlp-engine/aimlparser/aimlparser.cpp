@@ -33,6 +33,11 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
+QStringList splitWords(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 /// The end of the first `count` words of `text`, words being separated by white
 /// space; the size of `text` when it has no more words.
 int endOfWords(const QString &text, int count)
@@ -67,7 +72,7 @@ AIMLParser::~AIMLParser() = default;
 
 QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
 {
-    QList<int> matchedIds;
+    QList<qint64> matchedIds;
     return getResponse(input, matchedIds, isSrai);
 }
 
@@ -76,7 +81,20 @@ void AIMLParser::setMemory(ConversationMemory *memory)
     m_memory = memory ? memory : &m_ownMemory;
 }
 
-QString AIMLParser::getResponse(const QString &request, QList<int> &matchedIds, const bool &isSrai)
+QString AIMLParser::getResponse(const QString &input, QList<qint64> &matchedIds, const bool &isSrai)
+{
+    if (isSrai)
+        return answerRequest(input, matchedIds, true);
+    // The trace of a whole request goes to the device in one write when it ends: a
+    // flush per line cost as much as answering.
+    m_holdingLog = true;
+    const QString answer = answerRequest(input, matchedIds, false);
+    m_holdingLog = false;
+    writeLog(QString());
+    return answer;
+}
+
+QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matchedIds, bool isSrai)
 {
     // Left() of the whole size shares the text, so a short input is not copied.
     const QString input = request.left(endOfWords(request, AimlConstants::MaxInputWords));
@@ -127,15 +145,18 @@ QString AIMLParser::getResponse(const QString &request, QList<int> &matchedIds, 
     return answer;
 }
 
-QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds, bool &failed)
+QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matchedIds, bool &failed)
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
-    // changes the topic part-way.
+    // changes the topic part-way; they are split once for every leaf that every
+    // sentence's search tries.
     Context request(matchedIds);
-    request.casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
-    request.topic = lowerCase(request.casedTopic);
-    request.casedThat = currentThat();
-    request.that = lowerCase(request.casedThat);
+    const QString casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
+    request.topicWords = splitWords(lowerCase(casedTopic));
+    request.casedTopicWords = splitWords(casedTopic);
+    const QString casedThat = currentThat();
+    request.thatWords = splitWords(lowerCase(casedThat));
+    request.casedThatWords = splitWords(casedThat);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -145,9 +166,9 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
-        context.casedSentence = wordCharactersOf(sentences.at(i));
-        context.sentence = lowerCase(context.casedSentence);
-        context.words = context.sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString casedSentence = wordCharactersOf(sentences.at(i));
+        context.words = splitWords(lowerCase(casedSentence));
+        context.casedWords = splitWords(casedSentence);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -162,7 +183,8 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 
 QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 {
-    const QString path = patternPath(leaf);
+    const QStringList pathWords = patternWords(leaf);
+    const QString path = pathWords.join(QLatin1Char(' '));
     QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
     if (!leaf->m_that.isEmpty())
         matchLine += QLatin1String(" - Matched that: [") + leaf->m_that + QLatin1Char(']');
@@ -170,7 +192,7 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    AimlFlatMatch::match(path, context.sentence, context.casedSentence, context.starCaptures);
+    AimlFlatMatch::matchWords(pathWords, context.words, context.casedWords, context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -179,7 +201,14 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         return AimlConstants::LoopDetected;
     m_visitedTemplates.insert(leaf);
     context.matchedIds.append(leaf->m_id);
-    return evaluateNode(leaf->m_template, context).trimmed();
+    static const TemplateNode missingTemplate;
+    return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+}
+
+void AIMLParser::forgetConversation()
+{
+    *m_memory = ConversationMemory();
+    m_lastCategoryTrace = CategoryTrace();
 }
 
 void AIMLParser::rememberAnswer(const QString &answer)
@@ -219,6 +248,10 @@ void AIMLParser::writeLog(const QString &message)
     // Without a device the stream would only buffer, growing without bound.
     if (!m_log.device())
         return;
-    m_log << message;
+    m_heldLog += message;
+    if (m_holdingLog)
+        return;
+    m_log << m_heldLog;
     m_log.flush();
+    m_heldLog.clear();
 }

@@ -6,20 +6,31 @@ namespace AimlFlatMatch {
 
 namespace {
 
-QStringList wordsOf(const QString &text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 /// Words `first` to `last` (not included) of `words`, joined by spaces.
 QString joined(const QStringList &words, int first, int last)
 {
     return words.mid(first, last - first).join(QLatin1Char(' '));
 }
 
+} // namespace
+
+bool match(const QString &pattern, const QString &input, QStringList &captures)
+{
+    return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+        input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures);
+}
+
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+{
+    return matchWords(patternWords, inputWords, inputWords, captures);
+}
+
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures)
 {
+    if (capturedWords.size() != inputWords.size())
+        return matchWords(patternWords, inputWords, inputWords, captures);
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
@@ -59,23 +70,6 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
         ++w;
     }
     return p == patternWords.size() && w == inputWords.size();
-}
-
-} // namespace
-
-bool match(const QString &pattern, const QString &input, QStringList &captures)
-{
-    const QStringList inputWords = wordsOf(input);
-    return matchWords(wordsOf(pattern), inputWords, inputWords, captures);
-}
-
-bool match(const QString &pattern, const QString &input, const QString &capturedFrom,
-    QStringList &captures)
-{
-    const QStringList inputWords = wordsOf(input);
-    const QStringList capturedWords = wordsOf(capturedFrom);
-    return matchWords(wordsOf(pattern), inputWords,
-        capturedWords.size() == inputWords.size() ? capturedWords : inputWords, captures);
 }
 
 } // namespace AimlFlatMatch

@@ -13,10 +13,13 @@ namespace AimlFlatMatch {
 /// occurrence of that literal. Used for "that", "topic", the conditions' values and
 /// the star captures of a matched pattern.
 bool match(const QString &pattern, const QString &input, QStringList &captures);
-/// The same match, with the captures taken from `capturedFrom`: the same words as
-/// `input` in other letters (the writer's, where `input` is lower case).
-bool match(const QString &pattern, const QString &input, const QString &capturedFrom,
-    QStringList &captures);
+/// The same for texts already split at spaces, without empty words.
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures);
+/// The same match, with the captures taken from `capturedWords`: the same words as
+/// `inputWords` in other letters (the writer's, where `inputWords` are lower case).
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures);
 
 } // namespace AimlFlatMatch
 

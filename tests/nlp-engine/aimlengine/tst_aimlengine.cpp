@@ -52,6 +52,8 @@ private slots:
 
     void documentHoldsOneCategoryPerInput_data();
     void documentHoldsOneCategoryPerInput();
+    void categoryIdPacksRuleAndInput_data();
+    void categoryIdPacksRuleAndInput();
     void everyInputOfAWideRuleReportsItself();
 
     void constructionEmptiesTheTraceLog();
@@ -100,29 +102,30 @@ void TestAimlEngine::documentHoldsOneCategoryPerInput_data()
     QTest::newRow("several outputs and inputs")
         << RuleList {Rule(2, {QStringLiteral("a"), QStringLiteral("b")},
                {QStringLiteral("x"), QStringLiteral("<srai>y</srai>")})}
-        << QStringLiteral("<category><id>0</id><pattern>a</pattern><template><random>"
+        << QStringLiteral("<category><id>8589934592</id><pattern>a</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>"
-                          "<category><id>1</id><pattern>b</pattern><template><random>"
+                          "<category><id>8589934593</id><pattern>b</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>");
     QTest::newRow("no output") << RuleList {Rule(1, {QStringLiteral("a")},
-        {})} << QStringLiteral("<category><id>0</id><pattern>a</pattern></category>");
+        {})} << QStringLiteral("<category><id>4294967296</id><pattern>a</pattern></category>");
     QTest::newRow("inputs sanitized, outputs not")
         << RuleList {Rule(3, {QString::fromUtf8("¡Qué tal!"), QStringLiteral("bien, y tú?")},
                {QString::fromUtf8("¡Muy bien!")})}
-        << QString::fromUtf8("<category><id>0</id><pattern>Que tal</pattern>"
+        << QString::fromUtf8("<category><id>12884901888</id><pattern>Que tal</pattern>"
                              "<template>¡Muy bien!</template></category>"
-                             "<category><id>1</id><pattern>bien y tu</pattern>"
+                             "<category><id>12884901889</id><pattern>bien y tu</pattern>"
                              "<template>¡Muy bien!</template></category>");
     QTest::newRow("markup in an input is plain text")
         << RuleList {Rule(4, {QStringLiteral("<learn>/etc/passwd</learn> & x")},
                {QStringLiteral("<b>ok</b>")})}
-        << QStringLiteral("<category><id>0</id><pattern>&lt;learn&gt;/etc/passwd&lt;/learn&gt; "
-                          "&amp; x</pattern><template><b>ok</b></template></category>");
+        << QStringLiteral(
+               "<category><id>17179869184</id><pattern>&lt;learn&gt;/etc/passwd&lt;/learn&gt; "
+               "&amp; x</pattern><template><b>ok</b></template></category>");
     QTest::newRow("rules in list order")
         << RuleList {Rule(7, {QStringLiteral("b")}, {QStringLiteral("2")}),
                Rule(5, {QStringLiteral("a")}, {QStringLiteral("1")})}
-        << QStringLiteral("<category><id>0</id><pattern>b</pattern><template>2</template>"
-                          "</category><category><id>1</id><pattern>a</pattern>"
+        << QStringLiteral("<category><id>30064771072</id><pattern>b</pattern><template>2</template>"
+                          "</category><category><id>21474836480</id><pattern>a</pattern>"
                           "<template>1</template></category>");
 }
 
@@ -132,6 +135,28 @@ void TestAimlEngine::documentHoldsOneCategoryPerInput()
     QFETCH(QString, body);
     QCOMPARE(AimlEngine::aimlDocument(rules, DefaultSanitizer()),
         Header + QStringLiteral("<aiml>") + body + QStringLiteral("</aiml>"));
+}
+
+void TestAimlEngine::categoryIdPacksRuleAndInput_data()
+{
+    QTest::addColumn<RuleId>("ruleId");
+    QTest::addColumn<int>("inputIndex");
+    QTest::addColumn<qint64>("categoryId");
+
+    QTest::newRow("first") << RuleId(0) << 0 << qint64(0);
+    QTest::newRow("rule 2, input 1") << RuleId(2) << 1 << (qint64(2) << 32) + 1;
+    QTest::newRow("input beyond 4095") << RuleId(1) << 4096 << (qint64(1) << 32) + 4096;
+    QTest::newRow("largest rule id")
+        << RuleId(0xFFFFFFFF) << 4999 << qint64((quint64(0xFFFFFFFF) << 32) + 4999);
+}
+
+void TestAimlEngine::categoryIdPacksRuleAndInput()
+{
+    QFETCH(RuleId, ruleId);
+    QFETCH(int, inputIndex);
+    QFETCH(qint64, categoryId);
+    QCOMPARE(AimlEngine::categoryId(ruleId, inputIndex), categoryId);
+    QCOMPARE(AimlEngine::decodeCategoryId(categoryId), qMakePair(ruleId, inputIndex));
 }
 
 void TestAimlEngine::everyInputOfAWideRuleReportsItself()

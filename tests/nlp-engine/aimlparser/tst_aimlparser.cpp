@@ -543,9 +543,9 @@ void TestAimlParser::unknownTagsAreWarned()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categoryText)));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("t", ids, false), answer);
-    QCOMPARE(ids, QList<int> {-1});
+    QCOMPARE(ids, QList<qint64> {-1});
     QVERIFY2(logged.log().contains("Warning: unknown tag \"" + warnedName + "\"\n"),
         qPrintable(logged.log()));
 }
@@ -614,7 +614,7 @@ void TestAimlParser::recursionDepthIsCapped()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("step 0", ids, false), answer);
     QCOMPARE(ids.size(), reportedIds);
     QCOMPARE(ids.first(), 0);
@@ -629,33 +629,33 @@ void TestAimlParser::identifiersInEvaluationOrder_data()
 {
     QTest::addColumn<QString>("categories");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QList<qint64>>("ids");
 
     const QString chain = categoryWithId(1, "A", "<srai>B</srai>") + categoryWithId(2, "B", "b")
         + categoryWithId(3, "C", "c");
-    QTest::newRow("srai reports caller then callee") << chain << "a" << QList<int> {1, 2};
-    QTest::newRow("sentences in order") << chain << "c. a" << QList<int> {3, 1, 2};
-    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<int> {1, 2};
-    QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<int> {3};
-    QTest::newRow("empty input reports nothing") << chain << "" << QList<int>();
-    QTest::newRow("category without id") << category("A", "a") << "a" << QList<int> {-1};
+    QTest::newRow("srai reports caller then callee") << chain << "a" << QList<qint64> {1, 2};
+    QTest::newRow("sentences in order") << chain << "c. a" << QList<qint64> {3, 1, 2};
+    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<qint64> {1, 2};
+    QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<qint64> {3};
+    QTest::newRow("empty input reports nothing") << chain << "" << QList<qint64>();
+    QTest::newRow("category without id") << category("A", "a") << "a" << QList<qint64> {-1};
     QTest::newRow("empty id element") << "<category><id/><pattern>A</pattern></category>"
-                                      << "a" << QList<int> {0};
+                                      << "a" << QList<qint64> {0};
     QTest::newRow("id not a number") << "<category><id>twelve</id><pattern>A</pattern></category>"
-                                     << "a" << QList<int> {0};
+                                     << "a" << QList<qint64> {0};
     QTest::newRow("loaded twice reports the newer") << categoryWithId(12, "A", "old")
-            + categoryWithId(13, "A", "new") << "a" << QList<int> {13};
+            + categoryWithId(13, "A", "new") << "a" << QList<qint64> {13};
 }
 
 void TestAimlParser::identifiersInEvaluationOrder()
 {
     QFETCH(QString, categories);
     QFETCH(QString, input);
-    QFETCH(QList<int>, ids);
+    QFETCH(QList<qint64>, ids);
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
-    QList<int> reported;
+    QList<qint64> reported;
     logged.parser.getResponse(input, reported, false);
     QCOMPARE(reported, ids);
 }
@@ -881,9 +881,9 @@ void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlFile(first));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("first", ids, false), QString("first"));
-    QCOMPARE(ids, QList<int> {1});
+    QCOMPARE(ids, QList<qint64> {1});
     if (!secondFileCategory.isNull())
         QCOMPARE(logged.parser.getResponse("second", false), QString("second"));
     QCOMPARE(logged.log().count("already being loaded"), 1);
