@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev)
+RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
+              qttranslations5-l10n)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils libx11-dev
                clang libclang-rt-14-dev)
 BUILD_DIR=build

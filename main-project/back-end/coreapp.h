@@ -55,7 +55,12 @@ public:
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
+    /// Marks every rule Saved, for when the tree is known to equal the file again (an
+    /// editor that undid every change since the last save).
+    void markAllAsSaved();
     void refreshNlpEngine();
+    /// How many rules the last refreshNlpEngine() taught the engine.
+    int taughtRuleCount() const { return m_rulesHash.count(); }
     QString getResponse(const QString &input, MatchList &matches);
 
     void connectToChat(ChatType type, const QString &user, const QString &passwd);
@@ -71,7 +76,6 @@ signals:
 private:
     bool read(QIODevice *device);
     bool write(QIODevice *device);
-    void markAllAsSaved();
     void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
     const Rule *taughtRule(Nlp::RuleId id);

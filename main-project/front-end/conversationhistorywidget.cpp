@@ -3,6 +3,9 @@
 #include "chat-adapters/fbchatbot.h"
 #include "chat-adapters/gtalkchatbot.h"
 
+#include "front-end/conversationentrydialog.h"
+
+#include <QDataStream>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -46,6 +49,39 @@ QTableWidgetItem *newItem(const QString &text)
 {
     return new QTableWidgetItem(text);
 }
+
+/// A cell shown as text and sorted by a value of its own: dates and times in the order
+/// of the calendar, not of their digits.
+class SortedByValueItem : public QTableWidgetItem
+{
+public:
+    SortedByValueItem(const QString &text, qint64 sortValue) : QTableWidgetItem(text)
+    {
+        setData(SortValueRole, sortValue);
+    }
+
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const QVariant otherValue = other.data(SortValueRole);
+        if (!otherValue.isValid()) {
+            return QTableWidgetItem::operator<(other);
+        }
+        return data(SortValueRole).toLongLong() < otherValue.toLongLong();
+    }
+
+    static const int SortValueRole = Qt::UserRole + 1;
+};
+
+/// Shown whole in its tooltip, however narrow the column.
+QTableWidgetItem *newTextItem(const QString &text)
+{
+    QTableWidgetItem *item = newItem(text);
+    item->setToolTip(text);
+    return item;
+}
+
+/// The layout blob's first field, so that a blob of another shape is refused.
+const qint32 LayoutVersion = 1;
 
 /// The column and order a table is sorted by. A column of -1 means the table is not kept
 /// sorted: new rows go at the end.
@@ -130,6 +166,8 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
 
     connect(m_conversationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &ConversationHistoryWidget::currentRowChanged);
+    connect(m_messagesTable, &QTableWidget::cellDoubleClicked, this,
+        &ConversationHistoryWidget::showEntryDetails);
 }
 
 ConversationHistoryWidget::ConversationHistoryWidget(
@@ -174,7 +212,7 @@ void ConversationHistoryWidget::addConversationEntry(const Conversation::Entry &
     }
     conversation->append(entry);
     if (m_conversationsTable->rowCount() == 1 || key == m_shownKey) {
-        addMessagesRow(entry);
+        addMessagesRow(entry, conversation->size() - 1);
     }
 }
 
@@ -191,6 +229,51 @@ void ConversationHistoryWidget::currentRowChanged(const QModelIndex &current, co
     }
     m_shownKey = cell->data(Qt::UserRole).toString();
     showMessages(m_entriesByConversation.value(m_shownKey));
+}
+
+QByteArray ConversationHistoryWidget::saveLayout() const
+{
+    QByteArray layout;
+    QDataStream out(&layout, QIODevice::WriteOnly);
+    out << LayoutVersion << saveState() << m_conversationsTable->horizontalHeader()->saveState()
+        << m_messagesTable->horizontalHeader()->saveState();
+    return layout;
+}
+
+bool ConversationHistoryWidget::restoreLayout(const QByteArray &layout)
+{
+    QDataStream in(layout);
+    qint32 version = 0;
+    QByteArray splitterState;
+    QByteArray conversationsState;
+    QByteArray messagesState;
+    in >> version >> splitterState >> conversationsState >> messagesState;
+    if (in.status() != QDataStream::Ok || version != LayoutVersion) {
+        return false;
+    }
+    // The headers bring their sort column back too; the rows follow it.
+    const bool restored = restoreState(splitterState)
+        && m_conversationsTable->horizontalHeader()->restoreState(conversationsState)
+        && m_messagesTable->horizontalHeader()->restoreState(messagesState);
+    resumeSortingAndSort(m_conversationsTable, pauseSorting(m_conversationsTable));
+    resumeSortingAndSort(m_messagesTable, pauseSorting(m_messagesTable));
+    return restored;
+}
+
+void ConversationHistoryWidget::showEntryDetails(int row)
+{
+    const QTableWidgetItem *timeItem = m_messagesTable->item(row, 0);
+    if (!timeItem) {
+        return;
+    }
+    const EntryList entries = m_entriesByConversation.value(m_shownKey);
+    const int position = timeItem->data(Qt::UserRole).toInt();
+    if (position < 0 || position >= entries.size()) {
+        return;
+    }
+    auto *dialog = new ConversationEntryDialog(entries.at(position), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &entry)
@@ -214,7 +297,8 @@ void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringLis
 void ConversationHistoryWidget::addConversationRow(
     const Conversation::Entry &entry, const QString &key)
 {
-    QTableWidgetItem *dateItem = newItem(entry.dateTime.toString(QLatin1String(DateFormat)));
+    QTableWidgetItem *dateItem = new SortedByValueItem(
+        entry.dateTime.toString(QLatin1String(DateFormat)), entry.dateTime.date().toJulianDay());
     QTableWidgetItem *userItem = newItem(userName(entry.from));
     if (const char *iconPath = userIconPath(entry.from)) {
         userItem->setIcon(m_icons.icon(iconPath));
@@ -224,24 +308,28 @@ void ConversationHistoryWidget::addConversationRow(
     addRow(m_conversationsTable, {dateItem, userItem});
 }
 
-void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
+void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry, int position)
 {
-    addRow(m_messagesTable, messageItems(entry));
+    addRow(m_messagesTable, messageItems(entry, position));
 }
 
-QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
+QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(
+    const Conversation::Entry &entry, int position)
 {
+    QTableWidgetItem *timeItem = new SortedByValueItem(
+        entry.dateTime.toString(QLatin1String(TimeFormat)), entry.dateTime.toMSecsSinceEpoch());
+    // The entry's place in its conversation, for the details of a double-clicked row.
+    timeItem->setData(Qt::UserRole, position);
     QTableWidgetItem *statusItem = entry.match ? newItem(tr("Ok")) : newItem(tr("Fail!"));
     statusItem->setIcon(m_icons.icon(entry.match ? MatchIconPath : NoMatchIconPath));
-    return {newItem(entry.dateTime.toString(QLatin1String(TimeFormat))), newItem(entry.msg),
-        newItem(entry.response), statusItem};
+    return {timeItem, newTextItem(entry.msg), newTextItem(entry.response), statusItem};
 }
 
 void ConversationHistoryWidget::showMessages(const EntryList &entries)
 {
     const SortKey key = pauseSorting(m_messagesTable);
-    for (const Conversation::Entry &entry : entries) {
-        addMessagesRow(entry);
+    for (int position = 0; position < entries.size(); ++position) {
+        addMessagesRow(entries.at(position), position);
     }
     resumeSortingAndSort(m_messagesTable, key);
 }

@@ -32,8 +32,17 @@ public:
     /// when its conversation is the one shown.
     void addConversationEntry(const Qiv::BE::Conversation::Entry &entry);
 
+    /// The splitter's position and both tables' column widths and sort order, as one blob
+    /// for the settings.
+    QByteArray saveLayout() const;
+    /// Takes back a blob of saveLayout(); false, changing what it could not read, for
+    /// anything else.
+    bool restoreLayout(const QByteArray &layout);
+
 private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    /// Opens a window with the whole exchange of a messages row.
+    void showEntryDetails(int row);
 
 private:
     using EntryList = QList<Qiv::BE::Conversation::Entry>;
@@ -41,8 +50,9 @@ private:
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
     void setUpTable(QTableWidget *table, const QStringList &headers);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
-    void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
-    QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry);
+    /// `position` is the entry's place in the list of its conversation.
+    void addMessagesRow(const Qiv::BE::Conversation::Entry &entry, int position);
+    QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry, int position);
     void showMessages(const EntryList &entries);
     void clearMessages();
 

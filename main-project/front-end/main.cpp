@@ -1,14 +1,12 @@
 #include "front-end/mainwindow.h"
+#include "front-end/translations.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QTranslator>
 
 namespace {
-
-const QString SpanishCatalogue = QStringLiteral(":/strings/strings_es");
 
 QRect availableGeometryOfFirstScreen()
 {
@@ -21,18 +19,23 @@ QRect availableGeometryOfFirstScreen()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // One settings store for the whole program; code uses a default-constructed QSettings.
+    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
 
     // Installed whatever the system language: the interface is always Spanish where the
-    // catalogue has an entry.
-    QTranslator translator;
-    (void)translator.load(SpanishCatalogue);
-    application.installTranslator(&translator);
+    // catalogues have an entry.
+    Qiv::FE::Translations translations;
+    (void)translations.install();
 
     const QRect available = availableGeometryOfFirstScreen();
     Qiv::FE::MainWindow window;
-    const QRect geometry = Qiv::FE::MainWindow::initialGeometry(window.size(), available.size());
-    window.resize(geometry.size());
-    window.move(geometry.topLeft());
+    if (!window.hasRememberedGeometry()) {
+        const QRect geometry
+            = Qiv::FE::MainWindow::initialGeometry(window.size(), available.size());
+        window.resize(geometry.size());
+        window.move(geometry.topLeft());
+    }
     window.show();
     return application.exec();
 }

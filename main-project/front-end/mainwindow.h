@@ -10,9 +10,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+
+class QAction;
 class QCloseEvent;
 class QEvent;
 class QItemSelectionModel;
+class QKeySequence;
+class QUndoStack;
 
 namespace Ui {
 class MainWindow;
@@ -21,6 +26,7 @@ class MainWindow;
 namespace Qiv {
 namespace FE {
 
+class RuleTreeCommand;
 class RuleTreeModel;
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
@@ -37,6 +43,8 @@ public:
     /// `available` in each direction and centred on it. The available area's own offset
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
+    /// Whether the window took its size and place from the settings of an earlier run.
+    bool hasRememberedGeometry() const { return m_geometryRemembered; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +117,37 @@ private:
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
 
+    // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
+    void setupEditActions();
+    QAction *addEditAction(const char *objectName, const QString &text,
+        const QList<QKeySequence> &shortcuts, bool onTreePane);
+    void setupRuleTreeDragAndDrop();
+    void setupTabOrder();
+    void undoLastChange();
+    void redoLastChange();
+    void showChangedItem(const RuleTreeCommand *command);
+    void onUndoStackIndexChanged();
+    void updateUndoActions();
+    BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
+    void pushRemoval(BE::Rule *item, const QString &text);
+    void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
+    void settlePendingEdits();
+    BE::Rule *selectedMovableRule();
+    void cutRule();
+    void copyRule();
+    void pasteRule();
+    void duplicateRule();
+    void openEditorOfSelection();
+    void showRuleFilter();
+    void hideRuleFilter();
+    void applyRuleFilter();
+    void revealInTree(const BE::Rule *rule);
+    void showStatus(const QString &text);
+
+    // Window layout remembered between runs
+    void restoreWindowLayout();
+    void saveWindowLayout();
+
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
     void clearHighlights();
@@ -120,6 +159,16 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    /// Every change of the rule tree, so that each can be undone.
+    QUndoStack *m_undoStack;
+    /// What "Cut rule" or "Copy rule" took last, a copy without parent.
+    std::unique_ptr<BE::Rule> m_clipboard;
+    bool m_geometryRemembered;
+    /// Whether the search hides rows of the tree at present.
+    bool m_treeFiltered;
+    QAction *m_undoAction;
+    QAction *m_redoAction;
+    QAction *m_pasteAction;
 
     // Lets the window's tests emit the facade's signals.
     friend class MainWindowTestAccess;

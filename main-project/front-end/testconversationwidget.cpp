@@ -1,56 +1,44 @@
 #include "front-end/testconversationwidget.h"
 
 #include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 namespace {
 
-const QString &userLabelStart()
-{
-    static const QString piece = QStringLiteral("<span style=\" color:#000088;\">");
-    return piece;
-}
-
-const QString &chatbotLabelStart()
-{
-    static const QString piece = QStringLiteral("<span style=\" color:#008800;\">");
-    return piece;
-}
-
-const QString &labelEnd()
-{
-    static const QString piece = QStringLiteral("</span>");
-    return piece;
-}
-
-const QString &lineBreak()
-{
-    static const QString piece = QStringLiteral("<br/>");
-    return piece;
-}
-
-const QString &documentEnd()
-{
-    static const QString piece = QStringLiteral("</p></body></html>");
-    return piece;
-}
+const QColor UserLabelColour(0x00, 0x00, 0x88);
+const QColor ChatbotLabelColour(0x00, 0x88, 0x00);
 
 } // namespace
 
 TestConversationWidget::TestConversationWidget(QWidget *parent) : QTextEdit(parent)
-{ }
+{
+    // The transcript is read-only; keeping undo steps of every append would only cost.
+    document()->setUndoRedoEnabled(false);
+}
 
 void TestConversationWidget::addConversation(const QString &input, const QString &response)
 {
-    // An empty document exports its paragraph marked as empty, and the importer then drops
-    // what is appended to it; so an empty transcript starts from no markup at all.
-    QString html = document()->isEmpty() ? QString() : toHtml();
-    html.remove(documentEnd());
-    html += userLabelStart() + tr("You:") + QLatin1Char(' ') + labelEnd() + input + lineBreak();
-    html += chatbotLabelStart() + tr("Chatbot:") + QLatin1Char(' ') + labelEnd() + response
-        + lineBreak();
-    html += documentEnd();
-    setHtml(html);
+    appendLine(tr("You:"), UserLabelColour, input);
+    appendLine(tr("Chatbot:"), ChatbotLabelColour, response);
     scrollToBottom();
+}
+
+/// Appends one paragraph at the end of the document, leaving the earlier ones as they are,
+/// so an exchange costs the same however long the transcript is. The text goes in as
+/// plain text: markup in it is shown, not interpreted.
+void TestConversationWidget::appendLine(
+    const QString &label, const QColor &labelColour, const QString &text)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty()) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+    QTextCharFormat labelFormat;
+    labelFormat.setForeground(labelColour);
+    cursor.insertText(label + QLatin1Char(' '), labelFormat);
+    cursor.insertText(text, QTextCharFormat());
 }
 
 void TestConversationWidget::scrollToBottom()

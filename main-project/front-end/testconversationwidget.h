@@ -12,10 +12,11 @@ class TestConversationWidget : public QTextEdit
 public:
     explicit TestConversationWidget(QWidget *parent = nullptr);
 
-    /// Appends one exchange. Both texts are taken as rich text, unescaped.
+    /// Appends one exchange. Both texts are shown exactly as written, markup included.
     void addConversation(const QString &input, const QString &response);
 
 private:
+    void appendLine(const QString &label, const QColor &labelColour, const QString &text);
     void scrollToBottom();
 };
 

@@ -37,6 +37,15 @@ QString cellText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QStringLiteral("<missing>");
 }
 
+/// What a column sorts by, as text in that order: a "dd/MM/yy" cell as its date turned
+/// round, any other cell as its text.
+QString sortValue(const QTableWidget *table, int row, int column)
+{
+    const QString text = cellText(table, row, column);
+    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yy"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : text;
+}
+
 } // namespace
 
 class TestConversationHistoryWidget : public QObject
@@ -352,8 +361,8 @@ void TestConversationHistoryWidget::rowsStayWholeUnderEverySortOrder()
     QCOMPARE(m_conversations->rowCount(), 12);
     verifyConversationRows();
     for (int row = 1; row < m_conversations->rowCount(); ++row) {
-        const QString previous = cellText(m_conversations, row - 1, column);
-        const QString current = cellText(m_conversations, row, column);
+        const QString previous = sortValue(m_conversations, row - 1, column);
+        const QString current = sortValue(m_conversations, row, column);
         QVERIFY(order == Qt::AscendingOrder ? previous <= current : previous >= current);
     }
     // The first conversation stays the shown one, wherever sorting put it.

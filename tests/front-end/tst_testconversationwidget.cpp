@@ -17,12 +17,16 @@ struct Run
     QColor colour;
 };
 
-/// The transcript as runs of text with their foreground colour, one list per visual line.
+/// The transcript as runs of text with their foreground colour, one list per visual line
+/// (a paragraph or a part of one after a line break).
 QList<QList<Run>> runsByLine(const QTextDocument *document)
 {
     QList<QList<Run>> lines;
     lines.append(QList<Run>());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin()) {
+            lines.append(QList<Run>());
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();

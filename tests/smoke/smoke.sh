@@ -19,6 +19,8 @@ if [ "${1:-}" != --inside ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"
+    # The program's settings go to the temporary folder, never to the user's own.
+    export XDG_CONFIG_HOME="$work/config"
     xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$(realpath "$0")" --inside \
         "$chatbot" "$closer" "$screenshot"
     exit $?
@@ -39,7 +41,8 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq "$WAIT_STEPS"); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \(/ { print $1; exit }')
+    # The toolkit's 1 x 1 client-leader window bears the program's name too, but no class.
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \("/ { print $1; exit }')
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
     sleep 0.2
