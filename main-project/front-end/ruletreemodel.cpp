@@ -290,7 +290,8 @@ RuleTreeModel::Place RuleTreeModel::dropPlace(
     if (item->parent() == target && rowOf(item) < row) {
         --row;
     }
-    if (!acceptsAt(item, target, row)) {
+    const bool staysInPlace = item->parent() == target && rowOf(item) == row;
+    if (staysInPlace || !acceptsAt(item, target, row)) {
         return {};
     }
     return {target, row};
