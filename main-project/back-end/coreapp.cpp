@@ -3,8 +3,8 @@
 #include "chat-adapters/chatbot.h"
 #include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/servicechatbot.h"
 #include "nlp-engine/randomint.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rule/rulerecordreader.h"
@@ -205,6 +205,39 @@ void CoreApp::refreshNlpEngine()
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)
 {
+    return answer(input, matches, nullptr);
+}
+
+QString CoreApp::getResponse(const QString &input, MatchList &matches, Explanation &explanation)
+{
+    explanation = Explanation();
+    return answer(input, matches, &explanation);
+}
+
+QList<CoreApp::Finding> CoreApp::checkRules()
+{
+    QList<Finding> findings;
+    if (!m_nlpEngine)
+        return findings;
+    for (const Nlp::RuleFinding &found : m_nlpEngine->checkRules(m_nlpEngine->rules())) {
+        Finding finding;
+        finding.rule = taughtRule(found.rule);
+        if (!finding.rule)
+            continue;
+        if (found.kind == Nlp::RuleFinding::DuplicateInput)
+            finding.otherRule = taughtRule(found.otherRule);
+        finding.kind = found.kind;
+        finding.reason = found.reason;
+        finding.part = found.part;
+        finding.index = found.index;
+        finding.message = found.message;
+        findings.append(finding);
+    }
+    return findings;
+}
+
+QString CoreApp::answer(const QString &input, MatchList &matches, Explanation *explanation)
+{
     matches.clear();
     if (!m_nlpEngine)
         return QString::fromLatin1(NoEngineResponse);
@@ -215,12 +248,33 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
     if (nlpMatches.isEmpty()) {
         if (m_evasives.isEmpty())
             return QCoreApplication::translate("QObject", NotUnderstoodResponse);
-        return m_evasives.at(randomInt(0, m_evasives.count() - 1));
+        const int chosen = randomInt(0, m_evasives.count() - 1);
+        if (explanation) {
+            explanation->replyIndex = chosen;
+            for (Nlp::RuleId id : m_nlpEngine->closestRules(input, ClosestRuleCount)) {
+                if (const Rule *rule = taughtRule(id))
+                    explanation->closestRules.append(rule);
+            }
+        }
+        return m_evasives.at(chosen);
     }
 
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
     matches.append(qMakePair(taughtRule(match.first), match.second));
+    if (explanation) {
+        explanation->rule = matches.first().first;
+        explanation->inputIndex = match.second;
+        explainMatch(*explanation);
+    }
     return response;
+}
+
+void CoreApp::explainMatch(Explanation &explanation)
+{
+    const Nlp::ResponseTrace trace = m_nlpEngine->lastResponseTrace();
+    explanation.captures = trace.captures;
+    explanation.variables = trace.variables;
+    explanation.replyIndex = trace.outputIndex;
 }
 
 void CoreApp::forgetTaughtRules()
@@ -347,7 +401,8 @@ bool CoreApp::keepRefusedFile()
     return true;
 }
 
-void CoreApp::connectToChat(ChatType type, const QString &user, const QString &passwd)
+void CoreApp::connectToChat(
+    ChatType type, const QString &user, const QString &passwd, const QString &server)
 {
     if (m_chatbot && m_currentChatbotType != type) {
         m_chatbot->disconnectFromServer();
@@ -365,7 +420,25 @@ void CoreApp::connectToChat(ChatType type, const QString &user, const QString &p
         if (auto *chatbot = qobject_cast<CA::GTalkChatbot *>(m_chatbot))
             chatbot->connectToServer(user, passwd);
         break;
+    case XmppChat:
+        if (auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot))
+            chatbot->connectToAccount(user, passwd, server);
+        break;
     }
+}
+
+CA::RefusedCertificate CoreApp::refusedCertificate() const
+{
+    auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot);
+    return chatbot ? chatbot->refusedCertificate() : CA::RefusedCertificate();
+}
+
+void CoreApp::trustRefusedCertificate()
+{
+    const CA::RefusedCertificate refused = refusedCertificate();
+    if (!refused.isNull())
+        CA::CertificatePins::pin(
+            refused.domain, CA::CertificatePins::fingerprintOf(refused.certificate));
 }
 
 void CoreApp::disconnectFromChat()
@@ -392,6 +465,9 @@ void CoreApp::setupChatbot(ChatType type)
     case GTalkChat:
         m_chatbot = new CA::GTalkChatbot();
         break;
+    case XmppChat:
+        m_chatbot = new CA::XmppChatbot();
+        break;
     default:
         return;
     }
@@ -413,6 +489,7 @@ void CoreApp::connectChatbotSignals()
 {
     connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
     connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
+    connect(m_chatbot, &CA::Chatbot::reconnecting, this, &CoreApp::reconnecting);
     connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
     if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
         connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,

@@ -2,7 +2,10 @@
 #define QIV_BE_COREAPP_H
 
 #include "back-end/conversation.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
+#include "nlp-engine/rulefinding.h"
 
 #include <QHash>
 #include <QList>
@@ -14,10 +17,6 @@
 class QIODevice;
 
 namespace Qiv {
-namespace CA {
-class Chatbot;
-}
-
 namespace BE {
 
 class DefaultVirtualUser;
@@ -32,7 +31,44 @@ class CoreApp : public QObject
 public:
     /// (tree rule that answered, index of the input that matched)
     typedef QList<QPair<const Rule *, int>> MatchList;
-    enum ChatType { FbChat = 0, GTalkChat = 1 };
+    /// The kinds of chat account; stored in the settings by number (chat/type).
+    enum ChatType {
+        FbChat = 0, ///< Facebook chat: a user name on its fixed domain
+        GTalkChat = 1, ///< Gmail or Google Talk: a user name on its fixed domain
+        XmppChat = 2 ///< any XMPP account: a full address and an optional server
+    };
+
+    /// A problem of a taught rule (Nlp::RuleFinding), naming rules of the tree.
+    struct Finding
+    {
+        const Rule *rule = nullptr;
+        /// For a duplicate input: the rule that answers it.
+        const Rule *otherRule = nullptr;
+        Nlp::RuleFinding::Kind kind = Nlp::RuleFinding::NeverMatches;
+        Nlp::RuleFinding::Reason reason = Nlp::RuleFinding::NoReason;
+        Nlp::RuleFinding::Part part = Nlp::RuleFinding::WholeRule;
+        int index = -1;
+        QString message;
+    };
+
+    /// How one answer came about.
+    struct Explanation
+    {
+        /// The rule that answered; null when an evasive reply did.
+        const Rule *rule = nullptr;
+        int inputIndex = -1;
+        /// The words each wildcard of the matched input took.
+        QStringList captures;
+        /// The variables the rule uses and their values after answering.
+        QList<QPair<QString, QString>> variables;
+        /// Which of the rule's outputs, or of the evasive replies, was answered; -1 when
+        /// not known.
+        int replyIndex = -1;
+        /// For an evasive reply: the rules whose inputs share most words with the input.
+        QList<const Rule *> closestRules;
+    };
+    /// How many close rules an explanation of an evasive reply names.
+    static const int ClosestRuleCount = 3;
 
     /// Uses an exact-match engine of its own.
     explicit CoreApp(QObject *parent = nullptr);
@@ -62,18 +98,35 @@ public:
     /// How many rules the last refreshNlpEngine() taught the engine.
     int taughtRuleCount() const { return m_rulesHash.count(); }
     QString getResponse(const QString &input, MatchList &matches);
+    /// The same answer, and how it came about.
+    QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
+    /// The problems of the rules as last taught, rule by rule in tree order.
+    QList<Finding> checkRules();
 
-    void connectToChat(ChatType type, const QString &user, const QString &passwd);
+    /// Connects the chatbot for `type`: `user` is the user name of a service, or the
+    /// full address of an XMPP account; `server` ("host" or "host:port", empty for
+    /// discovery) matters only for an XMPP account.
+    void connectToChat(ChatType type, const QString &user, const QString &passwd,
+        const QString &server = QString());
+    /// The certificate that ended the last attempt (connectionError() with a certificate
+    /// reason); null when none did.
+    CA::RefusedCertificate refusedCertificate() const;
+    /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
+    void trustRefusedCertificate();
     void disconnectFromChat();
     const Conversation &chatConversations();
 
 signals:
     void connected();
     void disconnected();
-    void connectionError(int err);
+    /// A lost connection is being re-established.
+    void reconnecting();
+    void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
+    QString answer(const QString &input, MatchList &matches, Explanation *explanation);
+    void explainMatch(Explanation &explanation);
     bool read(QIODevice *device);
     bool write(QIODevice *device);
     void setupDefaultRules();

@@ -1,12 +1,67 @@
-#include "front-end/mainwindow.h"
+#include "app/commandline.h"
+#include "app/workfolder.h"
+#include "front-end/mainwindowhost.h"
 #include "front-end/translations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
 #include <QRect>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
+
+const QString ProgramName = QStringLiteral("Chatbot");
+const QString DesktopEntryName = QStringLiteral(CHATBOT_APP_ID);
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text), stream);
+    std::fflush(stream);
+}
+
+/// Help, the version or the error of a bad command line, on the terminal: no display
+/// is needed for any of them.
+int answerOnTerminal(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
+    Qiv::App::CommandLine commandLine;
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
+        return 2;
+    }
+    print(stdout,
+        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
+                                       : commandLine.helpText());
+    return 0;
+}
+
+// The program's own icon in every size the resources hold.
+QIcon programIcon()
+{
+    const QDir icons(QStringLiteral(":/icons"), QStringLiteral("chatbot_*.png"));
+    QIcon icon;
+    for (const QString &name : icons.entryList()) {
+        icon.addFile(icons.filePath(name));
+    }
+    return icon;
+}
 
 QRect availableGeometryOfFirstScreen()
 {
@@ -18,24 +73,32 @@ QRect availableGeometryOfFirstScreen()
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    // One settings store for the whole program; code uses a default-constructed QSettings.
-    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
-    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setOrganizationName(ProgramName);
+    QCoreApplication::setApplicationName(ProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
 
+    Qiv::App::CommandLine commandLine;
+    if (!commandLine.parse(argumentsOf(argc, argv)) || !commandLine.needsWindow()) {
+        return answerOnTerminal(argc, argv);
+    }
+
+    QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(DesktopEntryName);
+    QApplication::setWindowIcon(programIcon());
     // Installed whatever the system language: the interface is always Spanish where the
     // catalogues have an entry.
     Qiv::FE::Translations translations;
     (void)translations.install();
 
-    const QRect available = availableGeometryOfFirstScreen();
-    Qiv::FE::MainWindow window;
-    if (!window.hasRememberedGeometry()) {
-        const QRect geometry
-            = Qiv::FE::MainWindow::initialGeometry(window.size(), available.size());
-        window.resize(geometry.size());
-        window.move(geometry.topLeft());
+    QString errorText;
+    const QString workFolder = commandLine.workFolder();
+    if (!workFolder.isEmpty() && !Qiv::App::WorkFolder::enter(workFolder, &errorText)) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], errorText));
+        QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
+        return 1;
     }
-    window.show();
+
+    Qiv::FE::MainWindowHost host;
+    host.showWindow(availableGeometryOfFirstScreen());
     return application.exec();
 }

@@ -5,6 +5,7 @@
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
 #include "support/modalanswerer.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QAction>
@@ -124,6 +125,8 @@ private:
     void verifyNoUnexpectedDialog();
 
     QTranslator m_translator;
+    // The window remembers its layout in the settings.
+    Qiv::Test::TemporarySettings m_settings;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindow> m_window;
@@ -137,6 +140,8 @@ void TestMainWindowEditing::initTestCase()
 
 void TestMainWindowEditing::init()
 {
+    QVERIFY(m_settings.isValid());
+    m_settings.clear();
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
     m_answerer = std::make_unique<ModalAnswerer>();

@@ -10,9 +10,7 @@ namespace Test {
 /// A fresh temporary directory made the process's working directory for as long as the
 /// object lives; the previous working directory is restored and the directory removed
 /// when it goes. The program keeps its files in the working directory, so every test
-/// that creates the facade, a virtual user or the window runs inside one of these. The
-/// settings store (organisation and application "Chatbot") lives inside it as well, so
-/// each test starts with empty settings.
+/// that creates the facade, a virtual user or the window runs inside one of these.
 class TemporaryWorkingDirectory
 {
 public:

@@ -6,15 +6,18 @@
 
 #include <QDomDocument>
 #include <QList>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Qiv {
 namespace Nlp {
 
 namespace {
 
-const int InputIndexBits = 12;
-const qint32 InputIndexMask = 0xFFF;
-const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+constexpr int InputIndexBits = 12;
+constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
+constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
 
@@ -24,7 +27,10 @@ AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }
 
 AimlEngine::AimlEngine(Sanitizer *sanitizer)
-    : m_logFile(QString::fromLatin1(LogFileName)), m_parser(nullptr), m_sanitizer(sanitizer)
+    : m_logFile(QString::fromLatin1(LogFileName))
+    , m_parser(nullptr)
+    , m_sanitizer(sanitizer)
+    , m_hasLastMatch(false)
 {
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
@@ -51,6 +57,7 @@ RuleList &AimlEngine::rules()
 void AimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
+    m_hasLastMatch = false;
     replaceInterpreter();
     if (m_parser->loadAimlString(aimlDocument(m_rules, *m_sanitizer)))
         return;
@@ -66,17 +73,60 @@ QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<int> categoryIds;
+    m_hasLastMatch = false;
     const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
-    if (answer == QLatin1String(AimlConstants::InternalError) || categoryIds.isEmpty())
+    if (answer == AimlConstants::InternalError || categoryIds.isEmpty())
         return QStringList();
-    matches.append(decodeCategoryId(categoryIds.last()));
+    m_lastMatch = decodeCategoryId(categoryIds.last());
+    m_hasLastMatch = true;
+    matches.append(m_lastMatch);
     return QStringList(answer);
+}
+
+ResponseTrace AimlEngine::lastResponseTrace() const
+{
+    ResponseTrace trace;
+    QPair<RuleId, int> match;
+    if (!lastMatch(match))
+        return trace;
+    const AIMLParser::CategoryTrace &category = m_parser->lastCategoryTrace();
+    trace.captures = category.starCaptures;
+    const auto rule = std::find_if(m_rules.cbegin(), m_rules.cend(),
+        [&match](const Rule &r) { return r.id() == match.first; });
+    if (rule != m_rules.cend() && !rule->output().isEmpty())
+        trace.outputIndex = rule->output().size() == 1 ? 0 : category.randomChoice;
+    return trace;
+}
+
+QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
+{
+    const QStringList inputWords = AIMLParser::normalizedWords(m_sanitizer->sanitize(input));
+    const QSet<QString> words(inputWords.cbegin(), inputWords.cend());
+    QList<QPair<int, RuleId>> shared;
+    for (const Rule &rule : m_rules) {
+        QSet<QString> ruleWords;
+        for (const QString &text : m_sanitizer->sanitize(rule.input())) {
+            for (const QString &word : AIMLParser::normalizedWords(text)) {
+                if (!AimlConstants::isWildcardWord(word))
+                    ruleWords.insert(word);
+            }
+        }
+        const int common = int(ruleWords.intersect(words).size());
+        if (common > 0)
+            shared.append(qMakePair(common, rule.id()));
+    }
+    // Stable, so that rules sharing as many words keep the order of the list.
+    std::stable_sort(shared.begin(), shared.end(),
+        [](const QPair<int, RuleId> &a, const QPair<int, RuleId> &b) { return a.first > b.first; });
+    QList<RuleId> closest;
+    for (int i = 0; i < shared.size() && i < count; ++i)
+        closest.append(shared.at(i).second);
+    return closest;
 }
 
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules)
         appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
     document += QLatin1String("</aiml>");
@@ -91,6 +141,18 @@ qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
 QPair<RuleId, int> AimlEngine::decodeCategoryId(qint32 categoryId)
 {
     return qMakePair(RuleId(categoryId >> InputIndexBits), int(categoryId & InputIndexMask));
+}
+
+QString AimlEngine::interpreterVariable(const QString &name) const
+{
+    return m_parser->variable(name);
+}
+
+bool AimlEngine::lastMatch(QPair<RuleId, int> &match) const
+{
+    if (m_hasLastMatch)
+        match = m_lastMatch;
+    return m_hasLastMatch;
 }
 
 QStringList AimlEngine::plainTextOutput(const Rule &rule) const
@@ -156,8 +218,7 @@ void AimlEngine::replaceInterpreter()
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;

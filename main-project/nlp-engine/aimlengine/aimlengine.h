@@ -38,6 +38,10 @@ public:
     QString getResponse(const QString &input, MatchList &matches) override;
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
+    /// The wildcard captures and the output chosen for the latest answer.
+    ResponseTrace lastResponseTrace() const override;
+    /// Compares the words of the sanitized input with those of every rule's inputs.
+    QList<RuleId> closestRules(const QString &input, int count) const override;
 
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized, outputs go in as they are.
@@ -50,6 +54,11 @@ public:
     static const char *const LogFileName;
 
 protected:
+    const Sanitizer &sanitizer() const { return *m_sanitizer; }
+    /// The current value of an interpreter variable; empty when unset.
+    QString interpreterVariable(const QString &name) const;
+    /// The match of the latest answer; false when it matched nothing.
+    bool lastMatch(QPair<RuleId, int> &match) const;
     /// The outputs with which `rule`, whose generated categories are not well-formed, is
     /// taught instead: its outputs with the markup characters escaped, so that each one
     /// answers its text as written.
@@ -71,6 +80,9 @@ private:
     QFile m_logFile;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;
+    // The match of the latest answer, valid while m_hasLastMatch is set.
+    QPair<RuleId, int> m_lastMatch;
+    bool m_hasLastMatch;
 };
 
 } // namespace Nlp

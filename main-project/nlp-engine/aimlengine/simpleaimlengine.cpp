@@ -1,5 +1,7 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 
+#include "nlp-engine/aimlengine/rulechecker.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -9,11 +11,23 @@ namespace Nlp {
 
 namespace {
 
-// The keywords "if" and "else" are replaced by their translations before compiling.
 const char VariablePatternText[] = "\\[([A-Za-z_]+)\\]";
-const char IfElsePatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
-                                 "\\{\\s*else\\s*\\}(.+)";
-const char IfPatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)";
+// Any text in square brackets; the ones that are no variable pattern have a bad name.
+const char BracketedTextPatternText[] = "\\[([^\\[\\]]*)\\]";
+// %1 and %2 stand for the alternatives of the keywords "if" and "else".
+const char IfElsePatternText[] = "\\{\\s*%1\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
+                                 "\\{\\s*%2\\s*\\}(.+)";
+const char IfPatternText[] = "\\{\\s*%1\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)";
+// Where a condition was meant: a brace and the keyword "if" as a word of its own.
+const char ConditionStartPatternText[] = "\\{\\s*%1(?![A-Za-z])";
+
+// Both languages' keywords are accepted whatever the interface language, so a rule
+// base keeps working when the language changes; the installed translation is added
+// for any other language.
+const char EnglishIf[] = "if";
+const char EnglishElse[] = "else";
+const char SpanishIf[] = "si";
+const char SpanishElse[] = "de lo contrario";
 
 const char IfElseTemplate[]
     = "<condition><li name=\"%1\" value=\"%2\">%3</li><li>%4</li></condition>";
@@ -30,6 +44,21 @@ QString storeCapturedValue(const QString &variableName)
 QString variableValue(const QString &variableName)
 {
     return QStringLiteral("<get name=\"%1\" />").arg(variableName);
+}
+
+/// A group matching any of `keywords`, ignoring duplicates; a blank in a keyword
+/// matches any run of blanks.
+QString keywordAlternatives(QStringList keywords)
+{
+    for (QString &keyword : keywords)
+        keyword = keyword.trimmed().toLower();
+    keywords.removeAll(QString());
+    keywords.removeDuplicates();
+    QStringList alternatives;
+    for (const QString &keyword : qAsConst(keywords))
+        alternatives.append(
+            QRegExp::escape(keyword).replace(QLatin1Char(' '), QLatin1String("\\s+")));
+    return QLatin1String("(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')');
 }
 
 QRegExp caseInsensitivePattern(const QString &text)
@@ -90,6 +119,33 @@ void SimpleAimlEngine::setRules(const RuleList &rules)
     AimlEngine::setRules(converted);
 }
 
+RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
+{
+    return RuleChecker(*this, sanitizer()).check(rules);
+}
+
+ResponseTrace SimpleAimlEngine::lastResponseTrace() const
+{
+    ResponseTrace trace = AimlEngine::lastResponseTrace();
+    QPair<RuleId, int> match;
+    if (!lastMatch(match))
+        return trace;
+    const auto source = std::find_if(m_rules.cbegin(), m_rules.cend(),
+        [&match](const Rule &r) { return r.id() == match.first; });
+    if (source == m_rules.cend())
+        return trace;
+    QStringList names;
+    for (const QString &text : source->input() + source->output()) {
+        for (const QString &name : variableReferences(text)) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    for (const QString &name : qAsConst(names))
+        trace.variables.append(qMakePair(name, interpreterVariable(name)));
+    return trace;
+}
+
 Rule SimpleAimlEngine::convertRule(const Rule &rule) const
 {
     QString variableName;
@@ -123,17 +179,18 @@ QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
 
 void SimpleAimlEngine::buildPatterns()
 {
-    const QString ifKeyword = QObject::tr("if");
-    const QString elseKeyword = QObject::tr("else");
-    QString ifElseText = QString::fromLatin1(IfElsePatternText);
-    ifElseText.replace(QLatin1String("if"), ifKeyword);
-    ifElseText.replace(QLatin1String("else"), elseKeyword);
-    QString ifText = QString::fromLatin1(IfPatternText);
-    ifText.replace(QLatin1String("if"), ifKeyword);
+    const QString ifKeyword = keywordAlternatives(
+        {QLatin1String(EnglishIf), QLatin1String(SpanishIf), QObject::tr("if")});
+    const QString elseKeyword = keywordAlternatives(
+        {QLatin1String(EnglishElse), QLatin1String(SpanishElse), QObject::tr("else")});
 
     m_variablePattern = caseInsensitivePattern(QString::fromLatin1(VariablePatternText));
-    m_ifElsePattern = caseInsensitivePattern(ifElseText);
-    m_ifPattern = caseInsensitivePattern(ifText);
+    m_bracketedTextPattern = QRegExp(QString::fromLatin1(BracketedTextPatternText));
+    m_ifElsePattern = caseInsensitivePattern(
+        QString::fromLatin1(IfElsePatternText).arg(ifKeyword, elseKeyword));
+    m_ifPattern = caseInsensitivePattern(QString::fromLatin1(IfPatternText).arg(ifKeyword));
+    m_conditionStartPattern
+        = caseInsensitivePattern(QString::fromLatin1(ConditionStartPatternText).arg(ifKeyword));
 }
 
 QString SimpleAimlEngine::convertInput(const QString &input, QString &variableName) const
@@ -161,19 +218,68 @@ QString SimpleAimlEngine::convertOutput(const QString &output, const QString &va
     return text;
 }
 
-QString SimpleAimlEngine::conditionOf(const QString &output) const
+bool SimpleAimlEngine::findCondition(const QString &output, Condition &condition) const
 {
     // The construct replaces the whole output: text before it and, in the one-branch form,
-    // everything from the next "{" on is dropped. One arg() call fills every marker, so a
-    // "%" in the user's text is never taken for a marker.
-    if (m_ifElsePattern.indexIn(output) >= 0)
+    // everything from the next "{" on is dropped.
+    int start = m_ifElsePattern.indexIn(output);
+    const QRegExp *pattern = &m_ifElsePattern;
+    if (start < 0) {
+        start = m_ifPattern.indexIn(output);
+        pattern = &m_ifPattern;
+    }
+    if (start < 0)
+        return false;
+    condition.variable = pattern->cap(1);
+    condition.value = pattern->cap(2).trimmed();
+    condition.whenEqual = pattern->cap(3).trimmed();
+    condition.hasOtherwise = pattern == &m_ifElsePattern;
+    condition.otherwise = condition.hasOtherwise ? pattern->cap(4).trimmed() : QString();
+    condition.textBefore = output.left(start);
+    condition.textAfter = output.mid(start + pattern->matchedLength());
+    return true;
+}
+
+bool SimpleAimlEngine::looksLikeCondition(const QString &output) const
+{
+    return m_conditionStartPattern.indexIn(output) >= 0;
+}
+
+QStringList SimpleAimlEngine::variableReferences(const QString &text) const
+{
+    QStringList names;
+    for (int position = m_variablePattern.indexIn(text); position >= 0;
+         position = m_variablePattern.indexIn(text, position + 1)) {
+        if (!names.contains(m_variablePattern.cap(1)))
+            names.append(m_variablePattern.cap(1));
+    }
+    return names;
+}
+
+QStringList SimpleAimlEngine::invalidVariableNames(const QString &text) const
+{
+    QStringList names;
+    for (int position = m_bracketedTextPattern.indexIn(text); position >= 0;
+         position = m_bracketedTextPattern.indexIn(text, position + 1)) {
+        const QString bracketed = m_bracketedTextPattern.cap(0);
+        if (!m_variablePattern.exactMatch(bracketed))
+            names.append(m_bracketedTextPattern.cap(1));
+    }
+    return names;
+}
+
+QString SimpleAimlEngine::conditionOf(const QString &output) const
+{
+    Condition condition;
+    if (!findCondition(output, condition))
+        return output;
+    // One arg() call fills every marker, so a "%" in the user's text is never taken for a
+    // marker.
+    if (condition.hasOtherwise)
         return QString::fromLatin1(IfElseTemplate)
-            .arg(m_ifElsePattern.cap(1), m_ifElsePattern.cap(2).trimmed(),
-                m_ifElsePattern.cap(3).trimmed(), m_ifElsePattern.cap(4).trimmed());
-    if (m_ifPattern.indexIn(output) >= 0)
-        return QString::fromLatin1(IfTemplate)
-            .arg(m_ifPattern.cap(1), m_ifPattern.cap(2).trimmed(), m_ifPattern.cap(3).trimmed());
-    return output;
+            .arg(condition.variable, condition.value, condition.whenEqual, condition.otherwise);
+    return QString::fromLatin1(IfTemplate)
+        .arg(condition.variable, condition.value, condition.whenEqual);
 }
 
 QString SimpleAimlEngine::withVariableReferences(

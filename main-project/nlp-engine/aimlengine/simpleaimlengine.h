@@ -15,7 +15,9 @@ namespace Nlp {
 /// Teaches rules written in the simple rule syntax: "[name]" in an input captures the
 /// words at that place into a variable, "[name]" in an output inserts a variable's
 /// value, and "{if [name] = value} text {else} other" answers according to it. The
-/// rules are converted into AIML patterns and templates and taught to AimlEngine.
+/// keywords are accepted in English and in Spanish ("si", "de lo contrario") in any
+/// letter case, whatever the interface language. The rules are converted into AIML
+/// patterns and templates and taught to AimlEngine.
 class SimpleAimlEngine : public AimlEngine
 {
 public:
@@ -41,6 +43,32 @@ public:
     RuleList &rules() override;
     /// Converts and teaches every rule; a rule that cannot be converted is left out.
     void setRules(const RuleList &rules) override;
+    /// What RuleChecker finds in `rules`, with this engine's sanitizer.
+    RuleFindingList checkRules(const RuleList &rules) const override;
+    /// The base's trace, with the values of the variables the matched rule uses.
+    ResponseTrace lastResponseTrace() const override;
+
+    /// One conditional as written in an output.
+    struct Condition
+    {
+        QString variable;
+        QString value;
+        QString whenEqual;
+        bool hasOtherwise = false;
+        QString otherwise;
+        /// Never said: the conditional replaces the whole output.
+        QString textBefore;
+        /// Never said: in the one-branch form everything from the next "{" on is dropped.
+        QString textAfter;
+    };
+    /// The first conditional of `output` that the syntax understands; false when none.
+    bool findCondition(const QString &output, Condition &condition) const;
+    /// Whether `output` opens a conditional (a "{" and the keyword), understood or not.
+    bool looksLikeCondition(const QString &output) const;
+    /// The variables `text` refers to, each once, in order of first reference.
+    QStringList variableReferences(const QString &text) const;
+    /// The texts in square brackets in `text` that are no variable name.
+    QStringList invalidVariableNames(const QString &text) const;
 
     /// The rule with its inputs as AIML patterns and its outputs as AIML templates;
     /// same id, same number of inputs in the same order. Throws InvalidSyntaxException.
@@ -59,8 +87,10 @@ private:
 
     RuleList m_rules;
     QRegExp m_variablePattern;
+    QRegExp m_bracketedTextPattern;
     QRegExp m_ifElsePattern;
     QRegExp m_ifPattern;
+    QRegExp m_conditionStartPattern;
 };
 
 } // namespace Nlp
