@@ -11,6 +11,7 @@
 #include "front-end/ruletreecommands.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
+#include "back-end/rule/rulefile.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
@@ -29,6 +30,7 @@
 #include <QSslCertificate>
 #include <QStatusBar>
 #include <QUndoStack>
+#include <QTimer>
 
 namespace Qiv {
 namespace FE {
@@ -36,7 +38,6 @@ namespace FE {
 namespace {
 
 const QString RulesFileName = QStringLiteral("rules.dat");
-const QString RefusedRulesSuffix = QStringLiteral(".bak");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
@@ -54,6 +55,8 @@ bool isEmptyRule(const BE::Rule *rule)
     }
     return rule->output().isEmpty();
 }
+constexpr int AutosaveIntervalMs = 60 * 1000;
+constexpr int StatusMessageMs = 5000;
 
 } // namespace
 
@@ -74,18 +77,25 @@ MainWindow::MainWindow(QWidget *parent)
     , m_undoAction(nullptr)
     , m_redoAction(nullptr)
     , m_pasteAction(nullptr)
+    , m_autosaveTimer(new QTimer(this))
+    , m_logWarning(nullptr)
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
     showWorkFolder();
     setupInitialState();
     loadRules();
+    setupStatusBar();
     connectSignals();
     installEventFilters();
+    // Read on a thread of its own: a long log must not hold the window back.
+    coreApp->conversationLog().create();
+    ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
+    m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
+    m_autosaveTimer->start(AutosaveIntervalMs);
     setupEditActions();
     setupRuleTreeDragAndDrop();
     setupTabOrder();
-    ui->conversationHistory->setConversation(coreApp->chatConversations());
     restoreWindowLayout();
     selectFirstRule();
     ui->categoriesTree->setFocus();
@@ -177,10 +187,11 @@ void MainWindow::loadRules()
         QMessageBox::warning(this, tr("Rules not read"),
             tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
                "instead; when you save, the unreadable file is kept as '%1'.")
-                .arg(RulesFileName, RulesFileName + RefusedRulesSuffix),
+                .arg(RulesFileName, BE::RuleFile::refusedCopyName(RulesFileName)),
             QMessageBox::Ok);
         coreApp->useBuiltInRules();
     }
+    offerRecovery();
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
@@ -204,8 +215,49 @@ void MainWindow::saveWindowLayout()
     settings.setValue(HistoryLayoutKey, ui->conversationHistory->saveLayout());
 }
 
+void MainWindow::offerRecovery()
+{
+    if (!coreApp->hasNewerRecovery()) {
+        return;
+    }
+    const QMessageBox::StandardButton answer
+        = QMessageBox::question(this, tr("Unsaved changes found"),
+            tr("The rules were changed and not saved the last time the program ran.\nDo you "
+               "want to restore those changes?"),
+            QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        coreApp->discardRecovery();
+        return;
+    }
+    if (!coreApp->restoreRecovery()) {
+        QMessageBox::warning(this, tr("Changes not restored"),
+            tr("The unsaved changes in '%0' could not be read.")
+                .arg(BE::RuleFile::recoveryName(RulesFileName)),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::setupStatusBar()
+{
+    m_logWarning = new QLabel(
+        tr("The conversation log cannot be written: the exchanges are kept and written "
+           "as soon as it can be."),
+        this);
+    m_logWarning->setObjectName(QStringLiteral("conversationLogWarning"));
+    m_logWarning->setStyleSheet(ErrorStatusStyle);
+    // A long text must not widen the window, shown or hidden.
+    m_logWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(m_logWarning, 1);
+    onConversationLogStateChanged(coreApp->conversationLog().state());
+}
+
 void MainWindow::connectSignals()
 {
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::onSaveTriggered);
+    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::onAutosaveTimeout);
+    connect(&coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
+        &MainWindow::onConversationLogStateChanged);
     connect(ui->addCategoryButton, &QAbstractButton::clicked, this,
         &MainWindow::onAddCategoryButtonClicked);
     connect(
@@ -489,6 +541,8 @@ void MainWindow::teachRule(BE::Rule *rule)
         rule->setStatus(ruleBackup.status());
     }
     showStatus(tr("Rules taught to the chatbot: %1").arg(coreApp->taughtRuleCount()));
+    coreApp->refreshNlpEngine();
+    saveRecovery();
 }
 
 void MainWindow::undoRule(BE::Rule *rule)
@@ -714,18 +768,12 @@ bool MainWindow::askToSaveBeforeLeaving()
     if (answer == QMessageBox::Cancel) {
         return false;
     }
-    if (answer == QMessageBox::Yes && !coreApp->save()) {
-        // Leaving now would lose the user's changes without a word.
-        QMessageBox::critical(this, tr("Rules not saved"),
-            tr("The rules could not be saved in '%0'.\nThe window "
-               "stays open so that your changes are not lost.")
-                .arg(RulesFileName),
-            QMessageBox::Ok);
-        return false;
-    }
     if (answer == QMessageBox::Yes) {
-        m_undoStack->setClean();
+        // Leaving after a failed save would lose the user's changes without a word.
+        return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
+                            "stays open so that your changes are not lost."));
     }
+    coreApp->discardRecovery();
     return true;
 }
 
@@ -751,6 +799,58 @@ void MainWindow::openFolder(const QString &path)
 void MainWindow::onAboutTriggered()
 {
     AboutBox::show(this);
+}
+
+// Saving
+
+void MainWindow::onSaveTriggered()
+{
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    if (saveRules(tr("The rules could not be saved in '%0'.\nThe file keeps its previous "
+                     "contents and your changes are still here."))) {
+        showStatus(tr("Rules saved in '%0'").arg(RulesFileName));
+    }
+}
+
+/// Saves the rules, or says why not with `failureText` ('%0' the file name).
+bool MainWindow::saveRules(const QString &failureText)
+{
+    if (coreApp->save()) {
+        // Undoing back to here leaves nothing to save.
+        m_undoStack->setClean();
+        return true;
+    }
+    QMessageBox::critical(
+        this, tr("Rules not saved"), failureText.arg(RulesFileName), QMessageBox::Ok);
+    return false;
+}
+
+void MainWindow::onAutosaveTimeout()
+{
+    saveRecovery();
+    if (coreApp->conversationLog().state() == BE::ConversationLog::Failing) {
+        coreApp->conversationLog().retry();
+    }
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text, StatusMessageMs);
+}
+
+void MainWindow::saveRecovery()
+{
+    if (!coreApp->saveRecovery()) {
+        showStatus(tr("The unsaved changes could not be copied to '%0'")
+                       .arg(BE::RuleFile::recoveryName(RulesFileName)));
+    }
+}
+
+void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)
+{
+    m_logWarning->setVisible(state == BE::ConversationLog::Failing);
 }
 
 // Testing

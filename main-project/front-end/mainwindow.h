@@ -2,6 +2,7 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
@@ -21,6 +22,7 @@ class QItemSelectionModel;
 class QKeySequence;
 class QLabel;
 class QUndoStack;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -94,6 +96,9 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
 
@@ -125,6 +130,8 @@ private:
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
     void showWorkFolder();
@@ -198,6 +205,9 @@ private:
     // Window layout remembered between runs
     void restoreWindowLayout();
     void saveWindowLayout();
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
@@ -223,6 +233,10 @@ private:
     QAction *m_undoAction;
     QAction *m_redoAction;
     QAction *m_pasteAction;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 };
 
 } // namespace FE

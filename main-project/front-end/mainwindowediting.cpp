@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QPixmap>
-#include <QStatusBar>
 #include <QUndoStack>
 
 namespace Qiv {
@@ -23,7 +22,6 @@ namespace FE {
 
 namespace {
 
-const int StatusMessageTimeout = 5000;
 const char *const UndoIconPath = ":/icons/undo_24x24.png";
 
 /// Text as the engine compares it: without accents and punctuation, case folded.
@@ -448,11 +446,6 @@ void MainWindow::revealInTree(const BE::Rule *rule)
         const QModelIndex index = ruleTreeModel->indexFromItem(rule);
         ui->categoriesTree->setRowHidden(index.row(), index.parent(), false);
     }
-}
-
-void MainWindow::showStatus(const QString &text)
-{
-    statusBar()->showMessage(text, StatusMessageTimeout);
 }
 
 } // namespace FE
