@@ -201,6 +201,7 @@ void CoreApp::refreshNlpEngine()
     if (m_rootRule)
         buildNlpRulesOf(m_rootRule, nlpRules);
     m_nlpEngine->setRules(nlpRules);
+    emit rulesTaught();
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)

@@ -104,6 +104,9 @@ signals:
     void disconnected();
     void connectionError(int err);
     void newConversationEntry(BE::Conversation::Entry entry);
+    /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
+    /// tells about the rules as taught.
+    void rulesTaught();
 
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);

@@ -1,19 +1,26 @@
 #include "front-end/mainwindow.h"
 
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "front-end/answerexplanation.h"
 #include "front-end/conversationhistorywidget.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
+#include "front-end/wildcardhintwidget.h"
 #include "ui_mainwindow.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QToolButton>
 
 namespace Qiv {
 namespace FE {
@@ -25,6 +32,22 @@ const QString RefusedRulesSuffix = QStringLiteral(".bak");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
+const QString HelpMenuName = QStringLiteral("menuHelp");
+
+/// The box layout that holds `widget` directly, or null.
+QBoxLayout *layoutHolding(QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    if (!parent) {
+        return nullptr;
+    }
+    for (QBoxLayout *layout : parent->findChildren<QBoxLayout *>()) {
+        if (layout->indexOf(widget) >= 0) {
+            return layout;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -36,12 +59,19 @@ MainWindow::MainWindow(QWidget *parent)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
     , connectionStatus(DisconnectedState)
+    , problemsList(nullptr)
+    , wildcardHint(nullptr)
+    , ruleSyntaxHelpButton(nullptr)
+    , ruleSyntaxHelpAction(nullptr)
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
+    setupRuleChecking();
+    setupRuleSyntaxHelp();
     setupInitialState();
     loadRules();
     connectSignals();
+    refreshProblems();
     installEventFilters();
     ui->conversationHistory->setConversation(coreApp->chatConversations());
     selectFirstRule();
@@ -146,6 +176,149 @@ void MainWindow::connectSignals()
     connect(
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+
+    connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    // A removed rule is no longer named by any finding.
+    connect(ruleTreeModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
+    connect(
+        problemsList, &RuleProblemsWidget::findingActivated, this, &MainWindow::onFindingActivated);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(wildcardHint, &WildcardHintWidget::addVariantRequested, this,
+        &MainWindow::onAddVariantRequested);
+    connect(ruleSyntaxHelpAction, &QAction::triggered, this, &MainWindow::showRuleSyntaxHelp);
+    connect(ruleSyntaxHelpButton, &QAbstractButton::clicked, this, &MainWindow::showRuleSyntaxHelp);
+}
+
+void MainWindow::setupRuleChecking()
+{
+    problemsList = new RuleProblemsWidget(this);
+    ui->rightSideTabWidget->addTab(problemsList, tr("Problems"));
+
+    wildcardHint = new WildcardHintWidget(this);
+    if (QBoxLayout *layout = layoutHolding(ui->ruleInputWidget)) {
+        layout->insertWidget(layout->indexOf(ui->ruleInputWidget) + 1, wildcardHint);
+    }
+}
+
+void MainWindow::setupRuleSyntaxHelp()
+{
+    QMenu *helpMenu = menuBar()->findChild<QMenu *>(HelpMenuName);
+    if (!helpMenu) {
+        helpMenu = menuBar()->addMenu(tr("Help"));
+        helpMenu->setObjectName(HelpMenuName);
+    }
+    ruleSyntaxHelpAction = new QAction(tr("Rule syntax"), this);
+    ruleSyntaxHelpAction->setObjectName(QStringLiteral("actionRuleSyntaxHelp"));
+    ruleSyntaxHelpAction->setShortcut(QKeySequence::HelpContents);
+    helpMenu->insertAction(helpMenu->actions().value(0), ruleSyntaxHelpAction);
+
+    // Beside the replies' label, where conditions and variables are written.
+    ruleSyntaxHelpButton = new QToolButton(this);
+    ruleSyntaxHelpButton->setObjectName(QStringLiteral("ruleSyntaxHelpButton"));
+    ruleSyntaxHelpButton->setText(QStringLiteral("?"));
+    ruleSyntaxHelpButton->setToolTip(tr("How to write inputs and replies"));
+    QBoxLayout *layout = layoutHolding(ui->chatbotRepliesLabel);
+    if (layout) {
+        const int position = layout->indexOf(ui->chatbotRepliesLabel);
+        layout->removeWidget(ui->chatbotRepliesLabel);
+        auto *row = new QHBoxLayout;
+        row->addWidget(ui->chatbotRepliesLabel);
+        row->addWidget(ruleSyntaxHelpButton);
+        row->addStretch(1);
+        layout->insertLayout(position, row);
+    }
+}
+
+QString MainWindow::ruleSyntaxHelpText() const
+{
+    return tr("<h3>How to write rules</h3>"
+              "<p><b>*</b> stands for one or more words: <code>what is *</code> matches "
+              "\"what is your name\", but not \"what is\" alone; add <code>what is</code> "
+              "as a variant for that.</p>"
+              "<p><b>[variable]</b> in an input keeps the words written at its place: "
+              "<code>my name is [name]</code>. In a reply, <code>[name]</code> says them "
+              "back: <code>Hello [name]!</code>. A variable name has only letters without "
+              "accents and \"_\", and an input may keep one variable.</p>"
+              "<p><b>Conditions</b> choose the reply by a variable's value:<br/>"
+              "<code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>"
+              "or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>"
+              "The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana "
+              "{de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p>"
+              "<p>Letter case, accents, punctuation and symbols are ignored when matching. "
+              "After teaching, the Problems tab lists what keeps a rule from answering.</p>");
+}
+
+void MainWindow::showRuleSyntaxHelp()
+{
+    // Not modal, so that the rules can be written with the help in view.
+    if (!ruleSyntaxHelpBox) {
+        ruleSyntaxHelpBox = new QMessageBox(QMessageBox::Information, tr("Rule syntax"),
+            ruleSyntaxHelpText(), QMessageBox::Close, this);
+        ruleSyntaxHelpBox->setObjectName(QStringLiteral("ruleSyntaxHelp"));
+        ruleSyntaxHelpBox->setTextFormat(Qt::RichText);
+        ruleSyntaxHelpBox->setModal(false);
+        ruleSyntaxHelpBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ruleSyntaxHelpBox->show();
+    ruleSyntaxHelpBox->raise();
+}
+
+void MainWindow::refreshProblems()
+{
+    const QList<BE::CoreApp::Finding> findings = coreApp->checkRules();
+    problemsList->setFindings(findings);
+    QHash<const BE::Rule *, QStringList> problems;
+    for (const BE::CoreApp::Finding &finding : findings) {
+        problems[finding.rule].append(finding.message);
+    }
+    if (ruleTreeModel) {
+        ruleTreeModel->setProblems(problems);
+    }
+    const int tab = ui->rightSideTabWidget->indexOf(problemsList);
+    ui->rightSideTabWidget->setTabText(tab,
+        findings.isEmpty() ? tr("Problems")
+                           : tr("Problems (%1)").arg(QString::number(findings.size())));
+}
+
+void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
+{
+    selectRule(finding.rule);
+    if (selectedRule() != finding.rule) {
+        return;
+    }
+    clearHighlights();
+    switch (finding.part) {
+    case Nlp::RuleFinding::Input:
+        ui->ruleInputWidget->highlightInput(finding.index);
+        ui->ruleInputWidget->selectInput(finding.index);
+        break;
+    case Nlp::RuleFinding::Output:
+        ui->ruleOutputWidget->highlightOuput(finding.index);
+        ui->ruleOutputWidget->selectOutput(finding.index);
+        break;
+    case Nlp::RuleFinding::WholeRule:
+        break;
+    }
+}
+
+void MainWindow::updateWildcardHint()
+{
+    const BE::Rule *rule = selectedRule();
+    if (!rule || rule->type() != BE::Rule::OrdinaryRule) {
+        wildcardHint->hide();
+        return;
+    }
+    wildcardHint->checkInputs(ui->ruleInputWidget->inputList());
+}
+
+void MainWindow::onAddVariantRequested(const QString &variant)
+{
+    onRuleEdited();
+    ui->ruleInputWidget->setInputList(ui->ruleInputWidget->inputList() << variant);
+    updateWildcardHint();
 }
 
 void MainWindow::installEventFilters()
@@ -200,7 +373,11 @@ void MainWindow::setRuleEditorsUiMode(
     ui->categoryNameTextEdit->setVisible(nameShown);
     ui->ruleInputWidget->setVisible(inputShown);
     ui->chatbotRepliesLabel->setVisible(outputShown);
+    ruleSyntaxHelpButton->setVisible(outputShown);
     ui->ruleOutputWidget->setVisible(outputShown);
+    if (!inputShown) {
+        wildcardHint->hide();
+    }
     ui->undoRuleButton->setVisible(buttonsShown);
     ui->teachRuleButton->setVisible(buttonsShown);
     ui->undoRuleButton->setEnabled(false);
@@ -299,6 +476,7 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->categoryNameTextEdit->clear();
         ui->ruleInputWidget->setInputList(rule->input());
         ui->ruleOutputWidget->setOutputList(rule->output());
+        wildcardHint->checkInputs(rule->input());
         break;
     case BE::Rule::EvasivesRule:
         setUiMode(EditEvasivesUiMode);
@@ -612,8 +790,12 @@ void MainWindow::onTestInputTextEntered()
     }
     const QString text = ui->testInputText->text();
     BE::CoreApp::MatchList matches;
-    const QString response = coreApp->getResponse(text, matches);
+    BE::CoreApp::Explanation explanation;
+    const QString response = coreApp->getResponse(text, matches, explanation);
+    const BE::Rule *evasives = evasivesRule();
     ui->testConversationText->addConversation(text, response);
+    ui->testConversationText->explainLastAnswer(
+        AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
     ui->testInputText->clear();
     ui->clearTestConversationButton->setEnabled(true);
     highlightMatch(matches);

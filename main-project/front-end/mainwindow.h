@@ -5,14 +5,19 @@
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 
+#include <QHash>
 #include <QItemSelection>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
+class QAction;
 class QCloseEvent;
 class QEvent;
 class QItemSelectionModel;
+class QMessageBox;
+class QToolButton;
 
 namespace Ui {
 class MainWindow;
@@ -21,7 +26,9 @@ class MainWindow;
 namespace Qiv {
 namespace FE {
 
+class RuleProblemsWidget;
 class RuleTreeModel;
+class WildcardHintWidget;
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
 /// the conversation history and the test chat. It owns the back-end facade.
@@ -58,6 +65,11 @@ private slots:
     void onConnectionError(int);
     void onDisconnection();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onFindingActivated(const BE::CoreApp::Finding &finding);
+    void onAddVariantRequested(const QString &variant);
+    void updateWildcardHint();
+    void refreshProblems();
+    void showRuleSyntaxHelp();
 
 private:
     enum UiMode {
@@ -83,6 +95,9 @@ private:
     void loadRules();
     void connectSignals();
     void installEventFilters();
+    void setupRuleChecking();
+    void setupRuleSyntaxHelp();
+    QString ruleSyntaxHelpText() const;
 
     // Display modes
     void setUiMode(UiMode mode);
@@ -120,6 +135,11 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    RuleProblemsWidget *problemsList;
+    WildcardHintWidget *wildcardHint;
+    QToolButton *ruleSyntaxHelpButton;
+    QAction *ruleSyntaxHelpAction;
+    QPointer<QMessageBox> ruleSyntaxHelpBox;
 
     // Lets the window's tests emit the facade's signals.
     friend class MainWindowTestAccess;
