@@ -3,8 +3,8 @@
 #include "chat-adapters/chatbot.h"
 #include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/servicechatbot.h"
 #include "nlp-engine/randomint.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rule/rulerecordreader.h"
@@ -402,7 +402,8 @@ bool CoreApp::keepRefusedFile()
     return true;
 }
 
-void CoreApp::connectToChat(ChatType type, const QString &user, const QString &passwd)
+void CoreApp::connectToChat(
+    ChatType type, const QString &user, const QString &passwd, const QString &server)
 {
     if (m_chatbot && m_currentChatbotType != type) {
         m_chatbot->disconnectFromServer();
@@ -420,7 +421,25 @@ void CoreApp::connectToChat(ChatType type, const QString &user, const QString &p
         if (auto *chatbot = qobject_cast<CA::GTalkChatbot *>(m_chatbot))
             chatbot->connectToServer(user, passwd);
         break;
+    case XmppChat:
+        if (auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot))
+            chatbot->connectToAccount(user, passwd, server);
+        break;
     }
+}
+
+CA::RefusedCertificate CoreApp::refusedCertificate() const
+{
+    auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot);
+    return chatbot ? chatbot->refusedCertificate() : CA::RefusedCertificate();
+}
+
+void CoreApp::trustRefusedCertificate()
+{
+    const CA::RefusedCertificate refused = refusedCertificate();
+    if (!refused.isNull())
+        CA::CertificatePins::pin(
+            refused.domain, CA::CertificatePins::fingerprintOf(refused.certificate));
 }
 
 void CoreApp::disconnectFromChat()
@@ -447,6 +466,9 @@ void CoreApp::setupChatbot(ChatType type)
     case GTalkChat:
         m_chatbot = new CA::GTalkChatbot();
         break;
+    case XmppChat:
+        m_chatbot = new CA::XmppChatbot();
+        break;
     default:
         return;
     }
@@ -468,6 +490,7 @@ void CoreApp::connectChatbotSignals()
 {
     connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
     connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
+    connect(m_chatbot, &CA::Chatbot::reconnecting, this, &CoreApp::reconnecting);
     connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
     if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
         connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,

@@ -2,6 +2,8 @@
 #define QIV_BE_COREAPP_H
 
 #include "back-end/conversation.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
 #include "nlp-engine/rulefinding.h"
 
@@ -15,10 +17,6 @@
 class QIODevice;
 
 namespace Qiv {
-namespace CA {
-class Chatbot;
-}
-
 namespace BE {
 
 class DefaultVirtualUser;
@@ -33,7 +31,12 @@ class CoreApp : public QObject
 public:
     /// (tree rule that answered, index of the input that matched)
     typedef QList<QPair<const Rule *, int>> MatchList;
-    enum ChatType { FbChat = 0, GTalkChat = 1 };
+    /// The kinds of chat account; stored in the settings by number (chat/type).
+    enum ChatType {
+        FbChat = 0, ///< Facebook chat: a user name on its fixed domain
+        GTalkChat = 1, ///< Gmail or Google Talk: a user name on its fixed domain
+        XmppChat = 2 ///< any XMPP account: a full address and an optional server
+    };
 
     /// A problem of a taught rule (Nlp::RuleFinding), naming rules of the tree.
     struct Finding
@@ -95,14 +98,25 @@ public:
     /// The problems of the rules as last taught, rule by rule in tree order.
     QList<Finding> checkRules();
 
-    void connectToChat(ChatType type, const QString &user, const QString &passwd);
+    /// Connects the chatbot for `type`: `user` is the user name of a service, or the
+    /// full address of an XMPP account; `server` ("host" or "host:port", empty for
+    /// discovery) matters only for an XMPP account.
+    void connectToChat(ChatType type, const QString &user, const QString &passwd,
+        const QString &server = QString());
+    /// The certificate that ended the last attempt (connectionError() with a certificate
+    /// reason); null when none did.
+    CA::RefusedCertificate refusedCertificate() const;
+    /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
+    void trustRefusedCertificate();
     void disconnectFromChat();
     const Conversation &chatConversations();
 
 signals:
     void connected();
     void disconnected();
-    void connectionError(int err);
+    /// A lost connection is being re-established.
+    void reconnecting();
+    void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
     /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
     /// tells about the rules as taught.

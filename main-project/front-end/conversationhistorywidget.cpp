@@ -1,7 +1,6 @@
 #include "front-end/conversationhistorywidget.h"
 
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
+#include "chat-adapters/servicechatbot.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -33,10 +32,10 @@ QString userName(const QString &from)
 const char *userIconPath(const QString &from)
 {
     // The connectors' domains may be changed at run time, so they are read on each call.
-    if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::domain())) {
+    if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::service().domain)) {
         return GmailIconPath;
     }
-    if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::domain())) {
+    if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::service().domain)) {
         return FacebookIconPath;
     }
     return nullptr;

@@ -1,25 +1,36 @@
 #include "front-end/mainwindow.h"
 
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "back-end/chatsettings.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/passwordkeyring.h"
+#include "chat-adapters/xmppaddress.h"
+#include "front-end/aboutbox.h"
 #include "front-end/answerexplanation.h"
 #include "front-end/conversationhistorywidget.h"
-#include "nlp-engine/defaultsanitizer.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSslCertificate>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace Qiv {
@@ -63,9 +74,13 @@ MainWindow::MainWindow(QWidget *parent)
     , wildcardHint(nullptr)
     , ruleSyntaxHelpButton(nullptr)
     , ruleSyntaxHelpAction(nullptr)
+    , keyring(new CA::PasswordKeyring(this))
+    , keyringAvailable(false)
+    , workFolderLabel(new QLabel(this))
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
+    showWorkFolder();
     setupRuleChecking();
     setupRuleSyntaxHelp();
     setupInitialState();
@@ -99,6 +114,13 @@ QRect MainWindow::initialGeometry(const QSize &windowSize, const QSize &availabl
     return QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
 }
 
+void MainWindow::showWorkFolder()
+{
+    workFolderLabel->setObjectName(QStringLiteral("workFolderLabel"));
+    workFolderLabel->setText(tr("Folder: %1").arg(QDir::toNativeSeparators(QDir::currentPath())));
+    statusBar()->addPermanentWidget(workFolderLabel);
+}
+
 void MainWindow::setupInitialState()
 {
     ui->mainTabWidget->setCurrentIndex(0);
@@ -117,14 +139,33 @@ void MainWindow::setupInitialState()
     ui->clearTestConversationButton->setEnabled(false);
 }
 
+// The last account comes back from the settings; the password only from the keyring,
+// which answers later.
 void MainWindow::setupChatInitialState()
 {
-    ui->fbChatRadio->setChecked(true);
+    const BE::ChatSettings settings = BE::ChatSettings::load();
+    switch (settings.type) {
+    case BE::CoreApp::FbChat:
+        ui->fbChatRadio->setChecked(true);
+        break;
+    case BE::CoreApp::GTalkChat:
+        ui->gtalkChatRadio->setChecked(true);
+        break;
+    case BE::CoreApp::XmppChat:
+        ui->xmppChatRadio->setChecked(true);
+        break;
+    }
     connectionStatus = DisconnectedState;
     coreApp->disconnectFromChat();
+    ui->rememberPasswordCheck->setChecked(settings.rememberPassword);
+    keyringAvailable = false;
+    ui->rememberPasswordCheck->setToolTip(tr("Looking for the desktop's keyring..."));
     setUiMode(ChatDisconnectedUiMode);
-    ui->usernameText->clear();
+    ui->usernameText->setText(settings.address);
+    ui->serverText->setText(settings.server);
     ui->passwordText->clear();
+    showChatChoice();
+    keyring->readPassword(settings.rememberPassword ? settings.address : QString());
 }
 
 void MainWindow::loadRules()
@@ -173,6 +214,14 @@ void MainWindow::connectSignals()
     connect(coreApp, &BE::CoreApp::connected, this, &MainWindow::onConnectionOk);
     connect(coreApp, &BE::CoreApp::disconnected, this, &MainWindow::onDisconnection);
     connect(coreApp, &BE::CoreApp::connectionError, this, &MainWindow::onConnectionError);
+    connect(coreApp, &BE::CoreApp::reconnecting, this, &MainWindow::onReconnecting);
+    for (QAbstractButton *choice : {static_cast<QAbstractButton *>(ui->fbChatRadio),
+             static_cast<QAbstractButton *>(ui->gtalkChatRadio),
+             static_cast<QAbstractButton *>(ui->xmppChatRadio)})
+        connect(choice, &QAbstractButton::toggled, this, &MainWindow::showChatChoice);
+    connect(
+        keyring, &CA::PasswordKeyring::availabilityKnown, this, &MainWindow::onKeyringAvailability);
+    connect(keyring, &CA::PasswordKeyring::passwordRead, this, &MainWindow::onKeyringPasswordRead);
     connect(
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
@@ -190,6 +239,8 @@ void MainWindow::connectSignals()
         &MainWindow::onAddVariantRequested);
     connect(ruleSyntaxHelpAction, &QAction::triggered, this, &MainWindow::showRuleSyntaxHelp);
     connect(ruleSyntaxHelpButton, &QAbstractButton::clicked, this, &MainWindow::showRuleSyntaxHelp);
+    connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
 }
 
 void MainWindow::setupRuleChecking()
@@ -334,65 +385,70 @@ void MainWindow::setUiMode(UiMode mode)
 {
     switch (mode) {
     case RuleSelectionEmptyUiMode:
-        setRuleEditorsUiMode(false, false, false, false);
+        setRuleEditorsUiMode(NoRuleEditorPart);
         break;
     case EditCategoryUiMode:
-        setRuleEditorsUiMode(true, false, false, true);
+        setRuleEditorsUiMode(CategoryNameEditor | EditButtons);
         ui->teachRuleButton->setText(tr("Save changes"));
         break;
     case EditRuleUiMode:
-        setRuleEditorsUiMode(false, true, true, true);
+        setRuleEditorsUiMode(InputEditor | OutputEditor | EditButtons);
         ui->chatbotRepliesLabel->setText(tr("Chatbot replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
     case EditEvasivesUiMode:
-        setRuleEditorsUiMode(false, false, true, true);
+        setRuleEditorsUiMode(OutputEditor | EditButtons);
         ui->chatbotRepliesLabel->setText(tr("If chatbot does not understand, it replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
     case ChatDisconnectedUiMode:
-        setChatUiMode(true, tr("Connect"), false, tr("Disconnected"), QString());
+        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Disconnected"), QString());
         break;
     case ChatConnectingUiMode:
-        setChatUiMode(false, tr("Disconnect"), true, tr("Connecting..."), QString());
+        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Connecting..."), QString());
         break;
     case ChatConnectionFailedUiMode:
-        setChatUiMode(true, tr("Connect"), false, tr("Connection error"), ErrorStatusStyle);
+        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Connection error"), ErrorStatusStyle);
         break;
     case ChatConnectionOkUiMode:
         setChatUiMode(
-            false, tr("Disconnect"), false, tr("Connection sucessful!"), ConnectedStatusStyle);
+            ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"), ConnectedStatusStyle);
+        break;
+    case ChatReconnectingUiMode:
+        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Reconnecting..."), QString());
         break;
     }
 }
 
-void MainWindow::setRuleEditorsUiMode(
-    bool nameShown, bool inputShown, bool outputShown, bool buttonsShown)
+void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
 {
-    ui->categoryNameLabel->setVisible(nameShown);
-    ui->categoryNameTextEdit->setVisible(nameShown);
-    ui->ruleInputWidget->setVisible(inputShown);
-    ui->chatbotRepliesLabel->setVisible(outputShown);
-    ruleSyntaxHelpButton->setVisible(outputShown);
-    ui->ruleOutputWidget->setVisible(outputShown);
-    if (!inputShown) {
+    ui->categoryNameLabel->setVisible(shown & CategoryNameEditor);
+    ui->categoryNameTextEdit->setVisible(shown & CategoryNameEditor);
+    ui->ruleInputWidget->setVisible(shown & InputEditor);
+    ui->chatbotRepliesLabel->setVisible(shown & OutputEditor);
+    ruleSyntaxHelpButton->setVisible(shown & OutputEditor);
+    ui->ruleOutputWidget->setVisible(shown & OutputEditor);
+    if (!(shown & InputEditor)) {
         wildcardHint->hide();
     }
-    ui->undoRuleButton->setVisible(buttonsShown);
-    ui->teachRuleButton->setVisible(buttonsShown);
+    ui->undoRuleButton->setVisible(shown & EditButtons);
+    ui->teachRuleButton->setVisible(shown & EditButtons);
     ui->undoRuleButton->setEnabled(false);
     ui->teachRuleButton->setEnabled(false);
 }
 
-void MainWindow::setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-    const QString &status, const QString &statusStyle)
+void MainWindow::setChatUiMode(
+    ChatControls controls, BusyIndicator busy, const QString &status, const QString &statusStyle)
 {
-    ui->fbChatRadio->setEnabled(choicesEnabled);
-    ui->gtalkChatRadio->setEnabled(choicesEnabled);
-    ui->usernameText->setEnabled(choicesEnabled);
-    ui->passwordText->setEnabled(choicesEnabled);
-    ui->connectButton->setText(buttonText);
-    ui->connectionProgressBar->setVisible(busy);
+    const bool fieldsEnabled = controls == ReadyToConnect;
+    for (QWidget *field :
+        {static_cast<QWidget *>(ui->fbChatRadio), static_cast<QWidget *>(ui->gtalkChatRadio),
+            static_cast<QWidget *>(ui->xmppChatRadio), static_cast<QWidget *>(ui->usernameText),
+            static_cast<QWidget *>(ui->serverText), static_cast<QWidget *>(ui->passwordText)})
+        field->setEnabled(fieldsEnabled);
+    ui->rememberPasswordCheck->setEnabled(fieldsEnabled && keyringAvailable);
+    ui->connectButton->setText(fieldsEnabled ? tr("Connect") : tr("Disconnect"));
+    ui->connectionProgressBar->setVisible(busy == ShowBusyIndicator);
     ui->connectionStatusLabel->setText(status);
     ui->connectionStatusLabel->setStyleSheet(statusStyle);
 }
@@ -751,34 +807,67 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (connectionActive() && !askToQuitWhileConnected()) {
+        event->ignore();
+        return;
+    }
+    if (!askToSaveBeforeLeaving()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+/// True when the window may go: nothing is unsaved, or the user saved or dropped it.
+bool MainWindow::askToSaveBeforeLeaving()
+{
     // Edits of variants and replies live only in the editors until they are taught;
-    // without this question closing would drop them without a word.
+    // without this question leaving would drop them without a word.
     if (ruleEdited) {
         askTeachOrUndo(selectedRule());
     }
     if (!coreApp->hasUnsavedChanges()) {
-        return;
+        return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
         tr("Do you want to save the changes in your hard drive?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) {
-        event->ignore();
-        return;
+        return false;
     }
-    if (answer == QMessageBox::Yes) {
-        if (!coreApp->save()) {
-            // Closing now would lose the user's changes without a word.
-            QMessageBox::critical(this, tr("Rules not saved"),
-                tr("The rules could not be saved in '%0'.\nThe window "
-                   "stays open so that your changes are not lost.")
-                    .arg(RulesFileName),
-                QMessageBox::Ok);
-            event->ignore();
-        }
-        return;
+    if (answer == QMessageBox::Yes && !coreApp->save()) {
+        // Leaving now would lose the user's changes without a word.
+        QMessageBox::critical(this, tr("Rules not saved"),
+            tr("The rules could not be saved in '%0'.\nThe window "
+               "stays open so that your changes are not lost.")
+                .arg(RulesFileName),
+            QMessageBox::Ok);
+        return false;
     }
-    QMainWindow::closeEvent(event);
+    return true;
+}
+
+// Folders and the program
+
+void MainWindow::onOpenFolderTriggered()
+{
+    const QString path = QFileDialog::getExistingDirectory(
+        this, tr("Open folder"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    if (!path.isEmpty()) {
+        openFolder(path);
+    }
+}
+
+void MainWindow::openFolder(const QString &path)
+{
+    if (askToSaveBeforeLeaving()) {
+        emit openFolderRequested(path);
+    }
+}
+
+void MainWindow::onAboutTriggered()
+{
+    AboutBox::show(this);
 }
 
 // Testing
@@ -837,23 +926,89 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::onConnectButtonPressed()
 {
-    if (connectionStatus == ConnectingState || connectionStatus == ConnectedState) {
+    if (connectionActive()) {
         connectionStatus = DisconnectedState;
         setUiMode(ChatDisconnectedUiMode);
         coreApp->disconnectFromChat();
         return;
     }
-    if (ui->usernameText->text().isEmpty()) {
+    if (!checkAccountFields()) {
+        return;
+    }
+    rememberAccount();
+    startConnecting();
+}
+
+BE::CoreApp::ChatType MainWindow::chosenChatType() const
+{
+    if (ui->xmppChatRadio->isChecked()) {
+        return BE::CoreApp::XmppChat;
+    }
+    return ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
+}
+
+// Nothing is sent for an account the server could only refuse.
+bool MainWindow::checkAccountFields()
+{
+    const QString user = ui->usernameText->text();
+    if (user.isEmpty()) {
         QMessageBox::critical(
             this, tr("Invalid username"), tr("Please provide a username"), QMessageBox::Ok);
         ui->usernameText->setFocus();
+        return false;
+    }
+    if (chosenChatType() != BE::CoreApp::XmppChat) {
+        return true;
+    }
+    if (!CA::XmppAddress::isValid(user)) {
+        QMessageBox::critical(this, tr("Invalid address"),
+            tr("Please write the address of the XMPP account as user@domain, for example "
+               "bot@example.org."),
+            QMessageBox::Ok);
+        ui->usernameText->setFocus();
+        return false;
+    }
+    QString host;
+    quint16 port = 0;
+    if (!ui->serverText->text().trimmed().isEmpty()
+        && !CA::XmppAddress::parseServer(ui->serverText->text(), &host, &port)) {
+        QMessageBox::critical(this, tr("Invalid server"),
+            tr("Please write the server as host or host:port, for example "
+               "xmpp.example.org:5222, or leave it empty to find it from the address."),
+            QMessageBox::Ok);
+        ui->serverText->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// The choice, the address and the server go to the settings; the password only to the
+// keyring, and only when the user asks for it.
+void MainWindow::rememberAccount()
+{
+    BE::ChatSettings settings;
+    settings.type = chosenChatType();
+    settings.address = ui->usernameText->text();
+    settings.server = ui->serverText->text().trimmed();
+    settings.rememberPassword = keyringAvailable ? ui->rememberPasswordCheck->isChecked()
+                                                 : BE::ChatSettings::load().rememberPassword;
+    settings.save();
+    if (!keyringAvailable) {
         return;
     }
-    const BE::CoreApp::ChatType type
-        = ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
+    if (ui->rememberPasswordCheck->isChecked()) {
+        keyring->writePassword(settings.address, ui->passwordText->text());
+    } else {
+        keyring->forgetPassword(settings.address);
+    }
+}
+
+void MainWindow::startConnecting()
+{
     connectionStatus = ConnectingState;
     setUiMode(ChatConnectingUiMode);
-    coreApp->connectToChat(type, ui->usernameText->text(), ui->passwordText->text());
+    coreApp->connectToChat(chosenChatType(), ui->usernameText->text(), ui->passwordText->text(),
+        ui->serverText->text().trimmed());
 }
 
 void MainWindow::onConnectionOk()
@@ -862,12 +1017,22 @@ void MainWindow::onConnectionOk()
     setUiMode(ChatConnectionOkUiMode);
 }
 
-void MainWindow::onConnectionError(int err)
+void MainWindow::onConnectionError(int err, CA::Chatbot::ErrorReason reason)
 {
     connectionStatus = ConnectionErrorState;
     setUiMode(ChatConnectionFailedUiMode);
-    ui->connectionStatusLabel->setText(
-        ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err));
+    QString status
+        = ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err);
+    const QString reasonText = CA::Chatbot::reasonText(reason);
+    if (!reasonText.isEmpty()) {
+        status += QStringLiteral(": ") + reasonText;
+    }
+    ui->connectionStatusLabel->setText(status);
+    if (reason == CA::Chatbot::CertificateNotTrusted || reason == CA::Chatbot::CertificateChanged) {
+        // Asked once the client's signal has returned, not inside it.
+        QMetaObject::invokeMethod(
+            this, &MainWindow::askAboutRefusedCertificate, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::onDisconnection()
@@ -878,6 +1043,105 @@ void MainWindow::onDisconnection()
     }
     connectionStatus = DisconnectedState;
     setUiMode(ChatDisconnectedUiMode);
+}
+
+void MainWindow::onReconnecting()
+{
+    connectionStatus = ReconnectingState;
+    setUiMode(ChatReconnectingUiMode);
+}
+
+// Trusting pins the certificate for its domain and connects again at once; declining
+// leaves the error shown.
+void MainWindow::askAboutRefusedCertificate()
+{
+    const CA::RefusedCertificate refused = coreApp->refusedCertificate();
+    if (refused.isNull() || connectionStatus != ConnectionErrorState) {
+        return;
+    }
+    const QString presented = CA::CertificatePins::fingerprintOf(refused.certificate);
+    QMessageBox::StandardButton answer;
+    if (refused.isChange()) {
+        answer = QMessageBox::warning(this, tr("Certificate changed"),
+            tr("The server of %1 presented a different certificate from the one you trusted, "
+               "so the connection was refused. Someone may be intercepting the connection, or "
+               "the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\n"
+               "Presented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate "
+               "instead? Answer Yes only if the server's administrator confirms the change.")
+                .arg(refused.domain, refused.pinnedFingerprint, presented,
+                    describeCertificate(refused.certificate)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    } else {
+        answer = QMessageBox::question(this, tr("Untrusted certificate"),
+            tr("The server of %1 presented a certificate that no trusted authority vouches "
+               "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the "
+               "one the server's administrator gives you. Trust this certificate for %1?")
+                .arg(refused.domain, describeCertificate(refused.certificate), presented),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    }
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    coreApp->trustRefusedCertificate();
+    startConnecting();
+}
+
+QString MainWindow::describeCertificate(const QSslCertificate &certificate) const
+{
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd hh:mm 'UTC'");
+    return tr("Subject: %1\nIssuer: %2\nValid from %3 to %4")
+        .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
+            certificate.effectiveDate().toUTC().toString(dateFormat),
+            certificate.expiryDate().toUTC().toString(dateFormat));
+}
+
+// The server field matters only for an XMPP account, which takes a full address.
+void MainWindow::showChatChoice()
+{
+    const bool xmpp = ui->xmppChatRadio->isChecked();
+    ui->usernameText->setPlaceholderText(xmpp ? tr("user@domain") : QString());
+    ui->serverText->setPlaceholderText(xmpp ? tr("host or host:port") : QString());
+}
+
+void MainWindow::onKeyringAvailability(bool available, const QString &reason)
+{
+    keyringAvailable = available;
+    ui->rememberPasswordCheck->setEnabled(available && ui->usernameText->isEnabled());
+    if (available) {
+        ui->rememberPasswordCheck->setToolTip(
+            tr("Keeps the password in the desktop's keyring, never in a file."));
+        return;
+    }
+    ui->rememberPasswordCheck->setChecked(false);
+    QString tip = tr("No keyring service (such as GNOME Keyring or KWallet) is available, so "
+                     "the password cannot be remembered.");
+    if (!reason.isEmpty()) {
+        tip += QLatin1Char('\n') + reason;
+    }
+    ui->rememberPasswordCheck->setToolTip(tip);
+}
+
+void MainWindow::onKeyringPasswordRead(const QString &address, const QString &password)
+{
+    if (!password.isEmpty() && address == ui->usernameText->text()
+        && ui->passwordText->text().isEmpty()) {
+        ui->passwordText->setText(password);
+    }
+}
+
+bool MainWindow::connectionActive() const
+{
+    return connectionStatus == ConnectingState || connectionStatus == ConnectedState
+        || connectionStatus == ReconnectingState;
+}
+
+bool MainWindow::askToQuitWhileConnected()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
+        tr("The chatbot is connected to the chat and answers the people who write to it. "
+           "Closing the window disconnects it.\nDisconnect and quit?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

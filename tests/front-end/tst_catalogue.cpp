@@ -17,6 +17,7 @@ struct Message
 const Message Catalogue[] = {
     {"MainWindow", " Facebook", " Facebook"},
     {"MainWindow", " Gmail or Google Talk", " Gmail o Google Talk"},
+    {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
     {"MainWindow", "Add category", "Agregar categoría"},
     {"MainWindow", "Add rule", "Agregar regla"},
     {"MainWindow", "Category name:", "Nombre de la categoría:"},
@@ -31,6 +32,9 @@ const Message Catalogue[] = {
     {"MainWindow", "Conversations", "Conversaciones"},
     {"MainWindow",
         "Conversations held with the chatbot:", "Conversaciones mantenidas con el chatbot:"},
+    {"MainWindow", "File", "Archivo"},
+    {"MainWindow", "Help", "Ayuda"},
+    {"MainWindow", "Open folder...", "Abrir carpeta..."},
     {"MainWindow", "Password:", "Contraseña:"},
     {"MainWindow", "Remove rule or category", "Borrar regla o categoría"},
     {"MainWindow", "Status:", "Estado:"},
@@ -63,10 +67,12 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Disconnected", "Desconectado"},
     {"Qiv::FE::MainWindow", "Do you want to save the changes in your hard drive?",
         "¿Deseas guardar los cambios en el disco duro?"},
+    {"Qiv::FE::MainWindow", "Folder: %1", "Carpeta: %1"},
     {"Qiv::FE::MainWindow", "If chatbot does not understand, it replies:",
         "Si el chatbot no entiende la pregunta responde:"},
     {"Qiv::FE::MainWindow", "Internal error", "Error interno"},
     {"Qiv::FE::MainWindow", "Invalid username", "Nombre de usuario inválido"},
+    {"Qiv::FE::MainWindow", "Open folder", "Abrir carpeta"},
     {"Qiv::FE::MainWindow", "Please provide a username", "Por favor ingrese un nombre de usuario"},
     {"Qiv::FE::MainWindow", "Remove category", "Borrar categoría"},
     {"Qiv::FE::MainWindow", "Remove rule", "Borrar regla"},
@@ -107,10 +113,104 @@ const Message Catalogue[] = {
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
     {"ConversationHistoryWidget", "Username", "Usuario"},
+    {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
+    {"Qiv::FE::AboutBox", "About Chatbot", "Acerca de Chatbot"},
+    {"Qiv::FE::AboutBox",
+        "<h3>Chatbot %1</h3><p>Build a rule-based chatbot, try it and put it on a chat "
+        "account.</p><p>Licence: %2</p><p>Libraries: %3</p>",
+        "<h3>Chatbot %1</h3><p>Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de "
+        "chat.</p><p>Licencia: %2</p><p>Bibliotecas: %3</p>"},
+    {"Qiv::App::WorkFolder", "'%1' is a file, not a folder.",
+        "'%1' es un archivo, no una carpeta."},
+    {"Qiv::App::WorkFolder", "The folder '%1' could not be created.",
+        "No se pudo crear la carpeta '%1'."},
+    {"Qiv::App::WorkFolder", "The folder '%1' cannot be written to.",
+        "No se puede escribir en la carpeta '%1'."},
+    {"Qiv::App::WorkFolder", "The folder '%1' could not be opened.",
+        "No se pudo abrir la carpeta '%1'."},
+    {"Qiv::App::CommandLine",
+        "Work in DIR (created if missing): the rules, the conversation log and the interpreter's "
+        "trace are kept there.",
+        "Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de "
+        "conversaciones y la traza del intérprete."},
+    {"Qiv::App::CommandLine", "DIR", "CARPETA"},
+    {"Qiv::App::CommandLine",
+        "Work in the user's data folder (%1), as the program does when started from the "
+        "application menu.",
+        "Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa "
+        "desde el menú de aplicaciones."},
+    {"Qiv::App::CommandLine",
+        "Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it "
+        "works in the current directory.",
+        "Crea un chatbot con reglas, lo prueba y responde en una cuenta XMPP. Sin opciones trabaja "
+        "en la carpeta actual."},
+    {"Qiv::App::CommandLine", "Unexpected argument '%1'.", "Argumento inesperado '%1'."},
+    {"Qiv::App::CommandLine", "--workdir and --%1 name two different folders; give only one.",
+        "--workdir y --%1 indican dos carpetas distintas; indique solo una."},
+    {"Qiv::App::CommandLine", "--workdir needs the name of a folder.",
+        "--workdir necesita el nombre de una carpeta."},
     {"Qiv::BE::CoreApp", "Rules", "Reglas"},
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
     {"QObject", "if", "Si"},
+    {"MainWindow", " Other XMPP account",
+        " Otra cuenta XMPP"},
+    {"MainWindow", "Server (optional):",
+        "Servidor (opcional):"},
+    {"MainWindow", "Remember password",
+        "Recordar contraseña"},
+    {"Qiv::CA::Chatbot", "wrong user name or password",
+        "usuario o contraseña incorrectos"},
+    {"Qiv::CA::Chatbot", "server not found",
+        "servidor no encontrado"},
+    {"Qiv::CA::Chatbot", "server not reachable",
+        "servidor no alcanzable"},
+    {"Qiv::CA::Chatbot", "certificate not trusted",
+        "certificado no confiable"},
+    {"Qiv::CA::Chatbot", "certificate changed",
+        "el certificado cambió"},
+    {"Qiv::CA::Chatbot", "the server offers no encryption",
+        "el servidor no ofrece cifrado"},
+    {"Qiv::CA::Chatbot", "no answer from the server",
+        "sin respuesta del servidor"},
+    {"Qiv::CA::Chatbot", "the account logged in elsewhere",
+        "la cuenta inició sesión en otro lugar"},
+    {"Qiv::CA::Chatbot", "invalid address or server",
+        "dirección o servidor inválidos"},
+    {"Qiv::FE::MainWindow", "Reconnecting...",
+        "Reconectando..."},
+    {"Qiv::FE::MainWindow", "Invalid address",
+        "Dirección inválida"},
+    {"Qiv::FE::MainWindow", "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
+        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org."},
+    {"Qiv::FE::MainWindow", "Invalid server",
+        "Servidor inválido"},
+    {"Qiv::FE::MainWindow", "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.",
+        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección."},
+    {"Qiv::FE::MainWindow", "Certificate changed",
+        "Certificado cambiado"},
+    {"Qiv::FE::MainWindow", "The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the server's administrator confirms the change.",
+        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada (SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio."},
+    {"Qiv::FE::MainWindow", "Untrusted certificate",
+        "Certificado no confiable"},
+    {"Qiv::FE::MainWindow", "The server of %1 presented a certificate that no trusted authority vouches for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the server's administrator gives you. Trust this certificate for %1?",
+        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?"},
+    {"Qiv::FE::MainWindow", "Subject: %1\nIssuer: %2\nValid from %3 to %4",
+        "Sujeto: %1\nEmisor: %2\nVálido desde %3 hasta %4"},
+    {"Qiv::FE::MainWindow", "user@domain",
+        "usuario@dominio"},
+    {"Qiv::FE::MainWindow", "host or host:port",
+        "host o host:puerto"},
+    {"Qiv::FE::MainWindow", "Looking for the desktop's keyring...",
+        "Buscando el llavero del escritorio..."},
+    {"Qiv::FE::MainWindow", "Keeps the password in the desktop's keyring, never in a file.",
+        "Guarda la contraseña en el llavero del escritorio, nunca en un archivo."},
+    {"Qiv::FE::MainWindow", "No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.",
+        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar."},
+    {"Qiv::FE::MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
 };
 
 } // namespace
@@ -151,7 +251,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 75);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 124);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
@@ -201,7 +301,10 @@ void TestCatalogue::iconsAreUncompressedRgbaPngsOfTheirSize_data()
     const QList<QPair<const char *, int>> icons {{"add_category_32x32", 32}, {"add_rule_32x32", 32},
         {"remove_32x32", 32}, {"undo_24x24", 24}, {"teach_rule_24x24", 24}, {"clear_32x32", 32},
         {"facebook_24x24", 24}, {"gmail_24x24", 24}, {"rule_16x16", 16}, {"category_16x16", 16},
-        {"category_locked_16x16", 16}, {"match_16x16", 16}, {"no_match_16x16", 16}};
+        {"category_locked_16x16", 16}, {"match_16x16", 16}, {"no_match_16x16", 16},
+        {"chatbot_16x16", 16}, {"chatbot_22x22", 22}, {"chatbot_24x24", 24}, {"chatbot_32x32", 32},
+        {"chatbot_48x48", 48}, {"chatbot_64x64", 64}, {"chatbot_128x128", 128},
+        {"chatbot_256x256", 256}};
     for (const auto &icon : icons) {
         QTest::newRow(icon.first) << QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon.first))
                                   << icon.second;

@@ -15,9 +15,9 @@ namespace Nlp {
 
 namespace {
 
-const int InputIndexBits = 12;
-const qint32 InputIndexMask = 0xFFF;
-const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+constexpr int InputIndexBits = 12;
+constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
+constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
 
@@ -75,7 +75,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     QList<int> categoryIds;
     m_hasLastMatch = false;
     const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
-    if (answer == QLatin1String(AimlConstants::InternalError) || categoryIds.isEmpty())
+    if (answer == AimlConstants::InternalError || categoryIds.isEmpty())
         return QStringList();
     m_lastMatch = decodeCategoryId(categoryIds.last());
     m_hasLastMatch = true;
@@ -126,8 +126,7 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
 
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules)
         appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
     document += QLatin1String("</aiml>");
@@ -219,8 +218,7 @@ void AimlEngine::replaceInterpreter()
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;

@@ -7,7 +7,6 @@
 
 #include <QDomDocument>
 #include <QDomNode>
-#include <QLinkedList>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -77,54 +76,51 @@ public:
     static QStringList normalizedWords(const QString &text);
 
 private:
-    friend class TestAimlParser;
+    /// The state of one sentence of a request, shared by its search through the graph
+    /// and the evaluation of the category found: the words, the that-sentence and topic
+    /// fixed for the whole request, the captures, and the identifiers of the evaluated
+    /// categories (appended to the caller's list).
+    struct Context
+    {
+        explicit Context(QList<int> &ids, const QString &thatSentence = QString(),
+            const QString &currentTopic = QString(), const QStringList &sentenceWords = {})
+            : matchedIds(ids), that(thatSentence), topic(currentTopic), words(sentenceWords)
+        { }
+
+        QList<int> &matchedIds;
+        QString that;
+        QString topic;
+        QStringList words;
+        QStringList starCaptures;
+        QStringList thatCaptures;
+        QStringList topicCaptures;
+    };
 
     // Pattern graph
     static void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
-    // Starts loading the memory that inserting `pattern` will first look at, so that
-    // the rest of reading its category overlaps with the wait.
-    void prefetchRootChild(const QString &pattern);
-    QChar *wordBufferFor(const QString &pattern);
     Node *childForWord(Node *node, QStringView word);
-    bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
-        const QString &that, const QString &topic, QStringList &thatCaptures,
-        QStringList &topicCaptures, Leaf *&leaf);
-    bool matchChildren(Node *node, const QStringList::const_iterator &position,
-        const QStringList &words, const QString &that, const QString &topic,
-        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
-    bool matchLeaves(Node *node, const QString &that, const QString &topic,
-        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
-    bool exactMatch(const QString &pattern, const QString &input, QStringList &captures);
+    Leaf *matchNode(Node *node, int position, Context &context);
+    Leaf *matchChildren(Node *node, int position, Context &context);
+    Leaf *matchLeaves(Node *node, Context &context);
     QString patternPath(const Leaf *leaf);
     void dumpNode(const Node *node, int depth, QString &text);
 
     // Template evaluation
-    QString evaluateNode(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
+    QString evaluateNode(const QDomNode &node, Context &context);
+    QString evaluateChildren(const QDomNode &node, Context &context);
+    QString evaluateRandom(const QDomNode &node, Context &context);
+    QString evaluateCondition(const QDomNode &node, Context &context);
+    QString evaluateEmptyElement(const QDomNode &node, Context &context);
     QString evaluateElementWithContent(const QDomNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
-    QLinkedList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
+    QList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
     void warnUnknownTag(const QString &name);
 
     // Response cycle
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
-    QString answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
-        const QStringList &thatCaptures, const QStringList &topicCaptures);
+    QString answerCategory(Leaf *leaf, const QString &sentence, Context &context);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
     QString currentThat() const;
@@ -147,8 +143,6 @@ private:
     ObjectArena<Node> m_nodes;
     ObjectArena<Leaf> m_leaves;
     Node m_root;
-    // Holds one normalised pattern word at a time while a pattern is inserted.
-    QString m_wordBuffer;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
