@@ -2,6 +2,7 @@
 #define QIV_BE_COREAPP_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
@@ -13,8 +14,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-
-class QIODevice;
 
 namespace Qiv {
 namespace BE {
@@ -79,15 +78,30 @@ public:
     /// Loads the rule file, or builds the built-in rule base when there is none, then
     /// teaches the engine. False when the file was refused (no tree then).
     bool load(const QString &filename);
-    /// Writes the tree to the file given to load(). False when the file could not be
-    /// written completely; the previous file and every rule's status are then kept.
+    /// Writes the tree to the file given to load(), and drops the recovery copy. False
+    /// when any byte could not be written; the previous file, the recovery copy and
+    /// every rule's status are then kept.
     bool save();
     void saveAs(const QString &filename);
     void close();
     /// Replaces the tree with the built-in rule base (marked Saved) and teaches it,
     /// keeping the file name. Meant for after load() refused the file: the next save()
-    /// over that file first keeps the refused file beside it as filename + ".bak".
+    /// over that file first keeps a copy of it (RuleFile::refusedCopyName).
     void useBuiltInRules();
+
+    /// Writes the unsaved changes to the recovery copy beside the rule file
+    /// (RuleFile::recoveryName), leaving the rule file and the rules' status alone.
+    /// True when written, or when there is nothing unsaved.
+    bool saveRecovery();
+    /// Whether a recovery copy newer than the rule file is there to restore.
+    bool hasNewerRecovery() const;
+    /// Replaces the tree by the recovery copy's and teaches it; its rules are Unsaved,
+    /// as they differ from the rule file. False when the copy cannot be read.
+    bool restoreRecovery();
+    /// Removes the recovery copy, as when the user chose not to keep the changes.
+    void discardRecovery();
+    /// The rule file's name as given to load().
+    QString fileName() const { return m_filename; }
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
@@ -109,7 +123,12 @@ public:
     /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
     void trustRefusedCertificate();
     void disconnectFromChat();
+    /// The entries made since the chatbot was set up; the log's earlier ones stay in
+    /// conversationLog()'s file.
     const Conversation &chatConversations();
+    /// The log every exchange is written to; its state says whether lines wait to be
+    /// written (stateChanged tells when that changes).
+    ConversationLog &conversationLog() { return m_conversationLog; }
 
 signals:
     void connected();
@@ -125,10 +144,7 @@ signals:
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);
     void explainMatch(Explanation &explanation);
-    bool read(QIODevice *device);
-    bool write(QIODevice *device);
     void markAllAsSaved();
-    void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
@@ -153,8 +169,9 @@ private:
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
     ChatType m_currentChatbotType;
-    /// The file load() refused, still on disk; empty once it has been kept as ".bak".
+    /// The file load() refused, still on disk; empty once its copy has been kept.
     QString m_refusedFilename;
+    ConversationLog m_conversationLog;
 };
 
 } // namespace BE

@@ -1,6 +1,7 @@
 #include "front-end/mainwindow.h"
 
 #include "back-end/chatsettings.h"
+#include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
@@ -31,6 +32,7 @@
 #include <QMessageBox>
 #include <QSslCertificate>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace Qiv {
@@ -39,10 +41,11 @@ namespace FE {
 namespace {
 
 const QString RulesFileName = QStringLiteral("rules.dat");
-const QString RefusedRulesSuffix = QStringLiteral(".bak");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
+constexpr int AutosaveIntervalMs = 60 * 1000;
+constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
 
 /// The box layout that holds `widget` directly, or null.
@@ -77,6 +80,8 @@ MainWindow::MainWindow(QWidget *parent)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
     , workFolderLabel(new QLabel(this))
+    , m_autosaveTimer(new QTimer(this))
+    , m_logWarning(nullptr)
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
@@ -85,10 +90,15 @@ MainWindow::MainWindow(QWidget *parent)
     setupRuleSyntaxHelp();
     setupInitialState();
     loadRules();
+    setupStatusBar();
     connectSignals();
     refreshProblems();
     installEventFilters();
-    ui->conversationHistory->setConversation(coreApp->chatConversations());
+    // Read on a thread of its own: a long log must not hold the window back.
+    coreApp->conversationLog().create();
+    ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
+    m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
+    m_autosaveTimer->start(AutosaveIntervalMs);
     selectFirstRule();
     ui->categoriesTree->setFocus();
 }
@@ -176,17 +186,59 @@ void MainWindow::loadRules()
         QMessageBox::warning(this, tr("Rules not read"),
             tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
                "instead; when you save, the unreadable file is kept as '%1'.")
-                .arg(RulesFileName, RulesFileName + RefusedRulesSuffix),
+                .arg(RulesFileName, BE::RuleFile::refusedCopyName(RulesFileName)),
             QMessageBox::Ok);
         coreApp->useBuiltInRules();
     }
+    offerRecovery();
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
 }
 
+void MainWindow::offerRecovery()
+{
+    if (!coreApp->hasNewerRecovery()) {
+        return;
+    }
+    const QMessageBox::StandardButton answer
+        = QMessageBox::question(this, tr("Unsaved changes found"),
+            tr("The rules were changed and not saved the last time the program ran.\nDo you "
+               "want to restore those changes?"),
+            QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        coreApp->discardRecovery();
+        return;
+    }
+    if (!coreApp->restoreRecovery()) {
+        QMessageBox::warning(this, tr("Changes not restored"),
+            tr("The unsaved changes in '%0' could not be read.")
+                .arg(BE::RuleFile::recoveryName(RulesFileName)),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::setupStatusBar()
+{
+    m_logWarning = new QLabel(
+        tr("The conversation log cannot be written: the exchanges are kept and written "
+           "as soon as it can be."),
+        this);
+    m_logWarning->setObjectName(QStringLiteral("conversationLogWarning"));
+    m_logWarning->setStyleSheet(ErrorStatusStyle);
+    // A long text must not widen the window, shown or hidden.
+    m_logWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(m_logWarning, 1);
+    onConversationLogStateChanged(coreApp->conversationLog().state());
+}
+
 void MainWindow::connectSignals()
 {
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::onSaveTriggered);
+    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::onAutosaveTimeout);
+    connect(&coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
+        &MainWindow::onConversationLogStateChanged);
     connect(ui->addCategoryButton, &QAbstractButton::clicked, this,
         &MainWindow::onAddCategoryButtonClicked);
     connect(
@@ -612,6 +664,7 @@ void MainWindow::teachRule(BE::Rule *rule)
     }
     finishEditing();
     coreApp->refreshNlpEngine();
+    saveRecovery();
 }
 
 void MainWindow::undoRule(BE::Rule *rule)
@@ -807,7 +860,10 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (connectionActive() && !askToQuitWhileConnected()) {
+    if (connectionActive()
+        && !askToDisconnect(tr("Quit"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Closing the window disconnects it.\nDisconnect and quit?"))) {
         event->ignore();
         return;
     }
@@ -835,15 +891,12 @@ bool MainWindow::askToSaveBeforeLeaving()
     if (answer == QMessageBox::Cancel) {
         return false;
     }
-    if (answer == QMessageBox::Yes && !coreApp->save()) {
-        // Leaving now would lose the user's changes without a word.
-        QMessageBox::critical(this, tr("Rules not saved"),
-            tr("The rules could not be saved in '%0'.\nThe window "
-               "stays open so that your changes are not lost.")
-                .arg(RulesFileName),
-            QMessageBox::Ok);
-        return false;
+    if (answer == QMessageBox::Yes) {
+        // Leaving after a failed save would lose the user's changes without a word.
+        return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
+                            "stays open so that your changes are not lost."));
     }
+    coreApp->discardRecovery();
     return true;
 }
 
@@ -860,6 +913,12 @@ void MainWindow::onOpenFolderTriggered()
 
 void MainWindow::openFolder(const QString &path)
 {
+    if (connectionActive()
+        && !askToDisconnect(tr("Open folder"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Opening another folder disconnects it.\nDisconnect and open the folder?"))) {
+        return;
+    }
     if (askToSaveBeforeLeaving()) {
         emit openFolderRequested(path);
     }
@@ -868,6 +927,52 @@ void MainWindow::openFolder(const QString &path)
 void MainWindow::onAboutTriggered()
 {
     AboutBox::show(this);
+}
+
+// Saving
+
+void MainWindow::onSaveTriggered()
+{
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    if (saveRules(tr("The rules could not be saved in '%0'.\nThe file keeps its previous "
+                     "contents and your changes are still here."))) {
+        statusBar()->showMessage(tr("Rules saved in '%0'").arg(RulesFileName), StatusMessageMs);
+    }
+}
+
+/// Saves the rules, or says why not with `failureText` ('%0' the file name).
+bool MainWindow::saveRules(const QString &failureText)
+{
+    if (coreApp->save()) {
+        return true;
+    }
+    QMessageBox::critical(
+        this, tr("Rules not saved"), failureText.arg(RulesFileName), QMessageBox::Ok);
+    return false;
+}
+
+void MainWindow::onAutosaveTimeout()
+{
+    saveRecovery();
+    if (coreApp->conversationLog().state() == BE::ConversationLog::Failing) {
+        coreApp->conversationLog().retry();
+    }
+}
+
+void MainWindow::saveRecovery()
+{
+    if (!coreApp->saveRecovery()) {
+        statusBar()->showMessage(tr("The unsaved changes could not be copied to '%0'")
+                                     .arg(BE::RuleFile::recoveryName(RulesFileName)),
+            StatusMessageMs);
+    }
+}
+
+void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)
+{
+    m_logWarning->setVisible(state == BE::ConversationLog::Failing);
 }
 
 // Testing
@@ -1135,13 +1240,11 @@ bool MainWindow::connectionActive() const
         || connectionStatus == ReconnectingState;
 }
 
-bool MainWindow::askToQuitWhileConnected()
+bool MainWindow::askToDisconnect(const QString &title, const QString &question)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
-        tr("The chatbot is connected to the chat and answers the people who write to it. "
-           "Closing the window disconnects it.\nDisconnect and quit?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

@@ -2,6 +2,7 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
@@ -21,6 +22,7 @@ class QItemSelectionModel;
 class QMessageBox;
 class QToolButton;
 class QLabel;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -98,6 +100,9 @@ private slots:
     void updateWildcardHint();
     void refreshProblems();
     void showRuleSyntaxHelp();
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
 
@@ -129,6 +134,8 @@ private:
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
     void setupRuleChecking();
@@ -173,7 +180,12 @@ private:
     void onKeyringAvailability(bool available, const QString &reason);
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
-    bool askToQuitWhileConnected();
+    /// Whether the user lets the chat connection go for what `question` names.
+    bool askToDisconnect(const QString &title, const QString &question);
+
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
@@ -194,6 +206,10 @@ private:
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 };
 
 } // namespace FE

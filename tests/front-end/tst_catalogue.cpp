@@ -211,6 +211,28 @@ const Message Catalogue[] = {
         "Salir"},
     {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
         "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
+    {"MainWindow", "Save",
+        "Guardar"},
+    {"MainWindow", "Quit",
+        "Salir"},
+    {"Qiv::FE::MainWindow", "Unsaved changes found",
+        "Cambios sin guardar encontrados"},
+    {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas recuperar esos cambios?"},
+    {"Qiv::FE::MainWindow", "Changes not restored",
+        "Cambios no recuperados"},
+    {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
+        "No se pudieron leer los cambios sin guardar de '%0'."},
+    {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
+        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
+    {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y tus cambios siguen aquí."},
+    {"Qiv::FE::MainWindow", "Rules saved in '%0'",
+        "Reglas guardadas en '%0'"},
+    {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
+        "No se pudieron copiar los cambios sin guardar en '%0'"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.\nDisconnect and open the folder?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
 };
 
 } // namespace
@@ -251,7 +273,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 124);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 135);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

@@ -6,6 +6,7 @@
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
+#include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
 #include "support/modalanswerer.h"
 #include "support/recordingrelay.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <QXmppClient.h>
@@ -93,9 +95,11 @@ private slots:
     void connectionStates_data();
     void connectionStates();
     void certificateIsDecidedOnAndKeptBetweenStarts();
+    void openingAnotherFolderWhileConnectedAsks();
     void serverWithoutTlsNeverGetsThePassword();
     void rememberPasswordNeedsAKeyring();
     void conversationsTabShowsTheLog();
+    void statusBarWarnsWhileTheLogCannotBeWritten();
     void serviceAccountsAnswerFromALocalServer_data();
     void serviceAccountsAnswerFromALocalServer();
 
@@ -510,6 +514,26 @@ void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
     QVERIFY(!settingsText.contains(Password));
 }
 
+void TestMainWindowChat::openingAnotherFolderWhileConnectedAsks()
+{
+    startWindow();
+    perform(QStringLiteral("real account"));
+    perform(QStringLiteral("click"));
+    perform(QStringLiteral("await connected"));
+    QSignalSpy opening(m_window.get(), &MainWindow::openFolderRequested);
+
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window->openFolder(m_workDir->path());
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Abrir carpeta"));
+    QCOMPARE(opening.size(), 0);
+    QCOMPARE(status(), Connected);
+
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_window->openFolder(m_workDir->path());
+    QCOMPARE(opening.size(), 1);
+}
+
 void TestMainWindowChat::serverWithoutTlsNeverGetsThePassword()
 {
     XmppTestServer server(XmppTestServer::WithoutTls);
@@ -563,8 +587,45 @@ void TestMainWindowChat::conversationsTabShowsTheLog()
 
     startWindow();
 
+    // The log is read on a thread of its own.
+    QTRY_VERIFY(widget<ConversationHistoryWidget>("conversationHistory")->isLogLoaded());
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
+}
+
+void TestMainWindowChat::statusBarWarnsWhileTheLogCannotBeWritten()
+{
+    const XmppTestServer &server = m_server;
+    Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
+    Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
+    Qiv::CA::FbChatbot::service().domain = server.domain();
+
+    startWindow();
+    auto *warning = widget<QLabel>("conversationLogWarning");
+    QVERIFY(warning->isHidden());
+    QTest::mouseClick(widget<QRadioButton>("fbChatRadio"), Qt::LeftButton);
+    QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
+    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), Connected, NetworkTimeoutMs);
+
+    // A directory in the log's place: no line can be appended, even by root.
+    QVERIFY(QFile::remove(ConversationLog));
+    QVERIFY(QDir().mkdir(ConversationLog));
+    checkAnswersAndConversations(server); // still answered and shown
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().contains(QStringLiteral("registro de conversaciones")));
+
+    // The minute timer tries again; the warning goes once both exchanges are written.
+    QVERIFY(QDir().rmdir(ConversationLog));
+    QMetaObject::invokeMethod(widget<QTimer>("autosaveTimer"), "timeout");
+    QVERIFY(warning->isHidden());
+    QFile log(ConversationLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<Conversation::Entry> logged = Conversation::fromLog(log.readAll()).entries();
+    QCOMPARE(logged.size(), 2);
+    QCOMPARE(logged.last().response, QStringLiteral("Ebrimo"));
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
 }
 
 void TestMainWindowChat::serviceAccountsAnswerFromALocalServer_data()

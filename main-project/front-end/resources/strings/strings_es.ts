@@ -68,8 +68,16 @@
         <translation>Contraseña:</translation>
     </message>
     <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
         <source>Remove rule or category</source>
         <translation>Borrar regla o categoría</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
     </message>
     <message>
         <source>Status:</source>
@@ -189,6 +197,10 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <translation>Nombre de la categoría:</translation>
     </message>
     <message>
+        <source>Changes not restored</source>
+        <translation>Cambios no recuperados</translation>
+    </message>
+    <message>
         <source>Chatbot replies:</source>
         <translation>El chatbot responde:</translation>
     </message>
@@ -253,6 +265,10 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <translation>Regla cambiada</translation>
     </message>
     <message>
+        <source>Rules saved in &apos;%0&apos;</source>
+        <translation>Reglas guardadas en &apos;%0&apos;</translation>
+    </message>
+    <message>
         <source>Save changes</source>
         <translation>Guardar cambios</translation>
     </message>
@@ -283,6 +299,10 @@ Deseas guardar los cambios hechos?</translation>
         <translation>No se puede agregar una categoría sin nombre</translation>
     </message>
     <message>
+        <source>The conversation log cannot be written: the exchanges are kept and written as soon as it can be.</source>
+        <translation>No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda.</translation>
+    </message>
+    <message>
         <source>The rule &apos;%0&apos; has changed.
 Do you want to teach the changes made to the rule?</source>
         <translation>La regla &apos;%0&apos; ha cambiado.
@@ -295,6 +315,18 @@ Deseas enseñar los cambios hechos?</translation>
     <message>
         <source>The rule/category could not be removed because of an internalerror</source>
         <translation>La regla/categoría no se pudo borrar debido a un error interno</translation>
+    </message>
+    <message>
+        <source>The rules could not be saved in &apos;%0&apos;.
+The file keeps its previous contents and your changes are still here.</source>
+        <translation>No se pudieron guardar las reglas en &apos;%0&apos;.
+El archivo conserva su contenido anterior y tus cambios siguen aquí.</translation>
+    </message>
+    <message>
+        <source>The rules were changed and not saved the last time the program ran.
+Do you want to restore those changes?</source>
+        <translation>Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.
+¿Deseas recuperar esos cambios?</translation>
     </message>
     <message>
         <source>The selected category cannot be removed because is mandatory</source>
@@ -375,6 +407,18 @@ Huella presentada (SHA-256):
 ¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio.</translation>
     </message>
     <message>
+        <source>The unsaved changes could not be copied to &apos;%0&apos;</source>
+        <translation>No se pudieron copiar los cambios sin guardar en &apos;%0&apos;</translation>
+    </message>
+    <message>
+        <source>The unsaved changes in &apos;%0&apos; could not be read.</source>
+        <translation>No se pudieron leer los cambios sin guardar de &apos;%0&apos;.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes found</source>
+        <translation>Cambios sin guardar encontrados</translation>
+    </message>
+    <message>
         <source>Untrusted certificate</source>
         <translation>Certificado no confiable</translation>
     </message>
@@ -431,6 +475,12 @@ Válido desde %3 hasta %4</translation>
 Disconnect and quit?</source>
         <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
 ¿Desconectar y salir?</translation>
+    </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.
+Disconnect and open the folder?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
+¿Desconectar y abrir la carpeta?</translation>
     </message>
 </context>
 <context>
