@@ -65,8 +65,9 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:

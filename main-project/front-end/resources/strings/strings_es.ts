@@ -626,8 +626,44 @@ Disconnect and open the folder?</source>
         <translation>--workdir y --%1 indican dos carpetas distintas; indique solo una.</translation>
     </message>
     <message>
-        <source>--workdir needs the name of a folder.</source>
-        <translation>--workdir necesita el nombre de una carpeta.</translation>
+        <source>Run the chatbot without a window: answer on the chat account of the settings, with the rules in the working folder, until stopped (SIGTERM or SIGINT).</source>
+        <translation>Ejecutar el chatbot sin ventana: responder en la cuenta de chat de la configuración, con las reglas de la carpeta de trabajo, hasta que se lo detenga (SIGTERM o SIGINT).</translation>
+    </message>
+    <message>
+        <source>With --serve: log in as ADDRESS instead of the address in the settings.</source>
+        <translation>Con --serve: iniciar sesión como DIRECCIÓN en lugar de la dirección de la configuración.</translation>
+    </message>
+    <message>
+        <source>ADDRESS</source>
+        <translation>DIRECCIÓN</translation>
+    </message>
+    <message>
+        <source>With --serve: connect to HOST (or HOST:PORT) instead of the server in the settings; an empty one finds the server from the address.</source>
+        <translation>Con --serve: conectarse a SERVIDOR (o SERVIDOR:PUERTO) en lugar del servidor de la configuración; uno vacío busca el servidor a partir de la dirección.</translation>
+    </message>
+    <message>
+        <source>HOST</source>
+        <translation>SERVIDOR</translation>
+    </message>
+    <message>
+        <source>With --serve: read the settings kept under DIR (as under XDG_CONFIG_HOME) instead of the user's settings.</source>
+        <translation>Con --serve: leer la configuración guardada en CARPETA (como en XDG_CONFIG_HOME) en lugar de la configuración del usuario.</translation>
+    </message>
+    <message>
+        <source>With --serve: read the password from FILE, which only its owner may read. Without it the password comes from the variable CHATBOT_PASSWORD, or from the keyring entry the window stored.</source>
+        <translation>Con --serve: leer la contraseña de ARCHIVO, que solo su dueño puede leer. Sin esta opción la contraseña se toma de la variable CHATBOT_PASSWORD o de la entrada del llavero que guardó la ventana.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value.</source>
+        <translation>--%1 necesita un valor.</translation>
+    </message>
+    <message>
+        <source>--%1 is only used with --serve.</source>
+        <translation>--%1 solo se usa con --serve.</translation>
     </message>
 </context>
 <context>
@@ -791,6 +827,60 @@ Disconnect and open the folder?</source>
     <message>
         <source>invalid address or server</source>
         <translation>dirección o servidor inválidos</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::ChatService</name>
+    <message>
+        <source>No chat account: connect once from the window's "Connect with chat" tab, or give the address with --account.</source>
+        <translation>No hay cuenta de chat: conéctese una vez desde la pestaña "Conectar con chat" de la ventana, o indique la dirección con --account.</translation>
+    </message>
+    <message>
+        <source>The rules in '%1' could not be read; nothing to answer with.</source>
+        <translation>No se pudieron leer las reglas de '%1'; no hay con qué responder.</translation>
+    </message>
+    <message>
+        <source>No '%1' here: answering with the built-in rules.</source>
+        <translation>No hay '%1' aquí: se responde con las reglas incorporadas.</translation>
+    </message>
+    <message>
+        <source>Rules reloaded from '%1'.</source>
+        <translation>Reglas recargadas desde '%1'.</translation>
+    </message>
+    <message>
+        <source>The rules in '%1' could not be read; the previous rules keep answering.</source>
+        <translation>No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::PasswordSource</name>
+    <message>
+        <source>The password file '%1' does not exist.</source>
+        <translation>El archivo de contraseña '%1' no existe.</translation>
+    </message>
+    <message>
+        <source>The password file '%1' may be read or changed by others than its owner; make it private first (chmod 600).</source>
+        <translation>El archivo de contraseña '%1' puede ser leído o cambiado por otros además de su dueño; hágalo privado primero (chmod 600).</translation>
+    </message>
+    <message>
+        <source>The password file '%1' could not be read.</source>
+        <translation>No se pudo leer el archivo de contraseña '%1'.</translation>
+    </message>
+    <message>
+        <source>The password file '%1' is empty.</source>
+        <translation>El archivo de contraseña '%1' está vacío.</translation>
+    </message>
+    <message>
+        <source>the keyring holds no password for this account</source>
+        <translation>el llavero no guarda ninguna contraseña para esta cuenta</translation>
+    </message>
+    <message>
+        <source>the keyring could not be read: %1</source>
+        <translation>no se pudo leer el llavero: %1</translation>
+    </message>
+    <message>
+        <source>No password: %1. Give it with --password-file FILE or in the variable %2.</source>
+        <translation>No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2.</translation>
     </message>
 </context>
 </TS>
