@@ -2,6 +2,7 @@
 #include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
 #include "front-end/translations.h"
+#include "service/chatservice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -63,6 +64,32 @@ QIcon programIcon()
     return icon;
 }
 
+bool enterWorkFolder(
+    const Qiv::App::CommandLine &commandLine, const char *programName, QString *errorText)
+{
+    const QString workFolder = commandLine.workFolder();
+    if (workFolder.isEmpty() || Qiv::App::WorkFolder::enter(workFolder, errorText)) {
+        return true;
+    }
+    print(stderr, QStringLiteral("%1: %2\n").arg(programName, *errorText));
+    return false;
+}
+
+/// The chatbot without a window: no display is needed.
+int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
+{
+    QCoreApplication application(argc, argv);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
+    // Taken before the working folder changes: they may name files relative to it.
+    const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
+    QString errorText;
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
+        return Qiv::Service::ChatService::FailureStatus;
+    }
+    return Qiv::Service::ChatService::run(options);
+}
+
 QRect availableGeometryOfFirstScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -78,8 +105,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
 
     Qiv::App::CommandLine commandLine;
-    if (!commandLine.parse(argumentsOf(argc, argv)) || !commandLine.needsWindow()) {
+    if (!commandLine.parse(argumentsOf(argc, argv)) || commandLine.helpRequested()
+        || commandLine.versionRequested()) {
         return answerOnTerminal(argc, argv);
+    }
+    if (commandLine.serveRequested()) {
+        return serve(argc, argv, commandLine);
     }
 
     QApplication application(argc, argv);
@@ -91,9 +122,7 @@ int main(int argc, char *argv[])
     (void)translations.install();
 
     QString errorText;
-    const QString workFolder = commandLine.workFolder();
-    if (!workFolder.isEmpty() && !Qiv::App::WorkFolder::enter(workFolder, &errorText)) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], errorText));
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }

@@ -7,8 +7,10 @@
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
 
+#include <QHash>
 #include <QItemSelection>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -20,6 +22,8 @@ class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 class QKeySequence;
+class QMessageBox;
+class QToolButton;
 class QLabel;
 class QUndoStack;
 class QTimer;
@@ -35,8 +39,10 @@ class PasswordKeyring;
 
 namespace FE {
 
+class RuleProblemsWidget;
 class RuleTreeCommand;
 class RuleTreeModel;
+class WildcardHintWidget;
 
 /// The parts of the window's rule editor that a display mode shows.
 enum RuleEditorPart {
@@ -66,8 +72,9 @@ public:
     /// Whether the window took its size and place from the settings of an earlier run.
     bool hasRememberedGeometry() const { return m_geometryRemembered; }
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:
@@ -96,6 +103,11 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onFindingActivated(const BE::CoreApp::Finding &finding);
+    void onAddVariantRequested(const QString &variant);
+    void updateWildcardHint();
+    void refreshProblems();
+    void showRuleSyntaxHelp();
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
@@ -134,6 +146,9 @@ private:
     void setupStatusBar();
     void connectSignals();
     void installEventFilters();
+    void setupRuleChecking();
+    void setupRuleSyntaxHelp();
+    QString ruleSyntaxHelpText() const;
     void showWorkFolder();
 
     // Display modes
@@ -173,7 +188,8 @@ private:
     void onKeyringAvailability(bool available, const QString &reason);
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
-    bool askToQuitWhileConnected();
+    /// Whether the user lets the chat connection go for what `question` names.
+    bool askToDisconnect(const QString &title, const QString &question);
 
     // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
     void setupEditActions();
@@ -220,6 +236,11 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    RuleProblemsWidget *problemsList;
+    WildcardHintWidget *wildcardHint;
+    QToolButton *ruleSyntaxHelpButton;
+    QAction *ruleSyntaxHelpAction;
+    QPointer<QMessageBox> ruleSyntaxHelpBox;
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;

@@ -33,6 +33,9 @@ public:
     /// Places the input line, then the variants box, after `previous` in the tab order;
     /// returns the last of them.
     QWidget *chainTabOrder(QWidget *previous);
+    /// Puts the cursor on input `number` and selects it: 0 is the main input, n the
+    /// n-th line of the variants box.
+    void selectInput(int number);
     /// The object whose event filter is offered every event of the two editors.
     void setEventForwardTarget(QObject *target);
 

@@ -2,6 +2,8 @@
 
 #include "front-end/ruleinputwidget.h"
 
+#include <QTextBlock>
+
 namespace {
 
 const QString &highlightStyle()
@@ -42,6 +44,18 @@ QStringList RuleOutputWidget::outputList() const
 void RuleOutputWidget::clearHighlight()
 {
     setStyleSheet(QString());
+}
+
+void RuleOutputWidget::selectOutput(int number)
+{
+    const QTextBlock line = document()->findBlockByNumber(qMax(number, 0));
+    if (!line.isValid()) {
+        return;
+    }
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    setFocus();
 }
 
 void RuleOutputWidget::highlightOuput(int)

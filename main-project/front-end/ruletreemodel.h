@@ -4,6 +4,8 @@
 #include "front-end/iconcache.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace Qiv {
@@ -92,6 +94,11 @@ public:
     /// The first top-level item of the evasive-replies type; null when there is none.
     BE::Rule *evasivesItem() const;
 
+    /// Marks the rules that have problems: a warning icon instead of their own, and the
+    /// problems' sentences, one per line, as their tooltip. Replaces the earlier marks;
+    /// a rule removed since they were set is never looked at.
+    void setProblems(const QHash<const BE::Rule *, QStringList> &problems);
+
 signals:
     /// A drop asks for `item` to end at `row` of `parent`; acceptsAt holds for it.
     void moveRequested(BE::Rule *item, BE::Rule *parent, int row);
@@ -107,8 +114,10 @@ private:
     /// when the drop is refused.
     Place dropPlace(const BE::Rule *item, int row, const QModelIndex &parent) const;
     BE::Rule *draggedItem(const QMimeData *data) const;
+    void notifyDecorationChanged(const QSet<const BE::Rule *> &items);
 
     BE::Rule *m_rootItem;
+    QHash<const BE::Rule *, QStringList> m_problems;
     mutable IconCache m_icons;
 };
 
