@@ -17,7 +17,7 @@ namespace {
 
 constexpr int InputIndexBits = 12;
 constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
-constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+const QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
 
