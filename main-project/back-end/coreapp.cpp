@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <vector>
 
@@ -54,7 +55,6 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     : QObject(parent)
     , m_rootRule(nullptr)
     , m_nlpEngine(nlpEngine)
-    , m_nextRuleId(0)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
@@ -90,6 +90,17 @@ bool CoreApp::load(const QString &filename)
     return result;
 }
 
+bool CoreApp::reload()
+{
+    std::unique_ptr<Rule> reread = RuleFile::read(m_filename);
+    if (!reread)
+        return false;
+    replaceTree(std::move(reread));
+    markAllAsSaved();
+    m_refusedFilename.clear();
+    return true;
+}
+
 bool CoreApp::save()
 {
     if (m_filename.isEmpty())
@@ -112,8 +123,9 @@ void CoreApp::saveAs(const QString &filename)
 void CoreApp::close()
 {
     // The engine forgets its rules before the tree they were taken from is deleted.
+    m_nlpRules.clear();
     if (m_nlpEngine)
-        m_nlpEngine->setRules(Nlp::RuleList());
+        m_nlpEngine->setRules(m_nlpRules);
 
     if (m_chatbot) {
         m_chatbot->disconnectFromServer();
@@ -157,13 +169,18 @@ bool CoreApp::restoreRecovery()
     std::unique_ptr<Rule> restored = RuleFile::read(RuleFile::recoveryName(m_filename));
     if (!restored)
         return false;
+    replaceTree(std::move(restored));
+    return true;
+}
+
+void CoreApp::replaceTree(std::unique_ptr<Rule> tree)
+{
     // The engine forgets the old rules before the tree they came from is deleted.
     if (m_nlpEngine)
         m_nlpEngine->setRules(Nlp::RuleList());
     delete m_rootRule;
-    m_rootRule = restored.release();
+    m_rootRule = tree.release();
     refreshNlpEngine();
-    return true;
 }
 
 void CoreApp::discardRecovery()
@@ -184,10 +201,12 @@ void CoreApp::refreshNlpEngine()
     if (!m_nlpEngine)
         return;
 
-    Nlp::RuleList nlpRules;
     if (m_rootRule)
-        buildNlpRulesOf(m_rootRule, nlpRules);
-    m_nlpEngine->setRules(nlpRules);
+        updateNlpRulesOf(m_rootRule);
+    while (m_nlpRules.size() > int(m_taughtRules.size()))
+        m_nlpRules.removeLast();
+    m_nlpEngine->setRules(m_nlpRules);
+    emit rulesTaught();
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)
@@ -266,9 +285,8 @@ void CoreApp::explainMatch(Explanation &explanation)
 
 void CoreApp::forgetTaughtRules()
 {
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
+    m_taughtRules.clear();
+    m_taughtSerials.clear();
     m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
 }
@@ -281,22 +299,31 @@ void CoreApp::markAllAsSaved()
     });
 }
 
-void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
+/// Brings m_nlpRules up to the rules below `parent`, numbered in tree order. Entries
+/// that still hold the same texts are left alone: the lists are shared with the tree,
+/// so the comparison costs next to nothing, and an engine that teaches only what
+/// changed finds the rest untouched.
+void CoreApp::updateNlpRulesOf(const Rule *parent)
 {
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
-        case Rule::OrdinaryRule:
-            m_rulesHash.insert(m_nextRuleId, child);
-            m_ruleSerials.insert(m_nextRuleId, child->serial());
-            nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
-            ++m_nextRuleId;
+        case Rule::OrdinaryRule: {
+            const auto id = Nlp::RuleId(m_taughtRules.size());
+            if (int(id) == m_nlpRules.size())
+                m_nlpRules.append(Nlp::Rule(id, child->input(), child->output()));
+            else if (m_nlpRules.at(int(id)).input() != child->input()
+                || m_nlpRules.at(int(id)).output() != child->output())
+                m_nlpRules[int(id)] = Nlp::Rule(id, child->input(), child->output());
+            m_taughtRules.push_back(child);
+            m_taughtSerials.push_back(child->serial());
             break;
+        }
         case Rule::EvasivesRule:
             m_evasives = child->output();
             setEvasivesToChatbot(m_evasives);
             break;
         case Rule::ContainerRule:
-            buildNlpRulesOf(child, nlpRules);
+            updateNlpRulesOf(child);
             break;
         }
     }
@@ -307,10 +334,10 @@ const Rule *CoreApp::taughtRule(Nlp::RuleId id)
 {
     if (Rule::destroyedCount() != m_destroyedRulesAtCheck)
         forgetRemovedRules();
-    return m_rulesHash.value(id, nullptr);
+    return id < m_taughtRules.size() ? m_taughtRules[id] : nullptr;
 }
 
-/// Drops from m_rulesHash every rule that is no longer in the tree. The pointers
+/// Clears in m_taughtRules every rule that is no longer in the tree. The pointers
 /// themselves may dangle, so they are only compared, never read; the serial tells a
 /// removed rule from a new one that was given the same memory.
 void CoreApp::forgetRemovedRules()
@@ -320,12 +347,12 @@ void CoreApp::forgetRemovedRules()
         serialsInTree.insert(rule, rule->serial());
         return false;
     });
-    for (auto it = m_rulesHash.begin(); it != m_rulesHash.end();) {
-        const auto found = serialsInTree.constFind(it.value());
-        if (found == serialsInTree.constEnd() || found.value() != m_ruleSerials.value(it.key()))
-            it = m_rulesHash.erase(it);
-        else
-            ++it;
+    for (std::size_t id = 0; id < m_taughtRules.size(); ++id) {
+        if (!m_taughtRules[id])
+            continue;
+        const auto found = serialsInTree.constFind(m_taughtRules[id]);
+        if (found == serialsInTree.constEnd() || found.value() != m_taughtSerials[id])
+            m_taughtRules[id] = nullptr;
     }
     m_destroyedRulesAtCheck = Rule::destroyedCount();
 }

@@ -4,10 +4,14 @@
 #include "nlp-engine/engine.h"
 
 #include <QFile>
+#include <QList>
 #include <QPair>
 #include <QString>
 
+#include <vector>
+
 class AIMLParser;
+class Leaf;
 
 namespace Qiv {
 namespace Nlp {
@@ -31,9 +35,11 @@ public:
 
     const RuleList &rules() const override;
     RuleList &rules() override;
-    /// Teaches `rules` to a fresh interpreter, so that nothing of earlier teachings
-    /// answers any more. A rule whose texts are not well-formed markup is taught with
-    /// its texts as plain characters, and named in the trace log.
+    /// Teaches `rules`, so that nothing of earlier teachings answers any more and the
+    /// interpreter starts its conversation afresh. A rule whose texts are not
+    /// well-formed markup is taught with its texts as plain characters, and named in
+    /// the trace log. When only a few rules changed since the last teaching, only
+    /// their categories are replaced; the result is the same as teaching all.
     void setRules(const RuleList &rules) override;
     QString getResponse(const QString &input, MatchList &matches) override;
     /// At most one answer: the category the interpreter evaluated last names the match.
@@ -42,6 +48,9 @@ public:
     ResponseTrace lastResponseTrace() const override;
     /// Compares the words of the sanitized input with those of every rule's inputs.
     QList<RuleId> closestRules(const QString &input, int count) const override;
+
+    /// The interpreter's categories as text (AIMLParser::describeGraph); a diagnostic.
+    QString describeGraph() const;
 
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized, outputs go in as they are.
@@ -54,6 +63,14 @@ public:
     static const char *const LogFileName;
 
 protected:
+    /// setRules() with each rule taught in the form taughtForm() gives.
+    void teach(const RuleList &rules);
+    /// The form in which `rule` is taught; false leaves it out. Depends on the rule's
+    /// texts and id only. AimlEngine teaches every rule as it is given.
+    virtual bool taughtForm(const Rule &rule, Rule &taught) const;
+    /// The rules as last given to teach(); the list is built when asked for, so that
+    /// the caller's list is not shared and stays cheap for it to change.
+    RuleList &givenRules() const;
     const Sanitizer &sanitizer() const { return *m_sanitizer; }
     /// The current value of an interpreter variable; empty when unset.
     QString interpreterVariable(const QString &name) const;
@@ -66,6 +83,19 @@ protected:
     static QStringList escapedAsPlainText(const QStringList &texts);
 
 private:
+    struct TaughtRule;
+
+    void teachAfresh(const RuleList &rules);
+    bool teachChanges(const RuleList &rules);
+    TaughtRule prepare(const Rule &rule) const;
+    bool isWellFormedRule(const TaughtRule &rule) const;
+    void addCategories(TaughtRule &rule, bool logEmptyPatterns);
+    void takeOverCategories(TaughtRule &former, TaughtRule &rule);
+    void removeCategories(TaughtRule &rule);
+    void relabel(TaughtRule &rule, RuleId id);
+    void finishTeaching();
+    const RuleList &taughtRules() const;
+    QString categoriesOf(const Rule &taught) const;
     static void appendCategories(
         QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output);
     static void appendTemplate(QString &document, const QStringList &output);
@@ -75,7 +105,19 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     void writeLogLine(const QString &line);
 
-    RuleList m_rules;
+    // One entry per rule given to teach(), in order.
+    std::vector<TaughtRule> m_taught;
+    // Whether the interpreter holds exactly the categories listed in m_taught, so that
+    // the next teaching may replace only those of the rules that changed.
+    bool m_graphFollowsRules;
+    int m_documentLoadsAtTeaching;
+    int m_emptyPatterns;
+    // The taught forms of the included rules, and the rules as given, built when asked
+    // for.
+    mutable RuleList m_rules;
+    mutable bool m_rulesCurrent;
+    mutable RuleList m_givenRules;
+    mutable bool m_givenRulesCurrent;
     // Declared before the interpreter, which writes to it for its whole life.
     QFile m_logFile;
     AIMLParser *m_parser;

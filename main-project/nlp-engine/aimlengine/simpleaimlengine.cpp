@@ -96,27 +96,28 @@ SimpleAimlEngine::SimpleAimlEngine(Sanitizer *sanitizer) : AimlEngine(sanitizer)
 
 const RuleList &SimpleAimlEngine::rules() const
 {
-    return m_rules;
+    return givenRules();
 }
 
 RuleList &SimpleAimlEngine::rules()
 {
-    return m_rules;
+    return givenRules();
 }
 
 void SimpleAimlEngine::setRules(const RuleList &rules)
 {
-    m_rules = rules;
-    RuleList converted;
-    converted.reserve(m_rules.size());
-    for (const Rule &rule : qAsConst(m_rules)) {
-        try {
-            converted.append(convertRule(rule));
-        } catch (const std::exception &) {
-            // A rule that cannot be converted is not taught; the others still are.
-        }
+    teach(rules);
+}
+
+bool SimpleAimlEngine::taughtForm(const Rule &rule, Rule &taught) const
+{
+    try {
+        taught = convertRule(rule);
+        return true;
+    } catch (const std::exception &) {
+        // A rule that cannot be converted is not taught; the others still are.
+        return false;
     }
-    AimlEngine::setRules(converted);
 }
 
 RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
@@ -130,9 +131,10 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     QPair<RuleId, int> match;
     if (!lastMatch(match))
         return trace;
-    const auto source = std::find_if(m_rules.cbegin(), m_rules.cend(),
+    const RuleList &given = givenRules();
+    const auto source = std::find_if(given.cbegin(), given.cend(),
         [&match](const Rule &r) { return r.id() == match.first; });
-    if (source == m_rules.cend())
+    if (source == given.cend())
         return trace;
     QStringList names;
     for (const QString &text : source->input() + source->output()) {
@@ -162,9 +164,10 @@ Rule SimpleAimlEngine::convertRule(const Rule &rule) const
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
 {
+    const RuleList &given = givenRules();
     const auto source = std::find_if(
-        m_rules.cbegin(), m_rules.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
-    if (source == m_rules.cend())
+        given.cbegin(), given.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
+    if (source == given.cend())
         return AimlEngine::plainTextOutput(rule);
     // Escaping leaves brackets and braces alone, so the escaped rule converts as before and
     // only the user's own texts lose their markup.
@@ -195,6 +198,9 @@ void SimpleAimlEngine::buildPatterns()
 
 QString SimpleAimlEngine::convertInput(const QString &input, QString &variableName) const
 {
+    // Most texts have no variable; a look for the bracket costs far less than the search.
+    if (!input.contains(QLatin1Char('[')))
+        return input;
     const int first = m_variablePattern.indexIn(input);
     if (first < 0)
         return input;
@@ -212,7 +218,10 @@ QString SimpleAimlEngine::convertInput(const QString &input, QString &variableNa
 
 QString SimpleAimlEngine::convertOutput(const QString &output, const QString &variableName) const
 {
-    QString text = withVariableReferences(output, conditionOf(output), variableName);
+    // Most outputs hold neither a condition nor a variable; both begin with a bracket.
+    QString text = output.contains(QLatin1Char('{')) ? conditionOf(output) : output;
+    if (output.contains(QLatin1Char('[')))
+        text = withVariableReferences(output, text, variableName);
     if (!variableName.isNull())
         text.prepend(storeCapturedValue(variableName));
     return text;

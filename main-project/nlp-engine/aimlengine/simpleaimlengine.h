@@ -75,6 +75,8 @@ public:
     Rule convertRule(const Rule &rule) const;
 
 protected:
+    /// The converted rule; false when it cannot be converted.
+    bool taughtForm(const Rule &rule, Rule &taught) const override;
     QStringList plainTextOutput(const Rule &rule) const override;
 
 private:
@@ -85,7 +87,6 @@ private:
     QString withVariableReferences(
         const QString &output, QString text, const QString &variableName) const;
 
-    RuleList m_rules;
     QRegExp m_variablePattern;
     QRegExp m_bracketedTextPattern;
     QRegExp m_ifElsePattern;

@@ -3,7 +3,7 @@
 
 // Texts and limits shared by the source files of the AIML interpreter: numbers as
 // constexpr int, characters as constexpr QChar, texts as const QLatin1String (its
-// constructor from a C string is constexpr only where strlen is, as in GCC, not clang).
+// constructor from a plain string is constexpr only where the compiler folds strlen).
 
 #include <QChar>
 #include <QLatin1String>
