@@ -206,6 +206,7 @@ void CoreApp::refreshNlpEngine()
     while (m_nlpRules.size() > int(m_taughtRules.size()))
         m_nlpRules.removeLast();
     m_nlpEngine->setRules(m_nlpRules);
+    emit rulesTaught();
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)

@@ -2,6 +2,7 @@
 // as an AIML document, every line after it is one request (without such a line the
 // whole text is also the one request).
 
+#include "artifactprefix.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QBuffer>
@@ -12,9 +13,6 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -56,20 +54,9 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
 
 } // namespace
 
-// Crash reports go where the fuzzer was started, not into the working directory the
-// harness switches to for each input.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0)
-            return 0;
-    }
-    static std::string prefix = "-artifact_prefix=" + QDir::currentPath().toStdString() + "/";
-    static std::vector<char *> arguments((*argv), (*argv) + *argc);
-    arguments.push_back(&prefix[0]);
-    arguments.push_back(nullptr);
-    *argc = int(arguments.size()) - 1;
-    *argv = arguments.data();
+    keepArtifactsWhereStarted(argc, argv);
     return 0;
 }
 

@@ -108,6 +108,22 @@
         <translation>Usuario:</translation>
     </message>
     <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Search rules (Esc clears)</source>
+        <translation>Buscar reglas (Esc borra)</translation>
+    </message>
+    <message>
         <source>File</source>
         <translation>Archivo</translation>
     </message>
@@ -138,6 +154,30 @@
 </context>
 <context>
     <name>Qiv::FE::MainWindow</name>
+    <message>
+        <source>Problems</source>
+        <translation>Problemas</translation>
+    </message>
+    <message>
+        <source>Problems (%1)</source>
+        <translation>Problemas (%1)</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Rule syntax</source>
+        <translation>Sintaxis de las reglas</translation>
+    </message>
+    <message>
+        <source>How to write inputs and replies</source>
+        <translation>Cómo escribir entradas y respuestas</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;How to write rules&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; stands for one or more words: &lt;code&gt;what is *&lt;/code&gt; matches &quot;what is your name&quot;, but not &quot;what is&quot; alone; add &lt;code&gt;what is&lt;/code&gt; as a variant for that.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; in an input keeps the words written at its place: &lt;code&gt;my name is [name]&lt;/code&gt;. In a reply, &lt;code&gt;[name]&lt;/code&gt; says them back: &lt;code&gt;Hello [name]!&lt;/code&gt;. A variable name has only letters without accents and &quot;_&quot;, and an input may keep one variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Conditions&lt;/b&gt; choose the reply by a variable&apos;s value:&lt;br/&gt;&lt;code&gt;{if [name] = Ana} Hi Ana! {else} Who are you?&lt;/code&gt;&lt;br/&gt;or, without the other case: &lt;code&gt;{if [name] = Ana} Hi Ana!&lt;/code&gt;&lt;br/&gt;The Spanish keywords work as well: &lt;code&gt;{si [name] = Ana} Hola Ana {de lo contrario} Hola&lt;/code&gt;. The value may be &lt;code&gt;*&lt;/code&gt; (any word).&lt;/p&gt;&lt;p&gt;Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con &quot;cual es tu nombre&quot;, pero no con &quot;cual es tu&quot; solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y &quot;_&quot;, y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién sos?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
+    </message>
     <message>
         <source>&apos;%0&apos; is an special category that cannot contain rules</source>
         <translation>&apos;%0&apos; es una categoría especial que no puede contener reglas</translation>
@@ -327,6 +367,82 @@ Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva
 The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
 La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+    </message>
+    <message>
+        <source>Teach rule</source>
+        <translation>Enseñar regla</translation>
+    </message>
+    <message>
+        <source>Rename category</source>
+        <translation>Renombrar categoría</translation>
+    </message>
+    <message>
+        <source>Rules taught to the chatbot: %1</source>
+        <translation>Reglas enseñadas al chatbot: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Deshacer: %1</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>Rehacer: %1</translation>
+    </message>
+    <message>
+        <source>Cut rule</source>
+        <translation>Cortar regla</translation>
+    </message>
+    <message>
+        <source>Cut category</source>
+        <translation>Cortar categoría</translation>
+    </message>
+    <message>
+        <source>Copy rule</source>
+        <translation>Copiar regla</translation>
+    </message>
+    <message>
+        <source>Paste rule</source>
+        <translation>Pegar regla</translation>
+    </message>
+    <message>
+        <source>Duplicate rule</source>
+        <translation>Duplicar regla</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Find rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Move rule</source>
+        <translation>Mover regla</translation>
+    </message>
+    <message>
+        <source>Move category</source>
+        <translation>Mover categoría</translation>
+    </message>
+    <message>
+        <source>Select a rule or a category first</source>
+        <translation>Seleccione primero una regla o una categoría</translation>
+    </message>
+    <message>
+        <source>'%0' cannot be moved or copied</source>
+        <translation>'%0' no se puede mover ni copiar</translation>
+    </message>
+    <message>
+        <source>Undo changes</source>
+        <translation>Deshacer cambios</translation>
     </message>
     <message>
         <source>Folder: %1</source>
@@ -539,6 +655,41 @@ Disconnect and open the folder?</source>
     </message>
 </context>
 <context>
+    <name>ConversationEntryDialog</name>
+    <message>
+        <source>Exchange with %1</source>
+        <translation>Intercambio con %1</translation>
+    </message>
+    <message>
+        <source>Date and time:</source>
+        <translation>Fecha y hora:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>De:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Mensaje:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Respuesta:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>A rule answered</source>
+        <translation>Respondió una regla</translation>
+    </message>
+    <message>
+        <source>No rule answered</source>
+        <translation>Ninguna regla respondió</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::FE::MainWindowHost</name>
     <message>
         <source>Folder not opened</source>
@@ -699,6 +850,71 @@ Disconnect and open the folder?</source>
     <message>
         <source>The input %1 is also an input of the rule %2, which is the one that answers it; this rule never does.</source>
         <translation>La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta regla nunca lo hace.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleProblemsWidget</name>
+    <message>
+        <source>No problems found in the rules.</source>
+        <translation>No se encontraron problemas en las reglas.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::WildcardHintWidget</name>
+    <message>
+        <source>&quot;%1&quot; needs at least one word in place of &quot;*&quot;, so it does not match &quot;%2&quot; alone.</source>
+        <translation>&quot;%1&quot; necesita al menos una palabra en lugar de &quot;*&quot;, así que no coincide con &quot;%2&quot; solo.</translation>
+    </message>
+    <message>
+        <source>Add &quot;%1&quot; as a variant</source>
+        <translation>Agregar &quot;%1&quot; como variante</translation>
+    </message>
+</context>
+<context>
+    <name>AnswerExplanation</name>
+    <message>
+        <source>Rule: %1</source>
+        <translation>Regla: %1</translation>
+    </message>
+    <message>
+        <source>Matched its main input %1</source>
+        <translation>Coincidió con su entrada principal %1</translation>
+    </message>
+    <message>
+        <source>Matched its variant %1 (number %2)</source>
+        <translation>Coincidió con su variante %1 (número %2)</translation>
+    </message>
+    <message>
+        <source>Wildcard %1 took %2</source>
+        <translation>Comodín %1 tomó %2</translation>
+    </message>
+    <message>
+        <source>Variable [%1] holds %2</source>
+        <translation>La variable [%1] vale %2</translation>
+    </message>
+    <message>
+        <source>No rule matched, so an evasive reply answered.</source>
+        <translation>Ninguna regla coincidió, así que respondió una respuesta evasiva.</translation>
+    </message>
+    <message>
+        <source>No rule shares a word with the message.</source>
+        <translation>Ninguna regla comparte una palabra con el mensaje.</translation>
+    </message>
+    <message>
+        <source>The rules that came closest:</source>
+        <translation>Las reglas más parecidas:</translation>
+    </message>
+    <message>
+        <source>The reply could not be told apart.</source>
+        <translation>No se pudo saber qué respuesta se eligió.</translation>
+    </message>
+    <message>
+        <source>Reply: %1</source>
+        <translation>Respuesta: %1</translation>
+    </message>
+    <message>
+        <source>Reply %1 of %2 chosen: %3</source>
+        <translation>Respuesta %1 de %2 elegida: %3</translation>
     </message>
 </context>
 <context>
