@@ -1,6 +1,8 @@
 #include "back-end/coreapp.h"
 
 #include "chat-adapters/chatbot.h"
+#include "back-end/aiml/aimlexport.h"
+#include "back-end/aiml/aimlimport.h"
 #include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "chat-adapters/fbchatbot.h"
@@ -185,6 +187,56 @@ void CoreApp::useBuiltInRules()
     refreshNlpEngine();
 }
 
+bool CoreApp::exportAiml(const QString &filename, QStringList *skipped) const
+{
+    return AimlExport::write(m_rootRule, filename, skipped);
+}
+
+bool CoreApp::importAiml(const QStringList &filenames, QString *error)
+{
+    AimlImport import;
+    if (!import.read(filenames)) {
+        if (error)
+            *error = import.errorString();
+        return false;
+    }
+    if (!m_rootRule)
+        setupDefaultRules();
+    Rule *evasives = evasivesRule();
+    int position = evasives ? m_rootRule->children().indexOf(evasives) : m_rootRule->childCount();
+    for (std::unique_ptr<Rule> &category : import.takeCategories()) {
+        m_rootRule->appendChild(category.release());
+        m_rootRule->children().move(m_rootRule->childCount() - 1, position++);
+    }
+    if (!import.evasives().isEmpty()) {
+        if (!evasives) {
+            evasives = makeEvasivesCategory();
+            evasives->setOutput(QStringList());
+            m_rootRule->appendChild(evasives);
+        }
+        QStringList replies = evasives->output();
+        for (const QString &reply : import.evasives()) {
+            if (!replies.contains(reply))
+                replies.append(reply);
+        }
+        if (replies != evasives->output())
+            evasives->setOutput(replies);
+    }
+    refreshNlpEngine();
+    return true;
+}
+
+Rule *CoreApp::evasivesRule() const
+{
+    if (!m_rootRule)
+        return nullptr;
+    for (Rule *child : m_rootRule->children()) {
+        if (child->type() == Rule::EvasivesRule)
+            return child;
+    }
+    return nullptr;
+}
+
 bool CoreApp::hasUnsavedChanges() const
 {
     return findInPreOrder(
@@ -282,10 +334,10 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
         case Rule::OrdinaryRule:
-            m_rulesHash.insert(m_nextRuleId, child);
-            m_ruleSerials.insert(m_nextRuleId, child->serial());
-            nlpRules.append(Nlp::Rule(m_nextRuleId, child->input(), child->output()));
-            ++m_nextRuleId;
+            appendTaughtRule(child, Nlp::Rule::OrdinaryRule, nlpRules);
+            break;
+        case Rule::AimlCategoryRule:
+            appendTaughtRule(child, Nlp::Rule::AimlCategoryRule, nlpRules);
             break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
@@ -296,6 +348,14 @@ void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
             break;
         }
     }
+}
+
+void CoreApp::appendTaughtRule(const Rule *rule, Nlp::Rule::Kind kind, Nlp::RuleList &nlpRules)
+{
+    m_rulesHash.insert(m_nextRuleId, rule);
+    m_ruleSerials.insert(m_nextRuleId, rule->serial());
+    nlpRules.append(Nlp::Rule(m_nextRuleId, rule->input(), rule->output(), kind));
+    ++m_nextRuleId;
 }
 
 /// The tree rule taught under `id`, or null when it has been removed since.

@@ -53,6 +53,15 @@ public:
     /// over that file first keeps the refused file beside it as filename + ".bak".
     void useBuiltInRules();
 
+    /// Writes the whole rule base to `filename` as one AIML file. False when it could not
+    /// be written; `skipped` receives the main inputs of the rules the rule syntax cannot
+    /// convert, which are left out.
+    bool exportAiml(const QString &filename, QStringList *skipped = nullptr) const;
+    /// Adds one category per AIML file before the evasive replies, adds the files'
+    /// catch-all replies to the evasive replies, and teaches the result. When a file
+    /// cannot be read, nothing changes and `error` names the file and the line.
+    bool importAiml(const QStringList &filenames, QString *error = nullptr);
+
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
     void refreshNlpEngine();
@@ -74,6 +83,8 @@ private:
     void markAllAsSaved();
     void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
+    Rule *evasivesRule() const;
+    void appendTaughtRule(const Rule *rule, Nlp::Rule::Kind kind, Nlp::RuleList &nlpRules);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
     void forgetTaughtRules();

@@ -1,5 +1,6 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
+#include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/nullsanitizer.h"
@@ -52,10 +53,12 @@ void AimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
     replaceInterpreter();
-    if (m_parser->loadAimlString(aimlDocument(m_rules, *m_sanitizer)))
-        return;
-    // A failed load adds nothing, so the same interpreter takes the repaired document.
-    m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(m_rules));
+    // Read as an AIML file is read: a blank between two elements of an output or of an
+    // AIML category is part of the answer.
+    QDomDocument document;
+    if (!AimlMarkup::parseKeepingWhitespace(aimlDocument(m_rules, *m_sanitizer), document))
+        AimlMarkup::parseKeepingWhitespace(documentWithIllFormedRulesAsPlainText(m_rules), document);
+    m_parser->loadAimlDocument(document);
 }
 
 QString AimlEngine::getResponse(const QString &input, MatchList &matches)
@@ -77,10 +80,19 @@ QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitiz
 {
     QString document = DocumentHeader;
     document += QLatin1String("<aiml>");
-    for (const Rule &rule : rules)
-        appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    for (const Rule &rule : rules) {
+        if (rule.isAimlCategory())
+            document += aimlCategoryOf(rule);
+        else
+            appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    }
     document += QLatin1String("</aiml>");
     return document;
+}
+
+QString AimlEngine::aimlCategoryOf(const Rule &rule)
+{
+    return AimlMarkup::withCategoryId(rule.output().value(0), categoryId(rule.id(), 0));
 }
 
 qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
@@ -159,6 +171,10 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
     QString document = DocumentHeader;
     document += QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
+        if (rule.isAimlCategory()) {
+            document += wellFormedAimlCategoryOf(rule);
+            continue;
+        }
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;
         appendCategories(categories, rule.id(), patterns, rule.output());
@@ -183,6 +199,17 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     }
     writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
                      .arg(ruleName, mainInput));
+    return QString();
+}
+
+QString AimlEngine::wellFormedAimlCategoryOf(const Rule &rule)
+{
+    // Only a rule file changed by hand holds a category that is not well-formed.
+    const QString category = aimlCategoryOf(rule);
+    if (isWellFormed(category))
+        return category;
+    writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it is not taught\n")
+                     .arg(QString::number(rule.id()), rule.input().value(0)));
     return QString();
 }
 

@@ -32,7 +32,7 @@ public:
     const RuleList &rules() const override;
     RuleList &rules() override;
     /// Teaches `rules` to a fresh interpreter, so that nothing of earlier teachings
-    /// answers any more. A rule whose texts are not well-formed markup is taught with
+    /// answers any more. AIML category rules are taught as written. A rule whose texts are not well-formed markup is taught with
     /// its texts as plain characters, and named in the trace log.
     void setRules(const RuleList &rules) override;
     QString getResponse(const QString &input, MatchList &matches) override;
@@ -40,7 +40,8 @@ public:
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
 
     /// The AIML document taught for `rules`: one category per input string, without
-    /// line breaks. Inputs are sanitized, outputs go in as they are.
+    /// line breaks. Inputs are sanitized, outputs go in as they are; an AIML category
+    /// rule gives its category as written, with its identifier.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
     /// Rule id in the high bits, input index (0 to 4095) in the low 12 bits.
     static qint32 categoryId(RuleId ruleId, int inputIndex);
@@ -64,6 +65,8 @@ private:
     void replaceInterpreter();
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
+    static QString aimlCategoryOf(const Rule &rule);
+    QString wellFormedAimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
 
     RuleList m_rules;

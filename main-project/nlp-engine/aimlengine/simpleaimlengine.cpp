@@ -1,69 +1,14 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 
-#include <QObject>
-
 #include <algorithm>
 
 namespace Qiv {
 namespace Nlp {
 
-namespace {
-
-// The keywords "if" and "else" are replaced by their translations before compiling.
-const char VariablePatternText[] = "\\[([A-Za-z_]+)\\]";
-const char IfElsePatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
-                                 "\\{\\s*else\\s*\\}(.+)";
-const char IfPatternText[] = "\\{\\s*if\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)";
-
-const char IfElseTemplate[]
-    = "<condition><li name=\"%1\" value=\"%2\">%3</li><li>%4</li></condition>";
-const char IfTemplate[] = "<condition><li name=\"%1\" value=\"%2\">%3</li></condition>";
-
-const QString WildcardInPattern = QStringLiteral(" * ");
-const QString CapturedValue = QStringLiteral("<star/>");
-
-QString storeCapturedValue(const QString &variableName)
-{
-    return QStringLiteral("<think><set name=\"%1\"><star/></set></think>").arg(variableName);
-}
-
-QString variableValue(const QString &variableName)
-{
-    return QStringLiteral("<get name=\"%1\" />").arg(variableName);
-}
-
-QRegExp caseInsensitivePattern(const QString &text)
-{
-    QRegExp pattern(text);
-    pattern.setCaseSensitivity(Qt::CaseInsensitive);
-    return pattern;
-}
-
-} // namespace
-
-SimpleAimlEngine::InvalidSyntaxException::InvalidSyntaxException(const QString &message)
-    : m_message(message.toUtf8())
-{ }
-
-const char *SimpleAimlEngine::InvalidSyntaxException::what() const noexcept
-{
-    return m_message.constData();
-}
-
-QString SimpleAimlEngine::InvalidSyntaxException::message() const
-{
-    return QString::fromUtf8(m_message);
-}
-
-SimpleAimlEngine::SimpleAimlEngine()
-{
-    buildPatterns();
-}
+SimpleAimlEngine::SimpleAimlEngine() = default;
 
 SimpleAimlEngine::SimpleAimlEngine(Sanitizer *sanitizer) : AimlEngine(sanitizer)
-{
-    buildPatterns();
-}
+{ }
 
 const RuleList &SimpleAimlEngine::rules() const
 {
@@ -92,16 +37,7 @@ void SimpleAimlEngine::setRules(const RuleList &rules)
 
 Rule SimpleAimlEngine::convertRule(const Rule &rule) const
 {
-    QString variableName;
-    QStringList input;
-    input.reserve(rule.input().size());
-    for (const QString &text : rule.input())
-        input.append(convertInput(text, variableName));
-    QStringList output;
-    output.reserve(rule.output().size());
-    for (const QString &text : rule.output())
-        output.append(convertOutput(text, variableName));
-    return Rule(rule.id(), input, output);
+    return m_syntax.convertRule(rule);
 }
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
@@ -119,75 +55,6 @@ QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
     } catch (const std::exception &) {
         return AimlEngine::plainTextOutput(rule);
     }
-}
-
-void SimpleAimlEngine::buildPatterns()
-{
-    const QString ifKeyword = QObject::tr("if");
-    const QString elseKeyword = QObject::tr("else");
-    QString ifElseText = QString::fromLatin1(IfElsePatternText);
-    ifElseText.replace(QLatin1String("if"), ifKeyword);
-    ifElseText.replace(QLatin1String("else"), elseKeyword);
-    QString ifText = QString::fromLatin1(IfPatternText);
-    ifText.replace(QLatin1String("if"), ifKeyword);
-
-    m_variablePattern = caseInsensitivePattern(QString::fromLatin1(VariablePatternText));
-    m_ifElsePattern = caseInsensitivePattern(ifElseText);
-    m_ifPattern = caseInsensitivePattern(ifText);
-}
-
-QString SimpleAimlEngine::convertInput(const QString &input, QString &variableName) const
-{
-    const int first = m_variablePattern.indexIn(input);
-    if (first < 0)
-        return input;
-    if (m_variablePattern.lastIndexIn(input) != first)
-        throw InvalidSyntaxException(
-            QObject::tr("A rule input cannot contain two or more variables"));
-    const QString name = m_variablePattern.cap(1);
-    if (!variableName.isNull() && variableName != name)
-        throw InvalidSyntaxException(
-            QObject::tr("Rules cannot contain two or more different variable names"));
-    variableName = name;
-    QString converted = input;
-    return converted.replace(first, m_variablePattern.matchedLength(), WildcardInPattern);
-}
-
-QString SimpleAimlEngine::convertOutput(const QString &output, const QString &variableName) const
-{
-    QString text = withVariableReferences(output, conditionOf(output), variableName);
-    if (!variableName.isNull())
-        text.prepend(storeCapturedValue(variableName));
-    return text;
-}
-
-QString SimpleAimlEngine::conditionOf(const QString &output) const
-{
-    // The construct replaces the whole output: text before it and, in the one-branch form,
-    // everything from the next "{" on is dropped. One arg() call fills every marker, so a
-    // "%" in the user's text is never taken for a marker.
-    if (m_ifElsePattern.indexIn(output) >= 0)
-        return QString::fromLatin1(IfElseTemplate)
-            .arg(m_ifElsePattern.cap(1), m_ifElsePattern.cap(2).trimmed(),
-                m_ifElsePattern.cap(3).trimmed(), m_ifElsePattern.cap(4).trimmed());
-    if (m_ifPattern.indexIn(output) >= 0)
-        return QString::fromLatin1(IfTemplate)
-            .arg(m_ifPattern.cap(1), m_ifPattern.cap(2).trimmed(), m_ifPattern.cap(3).trimmed());
-    return output;
-}
-
-QString SimpleAimlEngine::withVariableReferences(
-    const QString &output, QString text, const QString &variableName) const
-{
-    // References are found in the output as written, but replaced in the text built so far.
-    for (int position = m_variablePattern.indexIn(output); position >= 0;
-         position = m_variablePattern.indexIn(output, position + 1)) {
-        const QString name = m_variablePattern.cap(1);
-        const QString reference = QLatin1Char('[') + name + QLatin1Char(']');
-        text.replace(reference, name == variableName ? CapturedValue : variableValue(name),
-            Qt::CaseInsensitive);
-    }
-    return text;
 }
 
 } // namespace Nlp

@@ -2,34 +2,17 @@
 #define QIV_NLP_SIMPLEAIMLENGINE_H
 
 #include "nlp-engine/aimlengine/aimlengine.h"
-
-#include <QByteArray>
-#include <QRegExp>
-#include <QString>
-
-#include <exception>
+#include "nlp-engine/aimlengine/rulesyntax.h"
 
 namespace Qiv {
 namespace Nlp {
 
-/// Teaches rules written in the simple rule syntax: "[name]" in an input captures the
-/// words at that place into a variable, "[name]" in an output inserts a variable's
-/// value, and "{if [name] = value} text {else} other" answers according to it. The
-/// rules are converted into AIML patterns and templates and taught to AimlEngine.
+/// Teaches rules written in the simple rule syntax (RuleSyntax): the rules are converted
+/// into AIML patterns and templates and taught to AimlEngine.
 class SimpleAimlEngine : public AimlEngine
 {
 public:
-    /// Why a rule cannot be converted; the message is translated.
-    class InvalidSyntaxException : public std::exception
-    {
-    public:
-        explicit InvalidSyntaxException(const QString &message);
-        const char *what() const noexcept override;
-        QString message() const;
-
-    private:
-        QByteArray m_message;
-    };
+    using InvalidSyntaxException = RuleSyntax::InvalidSyntaxException;
 
     SimpleAimlEngine();
     /// Takes ownership of `sanitizer`.
@@ -50,17 +33,8 @@ protected:
     QStringList plainTextOutput(const Rule &rule) const override;
 
 private:
-    void buildPatterns();
-    QString convertInput(const QString &input, QString &variableName) const;
-    QString convertOutput(const QString &output, const QString &variableName) const;
-    QString conditionOf(const QString &output) const;
-    QString withVariableReferences(
-        const QString &output, QString text, const QString &variableName) const;
-
     RuleList m_rules;
-    QRegExp m_variablePattern;
-    QRegExp m_ifElsePattern;
-    QRegExp m_ifPattern;
+    RuleSyntax m_syntax;
 };
 
 } // namespace Nlp

@@ -33,7 +33,7 @@ QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &m
     QStringList responses;
     for (const Rule &rule : qAsConst(m_rules)) {
         const QStringList &outputs = rule.output();
-        if (outputs.isEmpty())
+        if (outputs.isEmpty() || rule.isAimlCategory())
             continue;
         const QStringList &inputs = rule.input();
         for (int j = 0; j < inputs.count(); ++j) {
