@@ -4,6 +4,8 @@
 #include "back-end/aiml/aimlexport.h"
 #include "back-end/aiml/aimlimport.h"
 #include "back-end/defaultvirtualuser.h"
+#include "back-end/knowledgesetloader.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "chat-adapters/fbchatbot.h"
 #include "chat-adapters/gtalkchatbot.h"
@@ -102,7 +104,10 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
-{ }
+    , m_knowledgeSetLoader(new KnowledgeSetLoader(this))
+{
+    connect(m_knowledgeSetLoader, &KnowledgeSetLoader::loaded, this, &CoreApp::setKnowledgeSet);
+}
 
 CoreApp::~CoreApp()
 {
@@ -255,14 +260,21 @@ void CoreApp::refreshNlpEngine()
     m_nlpEngine->setRules(nlpRules);
 }
 
-QString CoreApp::getResponse(const QString &input, MatchList &matches)
+QString CoreApp::getResponse(const QString &input, MatchList &matches, QString *knowledgePattern)
 {
     matches.clear();
+    if (knowledgePattern)
+        knowledgePattern->clear();
     if (!m_nlpEngine)
         return QString::fromLatin1(NoEngineResponse);
 
     Nlp::MatchList nlpMatches;
     const QString response = m_nlpEngine->getResponse(input, nlpMatches);
+    if (!nlpMatches.isEmpty() && nlpMatches.first().first == Nlp::KnowledgeSetRuleId) {
+        if (knowledgePattern && m_knowledgeSet)
+            *knowledgePattern = m_knowledgeSet->lastPattern();
+        return response;
+    }
 
     if (nlpMatches.isEmpty()) {
         if (m_evasives.isEmpty())
@@ -273,6 +285,35 @@ QString CoreApp::getResponse(const QString &input, MatchList &matches)
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
     matches.append(qMakePair(taughtRule(match.first), match.second));
     return response;
+}
+
+void CoreApp::setBotProperties(const QMap<QString, QString> &properties)
+{
+    m_botProperties = properties;
+    if (m_knowledgeSet)
+        m_knowledgeSet->setBotProperties(properties);
+    if (!m_nlpEngine)
+        return;
+    m_nlpEngine->setBotProperties(properties);
+    refreshNlpEngine();
+}
+
+void CoreApp::loadKnowledgeSet(const QStringList &paths)
+{
+    m_knowledgeSetLoader->load(paths, m_botProperties);
+}
+
+bool CoreApp::isLoadingKnowledgeSet() const
+{
+    return m_knowledgeSetLoader->isLoading();
+}
+
+void CoreApp::setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet)
+{
+    m_knowledgeSet = std::move(knowledgeSet);
+    if (m_nlpEngine)
+        m_nlpEngine->setKnowledgeSet(m_knowledgeSet);
+    emit knowledgeSetLoaded();
 }
 
 void CoreApp::forgetTaughtRules()

@@ -6,10 +6,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QIODevice;
 
@@ -17,10 +20,14 @@ namespace Qiv {
 namespace CA {
 class Chatbot;
 }
+namespace Nlp {
+class KnowledgeSet;
+}
 
 namespace BE {
 
 class DefaultVirtualUser;
+class KnowledgeSetLoader;
 class Rule;
 
 /// The single object through which the user interface reaches the back end: owns the
@@ -65,7 +72,21 @@ public:
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
     void refreshNlpEngine();
-    QString getResponse(const QString &input, MatchList &matches);
+    /// The answer of the rule that matches, else of the knowledge set, else an evasive
+    /// reply. When the knowledge set answered, `matches` stays empty and
+    /// `knowledgePattern` receives the pattern it matched; otherwise it is cleared.
+    QString getResponse(
+        const QString &input, MatchList &matches, QString *knowledgePattern = nullptr);
+
+    /// Given to the engine, which teaches the rules again, and to the knowledge set.
+    void setBotProperties(const QMap<QString, QString> &properties);
+    const QMap<QString, QString> &botProperties() const { return m_botProperties; }
+    /// Starts loading the AIML files and folders in `paths` as the knowledge set, with the
+    /// current bot properties; until knowledgeSetLoaded() the previous one answers. An
+    /// empty list gives an empty knowledge set.
+    void loadKnowledgeSet(const QStringList &paths);
+    bool isLoadingKnowledgeSet() const;
+    std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
 
     void connectToChat(ChatType type, const QString &user, const QString &passwd);
     void disconnectFromChat();
@@ -76,6 +97,7 @@ signals:
     void disconnected();
     void connectionError(int err);
     void newConversationEntry(BE::Conversation::Entry entry);
+    void knowledgeSetLoaded();
 
 private:
     bool read(QIODevice *device);
@@ -94,6 +116,7 @@ private:
     void deleteCurrentChatbot();
     void connectChatbotSignals();
     void setEvasivesToChatbot(const QStringList &evasives);
+    void setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet);
     DefaultVirtualUser *defaultVirtualUser() const;
 
     QString m_filename;
@@ -108,6 +131,9 @@ private:
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
     ChatType m_currentChatbotType;
+    QMap<QString, QString> m_botProperties;
+    std::shared_ptr<Nlp::KnowledgeSet> m_knowledgeSet;
+    KnowledgeSetLoader *m_knowledgeSetLoader;
     /// The file load() refused, still on disk; empty once it has been kept as ".bak".
     QString m_refusedFilename;
 };

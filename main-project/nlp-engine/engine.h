@@ -3,11 +3,20 @@
 
 #include "nlp-engine/nlprule.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+#include <memory>
+
 namespace Qiv {
 namespace Nlp {
+
+class KnowledgeSet;
+
+/// The rule identifier with which an engine reports an answer of its knowledge set.
+constexpr RuleId KnowledgeSetRuleId = std::numeric_limits<RuleId>::max();
 
 /// Answers one line of user text from a flat list of rules and reports which rule
 /// and which of its input strings matched.
@@ -24,6 +33,15 @@ public:
     /// Every answer the engine can give; answer k was produced by the pair appended
     /// k-th to `matches`.
     virtual QStringList getAllResponses(const QString &input, MatchList &matches) = 0;
+
+    /// The bot's properties (name, gender, ...), for engines that answer with them.
+    virtual void setBotProperties(const QMap<QString, QString> &properties) { Q_UNUSED(properties) }
+    /// AIML answered when no rule matches, for engines that can; its answers are
+    /// reported as a match of KnowledgeSetRuleId. Null for none.
+    virtual void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
+    {
+        Q_UNUSED(knowledgeSet)
+    }
 
     // Last on purpose: in the virtual table the destructor follows the operations.
     virtual ~Engine() = default;

@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
 #include "nlp-engine/aimlengine/aimlmarkup.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/nullsanitizer.h"
@@ -69,11 +70,31 @@ QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<int> categoryIds;
-    const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
-    if (answer == QLatin1String(AimlConstants::InternalError) || categoryIds.isEmpty())
-        return QStringList();
-    matches.append(decodeCategoryId(categoryIds.last()));
-    return QStringList(answer);
+    const QString sanitized = m_sanitizer->sanitize(input);
+    const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
+    if (answer != QLatin1String(AimlConstants::InternalError) && !categoryIds.isEmpty()) {
+        matches.append(decodeCategoryId(categoryIds.last()));
+        return QStringList(answer);
+    }
+    if (m_knowledgeSet) {
+        const QString knowledgeAnswer = m_knowledgeSet->answer(sanitized);
+        if (!knowledgeAnswer.isNull()) {
+            matches.append(qMakePair(KnowledgeSetRuleId, 0));
+            return QStringList(knowledgeAnswer);
+        }
+    }
+    return QStringList();
+}
+
+void AimlEngine::setBotProperties(const QMap<QString, QString> &properties)
+{
+    m_botProperties = properties;
+    m_parser->setBotVariables(properties);
+}
+
+void AimlEngine::setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
+{
+    m_knowledgeSet = std::move(knowledgeSet);
 }
 
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
@@ -164,6 +185,7 @@ void AimlEngine::replaceInterpreter()
 {
     delete m_parser;
     m_parser = new AIMLParser(&m_logFile);
+    m_parser->setBotVariables(m_botProperties);
 }
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)

@@ -38,6 +38,10 @@ public:
     QString getResponse(const QString &input, MatchList &matches) override;
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
+    /// Given to the interpreter of every later teaching as well.
+    void setBotProperties(const QMap<QString, QString> &properties) override;
+    /// Kept across teachings.
+    void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet) override;
 
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized, outputs go in as they are; an AIML category
@@ -74,6 +78,8 @@ private:
     QFile m_logFile;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;
+    QMap<QString, QString> m_botProperties;
+    std::shared_ptr<KnowledgeSet> m_knowledgeSet;
 };
 
 } // namespace Nlp

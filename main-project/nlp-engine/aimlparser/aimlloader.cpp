@@ -246,6 +246,11 @@ bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
     return true;
 }
 
+void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
+{
+    m_botVariables = variables;
+}
+
 bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)
 {
     QDomDocument document;

@@ -47,6 +47,9 @@ public:
     QString getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai);
     QString getResponse(const QString &input, const bool &isSrai);
 
+    /// Replaces the bot properties that "bot" elements give. Patterns take them when
+    /// they are loaded, templates when they are answered.
+    void setBotVariables(const QMap<QString, QString> &variables);
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
     /// Rewrites an existing variables file with the user variables, keeping the
