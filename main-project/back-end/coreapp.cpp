@@ -260,31 +260,83 @@ void CoreApp::refreshNlpEngine()
     m_nlpEngine->setRules(nlpRules);
 }
 
-QString CoreApp::getResponse(const QString &input, MatchList &matches, QString *knowledgePattern)
+QString CoreApp::getResponse(const QString &input, MatchList &matches)
+{
+    return answer(input, matches, nullptr);
+}
+
+QString CoreApp::getResponse(const QString &input, MatchList &matches, Explanation &explanation)
+{
+    explanation = Explanation();
+    return answer(input, matches, &explanation);
+}
+
+QList<CoreApp::Finding> CoreApp::checkRules()
+{
+    QList<Finding> findings;
+    if (!m_nlpEngine)
+        return findings;
+    for (const Nlp::RuleFinding &found : m_nlpEngine->checkRules(m_nlpEngine->rules())) {
+        Finding finding;
+        finding.rule = taughtRule(found.rule);
+        if (!finding.rule)
+            continue;
+        if (found.kind == Nlp::RuleFinding::DuplicateInput)
+            finding.otherRule = taughtRule(found.otherRule);
+        finding.kind = found.kind;
+        finding.reason = found.reason;
+        finding.part = found.part;
+        finding.index = found.index;
+        finding.message = found.message;
+        findings.append(finding);
+    }
+    return findings;
+}
+
+QString CoreApp::answer(const QString &input, MatchList &matches, Explanation *explanation)
 {
     matches.clear();
-    if (knowledgePattern)
-        knowledgePattern->clear();
     if (!m_nlpEngine)
         return QString::fromLatin1(NoEngineResponse);
 
     Nlp::MatchList nlpMatches;
     const QString response = m_nlpEngine->getResponse(input, nlpMatches);
     if (!nlpMatches.isEmpty() && nlpMatches.first().first == Nlp::KnowledgeSetRuleId) {
-        if (knowledgePattern && m_knowledgeSet)
-            *knowledgePattern = m_knowledgeSet->lastPattern();
+        if (explanation && m_knowledgeSet)
+            explanation->knowledgePattern = m_knowledgeSet->lastPattern();
         return response;
     }
 
     if (nlpMatches.isEmpty()) {
         if (m_evasives.isEmpty())
             return QCoreApplication::translate("QObject", NotUnderstoodResponse);
-        return m_evasives.at(randomInt(0, m_evasives.count() - 1));
+        const int chosen = randomInt(0, m_evasives.count() - 1);
+        if (explanation) {
+            explanation->replyIndex = chosen;
+            for (Nlp::RuleId id : m_nlpEngine->closestRules(input, ClosestRuleCount)) {
+                if (const Rule *rule = taughtRule(id))
+                    explanation->closestRules.append(rule);
+            }
+        }
+        return m_evasives.at(chosen);
     }
 
     const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
     matches.append(qMakePair(taughtRule(match.first), match.second));
+    if (explanation) {
+        explanation->rule = matches.first().first;
+        explanation->inputIndex = match.second;
+        explainMatch(*explanation);
+    }
     return response;
+}
+
+void CoreApp::explainMatch(Explanation &explanation)
+{
+    const Nlp::ResponseTrace trace = m_nlpEngine->lastResponseTrace();
+    explanation.captures = trace.captures;
+    explanation.variables = trace.variables;
+    explanation.replyIndex = trace.outputIndex;
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

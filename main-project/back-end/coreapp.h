@@ -3,6 +3,7 @@
 
 #include "back-end/conversation.h"
 #include "nlp-engine/engine.h"
+#include "nlp-engine/rulefinding.h"
 
 #include <QHash>
 #include <QList>
@@ -41,6 +42,41 @@ public:
     typedef QList<QPair<const Rule *, int>> MatchList;
     enum ChatType { FbChat = 0, GTalkChat = 1 };
 
+    /// A problem of a taught rule (Nlp::RuleFinding), naming rules of the tree.
+    struct Finding
+    {
+        const Rule *rule = nullptr;
+        /// For a duplicate input: the rule that answers it.
+        const Rule *otherRule = nullptr;
+        Nlp::RuleFinding::Kind kind = Nlp::RuleFinding::NeverMatches;
+        Nlp::RuleFinding::Reason reason = Nlp::RuleFinding::NoReason;
+        Nlp::RuleFinding::Part part = Nlp::RuleFinding::WholeRule;
+        int index = -1;
+        QString message;
+    };
+
+    /// How one answer came about.
+    struct Explanation
+    {
+        /// The rule that answered; null when an evasive reply did.
+        const Rule *rule = nullptr;
+        int inputIndex = -1;
+        /// The words each wildcard of the matched input took.
+        QStringList captures;
+        /// The variables the rule uses and their values after answering.
+        QList<QPair<QString, QString>> variables;
+        /// Which of the rule's outputs, or of the evasive replies, was answered; -1 when
+        /// not known.
+        int replyIndex = -1;
+        /// For an evasive reply: the rules whose inputs share most words with the input.
+        QList<const Rule *> closestRules;
+        /// When the knowledge set answered: the pattern, as written, that the input
+        /// matched; null otherwise.
+        QString knowledgePattern;
+    };
+    /// How many close rules an explanation of an evasive reply names.
+    static const int ClosestRuleCount = 3;
+
     /// Uses an exact-match engine of its own.
     explicit CoreApp(QObject *parent = nullptr);
     /// Takes ownership of `nlpEngine`.
@@ -73,10 +109,12 @@ public:
     bool hasUnsavedChanges() const;
     void refreshNlpEngine();
     /// The answer of the rule that matches, else of the knowledge set, else an evasive
-    /// reply. When the knowledge set answered, `matches` stays empty and
-    /// `knowledgePattern` receives the pattern it matched; otherwise it is cleared.
-    QString getResponse(
-        const QString &input, MatchList &matches, QString *knowledgePattern = nullptr);
+    /// reply. When the knowledge set answered, `matches` stays empty.
+    QString getResponse(const QString &input, MatchList &matches);
+    /// The same answer, and how it came about.
+    QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
+    /// The problems of the rules as last taught, rule by rule in tree order.
+    QList<Finding> checkRules();
 
     /// Given to the engine, which teaches the rules again, and to the knowledge set.
     void setBotProperties(const QMap<QString, QString> &properties);
@@ -100,6 +138,8 @@ signals:
     void knowledgeSetLoaded();
 
 private:
+    QString answer(const QString &input, MatchList &matches, Explanation *explanation);
+    void explainMatch(Explanation &explanation);
     bool read(QIODevice *device);
     bool write(QIODevice *device);
     void markAllAsSaved();

@@ -49,7 +49,7 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
             logError(NoEvasivesError);
             response.clear();
         } else {
-            response = m_evasives.at(randomInt(0, m_evasives.size() - 1));
+            response = randomElement(m_evasives);
         }
     }
 

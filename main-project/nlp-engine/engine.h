@@ -2,6 +2,9 @@
 #define QIV_NLP_ENGINE_H
 
 #include "nlp-engine/nlprule.h"
+#include "nlp-engine/rulefinding.h"
+
+#include <QPair>
 
 #include <QMap>
 #include <QString>
@@ -17,6 +20,17 @@ class KnowledgeSet;
 
 /// The rule identifier with which an engine reports an answer of its knowledge set.
 constexpr RuleId KnowledgeSetRuleId = std::numeric_limits<RuleId>::max();
+
+/// What the engine took from the input for its latest answer.
+struct ResponseTrace
+{
+    /// The words each wildcard of the matched input took, in order.
+    QStringList captures;
+    /// The variables the matched rule uses, with their values after answering.
+    QList<QPair<QString, QString>> variables;
+    /// Which of the rule's outputs was answered; -1 when not known.
+    int outputIndex = -1;
+};
 
 /// Answers one line of user text from a flat list of rules and reports which rule
 /// and which of its input strings matched.
@@ -41,6 +55,22 @@ public:
     virtual void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
     {
         Q_UNUSED(knowledgeSet)
+    }
+    /// The problems of `rules` as this engine would teach them; none by default.
+    virtual RuleFindingList checkRules(const RuleList &rules) const
+    {
+        Q_UNUSED(rules);
+        return RuleFindingList();
+    }
+    /// How the latest answer came about; empty by default and when nothing matched.
+    virtual ResponseTrace lastResponseTrace() const { return ResponseTrace(); }
+    /// Up to `count` rules whose inputs share most words with `input`, most first,
+    /// rules sharing no word left out; none by default.
+    virtual QList<RuleId> closestRules(const QString &input, int count) const
+    {
+        Q_UNUSED(input);
+        Q_UNUSED(count);
+        return QList<RuleId>();
     }
 
     // Last on purpose: in the virtual table the destructor follows the operations.

@@ -188,14 +188,18 @@ private:
     QString ifText(const QString &name, const QString &value, const QString &whenEqual,
         const QString *otherwise) const
     {
-        if (!isVariableName(name) || value.trimmed().isEmpty() || value.contains(QLatin1Char('}'))
-            || whenEqual.isEmpty() || whenEqual.contains(QLatin1Char('{')))
+        if (!m_syntax.isVariableName(name) || value.trimmed().isEmpty()
+            || value.contains(QLatin1Char('}')) || whenEqual.isEmpty()
+            || whenEqual.contains(QLatin1Char('{')))
             throw NotExpressible();
-        QString text = QStringLiteral("{%1 [%2] = %3} %4")
-                           .arg(m_syntax.ifKeyword(), name, value.trimmed(), whenEqual);
+        Nlp::RuleSyntax::Condition condition;
+        condition.variable = name;
+        condition.value = value.trimmed();
+        condition.whenEqual = whenEqual;
+        condition.hasOtherwise = otherwise != nullptr;
         if (otherwise)
-            text += QStringLiteral(" {%1} %2").arg(m_syntax.elseKeyword(), *otherwise);
-        return text;
+            condition.otherwise = *otherwise;
+        return Nlp::RuleSyntax::conditionText(condition);
     }
 
     /// Text, <star/> and <get name="x"/> as the rule syntax writes them.

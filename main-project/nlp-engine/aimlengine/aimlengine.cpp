@@ -8,15 +8,18 @@
 
 #include <QDomDocument>
 #include <QList>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Qiv {
 namespace Nlp {
 
 namespace {
 
-const int InputIndexBits = 12;
-const qint32 InputIndexMask = 0xFFF;
-const QString DocumentHeader = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+constexpr int InputIndexBits = 12;
+constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
+constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
 } // namespace
 
@@ -26,7 +29,10 @@ AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }
 
 AimlEngine::AimlEngine(Sanitizer *sanitizer)
-    : m_logFile(QString::fromLatin1(LogFileName)), m_parser(nullptr), m_sanitizer(sanitizer)
+    : m_logFile(QString::fromLatin1(LogFileName))
+    , m_parser(nullptr)
+    , m_sanitizer(sanitizer)
+    , m_hasLastMatch(false)
 {
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
@@ -53,6 +59,7 @@ RuleList &AimlEngine::rules()
 void AimlEngine::setRules(const RuleList &rules)
 {
     m_rules = rules;
+    m_hasLastMatch = false;
     replaceInterpreter();
     // Read as an AIML file is read: a blank between two elements of an output or of an
     // AIML category is part of the answer.
@@ -70,10 +77,13 @@ QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<int> categoryIds;
+    m_hasLastMatch = false;
     const QString sanitized = m_sanitizer->sanitize(input);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
-    if (answer != QLatin1String(AimlConstants::InternalError) && !categoryIds.isEmpty()) {
-        matches.append(decodeCategoryId(categoryIds.last()));
+    if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
+        m_lastMatch = decodeCategoryId(categoryIds.last());
+        m_hasLastMatch = true;
+        matches.append(m_lastMatch);
         return QStringList(answer);
     }
     if (m_knowledgeSet) {
@@ -97,10 +107,50 @@ void AimlEngine::setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
     m_knowledgeSet = std::move(knowledgeSet);
 }
 
+ResponseTrace AimlEngine::lastResponseTrace() const
+{
+    ResponseTrace trace;
+    QPair<RuleId, int> match;
+    if (!lastMatch(match))
+        return trace;
+    const AIMLParser::CategoryTrace &category = m_parser->lastCategoryTrace();
+    trace.captures = category.starCaptures;
+    const auto rule = std::find_if(m_rules.cbegin(), m_rules.cend(),
+        [&match](const Rule &r) { return r.id() == match.first; });
+    if (rule != m_rules.cend() && !rule->output().isEmpty())
+        trace.outputIndex = rule->output().size() == 1 ? 0 : category.randomChoice;
+    return trace;
+}
+
+QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
+{
+    const QStringList inputWords = AIMLParser::normalizedWords(m_sanitizer->sanitize(input));
+    const QSet<QString> words(inputWords.cbegin(), inputWords.cend());
+    QList<QPair<int, RuleId>> shared;
+    for (const Rule &rule : m_rules) {
+        QSet<QString> ruleWords;
+        for (const QString &text : m_sanitizer->sanitize(rule.input())) {
+            for (const QString &word : AIMLParser::normalizedWords(text)) {
+                if (!AimlConstants::isWildcardWord(word))
+                    ruleWords.insert(word);
+            }
+        }
+        const int common = int(ruleWords.intersect(words).size());
+        if (common > 0)
+            shared.append(qMakePair(common, rule.id()));
+    }
+    // Stable, so that rules sharing as many words keep the order of the list.
+    std::stable_sort(shared.begin(), shared.end(),
+        [](const QPair<int, RuleId> &a, const QPair<int, RuleId> &b) { return a.first > b.first; });
+    QList<RuleId> closest;
+    for (int i = 0; i < shared.size() && i < count; ++i)
+        closest.append(shared.at(i).second);
+    return closest;
+}
+
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
         if (rule.isAimlCategory())
             document += aimlCategoryOf(rule);
@@ -124,6 +174,18 @@ qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
 QPair<RuleId, int> AimlEngine::decodeCategoryId(qint32 categoryId)
 {
     return qMakePair(RuleId(categoryId >> InputIndexBits), int(categoryId & InputIndexMask));
+}
+
+QString AimlEngine::interpreterVariable(const QString &name) const
+{
+    return m_parser->variable(name);
+}
+
+bool AimlEngine::lastMatch(QPair<RuleId, int> &match) const
+{
+    if (m_hasLastMatch)
+        match = m_lastMatch;
+    return m_hasLastMatch;
 }
 
 QStringList AimlEngine::plainTextOutput(const Rule &rule) const
@@ -190,8 +252,7 @@ void AimlEngine::replaceInterpreter()
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
-    QString document = DocumentHeader;
-    document += QLatin1String("<aiml>");
+    QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
         if (rule.isAimlCategory()) {
             document += wellFormedAimlCategoryOf(rule);

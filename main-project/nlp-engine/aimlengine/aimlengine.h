@@ -42,6 +42,10 @@ public:
     void setBotProperties(const QMap<QString, QString> &properties) override;
     /// Kept across teachings.
     void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet) override;
+    /// The wildcard captures and the output chosen for the latest answer.
+    ResponseTrace lastResponseTrace() const override;
+    /// Compares the words of the sanitized input with those of every rule's inputs.
+    QList<RuleId> closestRules(const QString &input, int count) const override;
 
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized, outputs go in as they are; an AIML category
@@ -55,6 +59,11 @@ public:
     static const char *const LogFileName;
 
 protected:
+    const Sanitizer &sanitizer() const { return *m_sanitizer; }
+    /// The current value of an interpreter variable; empty when unset.
+    QString interpreterVariable(const QString &name) const;
+    /// The match of the latest answer; false when it matched nothing.
+    bool lastMatch(QPair<RuleId, int> &match) const;
     /// The outputs with which `rule`, whose generated categories are not well-formed, is
     /// taught instead: its outputs with the markup characters escaped, so that each one
     /// answers its text as written.
@@ -80,6 +89,9 @@ private:
     Sanitizer *m_sanitizer;
     QMap<QString, QString> m_botProperties;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
+    // The match of the latest answer, valid while m_hasLastMatch is set.
+    QPair<RuleId, int> m_lastMatch;
+    bool m_hasLastMatch;
 };
 
 } // namespace Nlp

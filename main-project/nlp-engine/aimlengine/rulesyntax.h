@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QRegExp>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -15,7 +16,8 @@ namespace Nlp {
 /// The simple rule syntax and its AIML form: "[name]" in an input captures the words at
 /// that place into a variable, "[name]" in an output inserts a variable's value, and
 /// "{if [name] = value} text {else} other" answers according to it. The keywords are
-/// those of the translation installed when the object is made.
+/// accepted in English and in Spanish ("si", "de lo contrario") in any letter case,
+/// whatever the interface language.
 class RuleSyntax
 {
 public:
@@ -31,6 +33,20 @@ public:
         QByteArray m_message;
     };
 
+    /// One conditional as written in an output.
+    struct Condition
+    {
+        QString variable;
+        QString value;
+        QString whenEqual;
+        bool hasOtherwise = false;
+        QString otherwise;
+        /// Never said: the conditional replaces the whole output.
+        QString textBefore;
+        /// Never said: in the one-branch form everything from the next "{" on is dropped.
+        QString textAfter;
+    };
+
     RuleSyntax();
 
     /// The rule with its inputs as AIML patterns and its outputs as AIML templates;
@@ -38,15 +54,20 @@ public:
     /// returned as it is. Throws InvalidSyntaxException.
     Rule convertRule(const Rule &rule) const;
 
-    QString ifKeyword() const { return m_ifKeyword; }
-    QString elseKeyword() const { return m_elseKeyword; }
-    /// Matches one variable reference; capture 1 is the name.
-    const QRegExp &variablePattern() const { return m_variablePattern; }
+    /// The first conditional of `output` that the syntax understands; false when none.
+    bool findCondition(const QString &output, Condition &condition) const;
+    /// Whether `output` opens a conditional (a "{" and the keyword), understood or not.
+    bool looksLikeCondition(const QString &output) const;
+    /// The variables `text` refers to, each once, in order of first reference.
+    QStringList variableReferences(const QString &text) const;
+    /// The texts in square brackets in `text` that are no variable name.
+    QStringList invalidVariableNames(const QString &text) const;
+    /// Whether `name` may be written in square brackets as a variable.
+    bool isVariableName(const QString &name) const;
 
-    /// The template markup that stores the word captured by the input's variable.
-    static QString storeCapturedValue(const QString &variableName);
-    /// The template markup that inserts a variable's value.
-    static QString variableValue(const QString &variableName);
+    /// A conditional as written in an output, with the keywords of the interface
+    /// language.
+    static QString conditionText(const Condition &condition);
 
 private:
     QString convertInput(const QString &input, QString &variableName) const;
@@ -55,11 +76,11 @@ private:
     QString withVariableReferences(
         const QString &output, QString text, const QString &variableName) const;
 
-    QString m_ifKeyword;
-    QString m_elseKeyword;
     QRegExp m_variablePattern;
+    QRegExp m_bracketedTextPattern;
     QRegExp m_ifElsePattern;
     QRegExp m_ifPattern;
+    QRegExp m_conditionStartPattern;
 };
 
 } // namespace Nlp

@@ -1,5 +1,7 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 
+#include "nlp-engine/aimlengine/rulechecker.h"
+
 #include <algorithm>
 
 namespace Qiv {
@@ -35,9 +37,31 @@ void SimpleAimlEngine::setRules(const RuleList &rules)
     AimlEngine::setRules(converted);
 }
 
-Rule SimpleAimlEngine::convertRule(const Rule &rule) const
+RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
 {
-    return m_syntax.convertRule(rule);
+    return RuleChecker(m_syntax, sanitizer()).check(rules);
+}
+
+ResponseTrace SimpleAimlEngine::lastResponseTrace() const
+{
+    ResponseTrace trace = AimlEngine::lastResponseTrace();
+    QPair<RuleId, int> match;
+    if (!lastMatch(match))
+        return trace;
+    const auto source = std::find_if(m_rules.cbegin(), m_rules.cend(),
+        [&match](const Rule &r) { return r.id() == match.first; });
+    if (source == m_rules.cend())
+        return trace;
+    QStringList names;
+    for (const QString &text : source->input() + source->output()) {
+        for (const QString &name : m_syntax.variableReferences(text)) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    for (const QString &name : qAsConst(names))
+        trace.variables.append(qMakePair(name, interpreterVariable(name)));
+    return trace;
 }
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const

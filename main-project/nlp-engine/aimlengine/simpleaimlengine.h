@@ -24,10 +24,15 @@ public:
     RuleList &rules() override;
     /// Converts and teaches every rule; a rule that cannot be converted is left out.
     void setRules(const RuleList &rules) override;
+    /// What RuleChecker finds in `rules`, with this engine's sanitizer.
+    RuleFindingList checkRules(const RuleList &rules) const override;
+    /// The base's trace, with the values of the variables the matched rule uses.
+    ResponseTrace lastResponseTrace() const override;
 
+    const RuleSyntax &syntax() const { return m_syntax; }
     /// The rule with its inputs as AIML patterns and its outputs as AIML templates;
     /// same id, same number of inputs in the same order. Throws InvalidSyntaxException.
-    Rule convertRule(const Rule &rule) const;
+    Rule convertRule(const Rule &rule) const { return m_syntax.convertRule(rule); }
 
 protected:
     QStringList plainTextOutput(const Rule &rule) const override;

@@ -1,18 +1,20 @@
 #ifndef QIV_AIMLCONSTANTS_H
 #define QIV_AIMLCONSTANTS_H
 
-// Texts and limits shared by the source files of the AIML interpreter.
+// Texts and limits shared by the source files of the AIML interpreter: numbers as
+// constexpr int, characters as constexpr QChar, texts as constexpr QLatin1String.
 
-#include <QString>
+#include <QChar>
+#include <QLatin1String>
 #include <QStringView>
 
 namespace AimlConstants {
 
 /// The answer of a request in which some sentence matched no category.
-inline constexpr char InternalError[] = "Internal Error!";
+inline constexpr QLatin1String InternalError("Internal Error!");
 /// Stands in for a category that is not evaluated again, or a recursive request
 /// that would go deeper than MaxSraiDepth.
-inline constexpr char LoopDetected[] = "Ambrelox: Infinite loop detected!";
+inline constexpr QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");
 
 /// Recursive requests ("srai", "sr") nested deeper than this are refused, so that a
 /// long chain of distinct categories cannot exhaust the stack.
@@ -20,20 +22,28 @@ inline constexpr int MaxSraiDepth = 200;
 /// Input and answer histories keep at most this many entries.
 inline constexpr int MaxHistory = 50;
 
-inline constexpr char StarWord[] = "*";
-inline constexpr char UnderscoreWord[] = "_";
+/// The two wildcards; a wildcard node's word is a view of one of them.
+inline constexpr QChar Star(u'*');
+inline constexpr QChar Underscore(u'_');
 
-/// Whether `word` is one of the two wildcards, checked without comparing strings.
+/// Whether `word` is one of the two wildcards.
 inline bool isWildcardWord(QStringView word)
 {
-    return word.size() == 1
-        && (word.at(0) == QLatin1Char(StarWord[0]) || word.at(0) == QLatin1Char(UnderscoreWord[0]));
+    return word.size() == 1 && (word.at(0) == Star || word.at(0) == Underscore);
 }
 
-inline constexpr char DocumentTypeName[] = "mydocument";
-inline constexpr char ReportWhitespaceFeature[]
-    = "http://trolltech.com/xml/features/report-whitespace-only-CharData";
-inline constexpr char BackupSuffix[] = ".bak";
+// Element and attribute names used by more than one stage.
+inline constexpr QLatin1String TopicTag("topic");
+inline constexpr QLatin1String SetTag("set");
+inline constexpr QLatin1String ListItemTag("li");
+inline constexpr QLatin1String NameAttribute("name");
+/// The variable that holds the current topic.
+inline constexpr QLatin1String TopicVariable("topic");
+
+inline constexpr QLatin1String DocumentTypeName("mydocument");
+inline constexpr QLatin1String ReportWhitespaceFeature(
+    "http://trolltech.com/xml/features/report-whitespace-only-CharData");
+inline constexpr QLatin1String BackupSuffix(".bak");
 
 } // namespace AimlConstants
 

@@ -21,8 +21,6 @@ QString firstChildText(const QDomNode &element)
 }
 
 /// The first direct child of each name a category uses; other children are ignored.
-/// The texts are read as each part is found, in document order, which is the order
-/// the parser laid the nodes out in memory.
 struct CategoryParts
 {
     QDomNode pattern;
@@ -35,21 +33,17 @@ struct CategoryParts
 };
 
 /// Where `name` goes among the parts, or null for a child the category ignores.
-/// The lengths of the names tell them apart before any text is compared.
 QDomNode *partNamed(CategoryParts &parts, const QString &name)
 {
-    switch (name.size()) {
-    case 7:
-        return name == QLatin1String("pattern") ? &parts.pattern : nullptr;
-    case 8:
-        return name == QLatin1String("template") ? &parts.templateNode : nullptr;
-    case 4:
-        return name == QLatin1String("that") ? &parts.that : nullptr;
-    case 2:
-        return name == QLatin1String("id") ? &parts.id : nullptr;
-    default:
-        return nullptr;
-    }
+    if (name == QLatin1String("pattern"))
+        return &parts.pattern;
+    if (name == QLatin1String("template"))
+        return &parts.templateNode;
+    if (name == QLatin1String("that"))
+        return &parts.that;
+    if (name == QLatin1String("id"))
+        return &parts.id;
+    return nullptr;
 }
 
 /// The concatenated text when every child of `node` is text, which is what
@@ -68,25 +62,7 @@ QString plainText(const QDomNode &node)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
-/// QString::toInt, without its general number parsing for the usual few ASCII digits.
-int decimalValue(const QString &text)
-{
-    constexpr int MaxPlainDigits = 9; // cannot overflow an int
-    if (text.isEmpty() || text.size() > MaxPlainDigits)
-        return text.toInt();
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return text.toInt();
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
-
-/// The parts of `category`; `patternTextRead` is called with the pattern's plain text
-/// as soon as it is known, while the rest of the category is still to be read.
-template<typename PatternTextRead>
-CategoryParts categoryParts(const QDomNode &category, PatternTextRead patternTextRead)
+CategoryParts categoryParts(const QDomNode &category)
 {
     CategoryParts parts;
     for (QDomNode child = category.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -96,10 +72,9 @@ CategoryParts categoryParts(const QDomNode &category, PatternTextRead patternTex
         if (!slot || !slot->isNull())
             continue;
         *slot = child;
-        if (slot == &parts.pattern) {
+        if (slot == &parts.pattern)
             parts.patternText = plainText(child);
-            patternTextRead(parts.patternText);
-        } else if (slot == &parts.that)
+        else if (slot == &parts.that)
             parts.thatText = firstChildText(child);
         else if (slot == &parts.id)
             parts.idText = firstChildText(child);
@@ -111,22 +86,22 @@ qint32 categoryId(const CategoryParts &parts)
 {
     if (parts.id.isNull())
         return -1;
-    return decimalValue(parts.idText);
+    return parts.idText.toInt();
 }
 
 /// The normalised topic of the categories below `parent`; empty outside a "topic".
 QString topicOf(const QDomNode &parent)
 {
-    if (parent.nodeName() != QLatin1String("topic"))
+    if (parent.nodeName() != AimlConstants::TopicTag)
         return QString();
-    return parent.toElement().attribute(QStringLiteral("name"));
+    return parent.toElement().attribute(AimlConstants::NameAttribute);
 }
 
 } // namespace
 
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
-    QDomDocument document {QLatin1String(AimlConstants::DocumentTypeName)};
+    QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
     int line = 0;
     int column = 0;
@@ -156,7 +131,7 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     // Unlike loadAimlString, white space between elements stays in the document.
     QXmlInputSource source(&file);
     QXmlSimpleReader reader;
-    reader.setFeature(QLatin1String(AimlConstants::ReportWhitespaceFeature), true);
+    reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
     QDomDocument document;
     QString message;
     int line = 0;
@@ -206,19 +181,16 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
 
 void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
 {
-    const CategoryParts parts = categoryParts(category, [this](const QString &patternText) {
-        if (!patternText.isNull())
-            prefetchRootChild(patternText);
-    });
+    const CategoryParts parts = categoryParts(category);
     QString pattern = parts.patternText;
     if (pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         // Categories that a "srai" here evaluates belong to no request, so they must not
         // be refused as repeats in the next one.
         QList<int> ignoredIds;
+        Context context(ignoredIds);
         const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
-        pattern
-            = evaluateNode(parts.pattern, ignoredIds, QStringList(), QStringList(), QStringList());
+        pattern = evaluateNode(parts.pattern, context);
         m_visitedTemplates = visitedBefore;
     }
 
@@ -257,10 +229,10 @@ bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables
     if (!readXmlFile(fileName, document))
         return false;
     QMap<QString, QString> &target = botVariables ? m_botVariables : m_variables;
-    const QDomNodeList sets = document.documentElement().elementsByTagName(QStringLiteral("set"));
+    const QDomNodeList sets = document.documentElement().elementsByTagName(AimlConstants::SetTag);
     for (int i = 0; i < sets.size(); ++i) {
         const QDomElement set = sets.item(i).toElement();
-        target[set.attribute(QStringLiteral("name"))] = set.firstChild().nodeValue();
+        target[set.attribute(AimlConstants::NameAttribute)] = set.firstChild().nodeValue();
     }
     return true;
 }
@@ -271,14 +243,14 @@ bool AIMLParser::saveVariables(const QString &fileName)
     QDomElement root = document.createElement(QStringLiteral("vars"));
     document.appendChild(root);
     for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it) {
-        QDomElement set = document.createElement(QStringLiteral("set"));
-        set.setAttribute(QStringLiteral("name"), it.key());
+        QDomElement set = document.createElement(AimlConstants::SetTag);
+        set.setAttribute(AimlConstants::NameAttribute, it.key());
         set.appendChild(document.createTextNode(it.value()));
         root.appendChild(set);
     }
 
     // The backup is emptied first, so a target that cannot be read leaves it empty.
-    QFile backup(fileName + QLatin1String(AimlConstants::BackupSuffix));
+    QFile backup(fileName + AimlConstants::BackupSuffix);
     if (!backup.open(QIODevice::WriteOnly))
         return false;
     QFile file(fileName);

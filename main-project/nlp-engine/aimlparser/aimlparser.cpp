@@ -3,16 +3,12 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
 #include <QIODevice>
-#include <QTime>
-
-#include <cstdlib>
 
 namespace {
-
-const QString TopicVariable = QStringLiteral("topic");
 
 /// Splits at any of the sentence separators, dropping empty parts. Input sentences
 /// also end at a comma; stored answers do not.
@@ -48,8 +44,6 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 
 AIMLParser::AIMLParser(QIODevice *log) : m_sraiDepth(0), m_log(log)
 {
-    const QTime now = QTime::currentTime();
-    std::srand(unsigned(now.msec() + now.second() + now.minute()));
     m_log.setCodec("UTF-8");
 }
 
@@ -70,7 +64,7 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
                 + QString::number(AimlConstants::MaxSraiDepth)
                 + QLatin1String(" reached, not answering: ") + input + QLatin1Char('\n'));
             --m_sraiDepth;
-            return QLatin1String(AimlConstants::LoopDetected);
+            return AimlConstants::LoopDetected;
         }
         writeLog(indent() + QLatin1String("::SRAI: ") + input + QLatin1Char('\n'));
     } else {
@@ -79,8 +73,10 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
     }
 
     const QString substituted = applySubstitutions(input);
-    if (!isSrai)
+    if (!isSrai) {
         prependBounded(m_inputHistory, substituted);
+        m_lastCategoryTrace = CategoryTrace();
+    }
 
     bool failed = false;
     const QString answer = answerSentences(substituted, matchedIds, failed);
@@ -89,7 +85,7 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
             --m_sraiDepth;
         else
             m_visitedTemplates.clear();
-        return QLatin1String(AimlConstants::InternalError);
+        return AimlConstants::InternalError;
     }
 
     if (!isSrai) {
@@ -106,7 +102,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
     // changes the topic part-way.
-    QString topic = m_variables[TopicVariable];
+    QString topic = m_variables[AimlConstants::TopicVariable];
     normalizeString(topic);
     const QString that = currentThat();
 
@@ -115,25 +111,25 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
     for (int i = 0; i < sentences.size(); ++i) {
         if (i > 0)
             answer += QLatin1Char(' ');
-        const QString sentence = sentences.at(i).toLower();
-        const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QStringList thatCaptures;
-        QStringList topicCaptures;
-        Leaf *leaf = nullptr;
-        QStringList::const_iterator position = words.constBegin();
+        // Normalised as patterns are, so that an apostrophe, "&" or any other character
+        // that a pattern loses cannot keep an input from meeting its own pattern.
+        QString sentence = sentences.at(i);
+        normalizeString(sentence);
+        Context context(
+            matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         m_failedWildcards.clear();
-        if (!matchNode(&m_root, position, words, that, topic, thatCaptures, topicCaptures, leaf)) {
+        Leaf *leaf = matchNode(&m_root, 0, context);
+        if (!leaf) {
             failed = true;
             return QString();
         }
-        answer += answerCategory(leaf, sentence, matchedIds, thatCaptures, topicCaptures);
+        answer += answerCategory(leaf, sentence, context);
     }
     failed = false;
     return answer;
 }
 
-QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
-    const QStringList &thatCaptures, const QStringList &topicCaptures)
+QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context &context)
 {
     const QString path = patternPath(leaf);
     QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
@@ -143,15 +139,16 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, QList<in
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    QStringList starCaptures;
-    exactMatch(path, sentence, starCaptures);
+    AimlFlatMatch::match(path, sentence, context.starCaptures);
+    m_lastCategoryTrace.starCaptures = context.starCaptures;
+    m_lastCategoryTrace.randomChoice = -1;
+    m_lastCategoryTrace.sraiDepth = m_sraiDepth;
 
     if (m_visitedTemplates.contains(leaf))
-        return QLatin1String(AimlConstants::LoopDetected);
+        return AimlConstants::LoopDetected;
     m_visitedTemplates.insert(leaf);
-    matchedIds.append(leaf->m_id);
-    return evaluateNode(leaf->m_template, matchedIds, starCaptures, thatCaptures, topicCaptures)
-        .trimmed();
+    context.matchedIds.append(leaf->m_id);
+    return evaluateNode(leaf->m_template, context).trimmed();
 }
 
 void AIMLParser::rememberAnswer(const QString &answer)

@@ -7,7 +7,6 @@
 
 #include <QDomDocument>
 #include <QDomNode>
-#include <QLinkedList>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -61,55 +60,70 @@ public:
     /// Writes the whole graph to the log.
     void dumpGraph();
 
+    /// What the category evaluated last took from its input: the text of each
+    /// wildcard of its pattern, and the item its template's "random" chose (counted
+    /// from 0; -1 when it has none). Reset at the start of every top-level request.
+    struct CategoryTrace
+    {
+        QStringList starCaptures;
+        int randomChoice = -1;
+        int sraiDepth = 0;
+    };
+    const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
+    /// The current value of a user variable; empty when unset. Reading creates nothing.
+    QString variable(const QString &name) const { return m_variables.value(name); }
+
+    /// The words of `text` as patterns are stored and inputs are matched: every
+    /// character but letters, digits, "*", "_" and the space dropped, lower case,
+    /// split at spaces.
+    static QStringList normalizedWords(const QString &text);
+
 private:
-    friend class TestAimlParser;
+    /// The state of one sentence of a request, shared by its search through the graph
+    /// and the evaluation of the category found: the words, the that-sentence and topic
+    /// fixed for the whole request, the captures, and the identifiers of the evaluated
+    /// categories (appended to the caller's list).
+    struct Context
+    {
+        explicit Context(QList<int> &ids, const QString &thatSentence = QString(),
+            const QString &currentTopic = QString(), const QStringList &sentenceWords = {})
+            : matchedIds(ids), that(thatSentence), topic(currentTopic), words(sentenceWords)
+        { }
+
+        QList<int> &matchedIds;
+        QString that;
+        QString topic;
+        QStringList words;
+        QStringList starCaptures;
+        QStringList thatCaptures;
+        QStringList topicCaptures;
+    };
 
     // Pattern graph
-    void normalizeString(QString &text);
+    static void normalizeString(QString &text);
     void insertLeaf(const QString &pattern, Leaf *leaf);
-    // Starts loading the memory that inserting `pattern` will first look at, so that
-    // the rest of reading its category overlaps with the wait.
-    void prefetchRootChild(const QString &pattern);
-    QChar *wordBufferFor(const QString &pattern);
     Node *childForWord(Node *node, QStringView word);
-    bool matchNode(Node *node, QStringList::const_iterator &position, const QStringList &words,
-        const QString &that, const QString &topic, QStringList &thatCaptures,
-        QStringList &topicCaptures, Leaf *&leaf);
-    bool matchChildren(Node *node, const QStringList::const_iterator &position,
-        const QStringList &words, const QString &that, const QString &topic,
-        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
-    bool matchLeaves(Node *node, const QString &that, const QString &topic,
-        QStringList &thatCaptures, QStringList &topicCaptures, Leaf *&leaf);
-    bool exactMatch(const QString &pattern, const QString &input, QStringList &captures);
+    Leaf *matchNode(Node *node, int position, Context &context);
+    Leaf *matchChildren(Node *node, int position, Context &context);
+    Leaf *matchLeaves(Node *node, Context &context);
     QString patternPath(const Leaf *leaf);
     void dumpNode(const Node *node, int depth, QString &text);
 
     // Template evaluation
-    QString evaluateNode(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
-    QString evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
-        const QStringList &starCaptures, const QStringList &thatCaptures,
-        const QStringList &topicCaptures);
+    QString evaluateNode(const QDomNode &node, Context &context);
+    QString evaluateChildren(const QDomNode &node, Context &context);
+    QString evaluateRandom(const QDomNode &node, Context &context);
+    QString evaluateCondition(const QDomNode &node, Context &context);
+    QString evaluateEmptyElement(const QDomNode &node, Context &context);
     QString evaluateElementWithContent(const QDomNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
-    QLinkedList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
+    QList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
     void warnUnknownTag(const QString &name);
 
     // Response cycle
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
-    QString answerCategory(Leaf *leaf, const QString &sentence, QList<int> &matchedIds,
-        const QStringList &thatCaptures, const QStringList &topicCaptures);
+    QString answerCategory(Leaf *leaf, const QString &sentence, Context &context);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
     QString currentThat() const;
@@ -132,8 +146,6 @@ private:
     ObjectArena<Node> m_nodes;
     ObjectArena<Leaf> m_leaves;
     Node m_root;
-    // Holds one normalised pattern word at a time while a pattern is inserted.
-    QString m_wordBuffer;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
@@ -146,6 +158,7 @@ private:
     QList<QDomDocument> m_documents;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
+    CategoryTrace m_lastCategoryTrace;
 };
 
 #endif // QIV_AIMLPARSER_H

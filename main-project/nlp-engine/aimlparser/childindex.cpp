@@ -32,12 +32,6 @@ Node *ChildIndex::find(QStringView word) const
     }
 }
 
-void ChildIndex::prefetch(QStringView word) const
-{
-    if (m_size > 0)
-        __builtin_prefetch(&m_slots[slotFor(qHash(word))]);
-}
-
 void ChildIndex::insert(Node *child)
 {
     if (std::size_t(m_size + 1) * 2 > m_slots.size())

@@ -18,8 +18,6 @@ public:
 
     /// The child whose word is `word`, or null.
     Node *find(QStringView word) const;
-    /// Asks the processor to fetch the slot where find(`word`) starts.
-    void prefetch(QStringView word) const;
     /// Adds `child`, whose word is not in the index yet.
     void insert(Node *child);
 

@@ -25,18 +25,10 @@ Node *Node::child(QStringView word) const
     return nullptr;
 }
 
-void Node::prefetchChild(QStringView word) const
-{
-    if (m_literalCount > LinearSearchLimit)
-        m_childIndex->prefetch(word);
-}
-
 void Node::addChild(Node *child)
 {
     if (child->isWildcard()) {
-        Node *&slot = child->word().at(0) == QLatin1Char(AimlConstants::StarWord[0])
-            ? m_starChild
-            : m_underscoreChild;
+        Node *&slot = child->word().at(0) == AimlConstants::Star ? m_starChild : m_underscoreChild;
         Q_ASSERT(!slot);
         slot = child;
         return;

@@ -33,8 +33,6 @@ public:
 
     /// The literal child for `word`, or null.
     Node *child(QStringView word) const;
-    /// Asks the processor to fetch what child(`word`) will read first; only a hint.
-    void prefetchChild(QStringView word) const;
     /// The "_" and "*" children, or null.
     Node *underscoreChild() const { return m_underscoreChild; }
     Node *starChild() const { return m_starChild; }
@@ -67,7 +65,7 @@ private:
     Leaf *m_firstLeaf = nullptr;
     // Created once the node has more literal children than are worth scanning.
     std::unique_ptr<ChildIndex> m_childIndex;
-    // Points into the interpreter's word store (or a constant for wildcards).
+    // Points into the interpreter's word store, or at AimlConstants::Star or Underscore.
     const QChar *const m_wordData;
     const int m_wordSize;
     int m_literalCount = 0;

@@ -3,17 +3,17 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/flatmatch.h"
+#include "nlp-engine/randomint.h"
 
 #include <QDomElement>
 
-#include <cstdlib>
-
 namespace {
 
-const QString NameAttribute = QStringLiteral("name");
-const QString ValueAttribute = QStringLiteral("value");
-const QString IndexAttribute = QStringLiteral("index");
-const QString ListItemTag = QStringLiteral("li");
+using AimlConstants::ListItemTag;
+using AimlConstants::NameAttribute;
+constexpr QLatin1String ValueAttribute("value");
+constexpr QLatin1String IndexAttribute("index");
 
 /// Entry `index` (counted from 1, read as an unsigned decimal) of `list`; empty when
 /// the index is not a number or out of range.
@@ -38,26 +38,23 @@ bool hasAttribute(const QDomNode &node, const QString &name)
 
 } // namespace
 
-QString AIMLParser::evaluateNode(const QDomNode &node, QList<int> &matchedIds,
-    const QStringList &starCaptures, const QStringList &thatCaptures,
-    const QStringList &topicCaptures)
+QString AIMLParser::evaluateNode(const QDomNode &node, Context &context)
 {
     const QString name = node.nodeName();
     if (name == QLatin1String("random"))
-        return evaluateRandom(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        return evaluateRandom(node, context);
     if (name == QLatin1String("condition"))
-        return evaluateCondition(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        return evaluateCondition(node, context);
     if (node.isText())
         return node.toText().data();
 
-    const QString content
-        = evaluateChildren(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
-    if (name == QLatin1String("set")) {
+    const QString content = evaluateChildren(node, context);
+    if (name == AimlConstants::SetTag) {
         m_variables[attribute(node, NameAttribute)] = content.trimmed();
         return content;
     }
     if (name == QLatin1String("srai"))
-        return getResponse(content, matchedIds, true);
+        return getResponse(content, context.matchedIds, true);
     if (name == QLatin1String("think"))
         return QString();
     if (name == QLatin1String("system"))
@@ -71,36 +68,32 @@ QString AIMLParser::evaluateNode(const QDomNode &node, QList<int> &matchedIds,
     if (name == QLatin1String("lowercase"))
         return content.toLower();
     if (!node.hasChildNodes())
-        return evaluateEmptyElement(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        return evaluateEmptyElement(node, context);
     return evaluateElementWithContent(node, content);
 }
 
-QString AIMLParser::evaluateChildren(const QDomNode &node, QList<int> &matchedIds,
-    const QStringList &starCaptures, const QStringList &thatCaptures,
-    const QStringList &topicCaptures)
+QString AIMLParser::evaluateChildren(const QDomNode &node, Context &context)
 {
     QString content;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        content += evaluateNode(child, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        content += evaluateNode(child, context);
     return content;
 }
 
-QString AIMLParser::evaluateEmptyElement(const QDomNode &node, QList<int> &matchedIds,
-    const QStringList &starCaptures, const QStringList &thatCaptures,
-    const QStringList &topicCaptures)
+QString AIMLParser::evaluateEmptyElement(const QDomNode &node, Context &context)
 {
     const QString name = node.nodeName();
     const QString firstIndex = QStringLiteral("1");
     if (name == QLatin1String("star"))
-        return entryAt(starCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(context.starCaptures, attribute(node, IndexAttribute, firstIndex));
     if (name == QLatin1String("thatstar"))
-        return entryAt(thatCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(context.thatCaptures, attribute(node, IndexAttribute, firstIndex));
     if (name == QLatin1String("topicstar"))
-        return entryAt(topicCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(context.topicCaptures, attribute(node, IndexAttribute, firstIndex));
     if (name == QLatin1String("that"))
         return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
     if (name == QLatin1String("sr"))
-        return getResponse(starCaptures.value(0), matchedIds, true);
+        return getResponse(context.starCaptures.value(0), context.matchedIds, true);
     if (name == QLatin1String("br") || name == QLatin1String("html:br"))
         return QStringLiteral("\n");
     if (name == QLatin1String("get"))
@@ -109,7 +102,7 @@ QString AIMLParser::evaluateEmptyElement(const QDomNode &node, QList<int> &match
         return m_botVariables[attribute(node, NameAttribute)];
     if (name == QLatin1String("person") || name == QLatin1String("person2")
         || name == QLatin1String("gender"))
-        return starCaptures.value(0);
+        return context.starCaptures.value(0);
     if (name == QLatin1String("input"))
         return entryAt(m_inputHistory, attribute(node, IndexAttribute, firstIndex));
     if (name == ListItemTag)
@@ -146,31 +139,27 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     return sentences.at(sentence - 1);
 }
 
-QString AIMLParser::evaluateRandom(const QDomNode &node, QList<int> &matchedIds,
-    const QStringList &starCaptures, const QStringList &thatCaptures,
-    const QStringList &topicCaptures)
+QString AIMLParser::evaluateRandom(const QDomNode &node, Context &context)
 {
-    const QLinkedList<QDomNode> items = childElementsByName(node, ListItemTag);
+    const QList<QDomNode> items = childElementsByName(node, ListItemTag);
     if (items.isEmpty())
         return QString();
     // Only the chosen item is evaluated, so the others' side effects never happen.
-    int chosen = std::rand() % items.size();
-    auto item = items.constBegin();
-    while (chosen-- > 0)
-        ++item;
-    return evaluateNode(*item, matchedIds, starCaptures, thatCaptures, topicCaptures);
+    const int chosen = randomInt(0, int(items.size()) - 1);
+    // Only the template's own choice is traced, not one made in a recursive request.
+    if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
+        m_lastCategoryTrace.randomChoice = chosen;
+    return evaluateNode(items.at(chosen), context);
 }
 
-QString AIMLParser::evaluateCondition(const QDomNode &node, QList<int> &matchedIds,
-    const QStringList &starCaptures, const QStringList &thatCaptures,
-    const QStringList &topicCaptures)
+QString AIMLParser::evaluateCondition(const QDomNode &node, Context &context)
 {
     const bool named = hasAttribute(node, NameAttribute);
     if (named && hasAttribute(node, ValueAttribute)) {
         // Block form: the whole content, text included, when the variable matches.
         if (!variableMatches(attribute(node, NameAttribute), attribute(node, ValueAttribute)))
             return QString();
-        return evaluateChildren(node, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        return evaluateChildren(node, context);
     }
 
     // List forms: the first "li" that is a default or whose value matches wins. The
@@ -182,7 +171,7 @@ QString AIMLParser::evaluateCondition(const QDomNode &node, QList<int> &matchedI
             if (!variableMatches(variable, attribute(item, ValueAttribute)))
                 continue;
         }
-        return evaluateNode(item, matchedIds, starCaptures, thatCaptures, topicCaptures);
+        return evaluateNode(item, context);
     }
     return QString();
 }
@@ -190,12 +179,12 @@ QString AIMLParser::evaluateCondition(const QDomNode &node, QList<int> &matchedI
 bool AIMLParser::variableMatches(const QString &name, const QString &value)
 {
     QStringList scratch;
-    return exactMatch(value.toUpper(), m_variables[name].toUpper(), scratch);
+    return AimlFlatMatch::match(value.toUpper(), m_variables[name].toUpper(), scratch);
 }
 
-QLinkedList<QDomNode> AIMLParser::childElementsByName(const QDomNode &node, const QString &name)
+QList<QDomNode> AIMLParser::childElementsByName(const QDomNode &node, const QString &name)
 {
-    QLinkedList<QDomNode> elements;
+    QList<QDomNode> elements;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isElement() && child.nodeName() == name)
             elements.append(child);

@@ -39,7 +39,7 @@ QStringList ExactMatchEngine::getAllResponses(const QString &input, MatchList &m
         for (int j = 0; j < inputs.count(); ++j) {
             if (!equalIgnoringCase(inputs.at(j), input))
                 continue;
-            responses.append(outputs.at(randomInt(0, outputs.count() - 1)));
+            responses.append(randomElement(outputs));
             matches.append(qMakePair(rule.id(), j));
         }
     }

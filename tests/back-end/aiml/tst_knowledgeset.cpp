@@ -96,10 +96,10 @@ void TestKnowledgeSet::answersBehindTheRules()
     QVERIFY(loadKnowledge(*app, {KnowledgeFolder}));
 
     CoreApp::MatchList matches;
-    QString knowledgePattern = QStringLiteral("stale");
-    const QString response = app->getResponse(input, matches, &knowledgePattern);
+    CoreApp::Explanation explanation;
+    const QString response = app->getResponse(input, matches, explanation);
     QCOMPARE(matches.size(), ruleAnswered ? 1 : 0);
-    QCOMPARE(knowledgePattern, pattern);
+    QCOMPARE(explanation.knowledgePattern, pattern);
     if (answer.isEmpty()) {
         const Rule *evasives = app->rootRule()->children().last();
         QVERIFY(evasives->output().contains(response));
@@ -129,16 +129,18 @@ void TestKnowledgeSet::teachingKeepsTheKnowledgeSet()
     app->refreshNlpEngine();
     CoreApp::MatchList matches;
     QCOMPARE(app->getResponse(QStringLiteral("what is your name"), matches), QStringLiteral("Ebrimo"));
-    QString pattern;
-    QCOMPARE(app->getResponse(QStringLiteral("who are you"), matches, &pattern),
+    CoreApp::Explanation explanation;
+    QCOMPARE(app->getResponse(QStringLiteral("who are you"), matches, explanation),
         QStringLiteral("My name is ."));
-    QCOMPARE(pattern, QStringLiteral("WHO ARE YOU"));
+    QCOMPARE(explanation.knowledgePattern, QStringLiteral("WHO ARE YOU"));
     QCOMPARE(app->knowledgeSet(), loaded);
     QCOMPARE(reloaded.count(), 0);
 
     QVERIFY(loadKnowledge(*app, {}));
     QCOMPARE(app->knowledgeSet()->categoryCount(), 0);
-    QVERIFY(app->getResponse(QStringLiteral("who are you"), matches, &pattern) != QStringLiteral("My name is ."));
+    QVERIFY(app->getResponse(QStringLiteral("who are you"), matches, explanation)
+        != QStringLiteral("My name is ."));
+    QVERIFY(explanation.knowledgePattern.isNull());
 }
 
 void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()

@@ -8,6 +8,41 @@
 #include <QtTest>
 
 using Qiv::BE::CoreApp;
+using Qiv::BE::Rule;
+using Qiv::Nlp::RuleFinding;
+
+namespace {
+
+/// A facade on the AIML engine whose tree holds one category of the given rules, written
+/// "input | variant => output | output", and the built-in evasive replies.
+class ShopFacade
+{
+public:
+    explicit ShopFacade(const QStringList &rules)
+        : app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer))
+    {
+        app.load(QStringLiteral("no-such-rules.dat"));
+        Rule *root = app.rootRule();
+        root->removeChildren(0, root->childCount() - 1);
+        root->insertChildren(0, 1);
+        Rule *category = root->child(0);
+        category->setType(Rule::ContainerRule);
+        category->setName(QStringLiteral("Shop"));
+        for (const QString &text : rules) {
+            const QStringList sides = text.split(QStringLiteral(" => "));
+            category->appendChild(new Rule(QString(), sides.value(0).split(QStringLiteral(" | ")),
+                sides.value(1).split(QStringLiteral(" | "), Qt::SkipEmptyParts)));
+        }
+        app.refreshNlpEngine();
+    }
+
+    const Rule *rule(int row) const { return app.rootRule()->child(0)->child(row); }
+    const Rule *evasives() const { return app.rootRule()->child(1); }
+
+    CoreApp app;
+};
+
+} // namespace
 
 class TestCoreAppEngine : public QObject
 {
@@ -17,6 +52,9 @@ private slots:
     void initTestCase();
     void builtInRulesAnswerThroughTheAimlEngine_data();
     void builtInRulesAnswerThroughTheAimlEngine();
+    void explainsAnswers_data();
+    void explainsAnswers();
+    void findingsNameRulesOfTheTree();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -59,6 +97,90 @@ void TestCoreAppEngine::builtInRulesAnswerThroughTheAimlEngine()
     QVERIFY(matches.first().first);
     QCOMPARE(matches.first().first->output(), QStringList {ruleOutput});
     QCOMPARE(matches.first().second, inputIndex);
+}
+
+void TestCoreAppEngine::explainsAnswers_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("inputIndex");
+    QTest::addColumn<QStringList>("captures");
+    QTest::addColumn<QString>("variables");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QList<int>>("closestRules");
+
+    QTest::newRow("matched variant") << QStringLiteral("Buenas!") << 0 << 1 << QStringList()
+                                     << QString() << QStringLiteral("Hola!") << QList<int>();
+    QTest::newRow("wildcard and variable")
+        << QStringLiteral("me llamo Ana Maria") << 1 << 0
+        << QStringList {QStringLiteral("ana maria")} << QStringLiteral("name=ana maria")
+        << QStringLiteral("Hola [name]") << QList<int>();
+    QTest::newRow("plain wildcard") << QStringLiteral("cuanto cuesta el te verde") << 2 << 0
+                                    << QStringList {QStringLiteral("el te verde")} << QString()
+                                    << QStringLiteral("Depende") << QList<int>();
+    QTest::newRow("evasive answer names the closest rules")
+        << QStringLiteral("quiero saber cuanto cuesta el precio del cafe") << -1 << -1
+        << QStringList() << QString() << QString() << QList<int> {2, 4, 3};
+    QTest::newRow("evasive answer with no rule close")
+        << QStringLiteral("xyz") << -1 << -1 << QStringList() << QString() << QString()
+        << QList<int>();
+}
+
+void TestCoreAppEngine::explainsAnswers()
+{
+    QFETCH(QString, input);
+    QFETCH(int, rule);
+    QFETCH(int, inputIndex);
+    QFETCH(QStringList, captures);
+    QFETCH(QString, variables);
+    QFETCH(QString, reply);
+    QFETCH(QList<int>, closestRules);
+
+    ShopFacade shop({QStringLiteral("hola | buenas => Hola!"),
+        QStringLiteral("me llamo [name] => Hola [name] | Que tal [name]"),
+        QStringLiteral("cuanto cuesta * => Depende"), QStringLiteral("cafe con leche => Si"),
+        QStringLiteral("cual es el precio => Barato | Caro")});
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    const QString answer = shop.app.getResponse(input, matches, explanation);
+
+    QCOMPARE(explanation.rule, rule < 0 ? nullptr : shop.rule(rule));
+    QCOMPARE(explanation.inputIndex, inputIndex);
+    // Compared without case: whether captures keep the writer's letters is not this test's.
+    QCOMPARE(captures.join(QLatin1Char('|')).toLower(),
+        explanation.captures.join(QLatin1Char('|')).toLower());
+    QStringList values;
+    for (const auto &variable : explanation.variables)
+        values.append(variable.first + QLatin1Char('=') + variable.second.toLower());
+    QCOMPARE(values.join(QLatin1Char(' ')), variables);
+    const QStringList replies = rule < 0 ? shop.evasives()->output() : shop.rule(rule)->output();
+    QVERIFY(explanation.replyIndex >= 0 && explanation.replyIndex < replies.size());
+    if (!reply.isEmpty() && replies.size() == 1)
+        QCOMPARE(replies.at(explanation.replyIndex), reply);
+    if (rule < 0)
+        QCOMPARE(answer, replies.at(explanation.replyIndex));
+    QList<const Rule *> closest;
+    for (int row : closestRules)
+        closest.append(shop.rule(row));
+    QCOMPARE(explanation.closestRules, closest);
+}
+
+void TestCoreAppEngine::findingsNameRulesOfTheTree()
+{
+    ShopFacade shop({QStringLiteral("hola => a"), QStringLiteral("chau => b"),
+        QStringLiteral("Hola! => c"), QStringLiteral("quiero [n] de [p] => d")});
+
+    const QList<CoreApp::Finding> findings = shop.app.checkRules();
+    QCOMPARE(findings.size(), 2);
+    QCOMPARE(findings.at(0).rule, shop.rule(0));
+    QCOMPARE(findings.at(0).kind, RuleFinding::DuplicateInput);
+    QCOMPARE(findings.at(0).otherRule, shop.rule(2));
+    QCOMPARE(findings.at(1).rule, shop.rule(3));
+    QCOMPARE(findings.at(1).reason, RuleFinding::TwoVariables);
+
+    // A rule removed since the last teaching is named by no finding.
+    shop.app.rootRule()->child(0)->removeChildren(3, 1);
+    QCOMPARE(shop.app.checkRules().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCoreAppEngine)

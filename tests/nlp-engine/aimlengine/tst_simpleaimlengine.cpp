@@ -41,7 +41,8 @@ private slots:
     void teachingLeavesOutRulesThatCannotBeConverted();
     void convertedRulesAnswerWithVariables();
     void ruleWithLoneAmpersandKeepsItsVariable();
-    void keywordsFollowTheInstalledTranslation();
+    void keywordsOfBothLanguagesInAnyCase_data();
+    void keywordsOfBothLanguagesInAnyCase();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -248,28 +249,51 @@ void TestSimpleAimlEngine::ruleWithLoneAmpersandKeepsItsVariable()
         QStringLiteral("Tom & Jerry like cheese too"));
 }
 
-void TestSimpleAimlEngine::keywordsFollowTheInstalledTranslation()
+void TestSimpleAimlEngine::keywordsOfBothLanguagesInAnyCase_data()
 {
+    QTest::addColumn<bool>("spanishInstalled");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("expected");
+
+    const QString twoBranches
+        = QStringLiteral("<condition><li name=\"x\" value=\"1\">a</li><li>b</li></condition>");
+    const QString oneBranch
+        = QStringLiteral("<condition><li name=\"x\" value=\"1\">a</li></condition>");
+    for (const bool spanish : {false, true}) {
+        const char *language = spanish ? "with Spanish" : "without translation";
+        QTest::addRow("%s: English", language)
+            << spanish << QStringLiteral("{if [x] = 1} a {else} b") << twoBranches;
+        QTest::addRow("%s: Spanish", language)
+            << spanish << QStringLiteral("{si [x] = 1} a {de lo contrario} b") << twoBranches;
+        QTest::addRow("%s: upper case", language)
+            << spanish << QStringLiteral("{SI [x] = 1} a {DE LO CONTRARIO} b") << twoBranches;
+        QTest::addRow("%s: mixed languages and case", language)
+            << spanish << QStringLiteral("{If [x] = 1} a {De lo contrario} b") << twoBranches;
+        QTest::addRow("%s: blanks in the keyword", language)
+            << spanish << QStringLiteral("{ si [x]=1}a{ de  lo contrario }b") << twoBranches;
+        QTest::addRow("%s: one branch", language)
+            << spanish << QStringLiteral("{Si [x] = 1} a") << oneBranch;
+        QTest::addRow("%s: keyword inside a word", language)
+            << spanish << QStringLiteral("{sin [x] = 1} a")
+            << QStringLiteral("{sin <get name=\"x\" /> = 1} a");
+    }
+}
+
+void TestSimpleAimlEngine::keywordsOfBothLanguagesInAnyCase()
+{
+    QFETCH(bool, spanishInstalled);
+    QFETCH(QString, output);
+    QFETCH(QString, expected);
+
     QTranslator spanish;
     QVERIFY(spanish.load(QStringLiteral(ENGINES_SPANISH_CATALOGUE)));
-    QVERIFY(QCoreApplication::installTranslator(&spanish));
+    if (spanishInstalled)
+        QVERIFY(QCoreApplication::installTranslator(&spanish));
     SimpleAimlEngine engine;
     QCoreApplication::removeTranslator(&spanish);
 
-    const Rule converted = engine.convertRule(Rule(0, {QStringLiteral("q")},
-        {QStringLiteral("{si [x] = 1} uno {de lo contrario} otro"),
-            QStringLiteral("{SI [x] = 1} uno"), QStringLiteral("{if [x] = 1} one {else} other")}));
-    QCOMPARE(converted.output(),
-        (QStringList {QStringLiteral("<condition><li name=\"x\" value=\"1\">uno</li>"
-                                     "<li>otro</li></condition>"),
-            QStringLiteral("<condition><li name=\"x\" value=\"1\">uno</li></condition>"),
-            QStringLiteral("{if <get name=\"x\" /> = 1} one {else} other")}));
-
-    // Keywords are fixed when the engine is built, not looked up again later.
-    const Rule english = SimpleAimlEngine().convertRule(
-        Rule(0, {QStringLiteral("q")}, {QStringLiteral("{if [x] = 1} one")}));
-    QCOMPARE(english.output().first(),
-        QStringLiteral("<condition><li name=\"x\" value=\"1\">one</li></condition>"));
+    QCOMPARE(engine.convertRule(Rule(0, {QStringLiteral("q")}, {output})).output(),
+        QStringList {expected});
 }
 
 QTEST_GUILESS_MAIN(TestSimpleAimlEngine)

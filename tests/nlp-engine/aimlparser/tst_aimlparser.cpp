@@ -1,6 +1,6 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
-#include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/flatmatch.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -89,8 +89,8 @@ class TestAimlParser : public QObject
 private slots:
     void matchingPriorityAndWildcards_data();
     void matchingPriorityAndWildcards();
-    void exactMatchIsFlat_data();
-    void exactMatchIsFlat();
+    void flatMatchDoesNotBacktrack_data();
+    void flatMatchDoesNotBacktrack();
     void graphKeepsChildAndLeafOrder();
     void thatAndTopic_data();
     void thatAndTopic();
@@ -169,9 +169,14 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
     const QString whatsUp = category("WHAT'S UP", "up");
     QTest::newRow("apostrophe dropped from pattern") << whatsUp << "whats up"
                                                      << "up";
-    QTest::newRow("apostrophe kept in input") << whatsUp << "what's up" << InternalError;
-    QTest::newRow("input only lower-cased") << whatsUp << "WHATS UP"
-                                            << "up";
+    QTest::newRow("input normalised like the pattern") << whatsUp << "What's UP"
+                                                       << "up";
+    QTest::newRow("symbol-only input word dropped")
+        << category("ROCK AND ROLL", "music") << "rock & and < roll"
+        << "music";
+    QTest::newRow("capture of a normalised input")
+        << category("I AM *", "[<star/>]") << "i am o'neil -- jr"
+        << "[oneil jr]";
 
     QTest::newRow("star capture stops at first equal word") << category("* B", "[<star/>]") << "b b"
                                                             << "[]";
@@ -212,7 +217,7 @@ void TestAimlParser::matchingPriorityAndWildcards()
     QCOMPARE(logged.parser.getResponse(input, false), answer);
 }
 
-void TestAimlParser::exactMatchIsFlat_data()
+void TestAimlParser::flatMatchDoesNotBacktrack_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("input");
@@ -241,16 +246,15 @@ void TestAimlParser::exactMatchIsFlat_data()
                                     << "a" << false << QStringList();
 }
 
-void TestAimlParser::exactMatchIsFlat()
+void TestAimlParser::flatMatchDoesNotBacktrack()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, input);
     QFETCH(bool, matches);
     QFETCH(QStringList, captures);
 
-    LoggedParser logged;
     QStringList found {"kept"};
-    QCOMPARE(logged.parser.exactMatch(pattern, input, found), matches);
+    QCOMPARE(AimlFlatMatch::match(pattern, input, found), matches);
     QCOMPARE(found, QStringList {"kept"} + captures);
 }
 
@@ -481,12 +485,13 @@ void TestAimlParser::randomEvaluatesOnlyTheChosenItem()
     QString items;
     for (const QString &name : QStringList {"a", "b", "c"})
         items += QString("<li><think><set name=\"picked\">%1</set></think>%1</li>").arg(name);
-    QVERIFY(logged.parser.loadAimlString(aiml(category("R", "<random>" + items + "</random>"))));
+    QVERIFY(logged.parser.loadAimlString(aiml(category("R", "<random>" + items + "</random>")
+        + category("PICKED", "<get name=\"picked\"/>"))));
 
     QSet<QString> seen;
     for (int i = 0; i < 300; ++i) {
         const QString answer = logged.parser.getResponse("r", false);
-        QCOMPARE(logged.parser.m_variables.value("picked"), answer);
+        QCOMPARE(logged.parser.getResponse("picked", false), answer);
         seen.insert(answer);
     }
     QCOMPARE(seen, QSet<QString>({"a", "b", "c"}));
@@ -561,8 +566,12 @@ void TestAimlParser::loopDetection()
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
     QCOMPARE(converse(logged.parser, inputs), answers);
-    QCOMPARE(logged.parser.m_sraiDepth, 0);
-    QVERIFY(logged.parser.m_visitedTemplates.isEmpty());
+    // Nothing of the requests lingers: the first one answers again as before, logged
+    // at the top level.
+    logged.clearLog();
+    QCOMPARE(logged.parser.getResponse(inputs.first(), false), answers.first());
+    QVERIFY2(logged.log().startsWith("\n::User Input: " + inputs.first() + "\n"),
+        qPrintable(logged.log()));
 }
 
 void TestAimlParser::recursionDepthIsCapped_data()
@@ -597,8 +606,9 @@ void TestAimlParser::recursionDepthIsCapped()
     QCOMPARE(ids.first(), 0);
     QCOMPARE(ids.last(), reportedIds - 1);
     QCOMPARE(logged.log().count("depth limit"), answer == Loop ? 1 : 0);
-    QCOMPARE(logged.parser.m_sraiDepth, 0);
+    logged.clearLog();
     QCOMPARE(logged.parser.getResponse("step 0", false), answer);
+    QVERIFY(logged.log().startsWith("\n::User Input: step 0\n"));
 }
 
 void TestAimlParser::identifiersInEvaluationOrder_data()
@@ -647,8 +657,6 @@ void TestAimlParser::historiesKeepFiftyEntries()
         logged.parser.getResponse(QString("say a%1").arg(i), false);
     // Entry 1 of the input history is the current input, so "say a1" has dropped out.
     QCOMPARE(logged.parser.getResponse("recall", false), QString("say a2||a1|"));
-    QCOMPARE(logged.parser.m_inputHistory.size(), 50);
-    QCOMPARE(logged.parser.m_thatHistory.size(), 50);
 }
 
 void TestAimlParser::learnAddsCategoriesAtOnce()
@@ -810,11 +818,13 @@ void TestAimlParser::variablesFiles()
     const QString broken = dir.filePath("broken.xml");
     QVERIFY(writeFile(broken, "<vars><set name=\"x\">1</vars>"));
     LoggedParser failing;
+    QVERIFY(failing.parser.loadAimlString(categories));
+    failing.clearLog();
     QVERIFY(!failing.parser.loadVariables(broken, false));
     QVERIFY(!failing.parser.loadSubstitutions(broken));
     QCOMPARE(
         failing.log(), QString("Error while parsing %1\nError while parsing %1\n").arg(broken));
-    QVERIFY(failing.parser.m_variables.isEmpty());
+    QCOMPARE(failing.parser.getResponse("g", false), QString("||"));
 }
 
 void TestAimlParser::saveVariablesKeepsBackup()
@@ -839,8 +849,10 @@ void TestAimlParser::saveVariablesKeepsBackup()
                    " <set name=\"b\">x&lt;y</set>\n</vars>\n"));
 
     LoggedParser reader;
+    QVERIFY(
+        reader.parser.loadAimlString(aiml(category("G", "<get name=\"a\"/>|<get name=\"b\"/>"))));
     QVERIFY(reader.parser.loadVariables(fileName, false));
-    QCOMPARE(reader.parser.m_variables, logged.parser.m_variables);
+    QCOMPARE(reader.parser.getResponse("g", false), QString("1|x<y"));
 }
 
 void TestAimlParser::substitutions_data()

@@ -348,4 +348,63 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
         <translation>Si</translation>
     </message>
 </context>
+<context>
+    <name>RuleChecker</name>
+    <message>
+        <source>The rule has no input, so nothing can match it.</source>
+        <translation>La regla no tiene entrada, así que nada puede coincidir con ella.</translation>
+    </message>
+    <message>
+        <source>In the input %1, [%2] is not a variable: a variable name may only hold letters without accents and &quot;_&quot;. The input only matches someone writing that word.</source>
+        <translation>En la entrada %1, [%2] no es una variable: el nombre de una variable solo puede tener letras sin acentos y &quot;_&quot;. La entrada solo coincide si alguien escribe esa palabra.</translation>
+    </message>
+    <message>
+        <source>The input %1 has two variables, but an input may capture only one; the rule is never taught.</source>
+        <translation>La entrada %1 tiene dos variables, pero una entrada solo puede capturar una; la regla nunca se enseña.</translation>
+    </message>
+    <message>
+        <source>The input %1 captures [%2], but another input of the rule captures [%3]; a rule may capture only one variable, so it is never taught.</source>
+        <translation>La entrada %1 captura [%2], pero otra entrada de la regla captura [%3]; una regla solo puede capturar una variable, así que nunca se enseña.</translation>
+    </message>
+    <message>
+        <source>The input %1 has no letters or digits; punctuation and symbols are ignored when matching, so nothing can match it.</source>
+        <translation>La entrada %1 no tiene letras ni números; al comparar se ignoran la puntuación y los símbolos, así que nada puede coincidir con ella.</translation>
+    </message>
+    <message>
+        <source>The rule has no reply: when it matches, the chatbot answers nothing.</source>
+        <translation>La regla no tiene respuesta: cuando coincide, el chatbot no contesta nada.</translation>
+    </message>
+    <message>
+        <source>The reply %1 uses [%2], but no rule captures it, so it is always empty.</source>
+        <translation>La respuesta %1 usa [%2], pero ninguna regla la captura, así que siempre está vacía.</translation>
+    </message>
+    <message>
+        <source>The reply %1 uses [%2], which no input of this rule captures; it holds what the rule %3 captured last, or nothing.</source>
+        <translation>La respuesta %1 usa [%2], que ninguna entrada de esta regla captura; tiene lo último que capturó la regla %3, o nada.</translation>
+    </message>
+    <message>
+        <source>The reply %1 opens a condition that cannot be read, so it is sent as written. Write it as {%2 [name] = value} text {%3} other text.</source>
+        <translation>La respuesta %1 abre una condición que no se puede leer, así que se envía tal cual. Escríbala así: {%2 [nombre] = valor} texto {%3} otro texto.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, the text before the condition is never said: the condition takes the place of the whole reply.</source>
+        <translation>En la respuesta %1, el texto anterior a la condición nunca se dice: la condición reemplaza a toda la respuesta.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, the text from %2 on is never said: only the first condition of a reply is used, and {%3} needs a text after it.</source>
+        <translation>En la respuesta %1, el texto desde %2 nunca se dice: solo se usa la primera condición de una respuesta, y {%3} necesita un texto después.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, [%2] always holds at least one word here, so the text after {%3} is never said.</source>
+        <translation>En la respuesta %1, [%2] siempre tiene al menos una palabra aquí, así que el texto después de {%3} nunca se dice.</translation>
+    </message>
+    <message>
+        <source>In the reply %1, [%2] is never empty here, so the text for an empty value is never said.</source>
+        <translation>En la respuesta %1, [%2] nunca está vacía aquí, así que el texto para un valor vacío nunca se dice.</translation>
+    </message>
+    <message>
+        <source>The input %1 is also an input of the rule %2, which is the one that answers it; this rule never does.</source>
+        <translation>La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta regla nunca lo hace.</translation>
+    </message>
+</context>
 </TS>

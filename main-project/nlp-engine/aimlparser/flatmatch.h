@@ -1,0 +1,19 @@
+#ifndef QIV_FLATMATCH_H
+#define QIV_FLATMATCH_H
+
+#include <QString>
+#include <QStringList>
+
+namespace AimlFlatMatch {
+
+/// Matches the words of `input` against the words of `pattern`, where "*" and "_"
+/// stand for one or more words, and appends the words each wildcard took to
+/// `captures` (also those found before a failure). Case-sensitive. Deliberately
+/// without backtracking: a wildcard followed by a literal stops at the first later
+/// occurrence of that literal. Used for "that", "topic", the conditions' values and
+/// the star captures of a matched pattern.
+bool match(const QString &pattern, const QString &input, QStringList &captures);
+
+} // namespace AimlFlatMatch
+
+#endif // QIV_FLATMATCH_H
