@@ -1,7 +1,11 @@
 #include "front-end/mainwindow.h"
 
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "back-end/botproperties.h"
+#include "back-end/knowledgesetloader.h"
+#include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -11,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -40,6 +45,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
     setupInitialState();
+    setupBotAndKnowledgeSet();
     loadRules();
     connectSignals();
     installEventFilters();
@@ -146,6 +152,18 @@ void MainWindow::connectSignals()
     connect(
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+
+    connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
+    connect(ui->actionExportAiml, &QAction::triggered, this, &MainWindow::onExportAimlTriggered);
+    connect(ui->actionAddKnowledgeFiles, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFilesTriggered);
+    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFolderTriggered);
+    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, this,
+        &MainWindow::onRemoveKnowledgeSetTriggered);
+    connect(
+        ui->actionBotProperties, &QAction::triggered, this, &MainWindow::onBotPropertiesTriggered);
+    connect(coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::onKnowledgeSetLoaded);
 }
 
 void MainWindow::installEventFilters()
@@ -177,6 +195,10 @@ void MainWindow::setUiMode(UiMode mode)
         ui->chatbotRepliesLabel->setText(tr("If chatbot does not understand, it replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
+    case ViewAimlCategoryUiMode:
+        setRuleEditorsUiMode(false, true, true, false);
+        ui->chatbotRepliesLabel->setText(tr("AIML category, taught as written:"));
+        break;
     case ChatDisconnectedUiMode:
         setChatUiMode(true, tr("Connect"), false, tr("Disconnected"), QString());
         break;
@@ -196,6 +218,10 @@ void MainWindow::setUiMode(UiMode mode)
 void MainWindow::setRuleEditorsUiMode(
     bool nameShown, bool inputShown, bool outputShown, bool buttonsShown)
 {
+    // Only the shown AIML category has editors without buttons, and it is read-only.
+    const bool readOnly = (inputShown || outputShown) && !buttonsShown;
+    ui->ruleInputWidget->setReadOnly(readOnly);
+    ui->ruleOutputWidget->setReadOnly(readOnly);
     ui->categoryNameLabel->setVisible(nameShown);
     ui->categoryNameTextEdit->setVisible(nameShown);
     ui->ruleInputWidget->setVisible(inputShown);
@@ -312,6 +338,12 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->ruleInputWidget->clear();
         ui->ruleOutputWidget->clear();
         break;
+    case BE::Rule::AimlCategoryRule:
+        setUiMode(ViewAimlCategoryUiMode);
+        ui->categoryNameTextEdit->clear();
+        ui->ruleInputWidget->setInputList(rule->input());
+        ui->ruleOutputWidget->setPlainText(rule->output().value(0));
+        break;
     }
 }
 
@@ -375,6 +407,9 @@ void MainWindow::teachRule(BE::Rule *rule)
         rule->setInput(ui->ruleInputWidget->inputList());
         rule->setOutput(ui->ruleOutputWidget->outputList());
         break;
+    case BE::Rule::AimlCategoryRule:
+        // Shown read-only: there is nothing to write back.
+        break;
     }
     finishEditing();
     coreApp->refreshNlpEngine();
@@ -399,6 +434,8 @@ void MainWindow::undoRule(BE::Rule *rule)
         ui->ruleInputWidget->setInputList(backup.input());
         ui->ruleOutputWidget->setOutputList(backup.output());
         ruleTreeModel->setData(index, backup.input().value(0), Qt::EditRole);
+        break;
+    case BE::Rule::AimlCategoryRule:
         break;
     }
     finishEditing();
@@ -496,6 +533,7 @@ void MainWindow::onAddRuleButtonClicked()
             QMessageBox::Ok);
         return;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         category = ruleTreeModel->itemFromIndex(index.parent());
         ui->categoriesTree->expand(index.parent());
         break;
@@ -539,6 +577,7 @@ void MainWindow::onRemoveButtonClicked()
                 .arg(text));
         break;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         askAndRemove(index, tr("Remove rule"),
             tr("Are you sure you want to remove the rule '%0'?").arg(text));
         break;
@@ -612,8 +651,13 @@ void MainWindow::onTestInputTextEntered()
     }
     const QString text = ui->testInputText->text();
     BE::CoreApp::MatchList matches;
-    const QString response = coreApp->getResponse(text, matches);
+    BE::CoreApp::Explanation explanation;
+    const QString response = coreApp->getResponse(text, matches, explanation);
     ui->testConversationText->addConversation(text, response);
+    if (!explanation.knowledgePattern.isNull()) {
+        ui->testConversationText->addNote(
+            tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
+    }
     ui->testInputText->clear();
     ui->clearTestConversationButton->setEnabled(true);
     highlightMatch(matches);
@@ -641,6 +685,135 @@ void MainWindow::clearHighlights()
 {
     ui->ruleInputWidget->clearHighlight();
     ui->ruleOutputWidget->clearHighlight();
+}
+
+// AIML files
+
+void MainWindow::setupBotAndKnowledgeSet()
+{
+    coreApp->setBotProperties(BE::BotProperties::load());
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
+}
+
+void MainWindow::onImportAimlTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Import AIML"), QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (files.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    const int categoriesBefore = coreApp->rootRule() ? coreApp->rootRule()->childCount() : 0;
+    QString error;
+    if (!coreApp->importAiml(files, &error)) {
+        QMessageBox::critical(this, tr("Import AIML"),
+            tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+        return;
+    }
+    ruleTreeModel->resetAfterTreeChange();
+    ruleEdited = false;
+    // The new categories stand where the evasive replies stood.
+    selectRule(coreApp->rootRule()->child(qMax(0, categoriesBefore - 1)));
+}
+
+void MainWindow::onExportAimlTriggered()
+{
+    const QString file = QFileDialog::getSaveFileName(
+        this, tr("Export as AIML"), QStringLiteral("chatbot.aiml"), tr("AIML files (*.aiml)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    QStringList skipped;
+    if (!coreApp->exportAiml(file, &skipped)) {
+        QMessageBox::critical(this, tr("Export as AIML"),
+            tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
+        return;
+    }
+    if (!skipped.isEmpty()) {
+        QMessageBox::warning(this, tr("Export as AIML"),
+            tr("These rules were left out because their variables or conditions are not "
+               "written correctly:\n%1")
+                .arg(skipped.join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onAddKnowledgeFilesTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add AIML files"),
+        QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (!files.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() + files);
+    }
+}
+
+void MainWindow::onAddKnowledgeFolderTriggered()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add an AIML folder"));
+    if (!folder.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() << folder);
+    }
+}
+
+void MainWindow::onRemoveKnowledgeSetTriggered()
+{
+    loadKnowledgeSet(QStringList());
+}
+
+void MainWindow::loadKnowledgeSet(const QStringList &paths)
+{
+    QStringList unique = paths;
+    unique.removeDuplicates();
+    BE::KnowledgeSetLoader::savePaths(unique);
+    coreApp->loadKnowledgeSet(unique);
+    if (!unique.isEmpty()) {
+        statusBar()->showMessage(tr("Loading the knowledge set..."));
+    }
+}
+
+void MainWindow::onKnowledgeSetLoaded()
+{
+    const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = coreApp->knowledgeSet();
+    if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
+        statusBar()->showMessage(tr("No knowledge set"));
+        return;
+    }
+    statusBar()->showMessage(tr("Knowledge set: %1 files, %2 categories")
+                                 .arg(knowledgeSet->fileCount())
+                                 .arg(knowledgeSet->categoryCount()));
+    if (!knowledgeSet->failedFiles().isEmpty()) {
+        QMessageBox::warning(this, tr("Knowledge set"),
+            tr("These files could not be read as AIML and were left out:\n%1")
+                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onBotPropertiesTriggered()
+{
+    BotPropertiesDialog dialog(coreApp->botProperties(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QMap<QString, QString> properties = dialog.properties();
+    if (properties == coreApp->botProperties()) {
+        return;
+    }
+    BE::BotProperties::save(properties);
+    coreApp->setBotProperties(properties);
+    // Patterns take the bot's properties when they are loaded.
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -58,6 +58,13 @@ private slots:
     void onConnectionError(int);
     void onDisconnection();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onImportAimlTriggered();
+    void onExportAimlTriggered();
+    void onAddKnowledgeFilesTriggered();
+    void onAddKnowledgeFolderTriggered();
+    void onRemoveKnowledgeSetTriggered();
+    void onBotPropertiesTriggered();
+    void onKnowledgeSetLoaded();
 
 private:
     enum UiMode {
@@ -68,7 +75,8 @@ private:
         ChatDisconnectedUiMode = 4,
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
-        ChatConnectionOkUiMode = 7
+        ChatConnectionOkUiMode = 7,
+        ViewAimlCategoryUiMode = 8
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
@@ -108,6 +116,10 @@ private:
     void finishEditing();
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
+
+    // AIML files
+    void setupBotAndKnowledgeSet();
+    void loadKnowledgeSet(const QStringList &paths);
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);

@@ -26,6 +26,8 @@ public:
     /// Empties both editors and removes the highlight. Emits no signal.
     void clear();
     void setFocusOnInput();
+    /// Shows the inputs without letting them be edited.
+    void setReadOnly(bool readOnly);
     /// The object whose event filter is offered every event of the two editors.
     void setEventForwardTarget(QObject *target);
 

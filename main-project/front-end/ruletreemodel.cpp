@@ -29,6 +29,7 @@ QVariant labelOf(const BE::Rule *item)
     case BE::Rule::ContainerRule:
         return item->name();
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return item->input().isEmpty() ? QString() : item->input().first();
     }
     return {};
@@ -39,6 +40,7 @@ const char *iconPathOf(const BE::Rule *item)
 {
     switch (item->type()) {
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return RuleIconPath;
     case BE::Rule::EvasivesRule:
         return EvasivesIconPath;
@@ -167,6 +169,12 @@ Qt::ItemFlags RuleTreeModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void RuleTreeModel::resetAfterTreeChange()
+{
+    beginResetModel();
+    endResetModel();
 }
 
 BE::Rule *RuleTreeModel::rootItem() const

@@ -46,6 +46,9 @@ public:
     /// Appends an item whose parent is already set as the last child of that parent.
     /// Returns false, notifying nothing, when the item has no parent.
     bool appendItem(BE::Rule *item);
+    /// Tells the views that the rules below the root have changed as a whole, as after
+    /// an import.
+    void resetAfterTreeChange();
 
 private:
     BE::Rule *m_rootItem;

@@ -41,14 +41,24 @@ TestConversationWidget::TestConversationWidget(QWidget *parent) : QTextEdit(pare
 
 void TestConversationWidget::addConversation(const QString &input, const QString &response)
 {
+    appendLines(userLabelStart() + tr("You:") + QLatin1Char(' ') + labelEnd() + input
+        + lineBreak() + chatbotLabelStart() + tr("Chatbot:") + QLatin1Char(' ') + labelEnd()
+        + response + lineBreak());
+}
+
+void TestConversationWidget::addNote(const QString &note)
+{
+    appendLines(QStringLiteral("<span style=\" color:#808080; font-style:italic;\">")
+        + note.toHtmlEscaped() + labelEnd() + lineBreak());
+}
+
+void TestConversationWidget::appendLines(const QString &lines)
+{
     // An empty document exports its paragraph marked as empty, and the importer then drops
     // what is appended to it; so an empty transcript starts from no markup at all.
     QString html = document()->isEmpty() ? QString() : toHtml();
     html.remove(documentEnd());
-    html += userLabelStart() + tr("You:") + QLatin1Char(' ') + labelEnd() + input + lineBreak();
-    html += chatbotLabelStart() + tr("Chatbot:") + QLatin1Char(' ') + labelEnd() + response
-        + lineBreak();
-    html += documentEnd();
+    html += lines + documentEnd();
     setHtml(html);
     scrollToBottom();
 }

@@ -14,8 +14,11 @@ public:
 
     /// Appends one exchange. Both texts are taken as rich text, unescaped.
     void addConversation(const QString &input, const QString &response);
+    /// A line about the last answer, set apart from the conversation; plain text.
+    void addNote(const QString &note);
 
 private:
+    void appendLines(const QString &lines);
     void scrollToBottom();
 };
 

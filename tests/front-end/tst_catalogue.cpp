@@ -111,6 +111,46 @@ const Message Catalogue[] = {
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
     {"QObject", "if", "Si"},
+    {"MainWindow", "File", "Archivo"},
+    {"MainWindow", "Knowledge", "Conocimiento"},
+    {"MainWindow", "Import AIML...", "Importar AIML..."},
+    {"MainWindow", "Export as AIML...", "Exportar como AIML..."},
+    {"MainWindow", "Add AIML files...", "Agregar archivos AIML..."},
+    {"MainWindow", "Add an AIML folder...", "Agregar una carpeta AIML..."},
+    {"MainWindow", "Remove the knowledge set", "Quitar el conocimiento"},
+    {"MainWindow", "Bot properties...", "Propiedades del bot..."},
+    {"Qiv::FE::MainWindow", "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
+    {"Qiv::FE::MainWindow", "Answered by the knowledge set, pattern: %1", "Respondió el conocimiento, patrón: %1"},
+    {"Qiv::FE::MainWindow", "Import AIML", "Importar AIML"},
+    {"Qiv::FE::MainWindow", "AIML files (*.aiml);;All files (*)", "Archivos AIML (*.aiml);;Todos los archivos (*)"},
+    {"Qiv::FE::MainWindow", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
+    {"Qiv::FE::MainWindow", "Export as AIML", "Exportar como AIML"},
+    {"Qiv::FE::MainWindow", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
+    {"Qiv::FE::MainWindow", "The rules could not be written to '%1'.", "Las reglas no se pudieron escribir en '%1'."},
+    {"Qiv::FE::MainWindow", "These rules were left out because their variables or conditions are not written correctly:\n%1", "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:\n%1"},
+    {"Qiv::FE::MainWindow", "Add AIML files", "Agregar archivos AIML"},
+    {"Qiv::FE::MainWindow", "Add an AIML folder", "Agregar una carpeta AIML"},
+    {"Qiv::FE::MainWindow", "Loading the knowledge set...", "Cargando el conocimiento..."},
+    {"Qiv::FE::MainWindow", "No knowledge set", "Sin conocimiento"},
+    {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
+    {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
+    {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
+    {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
+    {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
+    {"Qiv::FE::BotPropertiesDialog", "Age:", "Edad:"},
+    {"Qiv::FE::BotPropertiesDialog", "Location:", "Ubicación:"},
+    {"Qiv::FE::BotPropertiesDialog", "Master:", "Creador:"},
+    {"Qiv::FE::BotPropertiesDialog", "Property", "Propiedad"},
+    {"Qiv::FE::BotPropertiesDialog", "Value", "Valor"},
+    {"Qiv::FE::BotPropertiesDialog", "Add", "Agregar"},
+    {"Qiv::FE::BotPropertiesDialog", "Remove", "Quitar"},
+    {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
+    {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
+    {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
+    {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
+    {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
 };
 
 } // namespace
@@ -151,7 +191,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 75);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 115);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
