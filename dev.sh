@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds and starts the program, or builds it and runs every test.
-#   ./dev.sh run    install what the program needs, build it, start it
-#   ./dev.sh test   install what the tests need, build, run every test
-# Both steps are idempotent: packages already present are not fetched again and
+# Builds and starts the program, builds it and runs every test, or builds its Debian
+# package.
+#   ./dev.sh run      install what the program needs, build it, start it
+#   ./dev.sh test     install what the tests need, build, run every test
+#   ./dev.sh package  install what packaging needs, build chatbot_<version>_amd64.deb here
+# Every step is idempotent: packages already present are not fetched again and
 # the build only recompiles what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils libx11-dev
-               clang libclang-rt-14-dev)
+RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
+              qtkeychain-qt5-dev)
+# dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
+# dependencies.
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
+TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils libx11-dev
+               clang libclang-rt-14-dev desktop-file-utils appstream)
 BUILD_DIR=build
+PACKAGE_BUILD_DIR=build-package
 FUZZ_BUILD_DIR=build-fuzz
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
@@ -48,6 +55,16 @@ run_fuzzer() {
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 fuzz-corpus)
 }
 
+build_package() {
+    cmake -S . -B "$PACKAGE_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
+    cmake --build "$PACKAGE_BUILD_DIR" -j"$(nproc)"
+    rm -rf "$PACKAGE_BUILD_DIR/packages"
+    cpack --config "$PACKAGE_BUILD_DIR/CPackConfig.cmake" -B "$PACKAGE_BUILD_DIR/packages"
+    rm -f chatbot_*_amd64.deb
+    cp "$PACKAGE_BUILD_DIR"/packages/chatbot_*_amd64.deb .
+    echo "Built $(ls chatbot_*_amd64.deb); install it with: apt install ./chatbot_*_amd64.deb"
+}
+
 case "${1:-}" in
 run)
     install_packages "${RUN_PACKAGES[@]}"
@@ -60,8 +77,12 @@ test)
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
     run_fuzzer
     ;;
+package)
+    install_packages "${PACKAGE_PACKAGES[@]}"
+    build_package
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

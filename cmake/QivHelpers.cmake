@@ -18,13 +18,16 @@ endfunction()
 
 # qiv_add_test(<name> SOURCES <files>... [LIBS <libs>...] [TIMEOUT <seconds>])
 # One Qt Test executable registered with CTest. Every test runs in its own build
-# directory, on the offscreen platform.
+# directory, on the offscreen platform, with a settings folder of its own and without a
+# session bus, so that no test reaches the settings or the desktop keyring of the user
+# who runs it.
 function(qiv_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")
     if(ARG_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     endif()

@@ -1,8 +1,5 @@
 #include "back-end/conversation.h"
 
-#include <QRegExp>
-#include <QVector>
-
 namespace Qiv {
 namespace BE {
 
@@ -10,8 +7,6 @@ namespace {
 
 const QString DateTimeFormat = QStringLiteral("dd-MM-yy hh:mm:ss");
 const QString LineFormat = QStringLiteral("%1 %2 -> %3: %4 %5--> %6");
-const QString LinePattern = QStringLiteral(
-    "(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+])--> (.*)");
 const QString MatchFlag = QStringLiteral("+");
 const QString NoMatchFlag = QStringLiteral("!");
 
@@ -23,14 +18,6 @@ QString escapeLogField(QString value)
     value.replace(QLatin1String("+-->"), QLatin1String("+ -->"));
     value.replace(QLatin1String("!-->"), QLatin1String("! -->"));
     return value;
-}
-
-// A group that took no characters reads back as a null string, so an entry written
-// with a null response compares equal after a round trip.
-QString capturedText(const QRegExp &rx, int group)
-{
-    const QString text = rx.cap(group);
-    return text.isEmpty() ? QString() : text;
 }
 
 // -1 unless both are ASCII digits: the pattern's \d takes any decimal digit, the
@@ -64,16 +51,20 @@ QDateTime parseDateTime(const QString &text)
 }
 
 const int StampLength = 17;
+// Where `from` starts: after the date, the time and one space.
+const int FromStart = StampLength + 1;
 const QLatin1String Arrow(" -> ");
 const QLatin1String Colon(": ");
 const QLatin1String FlagArrow("--> ");
+// " +--> " or " !--> ": the space, the flag, then the arrow.
+const int FlagTokenLength = 2 + 4;
 
 bool hasStampPrefix(const QString &line)
 {
     static const char shape[] = "00-00-00 00:00:00 ";
-    if (line.size() < StampLength + 1)
+    if (line.size() < FromStart)
         return false;
-    for (int i = 0; i <= StampLength; ++i) {
+    for (int i = 0; i < FromStart; ++i) {
         const QChar c = line.at(i);
         if (shape[i] == '0' ? !c.isDigit() : c != QLatin1Char(shape[i]))
             return false;
@@ -86,54 +77,54 @@ QString textOrNull(const QString &line, int from, int to)
     return to > from ? line.mid(from, to - from) : QString();
 }
 
-// When " -> ", then ": ", then "--> " each occur only once where the pattern could use
-// them, the line has a single way to match and any matcher gives the same groups; such
-// lines, nearly all of a real log, are split here without the regular expression.
-// Anything else is left to it (false), so the greedy reading stays the one that counts.
-bool splitUnambiguousLine(const QString &line, Conversation::Entry &entry)
+/// The start of the last " +--> " or " !--> " at or before `from`, or -1.
+int lastFlagToken(const QString &line, int from)
+{
+    for (int arrow = line.lastIndexOf(FlagArrow, from); arrow >= 2;
+         arrow = line.lastIndexOf(FlagArrow, arrow - 1)) {
+        const QChar flag = line.at(arrow - 1);
+        if (line.at(arrow - 2) == QLatin1Char(' ')
+            && (flag == QLatin1Char('+') || flag == QLatin1Char('!')))
+            return arrow - 2;
+    }
+    return -1;
+}
+
+/// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
+/// ([!+])--> (.*)" matched whole, each greedy group taking as much as it can while the
+/// rest still matches. Taking as much as possible, from the left, means: the message
+/// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
+/// the sender ("from") at the last " -> " before that; if any of them is missing, no
+/// shorter choice can match either. False when the line is not an entry.
+bool parseLine(const QString &line, Conversation::Entry &entry)
 {
     if (!hasStampPrefix(line))
         return false;
-    const int arrow = line.indexOf(Arrow, StampLength + 1);
-    if (arrow < 0 || line.indexOf(Arrow, arrow + 1) >= 0)
-        return false;
-    const int colon = line.indexOf(Colon, arrow + Arrow.size());
-    if (colon < 0 || line.indexOf(Colon, colon + 1) >= 0)
-        return false;
-    const int flagArrow = line.indexOf(FlagArrow, colon + Colon.size() + 2);
-    if (flagArrow < 0 || line.indexOf(FlagArrow, flagArrow + 1) >= 0)
-        return false;
-    const QChar flag = line.at(flagArrow - 1);
-    if (line.at(flagArrow - 2) != QLatin1Char(' ')
-        || (flag != QLatin1Char('+') && flag != QLatin1Char('!')))
+    // Each search starts where the next field could at the latest begin; a start
+    // before the sender's could not match, and a negative one would count from the end.
+    const int flag = lastFlagToken(line, line.size() - FlagArrow.size());
+    const int lastColon = flag - Colon.size();
+    const int colon
+        = lastColon >= FromStart + Arrow.size() ? line.lastIndexOf(Colon, lastColon) : -1;
+    const int lastArrow = colon - Arrow.size();
+    const int arrow = lastArrow >= FromStart ? line.lastIndexOf(Arrow, lastArrow) : -1;
+    if (arrow < FromStart)
         return false;
 
     entry.dateTime = parseDateTime(line.left(StampLength));
-    entry.from = textOrNull(line, StampLength + 1, arrow);
+    entry.from = textOrNull(line, FromStart, arrow);
     entry.to = textOrNull(line, arrow + Arrow.size(), colon);
-    entry.msg = textOrNull(line, colon + Colon.size(), flagArrow - 2);
-    entry.match = flag == QLatin1Char('+');
-    entry.response = textOrNull(line, flagArrow + FlagArrow.size(), line.size());
+    entry.msg = textOrNull(line, colon + Colon.size(), flag);
+    entry.match = line.at(flag + 1) == QLatin1Char('+');
+    entry.response = textOrNull(line, flag + FlagTokenLength, line.size());
     return true;
 }
 
-Conversation::Entry parseLine(const QString &line, QRegExp &rx)
+/// A crash can leave NUL bytes where a line was being written; they are never part of
+/// an entry, so they end a line as a line feed does and the next entry still reads.
+bool isLineEnd(QChar c)
 {
-    Conversation::Entry entry;
-    if (splitUnambiguousLine(line, entry) || !rx.exactMatch(line))
-        return entry;
-    entry.dateTime = parseDateTime(rx.cap(1));
-    entry.from = capturedText(rx, 2);
-    entry.to = capturedText(rx, 3);
-    entry.msg = capturedText(rx, 4);
-    entry.match = rx.cap(5) == MatchFlag;
-    entry.response = capturedText(rx, 6);
-    return entry;
-}
-
-QRegExp makeLineRegExp()
-{
-    return QRegExp(LinePattern, Qt::CaseSensitive, QRegExp::RegExp);
+    return c == QLatin1Char('\n') || c.isNull();
 }
 
 } // namespace
@@ -148,8 +139,8 @@ Conversation::Entry::Entry(const QDateTime &dateTime, const QString &from, const
 
 Conversation::Entry::Entry(const QString &line) : match(false)
 {
-    QRegExp rx = makeLineRegExp();
-    *this = parseLine(line, rx);
+    if (!parseLine(line, *this))
+        *this = Entry();
 }
 
 bool Conversation::Entry::isNull() const
@@ -171,14 +162,23 @@ Conversation::Conversation() = default;
 
 Conversation::Conversation(const QString &text)
 {
-    QRegExp rx = makeLineRegExp();
-    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    m_entries.reserve(lines.size());
-    for (const QStringRef &line : lines) {
-        const Entry entry = parseLine(line.toString(), rx);
-        if (!entry.isNull())
-            m_entries.append(entry);
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineEnd(text.at(i)))
+            continue;
+        if (i > start) {
+            const Entry entry(text.mid(start, i - start));
+            if (!entry.isNull())
+                m_entries.append(entry);
+        }
+        start = i + 1;
     }
+}
+
+Conversation Conversation::fromLog(const QByteArray &bytes)
+{
+    // By size: the conversion from a QByteArray alone would stop at the first NUL.
+    return Conversation(QString::fromUtf8(bytes.constData(), bytes.size()));
 }
 
 QString Conversation::toString() const

@@ -1,6 +1,7 @@
 #ifndef QIV_BE_CONVERSATION_H
 #define QIV_BE_CONVERSATION_H
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -18,8 +19,8 @@ public:
     {
     public:
         Entry();
-        Entry(const QDateTime &dateTime, const QString &from, const QString &to,
-              const QString &msg, const QString &response, bool match);
+        Entry(const QDateTime &dateTime, const QString &from, const QString &to, const QString &msg,
+            const QString &response, bool match);
         /// Parses one log line; a line that does not parse gives the null entry.
         explicit Entry(const QString &line);
 
@@ -36,8 +37,12 @@ public:
     };
 
     Conversation();
-    /// Parses a whole log text; lines that are not entries are skipped.
+    /// Parses a whole log text. A line ends at a line feed or a NUL; lines that are not
+    /// entries are skipped.
     explicit Conversation(const QString &text);
+    /// Parses the bytes of a log file: all of them, decoded as UTF-8 (an invalid sequence
+    /// reads as U+FFFD, so only its own line is affected).
+    static Conversation fromLog(const QByteArray &bytes);
 
     const QList<Entry> &entries() const { return m_entries; }
     QList<Entry> &entries() { return m_entries; }

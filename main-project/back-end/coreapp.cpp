@@ -1,22 +1,22 @@
 #include "back-end/coreapp.h"
 
-#include "chat-adapters/chatbot.h"
 #include "back-end/aiml/aimlexport.h"
 #include "back-end/aiml/aimlimport.h"
 #include "back-end/defaultvirtualuser.h"
 #include "back-end/knowledgesetloader.h"
+#include "back-end/rule/builtinrules.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
-#include "nlp-engine/exactmatchengine/exactmatchengine.h"
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
-#include "nlp-engine/randomint.h"
 #include "back-end/rule/rule.h"
-#include "back-end/rule/rulerecordreader.h"
+#include "back-end/rule/rulefile.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/chatbot.h"
+#include "chat-adapters/servicechatbot.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "nlp-engine/randomint.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -25,15 +25,9 @@ namespace BE {
 
 namespace {
 
-const qint32 RuleFileMagic = 7760241;
-const qint32 RuleFileVersion = 1;
-// Strings and lists are encoded alike from this stream version on; writing it keeps
-// the files readable by every reader of the format.
-const int RuleFileStreamVersion = QDataStream::Qt_4_0;
 const char *const NoEngineResponse = "ERROR: NLP Engine Not implemented";
 const char *const NotUnderstoodResponse
     = QT_TRANSLATE_NOOP("QObject", "Sorry, I don't understand that");
-const char *const BackupSuffix = ".bak";
 
 /// Visits `root` and every rule below it in pre-order until `visit` returns true;
 /// tells whether it did. Iterative, so a deep tree cannot exhaust the stack; a template
@@ -53,42 +47,6 @@ template<typename Visit> bool findInPreOrder(const Rule *root, const Visit &visi
             pending.push_back(children.at(i));
     }
     return false;
-}
-
-Rule *makeRule(const QStringList &input, const QStringList &output)
-{
-    return new Rule(QStringLiteral(""), input, output);
-}
-
-Rule *makeGreetingsCategory()
-{
-    Rule *category = new Rule(QStringLiteral("Saludos"), Rule::ContainerRule);
-    category->appendChild(makeRule({QStringLiteral("Hola"), QStringLiteral("Holaa"),
-                                       QStringLiteral("Holaaa"), QStringLiteral("Hola *")},
-        {QStringLiteral("Hola!")}));
-    category->appendChild(
-        makeRule({QStringLiteral("Buenas"), QStringLiteral("Buen dia"),
-                     QStringLiteral("Buenas tardes"), QStringLiteral("Que haces *")},
-            {QStringLiteral("Buenas, Como estas?")}));
-    return category;
-}
-
-Rule *makePersonalInformationCategory()
-{
-    Rule *category = new Rule(QStringLiteral("Informacion Personal"), Rule::ContainerRule);
-    category->appendChild(
-        makeRule({QStringLiteral("Cual es tu nombre?"), QStringLiteral("Como te llamas?"),
-                     QStringLiteral("Quien sos?")},
-            {QStringLiteral("Ebrimo")}));
-    return category;
-}
-
-Rule *makeEvasivesCategory()
-{
-    Rule *evasives = new Rule(QStringLiteral("Si no entiende"), Rule::EvasivesRule);
-    evasives->setOutput({QStringLiteral("Perdon, no entiendo"),
-        QStringLiteral("No entiendo, puedes explicarlo de otra manera?")});
-    return evasives;
 }
 
 } // namespace
@@ -122,13 +80,15 @@ bool CoreApp::load(const QString &filename)
     if (!m_filename.isEmpty() || m_rootRule)
         close();
     m_filename = filename;
+    RuleFile::removeInterruptedWrites(filename);
 
     QFile file(filename);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
         useBuiltInRules();
         return true;
     }
-    const bool result = read(&file);
+    m_rootRule = RuleFile::read(&file).release();
+    const bool result = m_rootRule != nullptr;
     if (result)
         markAllAsSaved();
     else
@@ -139,22 +99,14 @@ bool CoreApp::load(const QString &filename)
 
 bool CoreApp::save()
 {
-    // Written beside the old file and put in its place only when complete, so a failed
-    // save leaves the old file and every rule's status as they were.
-    QSaveFile file(m_filename);
-    if (!file.open(QIODevice::WriteOnly))
+    if (m_filename.isEmpty())
         return false;
-    if (!write(&file)) {
-        file.cancelWriting();
+    if (m_refusedFilename == m_filename && !keepRefusedFile())
         return false;
-    }
-    if (m_refusedFilename == m_filename && !m_filename.isEmpty() && !keepRefusedFile()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!RuleFile::write(m_filename, m_rootRule))
         return false;
     markAllAsSaved();
+    discardRecovery();
     return true;
 }
 
@@ -186,10 +138,39 @@ void CoreApp::close()
 void CoreApp::useBuiltInRules()
 {
     delete m_rootRule;
-    m_rootRule = nullptr;
-    setupDefaultRules();
+    m_rootRule = makeBuiltInRules().release();
     markAllAsSaved();
     refreshNlpEngine();
+}
+
+bool CoreApp::saveRecovery()
+{
+    if (m_filename.isEmpty() || !hasUnsavedChanges())
+        return true;
+    return RuleFile::write(RuleFile::recoveryName(m_filename), m_rootRule);
+}
+
+bool CoreApp::hasNewerRecovery() const
+{
+    if (m_filename.isEmpty())
+        return false;
+    const QFileInfo recovery(RuleFile::recoveryName(m_filename));
+    const QFileInfo rules(m_filename);
+    return recovery.isFile() && (!rules.exists() || recovery.lastModified() > rules.lastModified());
+}
+
+bool CoreApp::restoreRecovery()
+{
+    std::unique_ptr<Rule> restored = RuleFile::read(RuleFile::recoveryName(m_filename));
+    if (!restored)
+        return false;
+    // The engine forgets the old rules before the tree they came from is deleted.
+    if (m_nlpEngine)
+        m_nlpEngine->setRules(Nlp::RuleList());
+    delete m_rootRule;
+    m_rootRule = restored.release();
+    refreshNlpEngine();
+    return true;
 }
 
 bool CoreApp::exportAiml(const QString &filename, QStringList *skipped) const
@@ -206,7 +187,7 @@ bool CoreApp::importAiml(const QStringList &filenames, QString *error)
         return false;
     }
     if (!m_rootRule)
-        setupDefaultRules();
+        m_rootRule = makeBuiltInRules().release();
     Rule *evasives = evasivesRule();
     int position = evasives ? m_rootRule->children().indexOf(evasives) : m_rootRule->childCount();
     for (std::unique_ptr<Rule> &category : import.takeCategories()) {
@@ -215,7 +196,7 @@ bool CoreApp::importAiml(const QStringList &filenames, QString *error)
     }
     if (!import.evasives().isEmpty()) {
         if (!evasives) {
-            evasives = makeEvasivesCategory();
+            evasives = makeBuiltInEvasives();
             evasives->setOutput(QStringList());
             m_rootRule->appendChild(evasives);
         }
@@ -229,6 +210,12 @@ bool CoreApp::importAiml(const QStringList &filenames, QString *error)
     }
     refreshNlpEngine();
     return true;
+}
+
+void CoreApp::discardRecovery()
+{
+    if (!m_filename.isEmpty())
+        QFile::remove(RuleFile::recoveryName(m_filename));
 }
 
 Rule *CoreApp::evasivesRule() const
@@ -377,49 +364,12 @@ void CoreApp::forgetTaughtRules()
     m_evasives.clear();
 }
 
-bool CoreApp::read(QIODevice *device)
-{
-    QDataStream in(device);
-    qint32 magic = 0;
-    in >> magic;
-    if (magic != RuleFileMagic)
-        return false;
-    qint32 version = 0;
-    in >> version;
-    if (version <= 0)
-        return false;
-
-    // Decoding large reads from memory is many times faster than the stream's device
-    // call per field, and gives the same tree.
-    m_rootRule = new Rule();
-    RuleRecordReader(device).read(*m_rootRule);
-    return true;
-}
-
-bool CoreApp::write(QIODevice *device)
-{
-    QDataStream out(device);
-    out << RuleFileMagic << RuleFileVersion;
-    out.setVersion(RuleFileStreamVersion);
-    if (m_rootRule)
-        out << *m_rootRule;
-    return out.status() == QDataStream::Ok;
-}
-
 void CoreApp::markAllAsSaved()
 {
     findInPreOrder(m_rootRule, [](const Rule *rule) {
         const_cast<Rule *>(rule)->setStatus(Rule::Saved);
         return false;
     });
-}
-
-void CoreApp::setupDefaultRules()
-{
-    m_rootRule = new Rule(tr("Rules"));
-    m_rootRule->appendChild(makeGreetingsCategory());
-    m_rootRule->appendChild(makePersonalInformationCategory());
-    m_rootRule->appendChild(makeEvasivesCategory());
 }
 
 void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
@@ -481,26 +431,14 @@ void CoreApp::forgetRemovedRules()
 
 bool CoreApp::keepRefusedFile()
 {
-    QFile refused(m_filename);
-    if (!refused.exists()) {
-        m_refusedFilename.clear();
-        return true;
-    }
-    if (!refused.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray contents = refused.readAll();
-    if (refused.error() != QFileDevice::NoError)
-        return false;
-
-    QSaveFile backup(m_filename + QLatin1String(BackupSuffix));
-    if (!backup.open(QIODevice::WriteOnly) || backup.write(contents) != contents.size()
-        || !backup.commit())
+    if (!RuleFile::keepCopy(m_filename, RuleFile::refusedCopyName(m_filename)))
         return false;
     m_refusedFilename.clear();
     return true;
 }
 
-void CoreApp::connectToChat(ChatType type, const QString &user, const QString &passwd)
+void CoreApp::connectToChat(
+    ChatType type, const QString &user, const QString &passwd, const QString &server)
 {
     if (m_chatbot && m_currentChatbotType != type) {
         m_chatbot->disconnectFromServer();
@@ -518,7 +456,25 @@ void CoreApp::connectToChat(ChatType type, const QString &user, const QString &p
         if (auto *chatbot = qobject_cast<CA::GTalkChatbot *>(m_chatbot))
             chatbot->connectToServer(user, passwd);
         break;
+    case XmppChat:
+        if (auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot))
+            chatbot->connectToAccount(user, passwd, server);
+        break;
     }
+}
+
+CA::RefusedCertificate CoreApp::refusedCertificate() const
+{
+    auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot);
+    return chatbot ? chatbot->refusedCertificate() : CA::RefusedCertificate();
+}
+
+void CoreApp::trustRefusedCertificate()
+{
+    const CA::RefusedCertificate refused = refusedCertificate();
+    if (!refused.isNull())
+        CA::CertificatePins::pin(
+            refused.domain, CA::CertificatePins::fingerprintOf(refused.certificate));
 }
 
 void CoreApp::disconnectFromChat()
@@ -545,12 +501,15 @@ void CoreApp::setupChatbot(ChatType type)
     case GTalkChat:
         m_chatbot = new CA::GTalkChatbot();
         break;
+    case XmppChat:
+        m_chatbot = new CA::XmppChatbot();
+        break;
     default:
         return;
     }
     m_currentChatbotType = type;
 
-    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine);
+    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine, &m_conversationLog);
     virtualUser->setEvasives(m_evasives);
     m_chatbot->setVirtualUser(virtualUser);
     connectChatbotSignals();
@@ -566,6 +525,7 @@ void CoreApp::connectChatbotSignals()
 {
     connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
     connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
+    connect(m_chatbot, &CA::Chatbot::reconnecting, this, &CoreApp::reconnecting);
     connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
     if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
         connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,

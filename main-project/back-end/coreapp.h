@@ -2,6 +2,9 @@
 #define QIV_BE_COREAPP_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
 #include "nlp-engine/rulefinding.h"
 
@@ -15,12 +18,7 @@
 
 #include <memory>
 
-class QIODevice;
-
 namespace Qiv {
-namespace CA {
-class Chatbot;
-}
 namespace Nlp {
 class KnowledgeSet;
 }
@@ -40,7 +38,12 @@ class CoreApp : public QObject
 public:
     /// (tree rule that answered, index of the input that matched)
     typedef QList<QPair<const Rule *, int>> MatchList;
-    enum ChatType { FbChat = 0, GTalkChat = 1 };
+    /// The kinds of chat account; stored in the settings by number (chat/type).
+    enum ChatType {
+        FbChat = 0, ///< Facebook chat: a user name on its fixed domain
+        GTalkChat = 1, ///< Gmail or Google Talk: a user name on its fixed domain
+        XmppChat = 2 ///< any XMPP account: a full address and an optional server
+    };
 
     /// A problem of a taught rule (Nlp::RuleFinding), naming rules of the tree.
     struct Finding
@@ -86,14 +89,15 @@ public:
     /// Loads the rule file, or builds the built-in rule base when there is none, then
     /// teaches the engine. False when the file was refused (no tree then).
     bool load(const QString &filename);
-    /// Writes the tree to the file given to load(). False when the file could not be
-    /// written completely; the previous file and every rule's status are then kept.
+    /// Writes the tree to the file given to load(), and drops the recovery copy. False
+    /// when any byte could not be written; the previous file, the recovery copy and
+    /// every rule's status are then kept.
     bool save();
     void saveAs(const QString &filename);
     void close();
     /// Replaces the tree with the built-in rule base (marked Saved) and teaches it,
     /// keeping the file name. Meant for after load() refused the file: the next save()
-    /// over that file first keeps the refused file beside it as filename + ".bak".
+    /// over that file first keeps a copy of it (RuleFile::refusedCopyName).
     void useBuiltInRules();
 
     /// Writes the whole rule base to `filename` as one AIML file. False when it could not
@@ -104,6 +108,19 @@ public:
     /// catch-all replies to the evasive replies, and teaches the result. When a file
     /// cannot be read, nothing changes and `error` names the file and the line.
     bool importAiml(const QStringList &filenames, QString *error = nullptr);
+    /// Writes the unsaved changes to the recovery copy beside the rule file
+    /// (RuleFile::recoveryName), leaving the rule file and the rules' status alone.
+    /// True when written, or when there is nothing unsaved.
+    bool saveRecovery();
+    /// Whether a recovery copy newer than the rule file is there to restore.
+    bool hasNewerRecovery() const;
+    /// Replaces the tree by the recovery copy's and teaches it; its rules are Unsaved,
+    /// as they differ from the rule file. False when the copy cannot be read.
+    bool restoreRecovery();
+    /// Removes the recovery copy, as when the user chose not to keep the changes.
+    void discardRecovery();
+    /// The rule file's name as given to load().
+    QString fileName() const { return m_filename; }
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
@@ -126,24 +143,37 @@ public:
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
 
-    void connectToChat(ChatType type, const QString &user, const QString &passwd);
+    /// Connects the chatbot for `type`: `user` is the user name of a service, or the
+    /// full address of an XMPP account; `server` ("host" or "host:port", empty for
+    /// discovery) matters only for an XMPP account.
+    void connectToChat(ChatType type, const QString &user, const QString &passwd,
+        const QString &server = QString());
+    /// The certificate that ended the last attempt (connectionError() with a certificate
+    /// reason); null when none did.
+    CA::RefusedCertificate refusedCertificate() const;
+    /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
+    void trustRefusedCertificate();
     void disconnectFromChat();
+    /// The entries made since the chatbot was set up; the log's earlier ones stay in
+    /// conversationLog()'s file.
     const Conversation &chatConversations();
+    /// The log every exchange is written to; its state says whether lines wait to be
+    /// written (stateChanged tells when that changes).
+    ConversationLog &conversationLog() { return m_conversationLog; }
 
 signals:
     void connected();
     void disconnected();
-    void connectionError(int err);
+    /// A lost connection is being re-established.
+    void reconnecting();
+    void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();
 
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);
     void explainMatch(Explanation &explanation);
-    bool read(QIODevice *device);
-    bool write(QIODevice *device);
     void markAllAsSaved();
-    void setupDefaultRules();
     void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
     Rule *evasivesRule() const;
     void appendTaughtRule(const Rule *rule, Nlp::Rule::Kind kind, Nlp::RuleList &nlpRules);
@@ -174,8 +204,9 @@ private:
     QMap<QString, QString> m_botProperties;
     std::shared_ptr<Nlp::KnowledgeSet> m_knowledgeSet;
     KnowledgeSetLoader *m_knowledgeSetLoader;
-    /// The file load() refused, still on disk; empty once it has been kept as ".bak".
+    /// The file load() refused, still on disk; empty once its copy has been kept.
     QString m_refusedFilename;
+    ConversationLog m_conversationLog;
 };
 
 } // namespace BE

@@ -1,9 +1,9 @@
 #include "back-end/defaultvirtualuser.h"
 
+#include "back-end/conversationlog.h"
 #include "nlp-engine/randomint.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QPixmap>
 
 namespace Qiv {
@@ -11,7 +11,6 @@ namespace BE {
 
 namespace {
 
-const QString LogFileName = QStringLiteral("chat_conversations.log");
 const QString ErrorLineFormat = QStringLiteral("%1 ERROR: %2");
 const QString AnsweringUser = QStringLiteral("Default");
 const QString NoEngineError = QStringLiteral("No engine set!");
@@ -20,19 +19,21 @@ const QString NoEvasivesError = QStringLiteral("No evasives found!");
 } // namespace
 
 DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, QObject *parent)
-    : QObject(parent), m_engine(engine), m_logFile(LogFileName)
+    : DefaultVirtualUser(engine, nullptr, parent)
+{ }
+
+DefaultVirtualUser::DefaultVirtualUser(Nlp::Engine *engine, ConversationLog *log, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_ownLog(log ? nullptr : new ConversationLog())
+    , m_log(log ? log : m_ownLog.get())
 {
     // The signal names its argument "BE::Conversation::Entry"; queued connections and
     // signal spies find the type only under that spelling.
     qRegisterMetaType<Conversation::Entry>("BE::Conversation::Entry");
-    const bool lastLineCutShort = readLog();
-    // A log that cannot be opened for appending (read-only directory) leaves the
-    // chat working: entries are still kept, emitted and answered.
-    m_logFile.open(QIODevice::WriteOnly | QIODevice::Append);
-    // Otherwise the next line would be appended to the cut one and never read back.
-    if (lastLineCutShort)
-        writeLogLine(QString());
 }
+
+DefaultVirtualUser::~DefaultVirtualUser() = default;
 
 QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactInfo &contact)
 {
@@ -84,40 +85,18 @@ const Conversation &DefaultVirtualUser::chatConversations() const
 
 QString DefaultVirtualUser::logFileName()
 {
-    return LogFileName;
-}
-
-bool DefaultVirtualUser::readLog()
-{
-    if (!m_logFile.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray log = m_logFile.readAll();
-    m_conversation = Conversation(QString::fromUtf8(log));
-    m_logFile.close();
-    return !log.isEmpty() && !log.endsWith('\n');
+    return ConversationLog::defaultFileName();
 }
 
 void DefaultVirtualUser::logError(const QString &msg)
 {
-    writeLogLine(ErrorLineFormat.arg(
+    m_log->append(ErrorLineFormat.arg(
         QDateTime::currentDateTime().toString(Conversation::logDateTimeFormat()), msg));
 }
 
 void DefaultVirtualUser::logConversationEntry(const Conversation::Entry &entry)
 {
-    writeLogLine(entry.toString());
-}
-
-// Each line is flushed at once so that the log survives a crash and a new virtual
-// user reading the file sees every exchange made so far.
-void DefaultVirtualUser::writeLogLine(const QString &line)
-{
-    if (!m_logFile.isOpen())
-        return;
-    QByteArray bytes = line.toUtf8();
-    bytes.append('\n');
-    m_logFile.write(bytes);
-    m_logFile.flush();
+    m_log->append(entry.toString());
 }
 
 } // namespace BE

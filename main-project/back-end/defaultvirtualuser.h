@@ -2,25 +2,32 @@
 #define QIV_BE_DEFAULTVIRTUALUSER_H
 
 #include "back-end/conversation.h"
-#include "nlp-engine/engine.h"
 #include "chat-adapters/virtualuser.h"
+#include "nlp-engine/engine.h"
 
-#include <QFile>
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 namespace Qiv {
 namespace BE {
 
 /// The virtual user that answers chat users with the engine, falls back to an evasive
 /// reply, and records every exchange in memory and in "chat_conversations.log".
+class ConversationLog;
+
 class DefaultVirtualUser : public QObject, public CA::VirtualUser
 {
     Q_OBJECT
 
 public:
-    /// Reads the existing conversation log at once; `engine` is not owned.
+    /// Logs into a conversation log of its own; `engine` is not owned.
     explicit DefaultVirtualUser(Nlp::Engine *engine = nullptr, QObject *parent = nullptr);
+    /// Logs into `log`, which is not owned and outlives this object, so that what it
+    /// could not write yet survives the virtual user.
+    DefaultVirtualUser(Nlp::Engine *engine, ConversationLog *log, QObject *parent = nullptr);
+    ~DefaultVirtualUser() override;
 
     QString getResponse(const QString &input, const CA::ContactInfo &contact) override;
     /// Always a null pixmap.
@@ -28,7 +35,8 @@ public:
 
     void setEvasives(const QStringList &evasives);
     void setNlpEngine(Nlp::Engine *engine);
-    /// Every entry of the log as read at construction, then every entry made since.
+    /// Every entry made by this virtual user. The log's earlier entries are not read:
+    /// a long log would fill the memory (the history reads them from the file).
     const Conversation &chatConversations() const;
 
     /// The file the conversation log is kept in, relative to the working directory.
@@ -38,17 +46,14 @@ signals:
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
-    /// Fills the conversation from the log; true when its last line lacks the line feed
-    /// (a write cut short).
-    bool readLog();
     void logError(const QString &msg);
     void logConversationEntry(const Conversation::Entry &entry);
-    void writeLogLine(const QString &line);
 
     Nlp::Engine *m_engine;
     QStringList m_evasives;
     Conversation m_conversation;
-    QFile m_logFile;
+    std::unique_ptr<ConversationLog> m_ownLog;
+    ConversationLog *m_log;
 };
 
 } // namespace BE

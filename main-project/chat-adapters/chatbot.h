@@ -16,10 +16,25 @@ class Chatbot : public QObject
     Q_OBJECT
 
 public:
+    /// Why an attempt or a session ended in error(), in words a person understands.
+    enum ErrorReason {
+        UnknownReason,
+        WrongCredentials,
+        ServerNotFound,
+        ServerUnreachable,
+        CertificateNotTrusted,
+        CertificateChanged,
+        NoEncryption,
+        NoAnswer,
+        LoggedInElsewhere,
+        InvalidAddress
+    };
+    Q_ENUM(ErrorReason)
+
     explicit Chatbot(QObject *parent = nullptr);
     ~Chatbot() override;
 
-    /// Starts connecting; the outcome arrives as connected() or error(int).
+    /// Starts connecting; the outcome arrives as connected() or error().
     virtual void connectToServer(const QString &user, const QString &passwd,
                                  const QString &domain) = 0;
     virtual void disconnectFromServer() = 0;
@@ -28,11 +43,17 @@ public:
     virtual void setVirtualUser(VirtualUser *virtualUser) = 0;
     virtual VirtualUser *virtualUser() = 0;
 
+    /// The reason as a short translated phrase; empty for UnknownReason.
+    static QString reasonText(ErrorReason reason);
+
 signals:
     void connected();
     void disconnected();
-    /// 0 network, 1 keep-alive, 2 XMPP stream (including a refused login), 3 other.
-    void error(int err);
+    /// A lost session is being re-established; connected() or error() follows.
+    void reconnecting();
+    /// The attempt or session has ended and is not retried.
+    /// `err`: 0 network, 1 keep-alive, 2 XMPP stream (including a refused login), 3 other.
+    void error(int err, Qiv::CA::Chatbot::ErrorReason reason);
 };
 
 } // namespace CA

@@ -2,6 +2,7 @@
 
 #include "chat-adapters/contactinfo.h"
 #include "chat-adapters/virtualuser.h"
+#include "chat-adapters/xmppaddress.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -20,8 +21,10 @@ namespace {
 
 const int FirstReconnectDelayMs = 1000;
 const int MaxReconnectDelayMs = 5000;
+const int DefaultAnswerTimeoutMs = 30000;
 // How long a logged-in session that is being left may take to close its stream.
 const int RetiredSessionCloseMs = 5000;
+const quint16 DefaultClientPort = 5222;
 
 const int NetworkErrorCode = 0;
 const int KeepAliveErrorCode = 1;
@@ -33,6 +36,7 @@ struct ConnectionSettings
     QString host;
     quint16 port = 0;
     QList<QSslCertificate> caCertificates;
+    int answerTimeoutMs = DefaultAnswerTimeoutMs;
 };
 
 ConnectionSettings &connectionSettings()
@@ -41,10 +45,9 @@ ConnectionSettings &connectionSettings()
     return settings;
 }
 
-QString bareJidOf(const QString &jid)
+QSslSocket *socketOf(QXmppClient *client)
 {
-    const int slash = jid.indexOf(QLatin1Char('/'));
-    return slash < 0 ? jid : jid.left(slash);
+    return client->findChild<QSslSocket *>();
 }
 
 } // namespace
@@ -53,15 +56,18 @@ XmppChatbot::XmppChatbot(QObject *parent)
     : Chatbot(parent)
     , m_client(nullptr)
     , m_virtualUser(nullptr)
-    , m_reconnectTimer(new QTimer(this))
-    , m_keepOnline(false)
-    , m_clientUsed(false)
-    , m_sessionOpen(false)
-    , m_reconnectAttempts(0)
+    , m_retryTimer(new QTimer(this))
+    , m_answerTimer(new QTimer(this))
+    , m_state(Idle)
+    , m_retries(0)
+    , m_encrypted(false)
 {
+    qRegisterMetaType<State>();
     m_client = makeClient();
-    m_reconnectTimer->setSingleShot(true);
-    connect(m_reconnectTimer, &QTimer::timeout, this, &XmppChatbot::reconnect);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &XmppChatbot::reconnect);
+    m_answerTimer->setSingleShot(true);
+    connect(m_answerTimer, &QTimer::timeout, this, &XmppChatbot::onAnswerTimeout);
 }
 
 XmppChatbot::~XmppChatbot()
@@ -76,24 +82,48 @@ XmppChatbot::~XmppChatbot()
 
 void XmppChatbot::connectToServer(const QString &user, const QString &passwd, const QString &domain)
 {
-    // A new login is retried only once it has succeeded.
-    m_keepOnline = false;
-    m_reconnectTimer->stop();
-    m_reconnectAttempts = 0;
+    connectAs(user + QLatin1Char('@') + domain, passwd, connectionSettings().host,
+        connectionSettings().port);
+}
+
+void XmppChatbot::connectToAccount(
+    const QString &address, const QString &passwd, const QString &server)
+{
+    QString host = connectionSettings().host;
+    quint16 port = connectionSettings().port;
+    if (!XmppAddress::isValid(address)
+        || (!server.trimmed().isEmpty() && !XmppAddress::parseServer(server, &host, &port))) {
+        m_jid = address;
+        failAttempt(OtherErrorCode, InvalidAddress);
+        return;
+    }
+    connectAs(address, passwd, host, port);
+}
+
+void XmppChatbot::connectAs(
+    const QString &jid, const QString &passwd, const QString &host, quint16 port)
+{
+    m_retryTimer->stop();
+    m_retries = 0;
+    m_jid = jid;
+    m_configuration = makeConfiguration(
+        jid, passwd, host, !host.isEmpty() && port == 0 ? DefaultClientPort : port);
     // The caller awaits the outcome of this login; the end of the previous one is no news.
-    m_sessionOpen = false;
-    m_jid = user + QLatin1Char('@') + domain;
-    m_configuration = makeConfiguration(m_jid, passwd);
-    startClient();
+    setState(Connecting);
+    startAttempt();
 }
 
 void XmppChatbot::disconnectFromServer()
 {
-    m_keepOnline = false;
-    m_reconnectTimer->stop();
-    if (m_clientUsed)
-        retireClient();
-    endSession();
+    m_retryTimer->stop();
+    m_answerTimer->stop();
+    retireClient();
+    const bool wasOnline = m_state == Online;
+    setState(Idle);
+    // Every connected() is followed by one disconnected(), also when the client's own
+    // report is no longer heard.
+    if (wasOnline)
+        emit disconnected();
 }
 
 void XmppChatbot::setVirtualUser(VirtualUser *virtualUser)
@@ -114,6 +144,16 @@ QString XmppChatbot::jid() const
     return m_jid;
 }
 
+XmppChatbot::State XmppChatbot::state() const
+{
+    return m_state;
+}
+
+RefusedCertificate XmppChatbot::refusedCertificate() const
+{
+    return m_refusedCertificate;
+}
+
 void XmppChatbot::setServerOverride(const QString &host, quint16 port)
 {
     connectionSettings().host = host;
@@ -128,6 +168,16 @@ void XmppChatbot::clearServerOverride()
 void XmppChatbot::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
     connectionSettings().caCertificates = certificates;
+}
+
+int XmppChatbot::answerTimeout()
+{
+    return connectionSettings().answerTimeoutMs;
+}
+
+void XmppChatbot::setAnswerTimeout(int ms)
+{
+    connectionSettings().answerTimeoutMs = ms;
 }
 
 // Mapped by meaning, not by number: this library version numbers its errors from a
@@ -153,7 +203,7 @@ void XmppChatbot::messageReceived(const QXmppMessage &message)
 
     const QString sender = message.from();
     ContactInfo contact;
-    contact.username = bareJidOf(sender);
+    contact.username = XmppAddress::bareOf(sender);
     const QString answer = m_virtualUser->getResponse(message.body(), contact);
     if (answer.isEmpty())
         return;
@@ -161,79 +211,201 @@ void XmppChatbot::messageReceived(const QXmppMessage &message)
     m_client->sendPacket(QXmppMessage(QString(), sender, answer));
 }
 
-void XmppChatbot::emitLocalError(QXmppClient::Error error)
+// The one place where the state changes.
+void XmppChatbot::setState(State state)
 {
-    if (isFatal(error)) {
-        m_keepOnline = false;
-        m_reconnectTimer->stop();
-    } else if (m_keepOnline) {
-        // A refused connection during a retry brings an error but no disconnected().
-        scheduleReconnect();
-    }
-    emit Chatbot::error(errorCode(error));
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void XmppChatbot::startAttempt()
+{
+    retireClient();
+    m_encrypted = false;
+    m_refusedCertificate = RefusedCertificate();
+    m_answerTimer->start(answerTimeout());
+    m_client->connectToServer(m_configuration, QXmppPresence());
 }
 
 void XmppChatbot::onClientConnected()
 {
-    m_keepOnline = true;
-    m_sessionOpen = true;
-    m_reconnectAttempts = 0;
-    m_reconnectTimer->stop();
+    m_answerTimer->stop();
+    m_retries = 0;
+    setState(Online);
     emit connected();
 }
 
+// A stream that ends before the login without any error is one the library left
+// because the server offered no encryption (TLS is required); the password was not sent.
 void XmppChatbot::onClientDisconnected()
 {
-    m_sessionOpen = false;
-    if (m_keepOnline)
-        scheduleReconnect();
-    emit disconnected();
-}
-
-// A refused login, an untrusted certificate or another login taking over the resource
-// would fail the same way on every retry (the last one would make two bots throw each
-// other off forever).
-bool XmppChatbot::isFatal(QXmppClient::Error error)
-{
-    switch (error) {
-    case QXmppClient::SocketError:
-        return m_client->socketError() == QAbstractSocket::SslHandshakeFailedError
-            || m_client->socketError() == QAbstractSocket::SslInvalidUserDataError;
-    case QXmppClient::XmppStreamError:
-        return m_client->xmppStreamError() == QXmppStanza::Error::NotAuthorized
-            || m_client->xmppStreamError() == QXmppStanza::Error::Conflict;
-    default:
-        return false;
+    switch (m_state) {
+    case Online:
+        loseSession();
+        break;
+    case Connecting:
+        failAttempt(OtherErrorCode, m_encrypted ? UnknownReason : NoEncryption);
+        break;
+    case Reconnecting:
+        retryLater();
+        break;
+    case Idle:
+    case WaitingToRetry:
+        break;
     }
 }
 
-void XmppChatbot::scheduleReconnect()
+void XmppChatbot::onClientError(QXmppClient::Error error)
 {
-    if (m_reconnectTimer->isActive())
+    switch (m_state) {
+    case Connecting:
+        failAttempt(errorCode(error), reasonFor(error));
+        break;
+    case Online:
+        if (isRetryable(error)) {
+            loseSession();
+        } else {
+            emit disconnected();
+            failAttempt(errorCode(error), reasonFor(error));
+        }
+        break;
+    case Reconnecting:
+        if (isRetryable(error))
+            retryLater();
+        else
+            failAttempt(errorCode(error), reasonFor(error));
+        break;
+    case Idle:
+    case WaitingToRetry:
+        break;
+    }
+}
+
+// Certificates no CA vouches for: a pinned one is accepted, anything else is kept for the
+// user to decide on and the handshake fails.
+void XmppChatbot::onSslErrors()
+{
+    QSslSocket *socket = socketOf(m_client);
+    if (!socket)
+        return;
+    const QSslCertificate presented = socket->peerCertificate();
+    const QString domain = m_configuration.domain();
+    const QString pinned = CertificatePins::fingerprint(domain);
+    if (!pinned.isEmpty() && CertificatePins::fingerprintOf(presented) == pinned) {
+        socket->ignoreSslErrors();
+        return;
+    }
+    m_refusedCertificate = RefusedCertificate {domain, presented, pinned};
+}
+
+// A pinned domain takes only its pinned certificate, even one a CA vouches for. Checked
+// before the stream goes on, so the password is never sent to another certificate.
+void XmppChatbot::onEncrypted()
+{
+    m_encrypted = true;
+    QSslSocket *socket = socketOf(m_client);
+    const QString domain = m_configuration.domain();
+    const QString pinned = CertificatePins::fingerprint(domain);
+    if (!socket || pinned.isEmpty()
+        || CertificatePins::fingerprintOf(socket->peerCertificate()) == pinned)
+        return;
+    m_refusedCertificate = RefusedCertificate {domain, socket->peerCertificate(), pinned};
+    failAttempt(NetworkErrorCode, CertificateChanged);
+}
+
+void XmppChatbot::onAnswerTimeout()
+{
+    if (m_state == Connecting) {
+        failAttempt(NetworkErrorCode, NoAnswer);
+    } else if (m_state == Reconnecting) {
+        retireClient();
+        retryLater();
+    }
+}
+
+void XmppChatbot::failAttempt(int code, ErrorReason reason)
+{
+    m_retryTimer->stop();
+    m_answerTimer->stop();
+    retireClient();
+    setState(Idle);
+    emit error(code, reason);
+}
+
+void XmppChatbot::loseSession()
+{
+    emit disconnected();
+    retryLater();
+    emit reconnecting();
+}
+
+void XmppChatbot::retryLater()
+{
+    m_answerTimer->stop();
+    setState(WaitingToRetry);
+    if (m_retryTimer->isActive())
         return;
     const int delay
-        = std::min(FirstReconnectDelayMs << std::min(m_reconnectAttempts, 8), MaxReconnectDelayMs);
-    ++m_reconnectAttempts;
-    m_reconnectTimer->start(delay);
+        = std::min(FirstReconnectDelayMs << std::min(m_retries, 8), MaxReconnectDelayMs);
+    ++m_retries;
+    m_retryTimer->start(delay);
 }
 
 void XmppChatbot::reconnect()
 {
-    if (!m_keepOnline)
+    if (m_state != WaitingToRetry)
         return;
-    // A session still open here is half-dead (for example after a keep-alive failure);
-    // it is left for the new attempt, and whoever hears its end may call off the retry.
-    endSession();
-    if (m_keepOnline)
-        startClient();
+    setState(Reconnecting);
+    startAttempt();
 }
 
-void XmppChatbot::startClient()
+Chatbot::ErrorReason XmppChatbot::reasonFor(QXmppClient::Error error) const
 {
-    if (m_clientUsed)
-        retireClient();
-    m_clientUsed = true;
-    m_client->connectToServer(m_configuration, QXmppPresence());
+    switch (error) {
+    case QXmppClient::SocketError:
+        if (!m_refusedCertificate.isNull())
+            return m_refusedCertificate.isChange() ? CertificateChanged : CertificateNotTrusted;
+        switch (m_client->socketError()) {
+        case QAbstractSocket::HostNotFoundError:
+            return ServerNotFound;
+        case QAbstractSocket::SslHandshakeFailedError:
+        case QAbstractSocket::SslInvalidUserDataError:
+        case QAbstractSocket::SslInternalError:
+            return UnknownReason;
+        default:
+            return ServerUnreachable;
+        }
+    case QXmppClient::KeepAliveError:
+        return NoAnswer;
+    case QXmppClient::XmppStreamError:
+        if (m_client->xmppStreamError() == QXmppStanza::Error::NotAuthorized)
+            return WrongCredentials;
+        if (m_client->xmppStreamError() == QXmppStanza::Error::Conflict)
+            return LoggedInElsewhere;
+        return UnknownReason;
+    default:
+        return UnknownReason;
+    }
+}
+
+// A refused login, a refused certificate or another login taking over the resource
+// would fail the same way on every retry (the last one would make two bots throw each
+// other off forever).
+bool XmppChatbot::isRetryable(QXmppClient::Error error) const
+{
+    switch (reasonFor(error)) {
+    case WrongCredentials:
+    case CertificateNotTrusted:
+    case CertificateChanged:
+    case LoggedInElsewhere:
+        return false;
+    default:
+        return !(error == QXmppClient::SocketError
+            && (m_client->socketError() == QAbstractSocket::SslHandshakeFailedError
+                || m_client->socketError() == QAbstractSocket::SslInvalidUserDataError));
+    }
 }
 
 QXmppClient *XmppChatbot::makeClient()
@@ -249,7 +421,10 @@ QXmppClient *XmppChatbot::makeClient()
     connect(client, &QXmppClient::messageReceived, this, &XmppChatbot::messageReceived);
     connect(client, &QXmppClient::connected, this, &XmppChatbot::onClientConnected);
     connect(client, &QXmppClient::disconnected, this, &XmppChatbot::onClientDisconnected);
-    connect(client, &QXmppClient::error, this, &XmppChatbot::emitLocalError);
+    connect(client, &QXmppClient::error, this, &XmppChatbot::onClientError);
+    connect(client, &QXmppClient::sslErrors, this, &XmppChatbot::onSslErrors);
+    if (QSslSocket *socket = socketOf(client))
+        connect(socket, &QSslSocket::encrypted, this, &XmppChatbot::onEncrypted);
     return client;
 }
 
@@ -262,49 +437,41 @@ void XmppChatbot::retireClient()
 {
     QXmppClient *retired = m_client;
     retired->disconnect(this);
+    if (QSslSocket *socket = socketOf(retired))
+        socket->disconnect(this);
     m_client = makeClient();
-    m_clientUsed = false;
     if (retired->isConnected()) {
         connect(retired, &QXmppClient::disconnected, retired, &QObject::deleteLater);
         QTimer::singleShot(RetiredSessionCloseMs, retired, &QObject::deleteLater);
         retired->disconnectFromServer();
         return;
     }
-    if (auto *socket = retired->findChild<QSslSocket *>())
+    if (QSslSocket *socket = socketOf(retired))
         socket->abort();
     retired->deleteLater();
 }
 
-// Every connected() is followed by one disconnected(), also when this chatbot ends the
-// session itself and its client's own report is no longer heard; only a new login,
-// whose outcome is awaited instead, replaces a session without it.
-void XmppChatbot::endSession()
-{
-    if (!m_sessionOpen)
-        return;
-    m_sessionOpen = false;
-    emit disconnected();
-}
-
-QXmppConfiguration XmppChatbot::makeConfiguration(const QString &jid, const QString &passwd)
+QXmppConfiguration XmppChatbot::makeConfiguration(
+    const QString &jid, const QString &passwd, const QString &host, quint16 port) const
 {
     QXmppConfiguration configuration;
     configuration.setJid(jid);
     configuration.setPassword(passwd);
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);
+    // People who add the chatbot see it online, and it sees them.
+    configuration.setAutoAcceptSubscriptions(true);
     // Reconnecting is done here, with knowledge of which failures are worth a retry.
     configuration.setAutoReconnectionEnabled(false);
-    const ConnectionSettings &settings = connectionSettings();
-    if (!settings.host.isEmpty()) {
-        configuration.setHost(settings.host);
-        configuration.setPort(settings.port);
+    if (!host.isEmpty()) {
+        configuration.setHost(host);
+        configuration.setPort(port);
     }
     // Given together with the system's CAs, so that extra ones add trust and never
     // replace it.
-    if (!settings.caCertificates.isEmpty())
-        configuration.setCaCertificates(
-            QSslConfiguration::systemCaCertificates() + settings.caCertificates);
+    const QList<QSslCertificate> &extra = connectionSettings().caCertificates;
+    if (!extra.isEmpty())
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
     return configuration;
 }
 

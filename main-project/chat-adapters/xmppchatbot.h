@@ -1,6 +1,7 @@
 #ifndef QIV_CA_XMPPCHATBOT_H
 #define QIV_CA_XMPPCHATBOT_H
 
+#include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
 
 #include <QList>
@@ -19,10 +20,16 @@ namespace CA {
 /// A chatbot on an XMPP service: answers every chat message with the text of its
 /// virtual user and turns the client's connection events into the Chatbot signals.
 ///
+/// TLS is required, so the password is never sent over a connection without it. A server
+/// certificate is accepted when a system CA (or an extra one) vouches for it, unless the
+/// user pinned another certificate for the domain (CertificatePins); a pinned certificate
+/// is accepted on its own. A refused certificate ends the attempt with error() and is
+/// kept in refusedCertificate() for the user to decide on.
+///
 /// Once logged in, a lost connection is re-established by the chatbot itself with a
-/// short, capped back-off; a refused login, an untrusted certificate or another login
-/// taking over the resource is not retried, and disconnectFromServer() stops any
-/// retrying.
+/// short, capped back-off (reconnecting()); a refused login, a refused certificate or
+/// another login taking over the resource is not retried, and disconnectFromServer()
+/// stops any retrying. An attempt that gets no answer within answerTimeout() ends.
 ///
 /// Each login runs on a client of its own: connectToServer() and disconnectFromServer()
 /// end the previous session or attempt at once, whatever stage it is in (server lookup,
@@ -32,66 +39,95 @@ class XmppChatbot : public Chatbot
     Q_OBJECT
 
 public:
+    enum State {
+        Idle, ///< no session and no attempt
+        Connecting, ///< the login asked for is under way
+        Online, ///< logged in; connected() has been emitted
+        WaitingToRetry, ///< a session was lost; the next attempt starts after a pause
+        Reconnecting ///< an attempt to bring a lost session back is under way
+    };
+    Q_ENUM(State)
+
     explicit XmppChatbot(QObject *parent = nullptr);
     ~XmppChatbot() override;
 
-    /// Connects as "user@domain". TLS is required and certificate errors are never
-    /// ignored. A session or attempt still under way is dropped without a signal: the
-    /// outcome of this new one follows.
+    /// Connects as "user@domain" (see connectToAccount()).
     void connectToServer(
         const QString &user, const QString &passwd, const QString &domain) override;
+    /// Connects as `address` ("user@domain" or "user@domain/resource") on `server`
+    /// ("host" or "host:port", port 5222 when not given); an empty server means discovery
+    /// from the domain (DNS SRV, then the domain itself). A session or attempt still under
+    /// way is dropped without a signal: the outcome of this new one follows. An invalid
+    /// address or server sends nothing and ends at once with error(3, InvalidAddress).
+    void connectToAccount(const QString &address, const QString &passwd, const QString &server);
     /// Ends the session or the attempt under way; disconnected() is emitted here when a
     /// session was logged in.
     void disconnectFromServer() override;
     void setVirtualUser(VirtualUser *virtualUser) override;
     VirtualUser *virtualUser() override;
-    /// The JID built by the last connectToServer(), as given to the client; empty before
-    /// the first.
+    /// The JID of the last login asked for, as given to the client; empty before the first.
     QString jid() const;
+    State state() const;
+    /// The certificate that ended the last attempt; null when none did.
+    RefusedCertificate refusedCertificate() const;
 
     /// Process-wide: connect to `host`:`port` instead of discovering the server of the
-    /// JID's domain. An empty host restores the discovery.
+    /// JID's domain, when the login names no server of its own. An empty host restores the
+    /// discovery.
     static void setServerOverride(const QString &host, quint16 port);
     static void clearServerOverride();
 
     /// Process-wide: certificates trusted in addition to the system's CAs.
     static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
 
+    /// Process-wide: how long an attempt may wait for the login to complete; 30 s unless
+    /// changed.
+    static int answerTimeout();
+    static void setAnswerTimeout(int ms);
+
     /// The Chatbot error code for a client error: socket 0, keep-alive 1, stream 2,
     /// anything else 3.
     static int errorCode(QXmppClient::Error error);
 
+signals:
+    void stateChanged(Qiv::CA::XmppChatbot::State state);
+
 public slots:
     void messageReceived(const QXmppMessage &message);
 
-private slots:
-    void emitLocalError(QXmppClient::Error error);
-
 private:
+    void setState(State state);
+    void connectAs(const QString &jid, const QString &passwd, const QString &host, quint16 port);
+    void startAttempt();
     void onClientConnected();
     void onClientDisconnected();
-    bool isFatal(QXmppClient::Error error);
-    void scheduleReconnect();
+    void onClientError(QXmppClient::Error error);
+    void onSslErrors();
+    void onEncrypted();
+    void onAnswerTimeout();
+    void failAttempt(int code, ErrorReason reason);
+    void loseSession();
+    void retryLater();
     void reconnect();
-    void startClient();
+    ErrorReason reasonFor(QXmppClient::Error error) const;
+    bool isRetryable(QXmppClient::Error error) const;
     QXmppClient *makeClient();
     void retireClient();
-    void endSession();
-    static QXmppConfiguration makeConfiguration(const QString &jid, const QString &passwd);
+    QXmppConfiguration makeConfiguration(
+        const QString &jid, const QString &passwd, const QString &host, quint16 port) const;
 
     QXmppClient *m_client;
     VirtualUser *m_virtualUser;
-    QTimer *m_reconnectTimer;
+    QTimer *m_retryTimer;
+    QTimer *m_answerTimer;
     QString m_jid;
     QXmppConfiguration m_configuration;
-    // True between a successful login and disconnectFromServer() or an error that a
-    // retry cannot mend; only then does a lost connection trigger a reconnect.
-    bool m_keepOnline;
-    // True once m_client has been asked to connect: a used client is never asked again.
-    bool m_clientUsed;
-    // True between connected() and the disconnected() that ends that session.
-    bool m_sessionOpen;
-    int m_reconnectAttempts;
+    State m_state;
+    // Back-off data of the retries since the last login, not a state of its own.
+    int m_retries;
+    // What the current attempt has met so far.
+    bool m_encrypted;
+    RefusedCertificate m_refusedCertificate;
 };
 
 } // namespace CA

@@ -1,7 +1,6 @@
 #include "front-end/conversationhistorywidget.h"
 
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
+#include "chat-adapters/servicechatbot.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -33,10 +32,10 @@ QString userName(const QString &from)
 const char *userIconPath(const QString &from)
 {
     // The connectors' domains may be changed at run time, so they are read on each call.
-    if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::domain())) {
+    if (from.contains(QLatin1Char('@') + Qiv::CA::GTalkChatbot::service().domain)) {
         return GmailIconPath;
     }
-    if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::domain())) {
+    if (from.contains(QLatin1Char('@') + Qiv::CA::FbChatbot::service().domain)) {
         return FacebookIconPath;
     }
     return nullptr;
@@ -139,13 +138,61 @@ ConversationHistoryWidget::ConversationHistoryWidget(
     setConversation(conversation);
 }
 
+ConversationHistoryWidget::~ConversationHistoryWidget() = default;
+
 void ConversationHistoryWidget::clear()
 {
+    stopLoadingLog();
     m_conversationsTable->clearContents();
     m_conversationsTable->setRowCount(0);
     clearMessages();
-    m_entriesByConversation.clear();
+    m_conversations.clear();
     m_shownKey.clear();
+}
+
+void ConversationHistoryWidget::loadLog(const QString &fileName)
+{
+    clear();
+    m_logFileName = fileName;
+    m_logScanner = std::make_unique<Qiv::BE::ConversationLogScanner>();
+    connect(m_logScanner.get(), &Qiv::BE::ConversationLogScanner::conversationsFound, this,
+        &ConversationHistoryWidget::addLoggedConversations);
+    connect(m_logScanner.get(), &Qiv::BE::ConversationLogScanner::finished, this,
+        &ConversationHistoryWidget::logLoaded);
+    m_logScanner->start(fileName);
+}
+
+bool ConversationHistoryWidget::isLogLoaded() const
+{
+    return !m_logScanner || m_logScanner->isFinished();
+}
+
+void ConversationHistoryWidget::stopLoadingLog()
+{
+    m_logScanner.reset();
+}
+
+void ConversationHistoryWidget::addLoggedConversations(
+    const Qiv::BE::LoggedConversations &conversations)
+{
+    bool shownChanged = false;
+    const SortKey sortKey = pauseSorting(m_conversationsTable);
+    for (const Qiv::BE::LoggedConversation &logged : conversations) {
+        const QString key = conversationKey(logged.first);
+        auto conversation = m_conversations.find(key);
+        if (conversation == m_conversations.end()) {
+            conversation = m_conversations.insert(key, StoredConversation());
+            addConversationRow(logged.first, key);
+        }
+        conversation->logLines += logged.lines;
+        shownChanged = shownChanged || key == m_shownKey;
+    }
+    resumeSortingAndSort(m_conversationsTable, sortKey);
+    if (!m_conversationsTable->currentIndex().isValid() && m_conversationsTable->rowCount() > 0) {
+        m_conversationsTable->selectRow(0);
+    } else if (shownChanged) {
+        showConversation(m_shownKey);
+    }
 }
 
 void ConversationHistoryWidget::setConversation(const Conversation &conversation)
@@ -164,15 +211,15 @@ void ConversationHistoryWidget::setConversation(const Conversation &conversation
 void ConversationHistoryWidget::addConversationEntry(const Conversation::Entry &entry)
 {
     const QString key = conversationKey(entry);
-    auto conversation = m_entriesByConversation.find(key);
-    if (conversation == m_entriesByConversation.end()) {
-        conversation = m_entriesByConversation.insert(key, EntryList());
+    auto conversation = m_conversations.find(key);
+    if (conversation == m_conversations.end()) {
+        conversation = m_conversations.insert(key, StoredConversation());
         addConversationRow(entry, key);
         if (m_conversationsTable->rowCount() == 1) {
             m_conversationsTable->selectRow(0);
         }
     }
-    conversation->append(entry);
+    conversation->entries.append(entry);
     if (m_conversationsTable->rowCount() == 1 || key == m_shownKey) {
         addMessagesRow(entry);
     }
@@ -190,7 +237,13 @@ void ConversationHistoryWidget::currentRowChanged(const QModelIndex &current, co
         return;
     }
     m_shownKey = cell->data(Qt::UserRole).toString();
-    showMessages(m_entriesByConversation.value(m_shownKey));
+    showMessages(m_conversations.value(m_shownKey));
+}
+
+void ConversationHistoryWidget::showConversation(const QString &key)
+{
+    clearMessages();
+    showMessages(m_conversations.value(key));
 }
 
 QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &entry)
@@ -237,11 +290,15 @@ QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversa
         newItem(entry.response), statusItem};
 }
 
-void ConversationHistoryWidget::showMessages(const EntryList &entries)
+void ConversationHistoryWidget::showMessages(const StoredConversation &conversation)
 {
     const SortKey key = pauseSorting(m_messagesTable);
-    for (const Conversation::Entry &entry : entries) {
-        addMessagesRow(entry);
+    const EntryList logged
+        = Qiv::BE::ConversationLogScanner::readEntries(m_logFileName, conversation.logLines);
+    for (const EntryList *entries : {&logged, &conversation.entries}) {
+        for (const Conversation::Entry &entry : *entries) {
+            addMessagesRow(entry);
+        }
     }
     resumeSortingAndSort(m_messagesTable, key);
 }

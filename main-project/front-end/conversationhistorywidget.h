@@ -2,6 +2,7 @@
 #define CONVERSATIONHISTORYWIDGET_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlogscanner.h"
 #include "front-end/iconcache.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QModelIndex>
 #include <QSplitter>
 #include <QStringList>
+
+#include <memory>
 
 class QTableWidget;
 class QTableWidgetItem;
@@ -23,6 +26,7 @@ public:
     explicit ConversationHistoryWidget(QWidget *parent = nullptr);
     explicit ConversationHistoryWidget(
         const Qiv::BE::Conversation &conversation, QWidget *parent = nullptr);
+    ~ConversationHistoryWidget() override;
 
     /// Empties both tables and forgets every stored entry.
     void clear();
@@ -31,28 +35,51 @@ public:
     /// Adds one exchange: a new conversation row when its key is new, and a messages row
     /// when its conversation is the one shown.
     void addConversationEntry(const Qiv::BE::Conversation::Entry &entry);
+    /// Replaces the history by the conversations of the log file `fileName`, read on
+    /// a thread of their own so that the window need not wait; a conversation's
+    /// exchanges are read from the file when it is shown. Entries added meanwhile come
+    /// after the log's, as they are newer.
+    void loadLog(const QString &fileName);
+    /// Whether loadLog() has read the whole log (true when no log is being read).
+    bool isLogLoaded() const;
+
+signals:
+    /// Every conversation of the log given to loadLog() is shown.
+    void logLoaded();
 
 private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    void addLoggedConversations(const Qiv::BE::LoggedConversations &conversations);
 
 private:
     using EntryList = QList<Qiv::BE::Conversation::Entry>;
+    /// One conversation: where its logged exchanges lie in the log, then the exchanges
+    /// added since.
+    struct StoredConversation
+    {
+        QVector<Qiv::BE::LogLine> logLines;
+        EntryList entries;
+    };
 
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
     void setUpTable(QTableWidget *table, const QStringList &headers);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
     void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
     QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry);
-    void showMessages(const EntryList &entries);
+    void showMessages(const StoredConversation &conversation);
+    void showConversation(const QString &key);
     void clearMessages();
+    void stopLoadingLog();
 
     QTableWidget *m_conversationsTable;
     QTableWidget *m_messagesTable;
-    QHash<QString, EntryList> m_entriesByConversation;
+    QHash<QString, StoredConversation> m_conversations;
     /// The key of the conversation whose exchanges messagesTable shows; empty for none.
     QString m_shownKey;
     /// Tens of thousands of cells show the same few icons.
     Qiv::FE::IconCache m_icons;
+    QString m_logFileName;
+    std::unique_ptr<Qiv::BE::ConversationLogScanner> m_logScanner;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

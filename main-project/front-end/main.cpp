@@ -1,14 +1,83 @@
-#include "front-end/mainwindow.h"
+#include "app/commandline.h"
+#include "app/workfolder.h"
+#include "front-end/mainwindowhost.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QRect>
 #include <QScreen>
 #include <QTranslator>
 
+#include <cstdio>
+
 namespace {
 
+const QString ProgramName = QStringLiteral("Chatbot");
 const QString SpanishCatalogue = QStringLiteral(":/strings/strings_es");
+// Qt's own texts (the buttons of message boxes, the command line's help), from the
+// system's Qt translations.
+const QString QtSpanishCatalogue = QStringLiteral("qtbase_es");
+const QString DesktopEntryName = QStringLiteral(CHATBOT_APP_ID);
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text), stream);
+    std::fflush(stream);
+}
+
+// Installed whatever the system language: the interface is always Spanish where the
+// catalogues have an entry.
+void installSpanishCatalogues(QTranslator &own, QTranslator &qt)
+{
+    (void)own.load(SpanishCatalogue);
+    QCoreApplication::installTranslator(&own);
+    (void)qt.load(QtSpanishCatalogue, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(&qt);
+}
+
+/// Help, the version or the error of a bad command line, on the terminal: no display
+/// is needed for any of them.
+int answerOnTerminal(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTranslator own;
+    QTranslator qt;
+    installSpanishCatalogues(own, qt);
+    Qiv::App::CommandLine commandLine;
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
+        return 2;
+    }
+    print(stdout,
+        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
+                                       : commandLine.helpText());
+    return 0;
+}
+
+// The program's own icon in every size the resources hold.
+QIcon programIcon()
+{
+    const QDir icons(QStringLiteral(":/icons"), QStringLiteral("chatbot_*.png"));
+    QIcon icon;
+    for (const QString &name : icons.entryList()) {
+        icon.addFile(icons.filePath(name));
+    }
+    return icon;
+}
 
 QRect availableGeometryOfFirstScreen()
 {
@@ -20,19 +89,31 @@ QRect availableGeometryOfFirstScreen()
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setOrganizationName(ProgramName);
+    QCoreApplication::setApplicationName(ProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
+
+    Qiv::App::CommandLine commandLine;
+    if (!commandLine.parse(argumentsOf(argc, argv)) || !commandLine.needsWindow()) {
+        return answerOnTerminal(argc, argv);
+    }
+
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(DesktopEntryName);
+    QApplication::setWindowIcon(programIcon());
+    QTranslator own;
+    QTranslator qt;
+    installSpanishCatalogues(own, qt);
 
-    // Installed whatever the system language: the interface is always Spanish where the
-    // catalogue has an entry.
-    QTranslator translator;
-    (void)translator.load(SpanishCatalogue);
-    application.installTranslator(&translator);
+    QString errorText;
+    const QString workFolder = commandLine.workFolder();
+    if (!workFolder.isEmpty() && !Qiv::App::WorkFolder::enter(workFolder, &errorText)) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], errorText));
+        QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
+        return 1;
+    }
 
-    const QRect available = availableGeometryOfFirstScreen();
-    Qiv::FE::MainWindow window;
-    const QRect geometry = Qiv::FE::MainWindow::initialGeometry(window.size(), available.size());
-    window.resize(geometry.size());
-    window.move(geometry.topLeft());
-    window.show();
+    Qiv::FE::MainWindowHost host;
+    host.showWindow(availableGeometryOfFirstScreen());
     return application.exec();
 }

@@ -1,24 +1,36 @@
 #include "front-end/mainwindow.h"
 
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "back-end/botproperties.h"
+#include "back-end/chatsettings.h"
 #include "back-end/knowledgesetloader.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/passwordkeyring.h"
+#include "chat-adapters/xmppaddress.h"
+#include "front-end/aboutbox.h"
 #include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
-#include "nlp-engine/defaultsanitizer.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
+#include "back-end/rule/rulefile.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSslCertificate>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace Qiv {
 namespace FE {
@@ -26,10 +38,11 @@ namespace FE {
 namespace {
 
 const QString RulesFileName = QStringLiteral("rules.dat");
-const QString RefusedRulesSuffix = QStringLiteral(".bak");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
+constexpr int AutosaveIntervalMs = 60 * 1000;
+constexpr int StatusMessageMs = 5000;
 
 } // namespace
 
@@ -41,15 +54,26 @@ MainWindow::MainWindow(QWidget *parent)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
     , connectionStatus(DisconnectedState)
+    , keyring(new CA::PasswordKeyring(this))
+    , keyringAvailable(false)
+    , workFolderLabel(new QLabel(this))
+    , m_autosaveTimer(new QTimer(this))
+    , m_logWarning(nullptr)
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
+    showWorkFolder();
     setupInitialState();
     setupBotAndKnowledgeSet();
     loadRules();
+    setupStatusBar();
     connectSignals();
     installEventFilters();
-    ui->conversationHistory->setConversation(coreApp->chatConversations());
+    // Read on a thread of its own: a long log must not hold the window back.
+    coreApp->conversationLog().create();
+    ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
+    m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
+    m_autosaveTimer->start(AutosaveIntervalMs);
     selectFirstRule();
     ui->categoriesTree->setFocus();
 }
@@ -75,6 +99,13 @@ QRect MainWindow::initialGeometry(const QSize &windowSize, const QSize &availabl
     return QRect((available.width() - width) / 2, (available.height() - height) / 2, width, height);
 }
 
+void MainWindow::showWorkFolder()
+{
+    workFolderLabel->setObjectName(QStringLiteral("workFolderLabel"));
+    workFolderLabel->setText(tr("Folder: %1").arg(QDir::toNativeSeparators(QDir::currentPath())));
+    statusBar()->addPermanentWidget(workFolderLabel);
+}
+
 void MainWindow::setupInitialState()
 {
     ui->mainTabWidget->setCurrentIndex(0);
@@ -93,14 +124,33 @@ void MainWindow::setupInitialState()
     ui->clearTestConversationButton->setEnabled(false);
 }
 
+// The last account comes back from the settings; the password only from the keyring,
+// which answers later.
 void MainWindow::setupChatInitialState()
 {
-    ui->fbChatRadio->setChecked(true);
+    const BE::ChatSettings settings = BE::ChatSettings::load();
+    switch (settings.type) {
+    case BE::CoreApp::FbChat:
+        ui->fbChatRadio->setChecked(true);
+        break;
+    case BE::CoreApp::GTalkChat:
+        ui->gtalkChatRadio->setChecked(true);
+        break;
+    case BE::CoreApp::XmppChat:
+        ui->xmppChatRadio->setChecked(true);
+        break;
+    }
     connectionStatus = DisconnectedState;
     coreApp->disconnectFromChat();
+    ui->rememberPasswordCheck->setChecked(settings.rememberPassword);
+    keyringAvailable = false;
+    ui->rememberPasswordCheck->setToolTip(tr("Looking for the desktop's keyring..."));
     setUiMode(ChatDisconnectedUiMode);
-    ui->usernameText->clear();
+    ui->usernameText->setText(settings.address);
+    ui->serverText->setText(settings.server);
     ui->passwordText->clear();
+    showChatChoice();
+    keyring->readPassword(settings.rememberPassword ? settings.address : QString());
 }
 
 void MainWindow::loadRules()
@@ -111,17 +161,59 @@ void MainWindow::loadRules()
         QMessageBox::warning(this, tr("Rules not read"),
             tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
                "instead; when you save, the unreadable file is kept as '%1'.")
-                .arg(RulesFileName, RulesFileName + RefusedRulesSuffix),
+                .arg(RulesFileName, BE::RuleFile::refusedCopyName(RulesFileName)),
             QMessageBox::Ok);
         coreApp->useBuiltInRules();
     }
+    offerRecovery();
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
 }
 
+void MainWindow::offerRecovery()
+{
+    if (!coreApp->hasNewerRecovery()) {
+        return;
+    }
+    const QMessageBox::StandardButton answer
+        = QMessageBox::question(this, tr("Unsaved changes found"),
+            tr("The rules were changed and not saved the last time the program ran.\nDo you "
+               "want to restore those changes?"),
+            QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        coreApp->discardRecovery();
+        return;
+    }
+    if (!coreApp->restoreRecovery()) {
+        QMessageBox::warning(this, tr("Changes not restored"),
+            tr("The unsaved changes in '%0' could not be read.")
+                .arg(BE::RuleFile::recoveryName(RulesFileName)),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::setupStatusBar()
+{
+    m_logWarning = new QLabel(
+        tr("The conversation log cannot be written: the exchanges are kept and written "
+           "as soon as it can be."),
+        this);
+    m_logWarning->setObjectName(QStringLiteral("conversationLogWarning"));
+    m_logWarning->setStyleSheet(ErrorStatusStyle);
+    // A long text must not widen the window, shown or hidden.
+    m_logWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(m_logWarning, 1);
+    onConversationLogStateChanged(coreApp->conversationLog().state());
+}
+
 void MainWindow::connectSignals()
 {
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::onSaveTriggered);
+    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::onAutosaveTimeout);
+    connect(&coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
+        &MainWindow::onConversationLogStateChanged);
     connect(ui->addCategoryButton, &QAbstractButton::clicked, this,
         &MainWindow::onAddCategoryButtonClicked);
     connect(
@@ -149,10 +241,20 @@ void MainWindow::connectSignals()
     connect(coreApp, &BE::CoreApp::connected, this, &MainWindow::onConnectionOk);
     connect(coreApp, &BE::CoreApp::disconnected, this, &MainWindow::onDisconnection);
     connect(coreApp, &BE::CoreApp::connectionError, this, &MainWindow::onConnectionError);
+    connect(coreApp, &BE::CoreApp::reconnecting, this, &MainWindow::onReconnecting);
+    for (QAbstractButton *choice : {static_cast<QAbstractButton *>(ui->fbChatRadio),
+             static_cast<QAbstractButton *>(ui->gtalkChatRadio),
+             static_cast<QAbstractButton *>(ui->xmppChatRadio)})
+        connect(choice, &QAbstractButton::toggled, this, &MainWindow::showChatChoice);
+    connect(
+        keyring, &CA::PasswordKeyring::availabilityKnown, this, &MainWindow::onKeyringAvailability);
+    connect(keyring, &CA::PasswordKeyring::passwordRead, this, &MainWindow::onKeyringPasswordRead);
     connect(
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
+    connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
     connect(ui->actionExportAiml, &QAction::triggered, this, &MainWindow::onExportAimlTriggered);
     connect(ui->actionAddKnowledgeFiles, &QAction::triggered, this,
@@ -179,69 +281,73 @@ void MainWindow::setUiMode(UiMode mode)
 {
     switch (mode) {
     case RuleSelectionEmptyUiMode:
-        setRuleEditorsUiMode(false, false, false, false);
+        setRuleEditorsUiMode(NoRuleEditorPart);
         break;
     case EditCategoryUiMode:
-        setRuleEditorsUiMode(true, false, false, true);
+        setRuleEditorsUiMode(CategoryNameEditor | EditButtons);
         ui->teachRuleButton->setText(tr("Save changes"));
         break;
     case EditRuleUiMode:
-        setRuleEditorsUiMode(false, true, true, true);
+        setRuleEditorsUiMode(InputEditor | OutputEditor | EditButtons);
         ui->chatbotRepliesLabel->setText(tr("Chatbot replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
     case EditEvasivesUiMode:
-        setRuleEditorsUiMode(false, false, true, true);
+        setRuleEditorsUiMode(OutputEditor | EditButtons);
         ui->chatbotRepliesLabel->setText(tr("If chatbot does not understand, it replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
     case ViewAimlCategoryUiMode:
-        setRuleEditorsUiMode(false, true, true, false);
+        setRuleEditorsUiMode(InputEditor | OutputEditor | ReadOnlyEditors);
         ui->chatbotRepliesLabel->setText(tr("AIML category, taught as written:"));
         break;
     case ChatDisconnectedUiMode:
-        setChatUiMode(true, tr("Connect"), false, tr("Disconnected"), QString());
+        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Disconnected"), QString());
         break;
     case ChatConnectingUiMode:
-        setChatUiMode(false, tr("Disconnect"), true, tr("Connecting..."), QString());
+        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Connecting..."), QString());
         break;
     case ChatConnectionFailedUiMode:
-        setChatUiMode(true, tr("Connect"), false, tr("Connection error"), ErrorStatusStyle);
+        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Connection error"), ErrorStatusStyle);
         break;
     case ChatConnectionOkUiMode:
         setChatUiMode(
-            false, tr("Disconnect"), false, tr("Connection sucessful!"), ConnectedStatusStyle);
+            ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"), ConnectedStatusStyle);
+        break;
+    case ChatReconnectingUiMode:
+        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Reconnecting..."), QString());
         break;
     }
 }
 
-void MainWindow::setRuleEditorsUiMode(
-    bool nameShown, bool inputShown, bool outputShown, bool buttonsShown)
+void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
 {
-    // Only the shown AIML category has editors without buttons, and it is read-only.
-    const bool readOnly = (inputShown || outputShown) && !buttonsShown;
-    ui->ruleInputWidget->setReadOnly(readOnly);
-    ui->ruleOutputWidget->setReadOnly(readOnly);
-    ui->categoryNameLabel->setVisible(nameShown);
-    ui->categoryNameTextEdit->setVisible(nameShown);
-    ui->ruleInputWidget->setVisible(inputShown);
-    ui->chatbotRepliesLabel->setVisible(outputShown);
-    ui->ruleOutputWidget->setVisible(outputShown);
-    ui->undoRuleButton->setVisible(buttonsShown);
-    ui->teachRuleButton->setVisible(buttonsShown);
+    // Only the shown AIML category is read-only.
+    ui->ruleInputWidget->setReadOnly(shown & ReadOnlyEditors);
+    ui->ruleOutputWidget->setReadOnly(shown & ReadOnlyEditors);
+    ui->categoryNameLabel->setVisible(shown & CategoryNameEditor);
+    ui->categoryNameTextEdit->setVisible(shown & CategoryNameEditor);
+    ui->ruleInputWidget->setVisible(shown & InputEditor);
+    ui->chatbotRepliesLabel->setVisible(shown & OutputEditor);
+    ui->ruleOutputWidget->setVisible(shown & OutputEditor);
+    ui->undoRuleButton->setVisible(shown & EditButtons);
+    ui->teachRuleButton->setVisible(shown & EditButtons);
     ui->undoRuleButton->setEnabled(false);
     ui->teachRuleButton->setEnabled(false);
 }
 
-void MainWindow::setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-    const QString &status, const QString &statusStyle)
+void MainWindow::setChatUiMode(
+    ChatControls controls, BusyIndicator busy, const QString &status, const QString &statusStyle)
 {
-    ui->fbChatRadio->setEnabled(choicesEnabled);
-    ui->gtalkChatRadio->setEnabled(choicesEnabled);
-    ui->usernameText->setEnabled(choicesEnabled);
-    ui->passwordText->setEnabled(choicesEnabled);
-    ui->connectButton->setText(buttonText);
-    ui->connectionProgressBar->setVisible(busy);
+    const bool fieldsEnabled = controls == ReadyToConnect;
+    for (QWidget *field :
+        {static_cast<QWidget *>(ui->fbChatRadio), static_cast<QWidget *>(ui->gtalkChatRadio),
+            static_cast<QWidget *>(ui->xmppChatRadio), static_cast<QWidget *>(ui->usernameText),
+            static_cast<QWidget *>(ui->serverText), static_cast<QWidget *>(ui->passwordText)})
+        field->setEnabled(fieldsEnabled);
+    ui->rememberPasswordCheck->setEnabled(fieldsEnabled && keyringAvailable);
+    ui->connectButton->setText(fieldsEnabled ? tr("Connect") : tr("Disconnect"));
+    ui->connectionProgressBar->setVisible(busy == ShowBusyIndicator);
     ui->connectionStatusLabel->setText(status);
     ui->connectionStatusLabel->setStyleSheet(statusStyle);
 }
@@ -413,6 +519,7 @@ void MainWindow::teachRule(BE::Rule *rule)
     }
     finishEditing();
     coreApp->refreshNlpEngine();
+    saveRecovery();
 }
 
 void MainWindow::undoRule(BE::Rule *rule)
@@ -612,34 +719,110 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (connectionActive() && !askToQuitWhileConnected()) {
+        event->ignore();
+        return;
+    }
+    if (!askToSaveBeforeLeaving()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+/// True when the window may go: nothing is unsaved, or the user saved or dropped it.
+bool MainWindow::askToSaveBeforeLeaving()
+{
     // Edits of variants and replies live only in the editors until they are taught;
-    // without this question closing would drop them without a word.
+    // without this question leaving would drop them without a word.
     if (ruleEdited) {
         askTeachOrUndo(selectedRule());
     }
     if (!coreApp->hasUnsavedChanges()) {
-        return;
+        return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
         tr("Do you want to save the changes in your hard drive?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) {
-        event->ignore();
-        return;
+        return false;
     }
     if (answer == QMessageBox::Yes) {
-        if (!coreApp->save()) {
-            // Closing now would lose the user's changes without a word.
-            QMessageBox::critical(this, tr("Rules not saved"),
-                tr("The rules could not be saved in '%0'.\nThe window "
-                   "stays open so that your changes are not lost.")
-                    .arg(RulesFileName),
-                QMessageBox::Ok);
-            event->ignore();
-        }
-        return;
+        // Leaving after a failed save would lose the user's changes without a word.
+        return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
+                            "stays open so that your changes are not lost."));
     }
-    QMainWindow::closeEvent(event);
+    coreApp->discardRecovery();
+    return true;
+}
+
+// Folders and the program
+
+void MainWindow::onOpenFolderTriggered()
+{
+    const QString path = QFileDialog::getExistingDirectory(
+        this, tr("Open folder"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    if (!path.isEmpty()) {
+        openFolder(path);
+    }
+}
+
+void MainWindow::openFolder(const QString &path)
+{
+    if (askToSaveBeforeLeaving()) {
+        emit openFolderRequested(path);
+    }
+}
+
+void MainWindow::onAboutTriggered()
+{
+    AboutBox::show(this);
+}
+
+// Saving
+
+void MainWindow::onSaveTriggered()
+{
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    if (saveRules(tr("The rules could not be saved in '%0'.\nThe file keeps its previous "
+                     "contents and your changes are still here."))) {
+        statusBar()->showMessage(tr("Rules saved in '%0'").arg(RulesFileName), StatusMessageMs);
+    }
+}
+
+/// Saves the rules, or says why not with `failureText` ('%0' the file name).
+bool MainWindow::saveRules(const QString &failureText)
+{
+    if (coreApp->save()) {
+        return true;
+    }
+    QMessageBox::critical(
+        this, tr("Rules not saved"), failureText.arg(RulesFileName), QMessageBox::Ok);
+    return false;
+}
+
+void MainWindow::onAutosaveTimeout()
+{
+    saveRecovery();
+    if (coreApp->conversationLog().state() == BE::ConversationLog::Failing) {
+        coreApp->conversationLog().retry();
+    }
+}
+
+void MainWindow::saveRecovery()
+{
+    if (!coreApp->saveRecovery()) {
+        statusBar()->showMessage(tr("The unsaved changes could not be copied to '%0'")
+                                     .arg(BE::RuleFile::recoveryName(RulesFileName)),
+            StatusMessageMs);
+    }
+}
+
+void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)
+{
+    m_logWarning->setVisible(state == BE::ConversationLog::Failing);
 }
 
 // Testing
@@ -828,23 +1011,89 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::onConnectButtonPressed()
 {
-    if (connectionStatus == ConnectingState || connectionStatus == ConnectedState) {
+    if (connectionActive()) {
         connectionStatus = DisconnectedState;
         setUiMode(ChatDisconnectedUiMode);
         coreApp->disconnectFromChat();
         return;
     }
-    if (ui->usernameText->text().isEmpty()) {
+    if (!checkAccountFields()) {
+        return;
+    }
+    rememberAccount();
+    startConnecting();
+}
+
+BE::CoreApp::ChatType MainWindow::chosenChatType() const
+{
+    if (ui->xmppChatRadio->isChecked()) {
+        return BE::CoreApp::XmppChat;
+    }
+    return ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
+}
+
+// Nothing is sent for an account the server could only refuse.
+bool MainWindow::checkAccountFields()
+{
+    const QString user = ui->usernameText->text();
+    if (user.isEmpty()) {
         QMessageBox::critical(
             this, tr("Invalid username"), tr("Please provide a username"), QMessageBox::Ok);
         ui->usernameText->setFocus();
+        return false;
+    }
+    if (chosenChatType() != BE::CoreApp::XmppChat) {
+        return true;
+    }
+    if (!CA::XmppAddress::isValid(user)) {
+        QMessageBox::critical(this, tr("Invalid address"),
+            tr("Please write the address of the XMPP account as user@domain, for example "
+               "bot@example.org."),
+            QMessageBox::Ok);
+        ui->usernameText->setFocus();
+        return false;
+    }
+    QString host;
+    quint16 port = 0;
+    if (!ui->serverText->text().trimmed().isEmpty()
+        && !CA::XmppAddress::parseServer(ui->serverText->text(), &host, &port)) {
+        QMessageBox::critical(this, tr("Invalid server"),
+            tr("Please write the server as host or host:port, for example "
+               "xmpp.example.org:5222, or leave it empty to find it from the address."),
+            QMessageBox::Ok);
+        ui->serverText->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// The choice, the address and the server go to the settings; the password only to the
+// keyring, and only when the user asks for it.
+void MainWindow::rememberAccount()
+{
+    BE::ChatSettings settings;
+    settings.type = chosenChatType();
+    settings.address = ui->usernameText->text();
+    settings.server = ui->serverText->text().trimmed();
+    settings.rememberPassword = keyringAvailable ? ui->rememberPasswordCheck->isChecked()
+                                                 : BE::ChatSettings::load().rememberPassword;
+    settings.save();
+    if (!keyringAvailable) {
         return;
     }
-    const BE::CoreApp::ChatType type
-        = ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
+    if (ui->rememberPasswordCheck->isChecked()) {
+        keyring->writePassword(settings.address, ui->passwordText->text());
+    } else {
+        keyring->forgetPassword(settings.address);
+    }
+}
+
+void MainWindow::startConnecting()
+{
     connectionStatus = ConnectingState;
     setUiMode(ChatConnectingUiMode);
-    coreApp->connectToChat(type, ui->usernameText->text(), ui->passwordText->text());
+    coreApp->connectToChat(chosenChatType(), ui->usernameText->text(), ui->passwordText->text(),
+        ui->serverText->text().trimmed());
 }
 
 void MainWindow::onConnectionOk()
@@ -853,12 +1102,22 @@ void MainWindow::onConnectionOk()
     setUiMode(ChatConnectionOkUiMode);
 }
 
-void MainWindow::onConnectionError(int err)
+void MainWindow::onConnectionError(int err, CA::Chatbot::ErrorReason reason)
 {
     connectionStatus = ConnectionErrorState;
     setUiMode(ChatConnectionFailedUiMode);
-    ui->connectionStatusLabel->setText(
-        ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err));
+    QString status
+        = ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err);
+    const QString reasonText = CA::Chatbot::reasonText(reason);
+    if (!reasonText.isEmpty()) {
+        status += QStringLiteral(": ") + reasonText;
+    }
+    ui->connectionStatusLabel->setText(status);
+    if (reason == CA::Chatbot::CertificateNotTrusted || reason == CA::Chatbot::CertificateChanged) {
+        // Asked once the client's signal has returned, not inside it.
+        QMetaObject::invokeMethod(
+            this, &MainWindow::askAboutRefusedCertificate, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::onDisconnection()
@@ -869,6 +1128,105 @@ void MainWindow::onDisconnection()
     }
     connectionStatus = DisconnectedState;
     setUiMode(ChatDisconnectedUiMode);
+}
+
+void MainWindow::onReconnecting()
+{
+    connectionStatus = ReconnectingState;
+    setUiMode(ChatReconnectingUiMode);
+}
+
+// Trusting pins the certificate for its domain and connects again at once; declining
+// leaves the error shown.
+void MainWindow::askAboutRefusedCertificate()
+{
+    const CA::RefusedCertificate refused = coreApp->refusedCertificate();
+    if (refused.isNull() || connectionStatus != ConnectionErrorState) {
+        return;
+    }
+    const QString presented = CA::CertificatePins::fingerprintOf(refused.certificate);
+    QMessageBox::StandardButton answer;
+    if (refused.isChange()) {
+        answer = QMessageBox::warning(this, tr("Certificate changed"),
+            tr("The server of %1 presented a different certificate from the one you trusted, "
+               "so the connection was refused. Someone may be intercepting the connection, or "
+               "the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\n"
+               "Presented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate "
+               "instead? Answer Yes only if the server's administrator confirms the change.")
+                .arg(refused.domain, refused.pinnedFingerprint, presented,
+                    describeCertificate(refused.certificate)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    } else {
+        answer = QMessageBox::question(this, tr("Untrusted certificate"),
+            tr("The server of %1 presented a certificate that no trusted authority vouches "
+               "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the "
+               "one the server's administrator gives you. Trust this certificate for %1?")
+                .arg(refused.domain, describeCertificate(refused.certificate), presented),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    }
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    coreApp->trustRefusedCertificate();
+    startConnecting();
+}
+
+QString MainWindow::describeCertificate(const QSslCertificate &certificate) const
+{
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd hh:mm 'UTC'");
+    return tr("Subject: %1\nIssuer: %2\nValid from %3 to %4")
+        .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
+            certificate.effectiveDate().toUTC().toString(dateFormat),
+            certificate.expiryDate().toUTC().toString(dateFormat));
+}
+
+// The server field matters only for an XMPP account, which takes a full address.
+void MainWindow::showChatChoice()
+{
+    const bool xmpp = ui->xmppChatRadio->isChecked();
+    ui->usernameText->setPlaceholderText(xmpp ? tr("user@domain") : QString());
+    ui->serverText->setPlaceholderText(xmpp ? tr("host or host:port") : QString());
+}
+
+void MainWindow::onKeyringAvailability(bool available, const QString &reason)
+{
+    keyringAvailable = available;
+    ui->rememberPasswordCheck->setEnabled(available && ui->usernameText->isEnabled());
+    if (available) {
+        ui->rememberPasswordCheck->setToolTip(
+            tr("Keeps the password in the desktop's keyring, never in a file."));
+        return;
+    }
+    ui->rememberPasswordCheck->setChecked(false);
+    QString tip = tr("No keyring service (such as GNOME Keyring or KWallet) is available, so "
+                     "the password cannot be remembered.");
+    if (!reason.isEmpty()) {
+        tip += QLatin1Char('\n') + reason;
+    }
+    ui->rememberPasswordCheck->setToolTip(tip);
+}
+
+void MainWindow::onKeyringPasswordRead(const QString &address, const QString &password)
+{
+    if (!password.isEmpty() && address == ui->usernameText->text()
+        && ui->passwordText->text().isEmpty()) {
+        ui->passwordText->setText(password);
+    }
+}
+
+bool MainWindow::connectionActive() const
+{
+    return connectionStatus == ConnectingState || connectionStatus == ConnectedState
+        || connectionStatus == ReconnectingState;
+}
+
+bool MainWindow::askToQuitWhileConnected()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
+        tr("The chatbot is connected to the chat and answers the people who write to it. "
+           "Closing the window disconnects it.\nDisconnect and quit?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

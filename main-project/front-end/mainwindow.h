@@ -2,8 +2,10 @@
 #define QIV_FE_MAINWINDOW_H
 
 #include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "chat-adapters/chatbot.h"
 
 #include <QItemSelection>
 #include <QMainWindow>
@@ -11,17 +13,36 @@
 #include <QSize>
 
 class QCloseEvent;
+class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
+class QLabel;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
 }
 
 namespace Qiv {
+namespace CA {
+class PasswordKeyring;
+}
+
 namespace FE {
 
 class RuleTreeModel;
+
+/// The parts of the window's rule editor that a display mode shows.
+enum RuleEditorPart {
+    NoRuleEditorPart = 0,
+    CategoryNameEditor = 0x1,
+    InputEditor = 0x2,
+    OutputEditor = 0x4,
+    EditButtons = 0x8,
+    ReadOnlyEditors = 0x10
+};
+Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
 /// the conversation history and the test chat. It owns the back-end facade.
@@ -37,6 +58,15 @@ public:
     /// `available` in each direction and centred on it. The available area's own offset
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
+
+    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
+    /// the window to be replaced by one working in `path` (openFolderRequested).
+    void openFolder(const QString &path);
+
+signals:
+    /// The user chose to work in the folder `path`; the changes of this window are
+    /// saved or knowingly dropped.
+    void openFolderRequested(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,9 +85,15 @@ private slots:
     void onClearTestConversationButtonPressed();
     void onConnectButtonPressed();
     void onConnectionOk();
-    void onConnectionError(int);
+    void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
     void onDisconnection();
+    void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onSaveTriggered();
+    void onAutosaveTimeout();
+    void onConversationLogStateChanged(BE::ConversationLog::State state);
+    void onOpenFolderTriggered();
+    void onAboutTriggered();
     void onImportAimlTriggered();
     void onExportAimlTriggered();
     void onAddKnowledgeFilesTriggered();
@@ -76,27 +112,36 @@ private:
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
         ChatConnectionOkUiMode = 7,
-        ViewAimlCategoryUiMode = 8
+        ChatReconnectingUiMode = 8,
+        ViewAimlCategoryUiMode = 9
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
         ConnectingState = 1,
         ConnectedState = 2,
-        ConnectionErrorState = 3
+        ConnectionErrorState = 3,
+        ReconnectingState = 4
     };
+    /// Whether the account fields can be changed and the button connects, or a connection
+    /// is under way or up and the button ends it.
+    enum ChatControls { ReadyToConnect, ConnectionActive };
+    enum BusyIndicator { NoBusyIndicator, ShowBusyIndicator };
 
     // Start-up
     void setupInitialState();
     void setupChatInitialState();
     void loadRules();
+    void offerRecovery();
+    void setupStatusBar();
     void connectSignals();
     void installEventFilters();
+    void showWorkFolder();
 
     // Display modes
     void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(bool nameShown, bool inputShown, bool outputShown, bool buttonsShown);
-    void setChatUiMode(bool choicesEnabled, const QString &buttonText, bool busy,
-        const QString &status, const QString &statusStyle);
+    void setRuleEditorsUiMode(RuleEditorParts shown);
+    void setChatUiMode(ChatControls controls, BusyIndicator busy, const QString &status,
+        const QString &statusStyle);
 
     // Selection
     BE::Rule *selectedRule();
@@ -116,6 +161,24 @@ private:
     void finishEditing();
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
+    bool askToSaveBeforeLeaving();
+
+    // Chat
+    BE::CoreApp::ChatType chosenChatType() const;
+    bool checkAccountFields();
+    void rememberAccount();
+    void startConnecting();
+    void askAboutRefusedCertificate();
+    QString describeCertificate(const QSslCertificate &certificate) const;
+    void showChatChoice();
+    void onKeyringAvailability(bool available, const QString &reason);
+    void onKeyringPasswordRead(const QString &address, const QString &password);
+    bool connectionActive() const;
+    bool askToQuitWhileConnected();
+
+    // Saving
+    bool saveRules(const QString &failureText);
+    void saveRecovery();
 
     // AIML files
     void setupBotAndKnowledgeSet();
@@ -132,9 +195,13 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
-
-    // Lets the window's tests emit the facade's signals.
-    friend class MainWindowTestAccess;
+    CA::PasswordKeyring *keyring;
+    bool keyringAvailable;
+    QLabel *workFolderLabel;
+    /// Writes the recovery copy of unsaved changes every minute.
+    QTimer *m_autosaveTimer;
+    /// Shown in the status bar while the conversation log cannot be written.
+    QLabel *m_logWarning;
 };
 
 } // namespace FE

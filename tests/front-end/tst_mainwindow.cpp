@@ -6,16 +6,21 @@
 #include "front-end/ruleoutputwidget.h"
 #include "support/temporaryworkingdirectory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
@@ -27,6 +32,7 @@ using Qiv::FE::MainWindow;
 namespace {
 
 const QString RulesFile = QStringLiteral("rules.dat");
+const QString RecoveryFile = QStringLiteral("rules.dat.autosave");
 
 // The built-in rule base, as the tree shows it.
 const QString Greetings = QStringLiteral("Saludos");
@@ -83,6 +89,11 @@ private slots:
     void closing();
     void failedSaveKeepsTheWindowOpen();
     void closingAsksAboutUntaughtReplies();
+    void fileMenuSavesAndQuits();
+    void failedSaveFromTheMenuSaysSo();
+    void teachingAndTheMinuteTimerWriteTheRecoveryCopy();
+    void recoveryCopyIsOfferedAtStart_data();
+    void recoveryCopyIsOfferedAtStart();
 
 private:
     void startWindow();
@@ -96,6 +107,7 @@ private:
     QLineEdit *inputLine() const;
     QPlainTextEdit *variantsBox() const;
     void sendTestMessage(const QString &text);
+    void teachAnEdit();
     void verifyNoUnexpectedDialog();
 
     QTranslator m_translator;
@@ -177,6 +189,12 @@ void TestMainWindow::sendTestMessage(const QString &text)
     input->setFocus();
     input->setText(text);
     QTest::keyClick(input, Qt::Key_Return);
+}
+
+void TestMainWindow::teachAnEdit()
+{
+    QTest::keyClicks(inputLine(), QStringLiteral("X"));
+    QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
 }
 
 void TestMainWindow::verifyNoUnexpectedDialog()
@@ -857,6 +875,8 @@ void TestMainWindow::closing()
     }
     QCOMPARE(m_window->isVisible(), !closed);
     QCOMPARE(QFile::exists(RulesFile), written);
+    // Kept only while the changes are neither saved nor given up.
+    QCOMPARE(QFile::exists(RecoveryFile), changed && !closed);
     if (written) {
         Qiv::BE::CoreApp reloaded;
         QVERIFY(reloaded.load(RulesFile));
@@ -909,6 +929,109 @@ void TestMainWindow::closingAsksAboutUntaughtReplies()
     Qiv::BE::CoreApp reloaded;
     QVERIFY(reloaded.load(RulesFile));
     QCOMPARE(reloaded.rootRule()->child(0)->child(0)->output(), QStringList({"Buen dia"}));
+}
+
+// Saving and recovery
+
+void TestMainWindow::fileMenuSavesAndQuits()
+{
+    startWindow();
+    auto *menu = widget<QMenu>("menuFile");
+    QCOMPARE(m_window->menuBar()->findChildren<QMenu *>(QStringLiteral("menuFile")).size(), 1);
+    QCOMPARE(menu->title(), QStringLiteral("Archivo"));
+    auto *save = widget<QAction>("actionSave");
+    auto *quit = widget<QAction>("actionQuit");
+    QVERIFY(menu->actions().contains(save));
+    QCOMPARE(menu->actions().last(), quit);
+    QCOMPARE(save->text(), QStringLiteral("Guardar"));
+    QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(quit->text(), QStringLiteral("Salir"));
+
+    teachAnEdit();
+    QVERIFY(QFile::exists(RecoveryFile));
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(RulesFile));
+    QVERIFY(!QFile::exists(RecoveryFile));
+    QVERIFY(m_window->statusBar()->currentMessage().contains(RulesFile));
+    Qiv::BE::CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(reloaded.rootRule()->child(0)->child(0)->input().first(), QStringLiteral("HolaX"));
+
+    quit->trigger(); // saved: nothing to ask
+    QVERIFY(!m_window->isVisible());
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 0);
+}
+
+void TestMainWindow::failedSaveFromTheMenuSaysSo()
+{
+    QVERIFY(QDir().mkdir(RulesFile));
+    startWindow();
+    teachAnEdit();
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+    widget<QAction>("actionSave")->trigger();
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Critical);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Reglas no guardadas"));
+    QVERIFY(QFileInfo(RulesFile).isDir());
+    QVERIFY(QFile::exists(RecoveryFile)); // the changes are still safe
+
+    QVERIFY(QDir().rmdir(RulesFile));
+    widget<QAction>("actionSave")->trigger();
+    QVERIFY(QFileInfo(RulesFile).isFile());
+    QVERIFY(m_window->close());
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindow::teachingAndTheMinuteTimerWriteTheRecoveryCopy()
+{
+    startWindow();
+    auto *timer = widget<QTimer>("autosaveTimer");
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 60 * 1000);
+    QMetaObject::invokeMethod(timer, "timeout");
+    QVERIFY(!QFile::exists(RecoveryFile)); // nothing unsaved
+
+    teachAnEdit();
+    QVERIFY(QFile::exists(RecoveryFile));
+    QVERIFY(QFile::remove(RecoveryFile));
+    QMetaObject::invokeMethod(timer, "timeout");
+    QVERIFY(QFile::exists(RecoveryFile));
+    QVERIFY(!QFile::exists(RulesFile));
+}
+
+void TestMainWindow::recoveryCopyIsOfferedAtStart_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("firstRule");
+    QTest::newRow("yes restores") << int(QMessageBox::Yes) << "HolaX";
+    QTest::newRow("no discards") << int(QMessageBox::No) << "Hola";
+}
+
+void TestMainWindow::recoveryCopyIsOfferedAtStart()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, firstRule);
+    startWindow();
+    teachAnEdit();
+    m_window.reset(); // as a crash leaves it: no question, no save
+    QVERIFY(QFile::exists(RecoveryFile));
+
+    m_answerer->pressInNextBox(QMessageBox::StandardButton(answer));
+    startWindow();
+    verifyNoUnexpectedDialog();
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Cambios sin guardar encontrados"));
+    QCOMPARE(displayText(currentSelection()), firstRule);
+    QCOMPARE(QFile::exists(RecoveryFile), answer == QMessageBox::Yes);
+
+    // Restored changes are unsaved: closing asks about them.
+    if (answer == QMessageBox::Yes)
+        m_answerer->pressInNextBox(QMessageBox::No);
+    QVERIFY(m_window->close());
+    verifyNoUnexpectedDialog();
+    QVERIFY(!QFile::exists(RecoveryFile));
 }
 
 QTEST_MAIN(TestMainWindow)

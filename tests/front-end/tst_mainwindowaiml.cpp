@@ -1,11 +1,9 @@
-#include "back-end/coreapp.h"
-#include "back-end/rule/rule.h"
 #include "front-end/mainwindow.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/testconversationwidget.h"
-#include "mainwindowtestaccess.h"
 #include "support/modalanswerer.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QAction>
@@ -14,17 +12,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
 
 #include <memory>
 
-using Qiv::BE::CoreApp;
-using Qiv::BE::Rule;
 using Qiv::FE::MainWindow;
-using Qiv::FE::MainWindowTestAccess;
 
 namespace {
 
@@ -59,13 +53,12 @@ std::function<void(QWidget *)> choosing(const QString &path)
     };
 }
 
-const Rule *childNamed(const Rule *parent, const QString &name)
+QStringList topLevelRows(const QTreeView *tree)
 {
-    for (const Rule *child : parent->children()) {
-        if (child->name() == name)
-            return child;
-    }
-    return nullptr;
+    QStringList rows;
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+        rows.append(tree->model()->index(row, 0).data().toString());
+    return rows;
 }
 
 } // namespace
@@ -76,7 +69,6 @@ class TestMainWindowAiml : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -88,23 +80,19 @@ private slots:
 private:
     void trigger(const char *action);
     QString transcript() const;
+    QTreeView *tree() const;
 
+    Qiv::Test::TemporarySettings m_settings;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindow> m_window;
 };
 
-void TestMainWindowAiml::initTestCase()
-{
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-}
-
 void TestMainWindowAiml::init()
 {
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_workDir->path());
-    QSettings().clear();
+    m_settings.clear();
     m_answerer = std::make_unique<ModalAnswerer>();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
@@ -128,6 +116,11 @@ void TestMainWindowAiml::trigger(const char *action)
     found->trigger();
 }
 
+QTreeView *TestMainWindowAiml::tree() const
+{
+    return m_window->findChild<QTreeView *>(QStringLiteral("categoriesTree"));
+}
+
 QString TestMainWindowAiml::transcript() const
 {
     return m_window->findChild<TestConversationWidget *>(QStringLiteral("testConversationText"))
@@ -141,12 +134,10 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("games.aiml"))));
     trigger("actionImportAiml");
 
-    CoreApp *app = MainWindowTestAccess::coreApp(m_window.get());
-    const Rule *category = childNamed(app->rootRule(), QStringLiteral("games"));
-    QVERIFY(category);
-    QCOMPARE(category->childCount(), 2);
-    auto *tree = m_window->findChild<QTreeView *>(QStringLiteral("categoriesTree"));
+    QTreeView *tree = this->tree();
+    QVERIFY(topLevelRows(tree).contains(QStringLiteral("games")));
     QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("games"));
+    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 2);
 
     // The kept category is shown with its pattern and cannot be edited.
     const QModelIndex kept = tree->model()->index(1, 0, tree->currentIndex());
@@ -171,8 +162,7 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
 void TestMainWindowAiml::failedImportNamesTheLineAndChangesNothing()
 {
     writeFile(QStringLiteral("bad.aiml"), "<aiml>\n<category>\n</aiml>\n");
-    CoreApp *app = MainWindowTestAccess::coreApp(m_window.get());
-    const int categories = app->rootRule()->childCount();
+    const QStringList rowsBefore = topLevelRows(tree());
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("bad.aiml"))));
     m_answerer->pressInNextBox(QMessageBox::Ok);
     trigger("actionImportAiml");
@@ -181,8 +171,7 @@ void TestMainWindowAiml::failedImportNamesTheLineAndChangesNothing()
     const QString message = m_answerer->seen().last().text;
     QVERIFY2(message.contains(m_workDir->filePath(QStringLiteral("bad.aiml")) + QStringLiteral(", line 3")),
         qPrintable(message));
-    QCOMPARE(app->rootRule()->childCount(), categories);
-    QVERIFY(!app->hasUnsavedChanges());
+    QCOMPARE(topLevelRows(tree()), rowsBefore);
 }
 
 void TestMainWindowAiml::exportWritesTheRuleBase()
@@ -200,7 +189,6 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
 {
     QDir().mkdir(QStringLiteral("knowledge"));
     writeFile(QStringLiteral("knowledge/makers.aiml"), KnowledgeAiml);
-    CoreApp *app = MainWindowTestAccess::coreApp(m_window.get());
 
     // The bot's master, set in the form, is kept in the settings.
     m_answerer->handleNextDialog([](QWidget *dialog) {
@@ -210,13 +198,12 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     trigger("actionBotProperties");
     QCOMPARE(QSettings().value(QStringLiteral("bot/master")).toString(), QStringLiteral("Ana"));
 
-    QSignalSpy loaded(app, &CoreApp::knowledgeSetLoaded);
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("knowledge"))));
     trigger("actionAddKnowledgeFolder");
-    QVERIFY(loaded.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(),
+        QStringLiteral("Knowledge set: 1 files, 1 categories"), 10000);
     QCOMPARE(QSettings().value(QStringLiteral("knowledge/paths")).toStringList(),
         QStringList {m_workDir->filePath(QStringLiteral("knowledge"))});
-    QVERIFY(m_window->statusBar()->currentMessage().contains(QLatin1String("1")));
 
     auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
     QTest::keyClicks(line, QStringLiteral("Who made you?"));

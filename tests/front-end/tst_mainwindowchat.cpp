@@ -1,27 +1,32 @@
+// The Connect tab through the real window against real servers on loopback: the account
+// kinds and their checks, the connection's states and reasons, deciding on certificates,
+// the settings kept between starts, and the Conversations tab.
+
 #include "back-end/conversation.h"
-#include "back-end/coreapp.h"
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
-#include "front-end/mainwindow.h"
-#include "mainwindowtestaccess.h"
-#include "support/modalanswerer.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
-#include "support/xmpptestserver.h"
+#include "front-end/conversationhistorywidget.h"
+#include "front-end/mainwindow.h"
+#include "support/modalanswerer.h"
+#include "support/recordingrelay.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
+#include "support/xmpptestserver.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <QXmppClient.h>
@@ -31,8 +36,9 @@
 #include <memory>
 
 using Qiv::BE::Conversation;
+using Qiv::CA::CertificatePins;
+using Qiv::CA::XmppChatbot;
 using Qiv::FE::MainWindow;
-using Qiv::FE::MainWindowTestAccess;
 
 namespace {
 
@@ -40,7 +46,18 @@ const QString ConversationLog = QStringLiteral("chat_conversations.log");
 const QString BotUser = QStringLiteral("bot");
 const QString FriendUser = QStringLiteral("ana");
 const QString Password = QStringLiteral("s3cret-pass");
+const QString BotAddress = QStringLiteral("bot@localhost");
 constexpr int NetworkTimeoutMs = 20000;
+constexpr int DefaultAnswerTimeoutMs = 30000;
+
+const QString Connecting = QStringLiteral("Conectando...");
+const QString Reconnecting = QStringLiteral("Reconectando...");
+const QString Disconnected = QStringLiteral("Desconectado");
+const QString Connected = QStringLiteral("Conexión exitosa!");
+const QString ConnectText = QStringLiteral("Conectar");
+const QString DisconnectText = QStringLiteral("Desconectar");
+const QString ErrorStyle = QStringLiteral("color:red");
+const QString ConnectedStyle = QStringLiteral("color:green");
 
 // The texts of one column, in a fixed order: the history tables sort themselves.
 QStringList sortedColumn(const QTableWidget *table, int column)
@@ -53,10 +70,15 @@ QStringList sortedColumn(const QTableWidget *table, int column)
     return texts;
 }
 
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
 } // namespace
 
-/// The Connect tab's state machine, driven by the facade's signals, and the
-/// Conversations tab filled from the log at start-up and by each new exchange.
 class TestMainWindowChat : public QObject
 {
     Q_OBJECT
@@ -67,24 +89,36 @@ private slots:
     void cleanup();
 
     void emptyUserNameIsRefused();
+    void firstStartOffersAnXmppAccount();
+    void badAddressesAndServersAreRefusedBeforeSending_data();
+    void badAddressesAndServersAreRefusedBeforeSending();
     void connectionStates_data();
     void connectionStates();
-    void conversationsTabShowsTheLogAndEachNewExchange();
-    void answersChatMessagesFromALocalServer_data();
-    void answersChatMessagesFromALocalServer();
+    void certificateIsDecidedOnAndKeptBetweenStarts();
+    void serverWithoutTlsNeverGetsThePassword();
+    void rememberPasswordNeedsAKeyring();
+    void conversationsTabShowsTheLog();
+    void statusBarWarnsWhileTheLogCannotBeWritten();
+    void serviceAccountsAnswerFromALocalServer_data();
+    void serviceAccountsAnswerFromALocalServer();
 
 private:
     void startWindow();
-    void useSilentServer();
-    template<class T> T *widget(const char *name) const;
+    void fillXmppAccount(const QString &address, const QString &password, const QString &server);
+    QString serverOf(const XmppTestServer &server) const;
+    void pinCertificateOf(XmppTestServer &server);
     void perform(const QString &step);
+    void checkAnswersAndConversations(const XmppTestServer &server);
+    template<class T> T *widget(const char *name) const;
+    QString status() const;
     QTableWidget *historyTable(int columns) const;
     QTableWidget *conversationsTable() const;
     QTableWidget *messagesTable() const;
 
+    Qiv::Test::TemporarySettings m_settings;
     QTranslator m_translator;
-    // Takes the chatbot's connection attempts and never answers, so a connection stays
-    // pending until the test itself reports its outcome through the facade.
+    XmppTestServer m_server;
+    // Takes connection attempts and never answers them.
     QTcpServer m_silentServer;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
@@ -93,34 +127,40 @@ private:
 
 void TestMainWindowChat::initTestCase()
 {
+    // No keyring service is reachable, whatever runs on the machine.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    QVERIFY(m_settings.isValid());
     QVERIFY(m_translator.load(QStringLiteral(":/strings/strings_es")));
     QApplication::installTranslator(&m_translator);
     QVERIFY(m_silentServer.listen(QHostAddress::LocalHost));
-    useSilentServer();
-}
-
-void TestMainWindowChat::useSilentServer()
-{
-    Qiv::CA::XmppChatbot::setServerOverride(
-        QStringLiteral("127.0.0.1"), m_silentServer.serverPort());
-    Qiv::CA::XmppChatbot::setExtraCaCertificates({});
-    Qiv::CA::FbChatbot::setDomain(Qiv::CA::FbChatbot::defaultDomain());
-    Qiv::CA::GTalkChatbot::setDomain(Qiv::CA::GTalkChatbot::defaultDomain());
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    for (const QString &user : {BotUser, FriendUser}) {
+        QVERIFY2(m_server.addAccount(user, Password), qPrintable(m_server.errorString()));
+    }
 }
 
 void TestMainWindowChat::init()
 {
+    QVERIFY2(m_server.isRunning() || m_server.start(), qPrintable(m_server.errorString()));
+    m_settings.clear();
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
     m_answerer = std::make_unique<ModalAnswerer>();
-    useSilentServer();
 }
 
 void TestMainWindowChat::cleanup()
 {
     m_window.reset();
+    QCOMPARE(m_answerer->unexpectedCount(), 0);
     m_answerer.reset();
     m_workDir.reset();
+    XmppChatbot::clearServerOverride();
+    XmppChatbot::setExtraCaCertificates({});
+    XmppChatbot::setAnswerTimeout(DefaultAnswerTimeoutMs);
+    for (Qiv::CA::ServiceChatbot::Service *service :
+        {&Qiv::CA::FbChatbot::service(), &Qiv::CA::GTalkChatbot::service()}) {
+        service->domain = service->defaultDomain;
+    }
 }
 
 void TestMainWindowChat::startWindow()
@@ -132,11 +172,39 @@ void TestMainWindowChat::startWindow()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
+void TestMainWindowChat::fillXmppAccount(
+    const QString &address, const QString &password, const QString &server)
+{
+    QTest::mouseClick(widget<QRadioButton>("xmppChatRadio"), Qt::LeftButton);
+    const QList<QPair<const char *, QString>> fields
+        = {{"usernameText", address}, {"passwordText", password}, {"serverText", server}};
+    for (const auto &field : fields) {
+        auto *edit = widget<QLineEdit>(field.first);
+        edit->clear();
+        QTest::keyClicks(edit, field.second);
+    }
+}
+
+QString TestMainWindowChat::serverOf(const XmppTestServer &server) const
+{
+    return server.host() + QLatin1Char(':') + QString::number(server.port());
+}
+
+void TestMainWindowChat::pinCertificateOf(XmppTestServer &server)
+{
+    CertificatePins::pin(server.domain(), server.certificateFingerprint());
+}
+
 template<class T> T *TestMainWindowChat::widget(const char *name) const
 {
     T *found = m_window->findChild<T *>(QLatin1String(name));
     Q_ASSERT_X(found, "widget", name);
     return found;
+}
+
+QString TestMainWindowChat::status() const
+{
+    return widget<QLabel>("connectionStatusLabel")->text();
 }
 
 QTableWidget *TestMainWindowChat::historyTable(int columns) const
@@ -163,184 +231,41 @@ QTableWidget *TestMainWindowChat::messagesTable() const
 
 void TestMainWindowChat::perform(const QString &step)
 {
-    Qiv::BE::CoreApp *coreApp = MainWindowTestAccess::coreApp(m_window.get());
-    if (step == QLatin1String("user")) {
-        QTest::keyClicks(widget<QLineEdit>("usernameText"), QStringLiteral("ana"));
-        QTest::keyClicks(widget<QLineEdit>("passwordText"), QStringLiteral("secret"));
+    const QString silent = QStringLiteral("127.0.0.1:%1").arg(m_silentServer.serverPort());
+    if (step == QLatin1String("silent account")) {
+        fillXmppAccount(BotAddress, Password, silent);
+    } else if (step == QLatin1String("real account")) {
+        pinCertificateOf(m_server);
+        fillXmppAccount(BotAddress, Password, serverOf(m_server));
+    } else if (step == QLatin1String("wrong password")) {
+        pinCertificateOf(m_server);
+        fillXmppAccount(BotAddress, QStringLiteral("wrong"), serverOf(m_server));
+    } else if (step == QLatin1String("refusing server")) {
+        fillXmppAccount(BotAddress, Password, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    } else if (step == QLatin1String("short answer timeout")) {
+        XmppChatbot::setAnswerTimeout(300);
+    } else if (step == QLatin1String("long answer timeout")) {
+        XmppChatbot::setAnswerTimeout(DefaultAnswerTimeoutMs);
     } else if (step == QLatin1String("click")) {
         QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     } else if (step == QLatin1String("enter")) {
         QTest::keyClick(widget<QLineEdit>("passwordText"), Qt::Key_Return);
-    } else if (step == QLatin1String("connected")) {
-        emit coreApp->connected();
-    } else if (step == QLatin1String("error 3")) {
-        emit coreApp->connectionError(3);
-    } else if (step == QLatin1String("refusing server")) {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        Qiv::CA::XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), port);
-    } else if (step == QLatin1String("await real error")) {
-        QTRY_VERIFY(widget<QLabel>("connectionStatusLabel")
-                        ->text()
-                        .startsWith(QStringLiteral("Error en la conexión #")));
-    } else if (step == QLatin1String("disconnected")) {
-        emit coreApp->disconnected();
+    } else if (step == QLatin1String("await connected")) {
+        QTRY_COMPARE_WITH_TIMEOUT(status(), Connected, NetworkTimeoutMs);
+    } else if (step == QLatin1String("await error")) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status().startsWith(QStringLiteral("Error en la conexión #")), NetworkTimeoutMs);
+    } else if (step == QLatin1String("kill server")) {
+        m_server.stop(XmppTestServer::Kill);
+    } else if (step == QLatin1String("await reconnecting")) {
+        QTRY_COMPARE_WITH_TIMEOUT(status(), Reconnecting, NetworkTimeoutMs);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
 
-void TestMainWindowChat::emptyUserNameIsRefused()
+void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &server)
 {
-    startWindow();
-    widget<QLineEdit>("passwordText")->setFocus();
-    m_answerer->pressInNextBox(QMessageBox::Ok);
-
-    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
-
-    QCOMPARE(m_answerer->seen().count(), 1);
-    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Critical);
-    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Nombre de usuario inválido"));
-    QCOMPARE(
-        m_answerer->seen().first().text, QStringLiteral("Por favor ingrese un nombre de usuario"));
-    QCOMPARE(m_window->focusWidget(), widget<QLineEdit>("usernameText"));
-    QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
-    QCOMPARE(widget<QPushButton>("connectButton")->text(), QStringLiteral("Conectar"));
-    QVERIFY(widget<QProgressBar>("connectionProgressBar")->isHidden());
-}
-
-void TestMainWindowChat::connectionStates_data()
-{
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("statusStyle");
-    QTest::addColumn<QString>("buttonText");
-    QTest::addColumn<bool>("fieldsEnabled");
-    QTest::addColumn<bool>("busy");
-
-    const QString connecting = QStringLiteral("Conectando...");
-    const QString disconnected = QStringLiteral("Desconectado");
-    const QString error = QStringLiteral("Error en la conexión #3");
-    const QString connect = QStringLiteral("Conectar");
-    const QString disconnect = QStringLiteral("Desconectar");
-
-    QTest::newRow("connecting") << QStringList({"user", "click"}) << connecting << QString()
-                                << disconnect << false << true;
-    QTest::newRow("enter in the password field")
-        << QStringList({"user", "enter"}) << connecting << QString() << disconnect << false << true;
-    QTest::newRow("connected") << QStringList({"user", "click", "connected"})
-                               << QStringLiteral("Conexión exitosa!")
-                               << QStringLiteral("color:green") << disconnect << false << false;
-    QTest::newRow("error with its code") << QStringList({"user", "click", "error 3"}) << error
-                                         << QStringLiteral("color:red") << connect << true << false;
-    QTest::newRow("error stays after the disconnection")
-        << QStringList({"user", "click", "error 3", "disconnected"}) << error
-        << QStringLiteral("color:red") << connect << true << false;
-    QTest::newRow("new attempt after an error")
-        << QStringList(
-               {"refusing server", "user", "click", "await real error", "disconnected", "click"})
-        << connecting << QString() << disconnect << false << true;
-    QTest::newRow("disconnect while connecting")
-        << QStringList({"user", "click", "click"}) << disconnected << QString() << connect << true
-        << false;
-    QTest::newRow("connection lost") << QStringList({"user", "click", "connected", "disconnected"})
-                                     << disconnected << QString() << connect << true << false;
-}
-
-void TestMainWindowChat::connectionStates()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(QString, status);
-    QFETCH(QString, statusStyle);
-    QFETCH(QString, buttonText);
-    QFETCH(bool, fieldsEnabled);
-    QFETCH(bool, busy);
-
-    startWindow();
-    for (const QString &step : steps) {
-        perform(step);
-    }
-
-    auto *statusLabel = widget<QLabel>("connectionStatusLabel");
-    QCOMPARE(statusLabel->text(), status);
-    QCOMPARE(statusLabel->styleSheet(), statusStyle);
-    QCOMPARE(widget<QPushButton>("connectButton")->text(), buttonText);
-    QCOMPARE(!widget<QProgressBar>("connectionProgressBar")->isHidden(), busy);
-    for (const char *name : {"usernameText", "passwordText"}) {
-        QCOMPARE(widget<QWidget>(name)->isEnabled(), fieldsEnabled);
-    }
-    for (const char *name : {"fbChatRadio", "gtalkChatRadio"}) {
-        QCOMPARE(widget<QWidget>(name)->isEnabled(), fieldsEnabled);
-    }
-    QCOMPARE(widget<QLineEdit>("usernameText")->text(), QStringLiteral("ana"));
-    QCOMPARE(m_answerer->seen().count(), 0);
-}
-
-void TestMainWindowChat::conversationsTabShowsTheLogAndEachNewExchange()
-{
-    const QDateTime morning(QDate(2026, 3, 14), QTime(9, 30, 0));
-    {
-        QFile log(ConversationLog);
-        QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Text));
-        const Conversation::Entry first(morning, QStringLiteral("ana@localhost"),
-            QStringLiteral("bot"), QStringLiteral("Hola"), QStringLiteral("Hola!"), true);
-        const Conversation::Entry second(morning.addSecs(60), QStringLiteral("ana@localhost"),
-            QStringLiteral("bot"), QStringLiteral("zzz"), QStringLiteral("Perdon, no entiendo"),
-            false);
-        log.write((first.toString() + '\n' + second.toString() + '\n').toUtf8());
-    }
-
-    startWindow();
-
-    QCOMPARE(conversationsTable()->rowCount(), 1);
-    QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
-
-    emit MainWindowTestAccess::coreApp(m_window.get())
-        ->newConversationEntry(Conversation::Entry(morning.addSecs(120),
-            QStringLiteral("ana@localhost"), QStringLiteral("bot"), QStringLiteral("Buenas"),
-            QStringLiteral("Buenas, Como estas?"), true));
-
-    QCOMPARE(conversationsTable()->rowCount(), 1);
-    QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Buenas", "Hola", "zzz"}));
-}
-
-void TestMainWindowChat::answersChatMessagesFromALocalServer_data()
-{
-    QTest::addColumn<bool>("gtalk");
-
-    QTest::newRow("Facebook") << false;
-    QTest::newRow("Gmail or Google Talk") << true;
-}
-
-void TestMainWindowChat::answersChatMessagesFromALocalServer()
-{
-    QFETCH(bool, gtalk);
-
-    XmppTestServer server;
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    QVERIFY2(server.addAccount(BotUser, Password), qPrintable(server.errorString()));
-    QVERIFY2(server.addAccount(FriendUser, Password), qPrintable(server.errorString()));
-    Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
-    Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
-    // Only the chosen service's domain is served, so logging in to the other one fails.
-    const QString unserved = QStringLiteral("unserved.localhost");
-    Qiv::CA::FbChatbot::setDomain(gtalk ? unserved : server.domain());
-    Qiv::CA::GTalkChatbot::setDomain(gtalk ? server.domain() : unserved);
-    const auto restoreSilentServer = qScopeGuard([this] { useSilentServer(); });
-
-    startWindow();
-    if (gtalk) {
-        QTest::mouseClick(widget<QRadioButton>("gtalkChatRadio"), Qt::LeftButton);
-        QVERIFY(!widget<QRadioButton>("fbChatRadio")->isChecked());
-    }
-    QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
-    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
-    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionStatusLabel")->text(),
-        QStringLiteral("Conexión exitosa!"), NetworkTimeoutMs);
-
     // A second account plays the person who writes to the chatbot.
     QXmppClient person;
     QStringList replies;
@@ -366,8 +291,354 @@ void TestMainWindowChat::answersChatMessagesFromALocalServer()
     QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
     QCOMPARE(sortedColumn(messagesTable(), 2), QStringList({"Ebrimo", "Hola!"}));
-
     person.disconnectFromServer();
+}
+
+void TestMainWindowChat::emptyUserNameIsRefused()
+{
+    startWindow();
+    widget<QLineEdit>("passwordText")->setFocus();
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Critical);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Nombre de usuario inválido"));
+    QCOMPARE(
+        m_answerer->seen().first().text, QStringLiteral("Por favor ingrese un nombre de usuario"));
+    QCOMPARE(m_window->focusWidget(), widget<QLineEdit>("usernameText"));
+    QCOMPARE(status(), Disconnected);
+    QCOMPARE(widget<QPushButton>("connectButton")->text(), ConnectText);
+    QVERIFY(widget<QProgressBar>("connectionProgressBar")->isHidden());
+}
+
+void TestMainWindowChat::firstStartOffersAnXmppAccount()
+{
+    startWindow();
+    QVERIFY(widget<QRadioButton>("xmppChatRadio")->isChecked());
+    QCOMPARE(widget<QRadioButton>("xmppChatRadio")->text(), QStringLiteral(" Otra cuenta XMPP"));
+    QCOMPARE(widget<QLabel>("serverLabel")->text(), QStringLiteral("Servidor (opcional):"));
+    QCOMPARE(widget<QLineEdit>("usernameText")->text(), QString());
+    QCOMPARE(widget<QLineEdit>("serverText")->text(), QString());
+}
+
+void TestMainWindowChat::badAddressesAndServersAreRefusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no at sign") << "bot.localhost" << QString() << "Dirección inválida"
+                                << "usernameText";
+    QTest::newRow("two at signs") << "bot@x@localhost" << QString() << "Dirección inválida"
+                                  << "usernameText";
+    QTest::newRow("empty domain") << "bot@" << QString() << "Dirección inválida"
+                                  << "usernameText";
+    QTest::newRow("port out of range") << BotAddress << "127.0.0.1:70000"
+                                       << "Servidor inválido"
+                                       << "serverText";
+}
+
+void TestMainWindowChat::badAddressesAndServersAreRefusedBeforeSending()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, server);
+    QFETCH(QString, title);
+    QFETCH(QString, focused);
+    QSignalSpy accepted(&m_silentServer, &QTcpServer::newConnection);
+    startWindow();
+    fillXmppAccount(address, Password,
+        server.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(m_silentServer.serverPort())
+                         : server);
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().icon, QMessageBox::Critical);
+    QCOMPARE(m_answerer->seen().first().title, title);
+    QCOMPARE(m_window->focusWidget(), widget<QLineEdit>(focused.toLatin1().constData()));
+    QCOMPARE(status(), Disconnected);
+    QTest::qWait(200);
+    QCOMPARE(accepted.size(), 0);
+}
+
+void TestMainWindowChat::connectionStates_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("statusStyle");
+    QTest::addColumn<bool>("fieldsEnabled");
+    QTest::addColumn<bool>("busy");
+
+    QTest::newRow("connecting") << QStringList({"silent account", "click"}) << Connecting
+                                << QString() << false << true;
+    QTest::newRow("enter in the password field")
+        << QStringList({"silent account", "enter"}) << Connecting << QString() << false << true;
+    QTest::newRow("connected") << QStringList({"real account", "click", "await connected"})
+                               << Connected << ConnectedStyle << false << false;
+    QTest::newRow("server not reachable")
+        << QStringList({"refusing server", "click", "await error"})
+        << QStringLiteral("Error en la conexión #0: servidor no alcanzable") << ErrorStyle << true
+        << false;
+    QTest::newRow("wrong password")
+        << QStringList({"wrong password", "click", "await error"})
+        << QStringLiteral("Error en la conexión #2: usuario o contraseña incorrectos") << ErrorStyle
+        << true << false;
+    QTest::newRow("no answer in time")
+        << QStringList({"short answer timeout", "silent account", "click", "await error"})
+        << QStringLiteral("Error en la conexión #0: sin respuesta del servidor") << ErrorStyle
+        << true << false;
+    QTest::newRow("new attempt after an error") << QStringList({"short answer timeout",
+        "silent account", "click", "await error", "long answer timeout", "click"})
+                                                << Connecting << QString() << false << true;
+    QTest::newRow("disconnect while connecting")
+        << QStringList({"silent account", "click", "click"}) << Disconnected << QString() << true
+        << false;
+    QTest::newRow("connection lost") << QStringList(
+        {"real account", "click", "await connected", "kill server", "await reconnecting"})
+                                     << Reconnecting << QString() << false << true;
+    QTest::newRow("disconnect while reconnecting") << QStringList(
+        {"real account", "click", "await connected", "kill server", "await reconnecting", "click"})
+                                                   << Disconnected << QString() << true << false;
+}
+
+void TestMainWindowChat::connectionStates()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, status);
+    QFETCH(QString, statusStyle);
+    QFETCH(bool, fieldsEnabled);
+    QFETCH(bool, busy);
+
+    startWindow();
+    for (const QString &step : steps) {
+        perform(step);
+    }
+
+    auto *statusLabel = widget<QLabel>("connectionStatusLabel");
+    QCOMPARE(statusLabel->text(), status);
+    QCOMPARE(statusLabel->styleSheet(), statusStyle);
+    QCOMPARE(
+        widget<QPushButton>("connectButton")->text(), fieldsEnabled ? ConnectText : DisconnectText);
+    QCOMPARE(!widget<QProgressBar>("connectionProgressBar")->isHidden(), busy);
+    for (const char *name : {"usernameText", "passwordText", "serverText", "fbChatRadio",
+             "gtalkChatRadio", "xmppChatRadio"}) {
+        QCOMPARE(widget<QWidget>(name)->isEnabled(), fieldsEnabled);
+    }
+    QCOMPARE(widget<QLineEdit>("usernameText")->text(), BotAddress);
+    QCOMPARE(m_answerer->seen().count(), 0);
+}
+
+// The whole road of a person with a server of their own: a first attempt meets an
+// unknown certificate, the person checks it and trusts it, the chatbot answers, the next
+// start connects without asking, and a changed certificate is refused.
+void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
+{
+    XmppTestServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    for (const QString &user : {BotUser, FriendUser}) {
+        QVERIFY2(server.addAccount(user, Password), qPrintable(server.errorString()));
+    }
+    const QString fingerprint = server.certificateFingerprint();
+    const QString secondFingerprint
+        = server.certificateFingerprint(XmppTestServer::SecondCertificate);
+    QVERIFY(!fingerprint.isEmpty() && fingerprint != secondFingerprint);
+
+    // Declined: the error stays, with its reason.
+    startWindow();
+    fillXmppAccount(BotAddress, Password, serverOf(server));
+    m_answerer->pressInNextBox(QMessageBox::No);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().count(), 1, NetworkTimeoutMs);
+    const ModalAnswerer::SeenDialog trustBox = m_answerer->seen().first();
+    QCOMPARE(trustBox.icon, QMessageBox::Question);
+    QCOMPARE(trustBox.title, QStringLiteral("Certificado no confiable"));
+    QVERIFY2(trustBox.text.contains(fingerprint), qPrintable(trustBox.text));
+    QVERIFY(trustBox.text.contains(QStringLiteral("localhost")));
+    QVERIFY(trustBox.text.contains(QStringLiteral("Chatbot Test CA")));
+    QCOMPARE(status(), QStringLiteral("Error en la conexión #0: certificado no confiable"));
+    QCOMPARE(CertificatePins::fingerprint(server.domain()), QString());
+
+    // Trusted: pinned, connected at once, answering.
+    m_answerer->clearSeen();
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), Connected, NetworkTimeoutMs);
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(CertificatePins::fingerprint(server.domain()), fingerprint);
+    checkAnswersAndConversations(server);
+
+    // Closing while connected asks; No keeps the chatbot on.
+    m_answerer->clearSeen();
+    m_answerer->pressInNextBox(QMessageBox::No);
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Salir"));
+    QCOMPARE(status(), Connected);
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    QVERIFY(m_window->close());
+    m_window.reset();
+
+    // The next start restores the account and trusts the pinned certificate.
+    m_answerer->clearSeen();
+    startWindow();
+    QVERIFY(widget<QRadioButton>("xmppChatRadio")->isChecked());
+    QCOMPARE(widget<QLineEdit>("usernameText")->text(), BotAddress);
+    QCOMPARE(widget<QLineEdit>("serverText")->text(), serverOf(server));
+    QCOMPARE(widget<QLineEdit>("passwordText")->text(), QString());
+    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), Connected, NetworkTimeoutMs);
+    QCOMPARE(m_answerer->seen().count(), 0);
+
+    // Another certificate under the same name: refused while reconnecting, with both
+    // fingerprints shown.
+    QVERIFY(server.useCertificate(XmppTestServer::SecondCertificate));
+    m_answerer->pressInNextBox(QMessageBox::No);
+    QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().count(), 1, NetworkTimeoutMs);
+    const ModalAnswerer::SeenDialog warning = m_answerer->seen().first();
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.title, QStringLiteral("Certificado cambiado"));
+    QVERIFY2(warning.text.contains(fingerprint) && warning.text.contains(secondFingerprint),
+        qPrintable(warning.text));
+    QCOMPARE(status(), QStringLiteral("Error en la conexión #0: el certificado cambió"));
+    QCOMPARE(CertificatePins::fingerprint(server.domain()), fingerprint);
+
+    const QString settingsText = m_settings.fileText();
+    QVERIFY(settingsText.contains(BotAddress));
+    QVERIFY(settingsText.contains(fingerprint));
+    QVERIFY(!settingsText.contains(Password));
+}
+
+void TestMainWindowChat::serverWithoutTlsNeverGetsThePassword()
+{
+    XmppTestServer server(XmppTestServer::WithoutTls);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY2(server.addAccount(BotUser, Password), qPrintable(server.errorString()));
+    RecordingRelay relay(server.port());
+    QVERIFY(relay.listen());
+
+    startWindow();
+    fillXmppAccount(BotAddress, Password, QStringLiteral("127.0.0.1:%1").arg(relay.port()));
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status().startsWith(QStringLiteral("Error en la conexión #")), NetworkTimeoutMs);
+
+    QCOMPARE(status(), QStringLiteral("Error en la conexión #3: el servidor no ofrece cifrado"));
+    QCOMPARE(relay.connectionCount(), 1);
+    const QByteArray sent = relay.clientBytes();
+    QVERIFY(sent.contains("<stream:stream"));
+    const QByteArray plain = QByteArray(1, '\0') + BotUser.toUtf8() + '\0' + Password.toUtf8();
+    for (const QByteArray &secret :
+        {Password.toUtf8(), Password.toUtf8().toBase64(), plain.toBase64()}) {
+        QVERIFY(!sent.contains(secret));
+    }
+    QVERIFY(!sent.contains("<auth"));
+    QVERIFY(!m_settings.fileText().contains(Password));
+}
+
+void TestMainWindowChat::rememberPasswordNeedsAKeyring()
+{
+    startWindow();
+    auto *remember = widget<QCheckBox>("rememberPasswordCheck");
+    QCOMPARE(remember->text(), QStringLiteral("Recordar contraseña"));
+    QTRY_VERIFY_WITH_TIMEOUT(remember->toolTip().contains(QStringLiteral("GNOME Keyring")), 10000);
+    QVERIFY(!remember->isEnabled());
+    QVERIFY(!remember->isChecked());
+}
+
+void TestMainWindowChat::conversationsTabShowsTheLog()
+{
+    const QDateTime morning(QDate(2026, 3, 14), QTime(9, 30, 0));
+    {
+        QFile log(ConversationLog);
+        QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Text));
+        const Conversation::Entry first(morning, QStringLiteral("ana@localhost"),
+            QStringLiteral("bot"), QStringLiteral("Hola"), QStringLiteral("Hola!"), true);
+        const Conversation::Entry second(morning.addSecs(60), QStringLiteral("ana@localhost"),
+            QStringLiteral("bot"), QStringLiteral("zzz"), QStringLiteral("Perdon, no entiendo"),
+            false);
+        log.write((first.toString() + '\n' + second.toString() + '\n').toUtf8());
+    }
+
+    startWindow();
+
+    // The log is read on a thread of its own.
+    QTRY_VERIFY(widget<ConversationHistoryWidget>("conversationHistory")->isLogLoaded());
+    QCOMPARE(conversationsTable()->rowCount(), 1);
+    QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
+}
+
+void TestMainWindowChat::statusBarWarnsWhileTheLogCannotBeWritten()
+{
+    const XmppTestServer &server = m_server;
+    Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
+    Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
+    Qiv::CA::FbChatbot::service().domain = server.domain();
+
+    startWindow();
+    auto *warning = widget<QLabel>("conversationLogWarning");
+    QVERIFY(warning->isHidden());
+    QTest::mouseClick(widget<QRadioButton>("fbChatRadio"), Qt::LeftButton);
+    QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
+    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), Connected, NetworkTimeoutMs);
+
+    // A directory in the log's place: no line can be appended, even by root.
+    QVERIFY(QFile::remove(ConversationLog));
+    QVERIFY(QDir().mkdir(ConversationLog));
+    checkAnswersAndConversations(server); // still answered and shown
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().contains(QStringLiteral("registro de conversaciones")));
+
+    // The minute timer tries again; the warning goes once both exchanges are written.
+    QVERIFY(QDir().rmdir(ConversationLog));
+    QMetaObject::invokeMethod(widget<QTimer>("autosaveTimer"), "timeout");
+    QVERIFY(warning->isHidden());
+    QFile log(ConversationLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<Conversation::Entry> logged = Conversation::fromLog(log.readAll()).entries();
+    QCOMPARE(logged.size(), 2);
+    QCOMPARE(logged.last().response, QStringLiteral("Ebrimo"));
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+}
+
+void TestMainWindowChat::serviceAccountsAnswerFromALocalServer_data()
+{
+    QTest::addColumn<bool>("gtalk");
+
+    QTest::newRow("Facebook") << false;
+    QTest::newRow("Gmail or Google Talk") << true;
+}
+
+void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
+{
+    QFETCH(bool, gtalk);
+
+    const XmppTestServer &server = m_server;
+    Qiv::CA::XmppChatbot::setServerOverride(server.host(), server.port());
+    Qiv::CA::XmppChatbot::setExtraCaCertificates({server.caCertificate()});
+    // Only the chosen service's domain is served, so logging in to the other one fails.
+    const QString unserved = QStringLiteral("unserved.localhost");
+    Qiv::CA::FbChatbot::service().domain = gtalk ? unserved : server.domain();
+    Qiv::CA::GTalkChatbot::service().domain = gtalk ? server.domain() : unserved;
+
+    startWindow();
+    QTest::mouseClick(
+        widget<QRadioButton>(gtalk ? "gtalkChatRadio" : "fbChatRadio"), Qt::LeftButton);
+    QVERIFY(!widget<QRadioButton>("xmppChatRadio")->isChecked());
+    QTest::keyClicks(widget<QLineEdit>("usernameText"), BotUser);
+    QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
+    QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionStatusLabel")->text(),
+        QStringLiteral("Conexión exitosa!"), NetworkTimeoutMs);
+
+    // A second account plays the person who writes to the chatbot.
+    checkAnswersAndConversations(server);
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
 }

@@ -19,7 +19,8 @@ if [ "${1:-}" != --inside ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"
-    xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$(realpath "$0")" --inside \
+    # A random first display number: other runs may be starting a display right now.
+    xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 ${SCREEN}x24" "$(realpath "$0")" --inside \
         "$chatbot" "$closer" "$screenshot"
     exit $?
 fi
@@ -33,13 +34,17 @@ fail() {
     exit 1
 }
 
-"$chatbot" &
+# Without a session bus, so that the program's look for a keyring neither reaches the
+# user's nor starts one.
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus "$chatbot" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq "$WAIT_STEPS"); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \(/ { print $1; exit }')
+    # The toolkit's client-leader window is titled with the program's name as well; the
+    # main window is the one with a window class.
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Chatbot": \("chatbot"/ { print $1; exit }')
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
     sleep 0.2

@@ -21,8 +21,9 @@ const QString ConfigFile = QStringLiteral("prosody.cfg.lua");
 const QString LogFile = QStringLiteral("prosody.log");
 const QString CaCertFile = QStringLiteral("ca.crt");
 const QString CaKeyFile = QStringLiteral("ca.key");
-const QString ServerCertFile = QStringLiteral("localhost.crt");
-const QString ServerKeyFile = QStringLiteral("localhost.key");
+// The base names of the two server certificates and their keys (".crt", ".key").
+const QString FirstCertName = QStringLiteral("localhost");
+const QString SecondCertName = QStringLiteral("localhost-second");
 const int StartTimeoutMs = 15000;
 const int StopTimeoutMs = 10000;
 const int ToolTimeoutMs = 30000;
@@ -42,14 +43,21 @@ http_ports = { }
 https_ports = { }
 modules_enabled = { "roster"; "saslauth"; "tls"; "disco"; "ping"; "posix" }
 modules_disabled = { "s2s"; "s2s_auth_certs"; "offline" }
-c2s_require_encryption = true
 allow_registration = false
 authentication = "internal_hashed"
 storage = "internal"
-ssl = { key = "%1/localhost.key"; certificate = "%1/localhost.crt" }
-VirtualHost "localhost"
-    ssl = { key = "%1/localhost.key"; certificate = "%1/localhost.crt" }
+%3
 )";
+
+const char TlsTemplate[] = R"(c2s_require_encryption = true
+ssl = { key = "%1/%2.key"; certificate = "%1/%2.crt" }
+VirtualHost "localhost"
+    ssl = { key = "%1/%2.key"; certificate = "%1/%2.crt" })";
+
+const char NoTlsTemplate[] = R"(c2s_require_encryption = false
+allow_unencrypted_plain_auth = true
+modules_disabled = { "s2s"; "s2s_auth_certs"; "offline"; "tls" }
+VirtualHost "localhost")";
 
 const char ServerCertExtensions[] = "subjectAltName=DNS:localhost\n"
                                     "basicConstraints=CA:FALSE\n"
@@ -63,7 +71,8 @@ bool runningAsRoot()
 
 } // namespace
 
-XmppTestServer::XmppTestServer() : m_port(0), m_prepared(false)
+XmppTestServer::XmppTestServer(Encryption encryption)
+    : m_port(0), m_prepared(false), m_encryption(encryption), m_certificate(FirstCertificate)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -153,6 +162,28 @@ QSslCertificate XmppTestServer::caCertificate() const
     return QSslCertificate(&file, QSsl::Pem);
 }
 
+bool XmppTestServer::useCertificate(Certificate certificate)
+{
+    m_certificate = certificate;
+    return !m_prepared || (writeConfiguration() && handToServerUser());
+}
+
+QString XmppTestServer::certificateFingerprint(Certificate certificate)
+{
+    if (!m_prepared && !prepare())
+        return QString();
+    const QString name = certificate == FirstCertificate ? FirstCertName : SecondCertName;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+            QStringLiteral("-sha256"), QStringLiteral("-in"), filePath(name + ".crt")});
+    if (!openssl.waitForFinished(ToolTimeoutMs) || openssl.exitCode() != 0)
+        return QString();
+    // "sha256 Fingerprint=AB:CD:..." (the label's case differs between versions)
+    const QString output = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+    return output.mid(output.indexOf(QLatin1Char('=')) + 1);
+}
+
 QXmppConfiguration XmppTestServer::clientConfiguration(
     const QString &user, const QString &password, const QString &resource) const
 {
@@ -219,18 +250,26 @@ bool XmppTestServer::makeCertificates()
                        QStringLiteral("-out"), filePath(CaCertFile), QStringLiteral("-days"),
                        QStringLiteral("2"), QStringLiteral("-subj"),
                        QStringLiteral("/CN=Chatbot Test CA")})
+        && makeServerCertificate(FirstCertName) && makeServerCertificate(SecondCertName);
+}
+
+// A key and a certificate for "localhost", signed by the run's CA.
+bool XmppTestServer::makeServerCertificate(const QString &name)
+{
+    const QString openssl = QStringLiteral("openssl");
+    const QString request = filePath(name + ".csr");
+    return runTool(openssl,
+               {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), filePath(name + ".key"),
+                   QStringLiteral("-out"), request, QStringLiteral("-subj"),
+                   QStringLiteral("/CN=localhost")})
         && runTool(openssl,
-            QStringList {QStringLiteral("req")} + ecKey
-                + QStringList {QStringLiteral("-keyout"), filePath(ServerKeyFile),
-                    QStringLiteral("-out"), filePath(QStringLiteral("localhost.csr")),
-                    QStringLiteral("-subj"), QStringLiteral("/CN=localhost")})
-        && runTool(openssl,
-            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                filePath(QStringLiteral("localhost.csr")), QStringLiteral("-CA"),
-                filePath(CaCertFile), QStringLiteral("-CAkey"), filePath(CaKeyFile),
-                QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), filePath(ServerCertFile),
-                QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                extensions.fileName()});
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                QStringLiteral("-CA"), filePath(CaCertFile), QStringLiteral("-CAkey"),
+                filePath(CaKeyFile), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                filePath(name + ".crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-extfile"), filePath(QStringLiteral("server.ext"))});
 }
 
 bool XmppTestServer::writeConfiguration()
@@ -240,7 +279,12 @@ bool XmppTestServer::writeConfiguration()
         m_errorString = QStringLiteral("cannot write ") + file.fileName();
         return false;
     }
-    file.write(QString::fromUtf8(ConfigTemplate).arg(m_dir.path()).arg(m_port).toUtf8());
+    const QString certificate = m_certificate == FirstCertificate ? FirstCertName : SecondCertName;
+    const QString encryption = m_encryption == RequireTls
+        ? QString::fromUtf8(TlsTemplate).arg(m_dir.path(), certificate)
+        : QString::fromUtf8(NoTlsTemplate);
+    file.write(
+        QString::fromUtf8(ConfigTemplate).arg(m_dir.path()).arg(m_port).arg(encryption).toUtf8());
     return true;
 }
 

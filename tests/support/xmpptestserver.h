@@ -11,10 +11,10 @@
 /// A private Prosody XMPP server on loopback for tests.
 ///
 /// Everything lives in a temporary directory: configuration, data, pid and log files, and
-/// a CA and a server certificate for "localhost" made for the run. The server listens
-/// only on 127.0.0.1 at a client port of its own, requires TLS, and serves the virtual
-/// host "localhost" without server-to-server links, HTTP or components. A client trusts
-/// it only when given caCertificate().
+/// a CA of its own with two server certificates for "localhost" made for the run. The
+/// server listens only on 127.0.0.1 at a client port of its own, requires TLS (unless
+/// made WithoutTls), and serves the virtual host "localhost" without server-to-server
+/// links, HTTP or components. A client trusts it only when given caCertificate().
 ///
 /// When the test runs as root, Prosody (which refuses root) is run as the "prosody" user.
 class XmppTestServer
@@ -25,7 +25,16 @@ public:
         Kill ///< SIGKILL: connections just break
     };
 
-    XmppTestServer();
+    enum Encryption {
+        RequireTls, ///< offers STARTTLS and refuses clients that do not use it
+        WithoutTls ///< offers no encryption at all
+    };
+    enum Certificate {
+        FirstCertificate, ///< the one it starts with
+        SecondCertificate ///< another key and certificate under the same name and CA
+    };
+
+    explicit XmppTestServer(Encryption encryption = RequireTls);
     /// Stops the server if it runs.
     ~XmppTestServer();
 
@@ -45,8 +54,13 @@ public:
     quint16 port() const;
     /// "localhost"
     QString domain() const;
-    /// The CA that signed the server's certificate.
+    /// The CA that signed the server's certificates.
     QSslCertificate caCertificate() const;
+    /// Which certificate the server presents from its next start on.
+    bool useCertificate(Certificate certificate);
+    /// The SHA-256 fingerprint of a server certificate as `openssl x509 -fingerprint
+    /// -sha256` prints it (upper-case hex pairs joined by colons); empty on failure.
+    QString certificateFingerprint(Certificate certificate = FirstCertificate);
     QString errorString() const;
     /// A client login as `user`@localhost on this server: its port and CA, TLS required,
     /// no automatic reconnection. `resource` is left to the server when empty.
@@ -58,6 +72,7 @@ public:
 private:
     bool prepare();
     bool makeCertificates();
+    bool makeServerCertificate(const QString &name);
     bool writeConfiguration();
     bool handToServerUser();
     bool waitUntilListening(int timeoutMs);
@@ -71,6 +86,8 @@ private:
     QProcess m_process;
     quint16 m_port;
     bool m_prepared;
+    Encryption m_encryption;
+    Certificate m_certificate;
     QString m_errorString;
 };
 

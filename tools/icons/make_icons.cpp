@@ -210,6 +210,39 @@ void drawCross(QPainter &p)
     p.drawLine(QPointF(22, 10), QPointF(10, 22));
 }
 
+void drawChatbot(QPainter &p)
+{
+    // A speech bubble with a robot's face: the program's own icon.
+    const QColor body(0x2a, 0x7a, 0xd8);
+    p.setPen(pen(body.darker(140), 1));
+    p.setBrush(body.darker(140));
+    p.drawLine(QPointF(16, 5), QPointF(16, 2.5));
+    p.drawEllipse(QPointF(16, 2.5), 1.6, 1.6);
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2, 5, 28, 21), 6, 6);
+    QPainterPath tail;
+    tail.moveTo(7, 24);
+    tail.lineTo(6, 31);
+    tail.lineTo(14, 25);
+    tail.closeSubpath();
+    p.setPen(pen(body.darker(140), 1.5));
+    p.setBrush(body);
+    p.drawPath(bubble.united(tail));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(10.5, 13.5), 3.5, 3.5);
+    p.drawEllipse(QPointF(21.5, 13.5), 3.5, 3.5);
+    p.setBrush(Ink);
+    p.drawEllipse(QPointF(11, 14), 1.6, 1.6);
+    p.drawEllipse(QPointF(22, 14), 1.6, 1.6);
+    QPainterPath smile;
+    smile.moveTo(10, 19.5);
+    smile.quadTo(16, 24, 22, 19.5);
+    p.setPen(pen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(smile);
+}
+
 bool writeIcon(const QDir &dir, const QString &name, int size, const Drawing &draw)
 {
     QImage image(size, size, QImage::Format_ARGB32);
@@ -252,6 +285,15 @@ int main(int argc, char **argv)
         {"category_locked", 16, drawLockedFolder},
         {"match", 16, drawCheck},
         {"no_match", 16, drawCross},
+        // The program's own icon, in the sizes of the desktop's icon theme.
+        {"chatbot", 16, drawChatbot},
+        {"chatbot", 22, drawChatbot},
+        {"chatbot", 24, drawChatbot},
+        {"chatbot", 32, drawChatbot},
+        {"chatbot", 48, drawChatbot},
+        {"chatbot", 64, drawChatbot},
+        {"chatbot", 128, drawChatbot},
+        {"chatbot", 256, drawChatbot},
     };
     bool ok = true;
     for (const auto &icon : icons) {

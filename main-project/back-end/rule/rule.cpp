@@ -1,11 +1,8 @@
 #include "back-end/rule/rule.h"
 
-#include "back-end/rule/rulerecordformat.h"
+#include "back-end/rule/rulerecordreader.h"
 
 #include <QDataStream>
-#include <QIODevice>
-
-#include <QtEndian>
 
 namespace Qiv {
 namespace BE {
@@ -144,113 +141,6 @@ void Rule::removeAllChildren()
     removeChildren(0, childCount());
 }
 
-namespace {
-
-using namespace RuleRecordFormat;
-
-// Up to this length a string is simply read; asking a file how much is left costs a
-// system call, so only longer strings are checked against the remaining data first.
-const quint32 UncheckedStringBytes = 64 * 1024;
-
-bool canRead(const QDataStream &in)
-{
-    return in.status() == QDataStream::Ok;
-}
-
-/// Whether the stream still holds at least `bytes` bytes. Without a device the
-/// length is unknown, so only the stream status can stop a runaway count.
-bool holdsAtLeast(QDataStream &in, qint64 bytes)
-{
-    const QIODevice *device = in.device();
-    return !device || device->bytesAvailable() >= bytes;
-}
-
-/// QDataStream's own string reader reserves whatever length the data announces; a
-/// damaged file could ask for gigabytes. This one allocates a long string only when
-/// the bytes are really there.
-QString readString(QDataStream &in)
-{
-    quint32 byteCount = 0;
-    in >> byteCount;
-    if (!canRead(in))
-        return QString();
-    if (byteCount == NullStringLength)
-        return QString();
-    if (byteCount == 0)
-        return QStringLiteral("");
-    if (byteCount % 2 != 0 || byteCount > MaxStringBytes) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return QString();
-    }
-    if (byteCount > UncheckedStringBytes && !holdsAtLeast(in, byteCount)) {
-        in.setStatus(QDataStream::ReadPastEnd);
-        return QString();
-    }
-    QString text(static_cast<int>(byteCount / 2), Qt::Uninitialized);
-    char *raw = reinterpret_cast<char *>(text.data());
-    if (in.readRawData(raw, static_cast<int>(byteCount)) != static_cast<int>(byteCount)) {
-        in.setStatus(QDataStream::ReadPastEnd);
-        return QString();
-    }
-    qFromBigEndian<ushort>(raw, text.size(), raw);
-    return text;
-}
-
-/// Keeps the elements read before the data ran out; the count alone reserves nothing.
-QStringList readStringList(QDataStream &in)
-{
-    QStringList list;
-    quint32 count = 0;
-    in >> count;
-    for (quint32 i = 0; i < count && canRead(in); ++i) {
-        const QString element = readString(in);
-        if (!canRead(in))
-            break;
-        list.append(element);
-    }
-    return list;
-}
-
-qint32 readInt(QDataStream &in)
-{
-    qint32 value = 0;
-    in >> value;
-    return canRead(in) ? value : 0;
-}
-
-bool hasMoreData(QDataStream &in)
-{
-    return canRead(in) && !in.atEnd();
-}
-
-void readRecord(QDataStream &in, Rule &rule, int depth)
-{
-    const QString name = readString(in);
-    const QStringList input = readStringList(in);
-    const QStringList output = readStringList(in);
-    const qint32 type = readInt(in);
-    const qint32 childCount = readInt(in);
-
-    rule.setName(name);
-    rule.setInput(input);
-    rule.setOutput(output);
-    rule.setType(static_cast<Rule::Type>(type));
-
-    if (childCount > 0 && depth >= MaxNestingDepth) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return;
-    }
-    // A damaged count cannot run away: the loop ends with the data, and a child is
-    // only made when at least part of its record is there.
-    for (qint32 i = 0; i < childCount && hasMoreData(in); ++i) {
-        Rule *child = new Rule();
-        readRecord(in, *child, depth + 1);
-        rule.appendChild(child);
-    }
-}
-
-} // namespace
-
 QDataStream &operator<<(QDataStream &out, const Rule &rule)
 {
     out << rule.name() << rule.input() << rule.output() << static_cast<qint32>(rule.type())
@@ -262,7 +152,9 @@ QDataStream &operator<<(QDataStream &out, const Rule &rule)
 
 QDataStream &operator>>(QDataStream &in, Rule &rule)
 {
-    readRecord(in, rule, 1);
+    RuleRecordReader reader(in);
+    reader.read(rule);
+    in.setStatus(reader.status());
     return in;
 }
 

@@ -32,7 +32,7 @@ public:
     explicit Rule(const QString &name, Rule *parent = nullptr);
     Rule(const QString &name, Type type, Rule *parent = nullptr);
     Rule(const QString &name, const QStringList &input, const QStringList &output,
-         Rule *parent = nullptr);
+        Rule *parent = nullptr);
     ~Rule();
 
     Rule(const Rule &) = delete;

@@ -18,12 +18,32 @@ RuleRecordReader::RuleRecordReader(QIODevice *device, int windowBytes)
     , m_windowBytes(qMax(windowBytes, 4))
     , m_position(0)
     , m_windowEnd(0)
-    , m_failed(false)
+    , m_readsAhead(device && !device->isSequential())
+    , m_status(device ? QDataStream::Ok : QDataStream::ReadPastEnd)
 { }
+
+RuleRecordReader::RuleRecordReader(QDataStream &in) : RuleRecordReader(in.device())
+{
+    fail(in.status());
+}
 
 void RuleRecordReader::read(Rule &rule)
 {
     readRecord(rule, 1);
+    returnUnreadBytes();
+}
+
+void RuleRecordReader::fail(QDataStream::Status status)
+{
+    if (m_status == QDataStream::Ok)
+        m_status = status;
+}
+
+void RuleRecordReader::returnUnreadBytes()
+{
+    if (m_readsAhead && bytesInWindow() > 0)
+        m_device->seek(m_device->pos() - bytesInWindow());
+    m_position = m_windowEnd;
 }
 
 void RuleRecordReader::readRecord(Rule &rule, int depth)
@@ -37,7 +57,7 @@ void RuleRecordReader::readRecord(Rule &rule, int depth)
     const qint32 childCount = static_cast<qint32>(readUInt32());
 
     if (childCount > 0 && depth >= MaxNestingDepth) {
-        m_failed = true;
+        fail(QDataStream::ReadCorruptData);
         return;
     }
     // Every child record takes at least twenty bytes; a count the window cannot prove
@@ -59,26 +79,26 @@ const uchar *RuleRecordReader::position() const
 
 bool RuleRecordReader::hasMoreData() const
 {
-    return !m_failed && (m_position < m_windowEnd || !m_device->atEnd());
+    return !failed() && (m_position < m_windowEnd || !m_device->atEnd());
 }
 
 /// Makes the next `bytes` bytes readable at position(); fails when the data ends first.
 bool RuleRecordReader::holdInWindow(qint64 bytes)
 {
-    if (m_failed)
+    if (failed())
         return false;
     if (bytesInWindow() >= bytes)
         return true;
     // A window larger than usual is only made when the device really holds the data,
     // so a damaged length cannot allocate more than the file has.
     if (bytes > m_windowBytes && m_device->bytesAvailable() < bytes - bytesInWindow()) {
-        m_failed = true;
+        fail(QDataStream::ReadPastEnd);
         return false;
     }
     refillWindow(bytes);
     if (bytesInWindow() < bytes)
-        m_failed = true;
-    return !m_failed;
+        fail(QDataStream::ReadPastEnd);
+    return !failed();
 }
 
 void RuleRecordReader::refillWindow(qint64 bytes)
@@ -92,7 +112,8 @@ void RuleRecordReader::refillWindow(qint64 bytes)
     m_position = 0;
     m_windowEnd = kept;
     while (m_windowEnd < bytes) {
-        const qint64 read = m_device->read(window + m_windowEnd, m_window.size() - m_windowEnd);
+        const qint64 wanted = m_readsAhead ? m_window.size() - m_windowEnd : bytes - m_windowEnd;
+        const qint64 read = m_device->read(window + m_windowEnd, wanted);
         if (read <= 0)
             break;
         m_windowEnd += static_cast<int>(read);
@@ -111,12 +132,12 @@ quint32 RuleRecordReader::readUInt32()
 QString RuleRecordReader::readString()
 {
     const quint32 byteCount = readUInt32();
-    if (m_failed || byteCount == NullStringLength)
+    if (failed() || byteCount == NullStringLength)
         return QString();
     if (byteCount == 0)
         return QStringLiteral("");
     if (byteCount % 2 != 0 || byteCount > MaxStringBytes) {
-        m_failed = true;
+        fail(QDataStream::ReadCorruptData);
         return QString();
     }
     if (!holdInWindow(byteCount))
@@ -131,7 +152,7 @@ void RuleRecordReader::readStringList(QStringList &list)
 {
     list.clear();
     const quint32 count = readUInt32();
-    if (m_failed)
+    if (failed())
         return;
     // Every element takes at least its four-byte length; a count the window cannot
     // prove possible (damage, or a list longer than the window) reserves nothing.
@@ -141,7 +162,7 @@ void RuleRecordReader::readStringList(QStringList &list)
         // Made in its place in the list: no reference count to raise and drop.
         list.append(QString());
         list.last() = readString();
-        if (m_failed) {
+        if (failed()) {
             list.removeLast();
             return;
         }

@@ -1,6 +1,7 @@
 #include "back-end/coreapp.h"
-#include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "back-end/rule/rule.h"
+#include "nlp-engine/exactmatchengine/exactmatchengine.h"
+#include "support/limitedspace.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ namespace {
 
 const QString RulesFile = QStringLiteral("rules.dat");
 const QString BackupFile = QStringLiteral("rules.dat.bak");
+const QString RecoveryFile = QStringLiteral("rules.dat.autosave");
 const QStringList BuiltInEvasives {
     "Perdon, no entiendo", "No entiendo, puedes explicarlo de otra manera?"};
 
@@ -72,6 +74,22 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+/// Adds a category of `count` rules with long texts, so that the file outgrows a page.
+void addLongCategory(Rule *root, int count)
+{
+    Rule *category = new Rule(QStringLiteral("Categoría larga"), Rule::ContainerRule);
+    for (int i = 0; i < count; ++i)
+        category->appendChild(
+            new Rule(QString(), {QStringLiteral("pregunta número %1 con bastante texto").arg(i)},
+                {QStringLiteral("respuesta número %1, también con bastante texto").arg(i)}));
+    root->appendChild(category);
+}
+
+QStringList visibleEntries()
+{
+    return QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
 const QStringList BuiltInTree {"0 0 Rules [] []", "1 2 Saludos [] []",
     "2 0  [Hola|Holaa|Holaaa|Hola *] [Hola!]",
     "2 0  [Buenas|Buen dia|Buenas tardes|Que haces *] [Buenas, Como estas?]",
@@ -103,6 +121,11 @@ private slots:
     void saveThenLoadGivesTheSameTree();
     void failedSaveKeepsFileAndStatus_data();
     void failedSaveKeepsFileAndStatus();
+    void saveFaultKeepsTheOldFileAndEveryStatus_data();
+    void saveFaultKeepsTheOldFileAndEveryStatus();
+    void interruptedSavesAreCleanedUpAtLoad();
+    void recoveryCopyHoldsTheUnsavedChanges();
+    void recoveryCopyIsOfferedOnlyWhenNewer();
     void refusedFileIsKeptAsBackupOnce();
     void refusedFileIsKeptEvenWithoutATree();
     void closeDropsRulesAndFileName();
@@ -343,7 +366,7 @@ void TestCoreApp::failedSaveKeepsFileAndStatus_data()
     QTest::addColumn<QString>("filename");
 
     QTest::newRow("directory below a regular file") << "plain/rules.dat";
-    QTest::newRow("name of a directory") << "folder";
+    QTest::newRow("directory named as the rule file") << "folder";
 }
 
 void TestCoreApp::failedSaveKeepsFileAndStatus()
@@ -363,6 +386,124 @@ void TestCoreApp::failedSaveKeepsFileAndStatus()
     QVERIFY(QFileInfo(QStringLiteral("folder/inside")).isDir());
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList({"folder", "plain"}));
+}
+
+void TestCoreApp::saveFaultKeepsTheOldFileAndEveryStatus_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("longRules");
+    // A small file stays in the file's buffer until the save flushes it.
+    QTest::newRow("full disk, small file") << "full" << 0;
+    QTest::newRow("full disk, large file") << "full" << 100;
+    QTest::newRow("nearly full disk") << "nearly full" << 100;
+    QTest::newRow("read-only directory") << "read-only" << 0;
+}
+
+void TestCoreApp::saveFaultKeepsTheOldFileAndEveryStatus()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, longRules);
+    QVERIFY(QDir().mkdir(QStringLiteral("disk")));
+    Qiv::Test::LimitedSpace space(m_workDir->filePath(QStringLiteral("disk")));
+    CoreApp app;
+    app.load(RulesFile);
+    addLongCategory(app.rootRule(), longRules);
+    QVERIFY(app.save());
+    const QByteArray saved = readFile(RulesFile);
+
+    // Changes that make the file larger than the space left for it.
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    addLongCategory(app.rootRule(), longRules);
+    if (fault == QLatin1String("full")) {
+        space.leaveFree(0);
+    } else if (fault == QLatin1String("nearly full")) {
+        space.leaveFree(saved.size() / 2);
+    } else if (!space.makeReadOnly()) {
+        QSKIP("root without a file system of its own ignores permissions");
+    }
+    QVERIFY(!app.save());
+    QVERIFY(!app.saveRecovery());
+    space.release();
+
+    QCOMPARE(readFile(RulesFile), saved);
+    QCOMPARE(visibleEntries(), QStringList {RulesFile}); // no temporary left behind
+    QCOMPARE(app.rootRule()->child(0)->status(), Rule::Unsaved);
+    QCOMPARE(app.rootRule()->child(1)->status(), Rule::Saved);
+    QCOMPARE(app.rootRule()->child(0)->child(0)->status(), Rule::Saved);
+    QVERIFY(!app.hasNewerRecovery());
+    QVERIFY(app.save());
+    CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(describe(reloaded.rootRule()), describe(app.rootRule()));
+}
+
+void TestCoreApp::interruptedSavesAreCleanedUpAtLoad()
+{
+    const QStringList interrupted {
+        "rules.dat.a1B2c3", "rules.dat.bak.ZZ9999", "rules.dat.autosave.q0Q0q0"};
+    const QStringList kept {"rules.dat.notes", "rules.dat.abc12", "rules.dat.abcdefg",
+        "other.dat.a1B2c3", RecoveryFile, BackupFile};
+    for (const QString &name : interrupted + kept)
+        writeFile(name, "x");
+    CoreApp app;
+    app.load(RulesFile);
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(visibleEntries(), expected);
+}
+
+void TestCoreApp::recoveryCopyHoldsTheUnsavedChanges()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    QVERIFY(app.saveRecovery());
+    QVERIFY(!QFile::exists(RecoveryFile)); // nothing unsaved yet
+
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    QVERIFY(app.saveRecovery());
+    QVERIFY(!QFile::exists(RulesFile));
+    QVERIFY(app.hasUnsavedChanges());
+    QVERIFY(app.hasNewerRecovery());
+
+    CoreApp restarted;
+    QVERIFY(restarted.load(RulesFile));
+    QVERIFY(restarted.hasNewerRecovery());
+    QVERIFY(restarted.restoreRecovery());
+    QCOMPARE(describe(restarted.rootRule()), describe(app.rootRule()));
+    QVERIFY(restarted.hasUnsavedChanges());
+    CoreApp::MatchList matches;
+    QCOMPARE(restarted.getResponse(QStringLiteral("hola"), matches), QStringLiteral("Hola!"));
+    QCOMPARE(matches.first().first, restarted.rootRule()->child(0)->child(0));
+
+    QVERIFY(restarted.save());
+    QVERIFY(!QFile::exists(RecoveryFile));
+    QVERIFY(!restarted.hasNewerRecovery());
+
+    app.saveRecovery();
+    QVERIFY(QFile::exists(RecoveryFile));
+    app.discardRecovery();
+    QVERIFY(!QFile::exists(RecoveryFile));
+    QVERIFY(!app.restoreRecovery());
+}
+
+void TestCoreApp::recoveryCopyIsOfferedOnlyWhenNewer()
+{
+    CoreApp app;
+    app.load(RulesFile);
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    QVERIFY(app.saveRecovery());
+    writeFile(RulesFile, readFile(RecoveryFile));
+
+    QFile recovery(RecoveryFile);
+    QVERIFY(recovery.open(QIODevice::ReadWrite));
+    const QDateTime rulesTime = QFileInfo(RulesFile).lastModified();
+    QVERIFY(recovery.setFileTime(rulesTime.addSecs(-60), QFileDevice::FileModificationTime));
+    recovery.close();
+    QVERIFY(!app.hasNewerRecovery());
+    QVERIFY(recovery.open(QIODevice::ReadWrite));
+    QVERIFY(recovery.setFileTime(rulesTime.addSecs(60), QFileDevice::FileModificationTime));
+    recovery.close();
+    QVERIFY(app.hasNewerRecovery());
 }
 
 void TestCoreApp::refusedFileIsKeptAsBackupOnce()

@@ -38,8 +38,8 @@ private slots:
     void cleanup();
 
     void disconnectingBeforeAnyChatbotDoesNothing();
-    void historyComesFromTheLogAtFirstRequest();
-    void otherNetworkReplacesChatbotSameNetworkReusesIt();
+    void earlierExchangesStayInTheLog();
+    void switchingNetworksNeverReadsTheLog();
     void chatbotErrorsAreRelayed_data();
     void chatbotErrorsAreRelayed();
     void unknownNetworkConnectsNothing();
@@ -79,36 +79,27 @@ void TestCoreAppChat::disconnectingBeforeAnyChatbotDoesNothing()
     QVERIFY(!QFile::exists(DefaultVirtualUser::logFileName()));
 }
 
-void TestCoreAppChat::historyComesFromTheLogAtFirstRequest()
+// A long log would fill the memory; the history reads it from the file instead.
+void TestCoreAppChat::earlierExchangesStayInTheLog()
 {
     appendLogLine(QStringLiteral("uno"));
     appendLogLine(QStringLiteral("dos"));
     CoreApp app;
-    const auto &entries = app.chatConversations().entries();
-    QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries.last().msg, QStringLiteral("dos"));
+    QVERIFY(app.chatConversations().entries().isEmpty());
     QCOMPARE(&app.chatConversations(), &app.chatConversations());
+    QCOMPARE(app.conversationLog().fileName(), DefaultVirtualUser::logFileName());
 }
 
-// A new virtual user reads the log again; a reused one does not.
-void TestCoreAppChat::otherNetworkReplacesChatbotSameNetworkReusesIt()
+// Each new virtual user (another network) starts with no entries of its own.
+void TestCoreAppChat::switchingNetworksNeverReadsTheLog()
 {
-    CoreApp app;
-    QCOMPARE(app.chatConversations().entries().size(), 0);
-
     appendLogLine(QStringLiteral("uno"));
-    app.connectToChat(CoreApp::FbChat, QStringLiteral("bot"), QStringLiteral("pw"));
-    QCOMPARE(app.chatConversations().entries().size(), 0);
-
-    app.connectToChat(CoreApp::GTalkChat, QStringLiteral("bot"), QStringLiteral("pw"));
-    QCOMPARE(app.chatConversations().entries().size(), 1);
-
-    appendLogLine(QStringLiteral("dos"));
-    app.connectToChat(CoreApp::GTalkChat, QStringLiteral("bot"), QStringLiteral("pw"));
-    QCOMPARE(app.chatConversations().entries().size(), 1);
-
-    app.connectToChat(CoreApp::FbChat, QStringLiteral("bot"), QStringLiteral("pw"));
-    QCOMPARE(app.chatConversations().entries().size(), 2);
+    CoreApp app;
+    for (CoreApp::ChatType type :
+        {CoreApp::FbChat, CoreApp::GTalkChat, CoreApp::GTalkChat, CoreApp::FbChat}) {
+        app.connectToChat(type, QStringLiteral("bot"), QStringLiteral("pw"));
+        QCOMPARE(app.chatConversations().entries().size(), 0);
+    }
 }
 
 void TestCoreAppChat::chatbotErrorsAreRelayed_data()
@@ -137,7 +128,7 @@ void TestCoreAppChat::unknownNetworkConnectsNothing()
     app.connectToChat(CoreApp::ChatType(7), QStringLiteral("bot"), QStringLiteral("pw"));
     QTest::qWait(500);
     QCOMPARE(errors.size(), 0);
-    QCOMPARE(app.chatConversations().entries().size(), 1);
+    QCOMPARE(app.chatConversations().entries().size(), 0);
 }
 
 QTEST_MAIN(TestCoreAppChat)

@@ -208,11 +208,12 @@ void TestDefaultVirtualUser::logSurvivesRestartWithAccents()
     FixedEngine engine(QStringLiteral("¡Sí, señora! ¿Qué tal?"), true);
     {
         DefaultVirtualUser first(&engine);
-        QCOMPARE(first.chatConversations().entries().size(), 1);
+        QVERIFY(first.chatConversations().entries().isEmpty()); // the log stays on disk
         first.getResponse(QStringLiteral("año, canción"), contact("josé@x"));
     }
-    DefaultVirtualUser second(&engine);
-    const QList<Conversation::Entry> entries = second.chatConversations().entries();
+    QFile log(DefaultVirtualUser::logFileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<Conversation::Entry> entries = Conversation::fromLog(log.readAll()).entries();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.first().msg, QStringLiteral("uno"));
     QCOMPARE(entries.last().from, QStringLiteral("josé@x"));

@@ -5,6 +5,9 @@
 #include <QDataStream>
 #include <QtTest>
 
+#include <cstring>
+#include <memory>
+
 using Qiv::BE::Rule;
 using Qiv::BE::RuleRecordReader;
 
@@ -70,6 +73,32 @@ void compareTrees(const Rule &actual, const Rule &expected)
     }
 }
 
+/// Bytes that cannot be sought, as a pipe or a socket: nothing read ahead can be put back.
+class SequentialBuffer : public QIODevice
+{
+public:
+    explicit SequentialBuffer(const QByteArray *data) : m_data(*data) { }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_data.size() - m_read + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, m_data.size() - m_read);
+        std::memcpy(data, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
 } // namespace
 
 class TestRuleRecordReader : public QObject
@@ -77,11 +106,13 @@ class TestRuleRecordReader : public QObject
     Q_OBJECT
 
 private slots:
-    void buildsTheSameTreeAsTheStream_data();
-    void buildsTheSameTreeAsTheStream();
+    void everyWindowAndDeviceGivesTheSameTree_data();
+    void everyWindowAndDeviceGivesTheSameTree();
+    void streamReadsOnAfterTheRecord_data();
+    void streamReadsOnAfterTheRecord();
 };
 
-void TestRuleRecordReader::buildsTheSameTreeAsTheStream_data()
+void TestRuleRecordReader::everyWindowAndDeviceGivesTheSameTree_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -113,12 +144,15 @@ void TestRuleRecordReader::buildsTheSameTreeAsTheStream_data()
     QTest::newRow("nesting cut") << nestedRecords(1500);
 }
 
-void TestRuleRecordReader::buildsTheSameTreeAsTheStream()
+void TestRuleRecordReader::everyWindowAndDeviceGivesTheSameTree()
 {
     QFETCH(QByteArray, bytes);
 
+    // Read through a stream on a device that cannot seek, so only what is needed is read.
+    SequentialBuffer sequential(&bytes);
+    sequential.open(QIODevice::ReadOnly);
     Rule streamed;
-    QDataStream in(bytes);
+    QDataStream in(&sequential);
     in >> streamed;
 
     // A window of a few bytes makes every field cross a refill.
@@ -129,6 +163,36 @@ void TestRuleRecordReader::buildsTheSameTreeAsTheStream()
         RuleRecordReader(&device, windowBytes).read(decoded);
         compareTrees(decoded, streamed);
     }
+}
+
+void TestRuleRecordReader::streamReadsOnAfterTheRecord_data()
+{
+    QTest::addColumn<bool>("sequential");
+    QTest::newRow("device that can seek") << false;
+    QTest::newRow("sequential device") << true;
+}
+
+void TestRuleRecordReader::streamReadsOnAfterTheRecord()
+{
+    QFETCH(bool, sequential);
+    QByteArray bytes = familyRecord() + familyRecord() + fromHex("12345678");
+    std::unique_ptr<QIODevice> device(
+        sequential ? static_cast<QIODevice *>(new SequentialBuffer(&bytes)) : new QBuffer(&bytes));
+    QVERIFY(device->open(QIODevice::ReadOnly));
+    QDataStream in(device.get());
+    Rule first;
+    Rule second;
+    quint32 marker = 0;
+    in >> first >> second >> marker;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(marker, 0x12345678u);
+    compareTrees(second, first);
+    QCOMPARE(second.childCount(), 2);
+
+    // Past the end the stream reports it, and what follows reads as nothing.
+    Rule beyond;
+    in >> beyond;
+    QCOMPARE(in.status(), QDataStream::ReadPastEnd);
 }
 
 QTEST_APPLESS_MAIN(TestRuleRecordReader)

@@ -3,13 +3,15 @@
 
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
-#include "chat-adapters/gtalkchatbot.h"
 #include "back-end/rule/rule.h"
+#include "chat-adapters/certificatepins.h"
+#include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 
 #include "chatpeer.h"
-#include "support/xmpptestserver.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
+#include "support/xmpptestserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +21,14 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <QXmppPresence.h>
+
 using Qiv::BE::Conversation;
 using Qiv::BE::CoreApp;
 using Qiv::BE::DefaultVirtualUser;
 using Qiv::BE::Rule;
+using Qiv::CA::CertificatePins;
+using Qiv::CA::Chatbot;
 using Qiv::CA::XmppChatbot;
 
 namespace {
@@ -73,6 +79,9 @@ private slots:
     void answersEachResourceAtItsOwnAddress();
     void refusedLoginIsStreamErrorWithoutRetry();
     void untrustedServerIsNotLoggedInTo();
+    void pinnedDomainTakesOnlyItsCertificate_data();
+    void pinnedDomainTakesOnlyItsCertificate();
+    void contactRequestsAreAcceptedAndPresenceShown();
     void newLoginIsNotDisturbedByThePreviousOne_data();
     void newLoginIsNotDisturbedByThePreviousOne();
     void comesBackAfterServerRestart_data();
@@ -85,6 +94,7 @@ private:
     bool connectBot(XmppChatbot *bot);
     QString botJid() const { return BotUser + QLatin1Char('@') + m_server.domain(); }
 
+    Qiv::Test::TemporarySettings m_settings;
     XmppTestServer m_server;
     EchoEngine m_engine;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
@@ -109,6 +119,7 @@ void TestChatServer::init()
 void TestChatServer::cleanup()
 {
     m_workDir.reset();
+    m_settings.clear();
     XmppChatbot::clearServerOverride();
     XmppChatbot::setExtraCaCertificates({});
 }
@@ -174,9 +185,72 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     bot->connectToServer(BotUser, Password, m_server.domain());
     QVERIFY(errors.wait(10000));
     QCOMPARE(errors.first().first().toInt(), 0);
+    QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), Chatbot::CertificateNotTrusted);
+    QCOMPARE(bot->refusedCertificate().domain, m_server.domain());
+    QCOMPARE(CertificatePins::fingerprintOf(bot->refusedCertificate().certificate),
+        m_server.certificateFingerprint());
+    QVERIFY(!bot->refusedCertificate().isChange());
     QTest::qWait(3000);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(connected.size(), 0);
+}
+
+void TestChatServer::pinnedDomainTakesOnlyItsCertificate_data()
+{
+    QTest::addColumn<bool>("caTrusted");
+    QTest::addColumn<bool>("pinTheServersOwn");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("pinned, no CA") << false << true << true;
+    QTest::newRow("another pinned, no CA") << false << false << false;
+    QTest::newRow("another pinned, CA vouches") << true << false << false;
+    QTest::newRow("pinned, CA vouches") << true << true << true;
+}
+
+// The pin decides alone: a CA cannot make a different certificate acceptable.
+void TestChatServer::pinnedDomainTakesOnlyItsCertificate()
+{
+    QFETCH(bool, caTrusted);
+    QFETCH(bool, pinTheServersOwn);
+    QFETCH(bool, loggedIn);
+    XmppChatbot::setExtraCaCertificates(
+        caTrusted ? QList<QSslCertificate>({m_server.caCertificate()}) : QList<QSslCertificate>());
+    const QString other = m_server.certificateFingerprint(XmppTestServer::SecondCertificate);
+    const QString pinned = pinTheServersOwn ? m_server.certificateFingerprint() : other;
+    CertificatePins::pin(m_server.domain(), pinned);
+
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QSignalSpy connected(bot.data(), &XmppChatbot::connected);
+    QSignalSpy errors(bot.data(), &XmppChatbot::error);
+    bot->connectToServer(BotUser, Password, m_server.domain());
+    QVERIFY(connected.wait(10000) || !errors.isEmpty());
+    QCOMPARE(connected.size(), loggedIn ? 1 : 0);
+    if (!loggedIn) {
+        QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), Chatbot::CertificateChanged);
+        QCOMPARE(bot->refusedCertificate().pinnedFingerprint, pinned);
+        QCOMPARE(CertificatePins::fingerprintOf(bot->refusedCertificate().certificate),
+            m_server.certificateFingerprint());
+    }
+    QCOMPARE(CertificatePins::fingerprint(m_server.domain()), pinned);
+}
+
+void TestChatServer::contactRequestsAreAcceptedAndPresenceShown()
+{
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    ChatPeer ana;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    QXmppPresence request;
+    request.setTo(botJid());
+    request.setType(QXmppPresence::Subscribe);
+    bool botSeenOnline = false;
+    connect(&ana.client, &QXmppClient::presenceReceived, this,
+        [&botSeenOnline, this](const QXmppPresence &presence) {
+            botSeenOnline = botSeenOnline
+                || (presence.from().startsWith(botJid())
+                    && presence.type() == QXmppPresence::Available);
+        });
+    ana.client.sendPacket(request);
+    QTRY_VERIFY_WITH_TIMEOUT(botSeenOnline, 10000);
 }
 
 void TestChatServer::newLoginIsNotDisturbedByThePreviousOne_data()
@@ -263,12 +337,17 @@ void TestChatServer::comesBackAfterServerRestart()
 
     QSignalSpy errors(bot.data(), &XmppChatbot::error);
 
+    QSignalSpy reconnecting(bot.data(), &XmppChatbot::reconnecting);
     m_server.stop(XmppTestServer::StopMode(mode));
     QVERIFY(disconnected.wait(5000));
-    // Retries meet a closed port for a while; they must go on after those failures.
+    QCOMPARE(reconnecting.size(), 1);
+    // Retries meet a closed port for a while; they go on after those failures, which
+    // are no errors to report.
     QTest::qWait(2500);
-    QVERIFY(errors.size() >= 1);
+    QCOMPARE(errors.size(), 0);
     QCOMPARE(connected.size(), 0);
+    QVERIFY(
+        bot->state() == XmppChatbot::WaitingToRetry || bot->state() == XmppChatbot::Reconnecting);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QVERIFY(connected.wait(15000));
     QCOMPARE(connected.size(), 1);
@@ -325,7 +404,7 @@ void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
 
 void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
 {
-    Qiv::CA::GTalkChatbot::setDomain(m_server.domain());
+    Qiv::CA::GTalkChatbot::service().domain = m_server.domain();
     CoreApp app;
     QVERIFY(app.load(QStringLiteral("rules.dat")));
     QSignalSpy connected(&app, &CoreApp::connected);
@@ -335,7 +414,7 @@ void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
     // The Gmail suffix is dropped and the service's domain put in its place.
     app.connectToChat(CoreApp::GTalkChat, BotUser + QStringLiteral("@gmail.com"), Password);
     const bool loggedIn = connected.wait(10000);
-    Qiv::CA::GTalkChatbot::setDomain(Qiv::CA::GTalkChatbot::defaultDomain());
+    Qiv::CA::GTalkChatbot::service().domain = Qiv::CA::GTalkChatbot::service().defaultDomain;
     QVERIFY(loggedIn);
 
     Rule *evasives = nullptr;

@@ -1,9 +1,10 @@
 // The XMPP chatbot without a server: which messages reach the virtual user, ownership of
-// the virtual user, error codes, and the JIDs of the two services.
+// the virtual user, error codes and reasons, its states, the JIDs of the two services,
+// and the addresses and servers a person may type.
 
-#include "chat-adapters/fbchatbot.h"
-#include "chat-adapters/gtalkchatbot.h"
+#include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/virtualuser.h"
+#include "chat-adapters/xmppaddress.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -12,9 +13,11 @@
 
 #include <QXmppMessage.h>
 
+using Qiv::CA::Chatbot;
 using Qiv::CA::ContactInfo;
 using Qiv::CA::FbChatbot;
 using Qiv::CA::GTalkChatbot;
+using Qiv::CA::XmppAddress;
 using Qiv::CA::XmppChatbot;
 
 namespace {
@@ -76,14 +79,20 @@ private slots:
     void clientErrorsMapToChatbotCodes();
     void servicesBuildTheirJids_data();
     void servicesBuildTheirJids();
-    void unreachableServerIsNetworkErrorWithoutRetry();
+    void failedAttemptsEndWithTheirReason_data();
+    void failedAttemptsEndWithTheirReason();
+    void addressesAreChecked_data();
+    void addressesAreChecked();
+    void serversAreRead_data();
+    void serversAreRead();
 };
 
 void TestXmppChatbot::cleanup()
 {
-    FbChatbot::setDomain(FbChatbot::defaultDomain());
-    GTalkChatbot::setDomain(GTalkChatbot::defaultDomain());
+    FbChatbot::service().domain = FbChatbot::service().defaultDomain;
+    GTalkChatbot::service().domain = GTalkChatbot::service().defaultDomain;
     XmppChatbot::clearServerOverride();
+    XmppChatbot::setAnswerTimeout(30000);
 }
 
 void TestXmppChatbot::onlyChatMessagesWithBodyReachTheVirtualUser_data()
@@ -191,35 +200,133 @@ void TestXmppChatbot::servicesBuildTheirJids()
     QFETCH(QString, user);
     QFETCH(QString, jid);
     if (!domain.isEmpty()) {
-        FbChatbot::setDomain(domain);
-        GTalkChatbot::setDomain(domain);
+        FbChatbot::service().domain = domain;
+        GTalkChatbot::service().domain = domain;
     }
     XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), closedPort());
     FbChatbot fb;
     GTalkChatbot talk;
-    if (gtalk) {
-        QCOMPARE(GTalkChatbot::jidFor(user), jid);
-        talk.connectToServer(user, QStringLiteral("pw"));
-        QCOMPARE(talk.jid(), jid);
-    } else {
-        QCOMPARE(FbChatbot::jidFor(user), jid);
-        fb.connectToServer(user, QStringLiteral("pw"));
-        QCOMPARE(fb.jid(), jid);
-    }
+    Qiv::CA::ServiceChatbot &bot = gtalk ? static_cast<Qiv::CA::ServiceChatbot &>(talk) : fb;
+    QCOMPARE(bot.jidFor(user), jid);
+    bot.connectToServer(user, QStringLiteral("pw"));
+    QCOMPARE(bot.jid(), jid);
 }
 
-void TestXmppChatbot::unreachableServerIsNetworkErrorWithoutRetry()
+void TestXmppChatbot::failedAttemptsEndWithTheirReason_data()
 {
-    XmppChatbot::setServerOverride(QStringLiteral("127.0.0.1"), closedPort());
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Chatbot::ErrorReason>("reason");
+    QTest::addColumn<bool>("reachesServer");
+    QTest::newRow("refused port") << "bot@localhost"
+                                  << "closed" << 0 << Chatbot::ServerUnreachable << false;
+    QTest::newRow("silent server") << "bot@localhost"
+                                   << "silent" << 0 << Chatbot::NoAnswer << true;
+    QTest::newRow("address without at sign") << "bot.localhost"
+                                             << "silent" << 3 << Chatbot::InvalidAddress << false;
+    QTest::newRow("server with a bad port")
+        << "bot@localhost"
+        << "127.0.0.1:99999" << 3 << Chatbot::InvalidAddress << false;
+}
+
+// Every attempt ends once, with its reason, and is not retried: it never logged in.
+void TestXmppChatbot::failedAttemptsEndWithTheirReason()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, server);
+    QFETCH(int, code);
+    QFETCH(Chatbot::ErrorReason, reason);
+    QFETCH(bool, reachesServer);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QSignalSpy accepted(&silent, &QTcpServer::newConnection);
+    if (server == QLatin1String("silent"))
+        server = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    else if (server == QLatin1String("closed"))
+        server = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    XmppChatbot::setAnswerTimeout(500);
+
     XmppChatbot bot;
     QSignalSpy errors(&bot, &XmppChatbot::error);
-    QSignalSpy connected(&bot, &XmppChatbot::connected);
-    bot.connectToServer(QStringLiteral("bot"), QStringLiteral("pw"), QStringLiteral("localhost"));
-    QVERIFY(errors.wait(5000));
-    QCOMPARE(errors.first().first().toInt(), 0);
-    QTest::qWait(2500);
+    QSignalSpy states(&bot, &XmppChatbot::stateChanged);
+    bot.connectToAccount(address, QStringLiteral("pw"), server);
+    QVERIFY(errors.size() == 1 || errors.wait(10000));
+    QCOMPARE(errors.first().at(0).toInt(), code);
+    QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), reason);
+    QCOMPARE(bot.state(), XmppChatbot::Idle);
+    QTest::qWait(1500);
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(connected.size(), 0);
+    QCOMPARE(accepted.size(), reachesServer ? 1 : 0);
+    QList<XmppChatbot::State> seen;
+    for (const QList<QVariant> &change : states)
+        seen << change.first().value<XmppChatbot::State>();
+    if (reason == Chatbot::InvalidAddress)
+        QCOMPARE(seen, QList<XmppChatbot::State>());
+    else
+        QCOMPARE(seen, QList<XmppChatbot::State>({XmppChatbot::Connecting, XmppChatbot::Idle}));
+}
+
+void TestXmppChatbot::addressesAreChecked_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("domain");
+    QTest::newRow("user and domain") << "bot@example.org" << true << "example.org";
+    QTest::newRow("with a resource") << "bot@example.org/home" << true << "example.org";
+    QTest::newRow("at sign in the resource") << "bot@example.org/a@b" << true << "example.org";
+    QTest::newRow("no at sign") << "bot.example.org" << false << QString();
+    QTest::newRow("two at signs") << "bot@x@example.org" << false << QString();
+    QTest::newRow("empty domain") << "bot@" << false << QString();
+    QTest::newRow("empty domain with a resource") << "bot@/home" << false << QString();
+    QTest::newRow("empty user") << "@example.org" << false << QString();
+    QTest::newRow("surrounding space") << " bot@example.org" << false << QString();
+    QTest::newRow("empty") << "" << false << QString();
+}
+
+void TestXmppChatbot::addressesAreChecked()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, valid);
+    QFETCH(QString, domain);
+    QCOMPARE(XmppAddress::isValid(address), valid);
+    if (valid)
+        QCOMPARE(XmppAddress::domainOf(address), domain);
+}
+
+void TestXmppChatbot::serversAreRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("host") << "xmpp.example.org" << true << "xmpp.example.org" << 0;
+    QTest::newRow("host and port") << "127.0.0.1:5223" << true << "127.0.0.1" << 5223;
+    QTest::newRow("spaces around") << "  example.org:5222 " << true << "example.org" << 5222;
+    QTest::newRow("IPv6 literal") << "[::1]" << true << "::1" << 0;
+    QTest::newRow("IPv6 literal and port") << "[::1]:5222" << true << "::1" << 5222;
+    QTest::newRow("port zero") << "example.org:0" << false << QString() << 0;
+    QTest::newRow("port too large") << "example.org:65536" << false << QString() << 0;
+    QTest::newRow("port not a number") << "example.org:xmpp" << false << QString() << 0;
+    QTest::newRow("empty port") << "example.org:" << false << QString() << 0;
+    QTest::newRow("no host") << ":5222" << false << QString() << 0;
+    QTest::newRow("bare IPv6 with port") << "::1:5222" << false << QString() << 0;
+    QTest::newRow("space inside") << "exa mple.org" << false << QString() << 0;
+}
+
+void TestXmppChatbot::serversAreRead()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString readHost;
+    quint16 readPort = 1;
+    QCOMPARE(XmppAddress::parseServer(text, &readHost, &readPort), valid);
+    if (valid) {
+        QCOMPARE(readHost, host);
+        QCOMPARE(int(readPort), port);
+    }
 }
 
 QTEST_MAIN(TestXmppChatbot)

@@ -68,8 +68,16 @@
         <translation>Contraseña:</translation>
     </message>
     <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
         <source>Remove rule or category</source>
         <translation>Borrar regla o categoría</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
     </message>
     <message>
         <source>Status:</source>
@@ -131,6 +139,30 @@
         <source>Bot properties...</source>
         <translation>Propiedades del bot...</translation>
     </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Open folder...</source>
+        <translation>Abrir carpeta...</translation>
+    </message>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
+    <message>
+        <source> Other XMPP account</source>
+        <translation> Otra cuenta XMPP</translation>
+    </message>
+    <message>
+        <source>Server (optional):</source>
+        <translation>Servidor (opcional):</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Recordar contraseña</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::MainWindow</name>
@@ -167,6 +199,10 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     <message>
         <source>Category name:</source>
         <translation>Nombre de la categoría:</translation>
+    </message>
+    <message>
+        <source>Changes not restored</source>
+        <translation>Cambios no recuperados</translation>
     </message>
     <message>
         <source>Chatbot replies:</source>
@@ -233,6 +269,10 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <translation>Regla cambiada</translation>
     </message>
     <message>
+        <source>Rules saved in &apos;%0&apos;</source>
+        <translation>Reglas guardadas en &apos;%0&apos;</translation>
+    </message>
+    <message>
         <source>Save changes</source>
         <translation>Guardar cambios</translation>
     </message>
@@ -263,6 +303,10 @@ Deseas guardar los cambios hechos?</translation>
         <translation>No se puede agregar una categoría sin nombre</translation>
     </message>
     <message>
+        <source>The conversation log cannot be written: the exchanges are kept and written as soon as it can be.</source>
+        <translation>No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda.</translation>
+    </message>
+    <message>
         <source>The rule &apos;%0&apos; has changed.
 Do you want to teach the changes made to the rule?</source>
         <translation>La regla &apos;%0&apos; ha cambiado.
@@ -275,6 +319,18 @@ Deseas enseñar los cambios hechos?</translation>
     <message>
         <source>The rule/category could not be removed because of an internalerror</source>
         <translation>La regla/categoría no se pudo borrar debido a un error interno</translation>
+    </message>
+    <message>
+        <source>The rules could not be saved in &apos;%0&apos;.
+The file keeps its previous contents and your changes are still here.</source>
+        <translation>No se pudieron guardar las reglas en &apos;%0&apos;.
+El archivo conserva su contenido anterior y tus cambios siguen aquí.</translation>
+    </message>
+    <message>
+        <source>The rules were changed and not saved the last time the program ran.
+Do you want to restore those changes?</source>
+        <translation>Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.
+¿Deseas recuperar esos cambios?</translation>
     </message>
     <message>
         <source>The selected category cannot be removed because is mandatory</source>
@@ -370,6 +426,130 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
         <translation>Estos archivos no se pudieron leer como AIML y se dejaron afuera:
 %1</translation>
     </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Carpeta: %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>Reconectando...</translation>
+    </message>
+    <message>
+        <source>Invalid address</source>
+        <translation>Dirección inválida</translation>
+    </message>
+    <message>
+        <source>Please write the address of the XMPP account as user@domain, for example bot@example.org.</source>
+        <translation>Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org.</translation>
+    </message>
+    <message>
+        <source>Invalid server</source>
+        <translation>Servidor inválido</translation>
+    </message>
+    <message>
+        <source>Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.</source>
+        <translation>Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección.</translation>
+    </message>
+    <message>
+        <source>Certificate changed</source>
+        <translation>Certificado cambiado</translation>
+    </message>
+    <message>
+        <source>The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server&apos;s certificate was replaced.
+
+Trusted fingerprint (SHA-256):
+%2
+Presented fingerprint (SHA-256):
+%3
+
+%4
+
+Trust the new certificate instead? Answer Yes only if the server&apos;s administrator confirms the change.</source>
+        <translation>El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.
+
+Huella aceptada (SHA-256):
+%2
+Huella presentada (SHA-256):
+%3
+
+%4
+
+¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio.</translation>
+    </message>
+    <message>
+        <source>The unsaved changes could not be copied to &apos;%0&apos;</source>
+        <translation>No se pudieron copiar los cambios sin guardar en &apos;%0&apos;</translation>
+    </message>
+    <message>
+        <source>The unsaved changes in &apos;%0&apos; could not be read.</source>
+        <translation>No se pudieron leer los cambios sin guardar de &apos;%0&apos;.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes found</source>
+        <translation>Cambios sin guardar encontrados</translation>
+    </message>
+    <message>
+        <source>Untrusted certificate</source>
+        <translation>Certificado no confiable</translation>
+    </message>
+    <message>
+        <source>The server of %1 presented a certificate that no trusted authority vouches for.
+
+%2
+Fingerprint (SHA-256):
+%3
+
+Compare the fingerprint with the one the server&apos;s administrator gives you. Trust this certificate for %1?</source>
+        <translation>El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.
+
+%2
+Huella (SHA-256):
+%3
+
+Compare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?</translation>
+    </message>
+    <message>
+        <source>Subject: %1
+Issuer: %2
+Valid from %3 to %4</source>
+        <translation>Sujeto: %1
+Emisor: %2
+Válido desde %3 hasta %4</translation>
+    </message>
+    <message>
+        <source>user@domain</source>
+        <translation>usuario@dominio</translation>
+    </message>
+    <message>
+        <source>host or host:port</source>
+        <translation>host o host:puerto</translation>
+    </message>
+    <message>
+        <source>Looking for the desktop&apos;s keyring...</source>
+        <translation>Buscando el llavero del escritorio...</translation>
+    </message>
+    <message>
+        <source>Keeps the password in the desktop&apos;s keyring, never in a file.</source>
+        <translation>Guarda la contraseña en el llavero del escritorio, nunca en un archivo.</translation>
+    </message>
+    <message>
+        <source>No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.</source>
+        <translation>No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.
+Disconnect and quit?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
+¿Desconectar y salir?</translation>
+    </message>
 </context>
 <context>
     <name>RuleInputWidget</name>
@@ -448,6 +628,74 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     <message>
         <source>if</source>
         <translation>Si</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::MainWindowHost</name>
+    <message>
+        <source>Folder not opened</source>
+        <translation>Carpeta no abierta</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::AboutBox</name>
+    <message>
+        <source>About Chatbot</source>
+        <translation>Acerca de Chatbot</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Build a rule-based chatbot, try it and put it on a chat account.&lt;/p&gt;&lt;p&gt;Licence: %2&lt;/p&gt;&lt;p&gt;Libraries: %3&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de chat.&lt;/p&gt;&lt;p&gt;Licencia: %2&lt;/p&gt;&lt;p&gt;Bibliotecas: %3&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::WorkFolder</name>
+    <message>
+        <source>'%1' is a file, not a folder.</source>
+        <translation>'%1' es un archivo, no una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be created.</source>
+        <translation>No se pudo crear la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' cannot be written to.</source>
+        <translation>No se puede escribir en la carpeta '%1'.</translation>
+    </message>
+    <message>
+        <source>The folder '%1' could not be opened.</source>
+        <translation>No se pudo abrir la carpeta '%1'.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::App::CommandLine</name>
+    <message>
+        <source>Work in DIR (created if missing): the rules, the conversation log and the interpreter's trace are kept there.</source>
+        <translation>Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de conversaciones y la traza del intérprete.</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>Work in the user's data folder (%1), as the program does when started from the application menu.</source>
+        <translation>Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones.</translation>
+    </message>
+    <message>
+        <source>Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it works in the current directory.</source>
+        <translation>Crea un chatbot con reglas, lo prueba y responde en una cuenta XMPP. Sin opciones trabaja en la carpeta actual.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument '%1'.</source>
+        <translation>Argumento inesperado '%1'.</translation>
+    </message>
+    <message>
+        <source>--workdir and --%1 name two different folders; give only one.</source>
+        <translation>--workdir y --%1 indican dos carpetas distintas; indique solo una.</translation>
+    </message>
+    <message>
+        <source>--workdir needs the name of a folder.</source>
+        <translation>--workdir necesita el nombre de una carpeta.</translation>
     </message>
 </context>
 <context>
@@ -577,6 +825,45 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
     <message>
         <source>%1, line %2: this is not an AIML file (its root element is &quot;%3&quot;)</source>
         <translation>%1, línea %2: no es un archivo AIML (su elemento raíz es &quot;%3&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::Chatbot</name>
+    <message>
+        <source>wrong user name or password</source>
+        <translation>usuario o contraseña incorrectos</translation>
+    </message>
+    <message>
+        <source>server not found</source>
+        <translation>servidor no encontrado</translation>
+    </message>
+    <message>
+        <source>server not reachable</source>
+        <translation>servidor no alcanzable</translation>
+    </message>
+    <message>
+        <source>certificate not trusted</source>
+        <translation>certificado no confiable</translation>
+    </message>
+    <message>
+        <source>certificate changed</source>
+        <translation>el certificado cambió</translation>
+    </message>
+    <message>
+        <source>the server offers no encryption</source>
+        <translation>el servidor no ofrece cifrado</translation>
+    </message>
+    <message>
+        <source>no answer from the server</source>
+        <translation>sin respuesta del servidor</translation>
+    </message>
+    <message>
+        <source>the account logged in elsewhere</source>
+        <translation>la cuenta inició sesión en otro lugar</translation>
+    </message>
+    <message>
+        <source>invalid address or server</source>
+        <translation>dirección o servidor inválidos</translation>
     </message>
 </context>
 </TS>

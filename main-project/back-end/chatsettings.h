@@ -1,0 +1,28 @@
+#ifndef QIV_BE_CHATSETTINGS_H
+#define QIV_BE_CHATSETTINGS_H
+
+#include "back-end/coreapp.h"
+
+#include <QString>
+
+namespace Qiv {
+namespace BE {
+
+/// The chat account last used, as kept in the program's settings (the keys are listed
+/// at CA::SettingsKeys). Holds no password.
+struct ChatSettings
+{
+    /// "Other XMPP account" until the user has chosen.
+    CoreApp::ChatType type = CoreApp::XmppChat;
+    QString address;
+    QString server;
+    bool rememberPassword = false;
+
+    static ChatSettings load();
+    void save() const;
+};
+
+} // namespace BE
+} // namespace Qiv
+
+#endif // QIV_BE_CHATSETTINGS_H

@@ -1,0 +1,185 @@
+#include "app/commandline.h"
+#include "app/workfolder.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+using Qiv::App::CommandLine;
+using Qiv::App::WorkFolder;
+
+/// What the command line asks for, and the folder the program is then to work in.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsTheCommandLine_data();
+    void readsTheCommandLine();
+    void workFolderIsAbsolute_data();
+    void workFolderIsAbsolute();
+    void helpListsEveryOption();
+    void versionNamesTheProgram();
+    void enteringAFolder_data();
+    void enteringAFolder();
+    void aFolderThatCannotBeEnteredKeepsTheWorkingDirectory_data();
+    void aFolderThatCannotBeEnteredKeepsTheWorkingDirectory();
+};
+
+void TestCommandLine::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestCommandLine::readsTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("needsWindow");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("version");
+    QTest::addColumn<QString>("workFolder");
+
+    const QString dataFolder = WorkFolder::dataFolder();
+    QTest::newRow("no options: the current directory")
+        << QStringList() << true << true << false << false << QString();
+    QTest::newRow("--workdir") << QStringList {"--workdir", "/srv/bot"} << true << true << false
+                               << false << "/srv/bot";
+    QTest::newRow("--workdir=") << QStringList {"--workdir=/srv/bot"} << true << true << false
+                                << false << "/srv/bot";
+    QTest::newRow("the menu entry's option")
+        << QStringList {"--data-folder"} << true << true << false << false << dataFolder;
+    QTest::newRow("--help") << QStringList {"--help"} << true << false << true << false
+                            << QString();
+    QTest::newRow("-h") << QStringList {"-h"} << true << false << true << false << QString();
+    QTest::newRow("--version") << QStringList {"--version"} << true << false << false << true
+                               << QString();
+    QTest::newRow("unknown option")
+        << QStringList {"--bogus"} << false << false << false << false << QString();
+    QTest::newRow("--workdir without a folder")
+        << QStringList {"--workdir"} << false << false << false << false << QString();
+    QTest::newRow("--workdir with an empty folder")
+        << QStringList {"--workdir="} << false << false << false << false << QString();
+    QTest::newRow("both folders") << QStringList {"--workdir", "/srv/bot", "--data-folder"} << false
+                                  << false << false << false << QString();
+    QTest::newRow("a loose argument")
+        << QStringList {"rules.dat"} << false << false << false << false << QString();
+}
+
+void TestCommandLine::readsTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QFETCH(bool, needsWindow);
+    QFETCH(bool, help);
+    QFETCH(bool, version);
+    QFETCH(QString, workFolder);
+
+    CommandLine commandLine;
+    QCOMPARE(commandLine.parse(QStringList {"chatbot"} + arguments), valid);
+    QCOMPARE(commandLine.errorText().isEmpty(), valid);
+    QCOMPARE(commandLine.needsWindow(), needsWindow);
+    QCOMPARE(commandLine.helpRequested(), help);
+    QCOMPARE(commandLine.versionRequested(), version);
+    if (valid) {
+        QCOMPARE(commandLine.workFolder(), workFolder);
+    }
+}
+
+void TestCommandLine::workFolderIsAbsolute_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("relative") << "bot" << QDir::current().filePath("bot");
+    QTest::newRow("relative, two levels") << "a/b" << QDir::current().filePath("a/b");
+    QTest::newRow("absolute") << "/tmp/bot"
+                              << "/tmp/bot";
+}
+
+void TestCommandLine::workFolderIsAbsolute()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+
+    CommandLine commandLine;
+    QVERIFY(commandLine.parse({"chatbot", "--workdir", given}));
+    QCOMPARE(commandLine.workFolder(), expected);
+}
+
+void TestCommandLine::helpListsEveryOption()
+{
+    CommandLine commandLine;
+    QVERIFY(commandLine.parse({"chatbot", "--help"}));
+    const QString help = commandLine.helpText();
+    for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder"}) {
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+    }
+    QVERIFY(help.contains(QDir::toNativeSeparators(WorkFolder::dataFolder())));
+}
+
+void TestCommandLine::versionNamesTheProgram()
+{
+    QCOMPARE(CommandLine::versionText(), QStringLiteral("chatbot 1.0"));
+}
+
+void TestCommandLine::enteringAFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("existing") << ".";
+    QTest::newRow("missing") << "new";
+    QTest::newRow("missing, two levels") << "new/bot";
+}
+
+void TestCommandLine::enteringAFolder()
+{
+    QFETCH(QString, folder);
+
+    Qiv::Test::TemporaryWorkingDirectory workDir;
+    QVERIFY(workDir.isValid());
+    const QString path = workDir.filePath(folder);
+    QString errorText;
+    QVERIFY(WorkFolder::enter(path, &errorText));
+    QVERIFY(errorText.isEmpty());
+    QCOMPARE(QDir::currentPath(), QDir(path).canonicalPath());
+}
+
+void TestCommandLine::aFolderThatCannotBeEnteredKeepsTheWorkingDirectory_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file") << "rules.dat"
+                            << "is a file, not a folder";
+    QTest::newRow("below a file") << "rules.dat/bot"
+                                  << "could not be created";
+}
+
+void TestCommandLine::aFolderThatCannotBeEnteredKeepsTheWorkingDirectory()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+
+    Qiv::Test::TemporaryWorkingDirectory workDir;
+    QVERIFY(workDir.isValid());
+    QFile file(workDir.filePath(QStringLiteral("rules.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString before = QDir::currentPath();
+
+    QString errorText;
+    QVERIFY(!WorkFolder::enter(workDir.filePath(folder), &errorText));
+    QVERIFY2(errorText.contains(reason), qPrintable(errorText));
+    QVERIFY(errorText.contains(workDir.filePath(folder)));
+    QCOMPARE(QDir::currentPath(), before);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
