@@ -9,13 +9,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
-              qtkeychain-qt5-dev)
+              qtkeychain-qt5-dev libsecret-1-0)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils libx11-dev
-               clang libclang-rt-14-dev desktop-file-utils appstream)
+               clang libclang-rt-14-dev desktop-file-utils appstream
+               dbus-daemon dbus-bin gnome-keyring)
 BUILD_DIR=build
 PACKAGE_BUILD_DIR=build-package
 FUZZ_BUILD_DIR=build-fuzz

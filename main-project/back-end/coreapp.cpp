@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <vector>
 
@@ -58,7 +59,6 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     : QObject(parent)
     , m_rootRule(nullptr)
     , m_nlpEngine(nlpEngine)
-    , m_nextRuleId(0)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
@@ -97,6 +97,17 @@ bool CoreApp::load(const QString &filename)
     return result;
 }
 
+bool CoreApp::reload()
+{
+    std::unique_ptr<Rule> reread = RuleFile::read(m_filename);
+    if (!reread)
+        return false;
+    replaceTree(std::move(reread));
+    markAllAsSaved();
+    m_refusedFilename.clear();
+    return true;
+}
+
 bool CoreApp::save()
 {
     if (m_filename.isEmpty())
@@ -119,8 +130,9 @@ void CoreApp::saveAs(const QString &filename)
 void CoreApp::close()
 {
     // The engine forgets its rules before the tree they were taken from is deleted.
+    m_nlpRules.clear();
     if (m_nlpEngine)
-        m_nlpEngine->setRules(Nlp::RuleList());
+        m_nlpEngine->setRules(m_nlpRules);
 
     if (m_chatbot) {
         m_chatbot->disconnectFromServer();
@@ -164,13 +176,18 @@ bool CoreApp::restoreRecovery()
     std::unique_ptr<Rule> restored = RuleFile::read(RuleFile::recoveryName(m_filename));
     if (!restored)
         return false;
+    replaceTree(std::move(restored));
+    return true;
+}
+
+void CoreApp::replaceTree(std::unique_ptr<Rule> tree)
+{
     // The engine forgets the old rules before the tree they came from is deleted.
     if (m_nlpEngine)
         m_nlpEngine->setRules(Nlp::RuleList());
     delete m_rootRule;
-    m_rootRule = restored.release();
+    m_rootRule = tree.release();
     refreshNlpEngine();
-    return true;
 }
 
 bool CoreApp::exportAiml(const QString &filename, QStringList *skipped) const
@@ -241,10 +258,12 @@ void CoreApp::refreshNlpEngine()
     if (!m_nlpEngine)
         return;
 
-    Nlp::RuleList nlpRules;
     if (m_rootRule)
-        buildNlpRulesOf(m_rootRule, nlpRules);
-    m_nlpEngine->setRules(nlpRules);
+        updateNlpRulesOf(m_rootRule);
+    while (m_nlpRules.size() > int(m_taughtRules.size()))
+        m_nlpRules.removeLast();
+    m_nlpEngine->setRules(m_nlpRules);
+    emit rulesTaught();
 }
 
 QString CoreApp::getResponse(const QString &input, MatchList &matches)
@@ -357,9 +376,8 @@ void CoreApp::setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet)
 
 void CoreApp::forgetTaughtRules()
 {
-    m_nextRuleId = 0;
-    m_rulesHash.clear();
-    m_ruleSerials.clear();
+    m_taughtRules.clear();
+    m_taughtSerials.clear();
     m_destroyedRulesAtCheck = Rule::destroyedCount();
     m_evasives.clear();
 }
@@ -372,33 +390,43 @@ void CoreApp::markAllAsSaved()
     });
 }
 
-void CoreApp::buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules)
+/// Brings m_nlpRules up to the rules below `parent`, numbered in tree order. Entries
+/// that still hold the same texts are left alone: the lists are shared with the tree,
+/// so the comparison costs next to nothing, and an engine that teaches only what
+/// changed finds the rest untouched.
+void CoreApp::updateNlpRulesOf(const Rule *parent)
 {
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
         case Rule::OrdinaryRule:
-            appendTaughtRule(child, Nlp::Rule::OrdinaryRule, nlpRules);
+            updateTaughtRule(child, Nlp::Rule::OrdinaryRule);
             break;
         case Rule::AimlCategoryRule:
-            appendTaughtRule(child, Nlp::Rule::AimlCategoryRule, nlpRules);
+            updateTaughtRule(child, Nlp::Rule::AimlCategoryRule);
             break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
             setEvasivesToChatbot(m_evasives);
             break;
         case Rule::ContainerRule:
-            buildNlpRulesOf(child, nlpRules);
+            updateNlpRulesOf(child);
             break;
         }
     }
 }
 
-void CoreApp::appendTaughtRule(const Rule *rule, Nlp::Rule::Kind kind, Nlp::RuleList &nlpRules)
+void CoreApp::updateTaughtRule(const Rule *rule, Nlp::Rule::Kind kind)
 {
-    m_rulesHash.insert(m_nextRuleId, rule);
-    m_ruleSerials.insert(m_nextRuleId, rule->serial());
-    nlpRules.append(Nlp::Rule(m_nextRuleId, rule->input(), rule->output(), kind));
-    ++m_nextRuleId;
+    const auto id = Nlp::RuleId(m_taughtRules.size());
+    const Nlp::Rule nlpRule(id, rule->input(), rule->output(), kind);
+    if (int(id) == m_nlpRules.size())
+        m_nlpRules.append(nlpRule);
+    else if (m_nlpRules.at(int(id)).input() != rule->input()
+        || m_nlpRules.at(int(id)).output() != rule->output()
+        || m_nlpRules.at(int(id)).kind() != kind)
+        m_nlpRules[int(id)] = nlpRule;
+    m_taughtRules.push_back(rule);
+    m_taughtSerials.push_back(rule->serial());
 }
 
 /// The tree rule taught under `id`, or null when it has been removed since.
@@ -406,10 +434,10 @@ const Rule *CoreApp::taughtRule(Nlp::RuleId id)
 {
     if (Rule::destroyedCount() != m_destroyedRulesAtCheck)
         forgetRemovedRules();
-    return m_rulesHash.value(id, nullptr);
+    return id < m_taughtRules.size() ? m_taughtRules[id] : nullptr;
 }
 
-/// Drops from m_rulesHash every rule that is no longer in the tree. The pointers
+/// Clears in m_taughtRules every rule that is no longer in the tree. The pointers
 /// themselves may dangle, so they are only compared, never read; the serial tells a
 /// removed rule from a new one that was given the same memory.
 void CoreApp::forgetRemovedRules()
@@ -419,12 +447,12 @@ void CoreApp::forgetRemovedRules()
         serialsInTree.insert(rule, rule->serial());
         return false;
     });
-    for (auto it = m_rulesHash.begin(); it != m_rulesHash.end();) {
-        const auto found = serialsInTree.constFind(it.value());
-        if (found == serialsInTree.constEnd() || found.value() != m_ruleSerials.value(it.key()))
-            it = m_rulesHash.erase(it);
-        else
-            ++it;
+    for (std::size_t id = 0; id < m_taughtRules.size(); ++id) {
+        if (!m_taughtRules[id])
+            continue;
+        const auto found = serialsInTree.constFind(m_taughtRules[id]);
+        if (found == serialsInTree.constEnd() || found.value() != m_taughtSerials[id])
+            m_taughtRules[id] = nullptr;
     }
     m_destroyedRulesAtCheck = Rule::destroyedCount();
 }

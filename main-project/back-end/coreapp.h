@@ -8,7 +8,6 @@
 #include "nlp-engine/engine.h"
 #include "nlp-engine/rulefinding.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -17,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace Qiv {
 namespace Nlp {
@@ -89,6 +89,10 @@ public:
     /// Loads the rule file, or builds the built-in rule base when there is none, then
     /// teaches the engine. False when the file was refused (no tree then).
     bool load(const QString &filename);
+    /// Reads the file given to load() again and teaches it in place of the rules in use,
+    /// leaving the chat connection as it is. False when the file cannot be opened or is
+    /// refused: the rules in use then stay, and keep answering.
+    bool reload();
     /// Writes the tree to the file given to load(), and drops the recovery copy. False
     /// when any byte could not be written; the previous file, the recovery copy and
     /// every rule's status are then kept.
@@ -164,19 +168,24 @@ public:
 signals:
     void connected();
     void disconnected();
-    /// A lost connection is being re-established.
-    void reconnecting();
+    /// A lost connection is being re-established; the next attempt starts in `delayMs`.
+    void reconnecting(int delayMs);
     void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();
+    /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
+    /// tells about the rules as taught.
+    void rulesTaught();
 
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);
     void explainMatch(Explanation &explanation);
+    /// Puts `tree` in place of the tree in use and teaches it.
+    void replaceTree(std::unique_ptr<Rule> tree);
     void markAllAsSaved();
-    void buildNlpRulesOf(const Rule *parent, Nlp::RuleList &nlpRules);
+    void updateNlpRulesOf(const Rule *parent);
+    void updateTaughtRule(const Rule *rule, Nlp::Rule::Kind kind);
     Rule *evasivesRule() const;
-    void appendTaughtRule(const Rule *rule, Nlp::Rule::Kind kind, Nlp::RuleList &nlpRules);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
     void forgetTaughtRules();
@@ -192,11 +201,14 @@ private:
     QString m_filename;
     Rule *m_rootRule;
     Nlp::Engine *m_nlpEngine;
-    Nlp::RuleId m_nextRuleId;
-    QHash<Nlp::RuleId, const Rule *> m_rulesHash;
+    // The rules taught at the last teaching, by id (they are numbered from 0), null for
+    // one removed since; plain vectors, as they are rebuilt at every teaching.
+    std::vector<const Rule *> m_taughtRules;
+    // What the engine was last taught, kept to be updated where the tree changed.
+    Nlp::RuleList m_nlpRules;
     // The serial of each taught rule, and how many rules had been destroyed when
-    // m_rulesHash was last known to hold only rules of the tree.
-    QHash<Nlp::RuleId, quint64> m_ruleSerials;
+    // m_taughtRules was last known to hold only rules of the tree.
+    std::vector<quint64> m_taughtSerials;
     quint64 m_destroyedRulesAtCheck;
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;

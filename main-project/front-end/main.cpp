@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
+#include "service/chatservice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -79,6 +80,33 @@ QIcon programIcon()
     return icon;
 }
 
+bool enterWorkFolder(
+    const Qiv::App::CommandLine &commandLine, const char *programName, QString *errorText)
+{
+    const QString workFolder = commandLine.workFolder();
+    if (workFolder.isEmpty() || Qiv::App::WorkFolder::enter(workFolder, errorText)) {
+        return true;
+    }
+    print(stderr, QStringLiteral("%1: %2\n").arg(programName, *errorText));
+    return false;
+}
+
+/// The chatbot without a window: no display is needed.
+int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
+{
+    QCoreApplication application(argc, argv);
+    QTranslator own;
+    QTranslator qt;
+    installSpanishCatalogues(own, qt);
+    // Taken before the working folder changes: they may name files relative to it.
+    const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
+    QString errorText;
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
+        return Qiv::Service::ChatService::FailureStatus;
+    }
+    return Qiv::Service::ChatService::run(options);
+}
+
 QRect availableGeometryOfFirstScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -94,8 +122,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
 
     Qiv::App::CommandLine commandLine;
-    if (!commandLine.parse(argumentsOf(argc, argv)) || !commandLine.needsWindow()) {
+    if (!commandLine.parse(argumentsOf(argc, argv)) || commandLine.helpRequested()
+        || commandLine.versionRequested()) {
         return answerOnTerminal(argc, argv);
+    }
+    if (commandLine.serveRequested()) {
+        return serve(argc, argv, commandLine);
     }
 
     QApplication application(argc, argv);
@@ -106,9 +138,7 @@ int main(int argc, char *argv[])
     installSpanishCatalogues(own, qt);
 
     QString errorText;
-    const QString workFolder = commandLine.workFolder();
-    if (!workFolder.isEmpty() && !Qiv::App::WorkFolder::enter(workFolder, &errorText)) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], errorText));
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }

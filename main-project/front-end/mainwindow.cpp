@@ -3,22 +3,26 @@
 #include "back-end/botproperties.h"
 #include "back-end/chatsettings.h"
 #include "back-end/knowledgesetloader.h"
+#include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
+#include "front-end/answerexplanation.h"
 #include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
-#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
-#include "back-end/rule/rulefile.h"
+#include "front-end/wildcardhintwidget.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -27,10 +31,13 @@
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSslCertificate>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace Qiv {
 namespace FE {
@@ -43,6 +50,22 @@ const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
 constexpr int AutosaveIntervalMs = 60 * 1000;
 constexpr int StatusMessageMs = 5000;
+const QString HelpMenuName = QStringLiteral("menuHelp");
+
+/// The box layout that holds `widget` directly, or null.
+QBoxLayout *layoutHolding(QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    if (!parent) {
+        return nullptr;
+    }
+    for (QBoxLayout *layout : parent->findChildren<QBoxLayout *>()) {
+        if (layout->indexOf(widget) >= 0) {
+            return layout;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -54,6 +77,10 @@ MainWindow::MainWindow(QWidget *parent)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
     , connectionStatus(DisconnectedState)
+    , problemsList(nullptr)
+    , wildcardHint(nullptr)
+    , ruleSyntaxHelpButton(nullptr)
+    , ruleSyntaxHelpAction(nullptr)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
     , workFolderLabel(new QLabel(this))
@@ -63,11 +90,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
     showWorkFolder();
+    setupRuleChecking();
+    setupRuleSyntaxHelp();
     setupInitialState();
     setupBotAndKnowledgeSet();
     loadRules();
     setupStatusBar();
     connectSignals();
+    refreshProblems();
     installEventFilters();
     // Read on a thread of its own: a long log must not hold the window back.
     coreApp->conversationLog().create();
@@ -253,6 +283,19 @@ void MainWindow::connectSignals()
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
+    connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    // A removed rule is no longer named by any finding.
+    connect(ruleTreeModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
+    connect(
+        problemsList, &RuleProblemsWidget::findingActivated, this, &MainWindow::onFindingActivated);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(wildcardHint, &WildcardHintWidget::addVariantRequested, this,
+        &MainWindow::onAddVariantRequested);
+    connect(ruleSyntaxHelpAction, &QAction::triggered, this, &MainWindow::showRuleSyntaxHelp);
+    connect(ruleSyntaxHelpButton, &QAbstractButton::clicked, this, &MainWindow::showRuleSyntaxHelp);
     connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
@@ -266,6 +309,135 @@ void MainWindow::connectSignals()
     connect(
         ui->actionBotProperties, &QAction::triggered, this, &MainWindow::onBotPropertiesTriggered);
     connect(coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::onKnowledgeSetLoaded);
+}
+
+void MainWindow::setupRuleChecking()
+{
+    problemsList = new RuleProblemsWidget(this);
+    ui->rightSideTabWidget->addTab(problemsList, tr("Problems"));
+
+    wildcardHint = new WildcardHintWidget(this);
+    if (QBoxLayout *layout = layoutHolding(ui->ruleInputWidget)) {
+        layout->insertWidget(layout->indexOf(ui->ruleInputWidget) + 1, wildcardHint);
+    }
+}
+
+void MainWindow::setupRuleSyntaxHelp()
+{
+    QMenu *helpMenu = menuBar()->findChild<QMenu *>(HelpMenuName);
+    if (!helpMenu) {
+        helpMenu = menuBar()->addMenu(tr("Help"));
+        helpMenu->setObjectName(HelpMenuName);
+    }
+    ruleSyntaxHelpAction = new QAction(tr("Rule syntax"), this);
+    ruleSyntaxHelpAction->setObjectName(QStringLiteral("actionRuleSyntaxHelp"));
+    ruleSyntaxHelpAction->setShortcut(QKeySequence::HelpContents);
+    helpMenu->insertAction(helpMenu->actions().value(0), ruleSyntaxHelpAction);
+
+    // Beside the replies' label, where conditions and variables are written.
+    ruleSyntaxHelpButton = new QToolButton(this);
+    ruleSyntaxHelpButton->setObjectName(QStringLiteral("ruleSyntaxHelpButton"));
+    ruleSyntaxHelpButton->setText(QStringLiteral("?"));
+    ruleSyntaxHelpButton->setToolTip(tr("How to write inputs and replies"));
+    QBoxLayout *layout = layoutHolding(ui->chatbotRepliesLabel);
+    if (layout) {
+        const int position = layout->indexOf(ui->chatbotRepliesLabel);
+        layout->removeWidget(ui->chatbotRepliesLabel);
+        auto *row = new QHBoxLayout;
+        row->addWidget(ui->chatbotRepliesLabel);
+        row->addWidget(ruleSyntaxHelpButton);
+        row->addStretch(1);
+        layout->insertLayout(position, row);
+    }
+}
+
+QString MainWindow::ruleSyntaxHelpText() const
+{
+    return tr("<h3>How to write rules</h3>"
+              "<p><b>*</b> stands for one or more words: <code>what is *</code> matches "
+              "\"what is your name\", but not \"what is\" alone; add <code>what is</code> "
+              "as a variant for that.</p>"
+              "<p><b>[variable]</b> in an input keeps the words written at its place: "
+              "<code>my name is [name]</code>. In a reply, <code>[name]</code> says them "
+              "back: <code>Hello [name]!</code>. A variable name has only letters without "
+              "accents and \"_\", and an input may keep one variable.</p>"
+              "<p><b>Conditions</b> choose the reply by a variable's value:<br/>"
+              "<code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>"
+              "or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>"
+              "The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana "
+              "{de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p>"
+              "<p>Letter case, accents, punctuation and symbols are ignored when matching. "
+              "After teaching, the Problems tab lists what keeps a rule from answering.</p>");
+}
+
+void MainWindow::showRuleSyntaxHelp()
+{
+    // Not modal, so that the rules can be written with the help in view.
+    if (!ruleSyntaxHelpBox) {
+        ruleSyntaxHelpBox = new QMessageBox(QMessageBox::Information, tr("Rule syntax"),
+            ruleSyntaxHelpText(), QMessageBox::Close, this);
+        ruleSyntaxHelpBox->setObjectName(QStringLiteral("ruleSyntaxHelp"));
+        ruleSyntaxHelpBox->setTextFormat(Qt::RichText);
+        ruleSyntaxHelpBox->setModal(false);
+        ruleSyntaxHelpBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ruleSyntaxHelpBox->show();
+    ruleSyntaxHelpBox->raise();
+}
+
+void MainWindow::refreshProblems()
+{
+    const QList<BE::CoreApp::Finding> findings = coreApp->checkRules();
+    problemsList->setFindings(findings);
+    QHash<const BE::Rule *, QStringList> problems;
+    for (const BE::CoreApp::Finding &finding : findings) {
+        problems[finding.rule].append(finding.message);
+    }
+    if (ruleTreeModel) {
+        ruleTreeModel->setProblems(problems);
+    }
+    const int tab = ui->rightSideTabWidget->indexOf(problemsList);
+    ui->rightSideTabWidget->setTabText(tab,
+        findings.isEmpty() ? tr("Problems")
+                           : tr("Problems (%1)").arg(QString::number(findings.size())));
+}
+
+void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
+{
+    selectRule(finding.rule);
+    if (selectedRule() != finding.rule) {
+        return;
+    }
+    clearHighlights();
+    switch (finding.part) {
+    case Nlp::RuleFinding::Input:
+        ui->ruleInputWidget->highlightInput(finding.index);
+        ui->ruleInputWidget->selectInput(finding.index);
+        break;
+    case Nlp::RuleFinding::Output:
+        ui->ruleOutputWidget->highlightOuput(finding.index);
+        ui->ruleOutputWidget->selectOutput(finding.index);
+        break;
+    case Nlp::RuleFinding::WholeRule:
+        break;
+    }
+}
+
+void MainWindow::updateWildcardHint()
+{
+    const BE::Rule *rule = selectedRule();
+    if (!rule || rule->type() != BE::Rule::OrdinaryRule) {
+        wildcardHint->hide();
+        return;
+    }
+    wildcardHint->checkInputs(ui->ruleInputWidget->inputList());
+}
+
+void MainWindow::onAddVariantRequested(const QString &variant)
+{
+    onRuleEdited();
+    ui->ruleInputWidget->setInputList(ui->ruleInputWidget->inputList() << variant);
+    updateWildcardHint();
 }
 
 void MainWindow::installEventFilters()
@@ -329,7 +501,11 @@ void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
     ui->categoryNameTextEdit->setVisible(shown & CategoryNameEditor);
     ui->ruleInputWidget->setVisible(shown & InputEditor);
     ui->chatbotRepliesLabel->setVisible(shown & OutputEditor);
+    ruleSyntaxHelpButton->setVisible(shown & OutputEditor);
     ui->ruleOutputWidget->setVisible(shown & OutputEditor);
+    if (!(shown & InputEditor)) {
+        wildcardHint->hide();
+    }
     ui->undoRuleButton->setVisible(shown & EditButtons);
     ui->teachRuleButton->setVisible(shown & EditButtons);
     ui->undoRuleButton->setEnabled(false);
@@ -431,6 +607,7 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->categoryNameTextEdit->clear();
         ui->ruleInputWidget->setInputList(rule->input());
         ui->ruleOutputWidget->setOutputList(rule->output());
+        wildcardHint->checkInputs(rule->input());
         break;
     case BE::Rule::EvasivesRule:
         setUiMode(EditEvasivesUiMode);
@@ -719,7 +896,10 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (connectionActive() && !askToQuitWhileConnected()) {
+    if (connectionActive()
+        && !askToDisconnect(tr("Quit"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Closing the window disconnects it.\nDisconnect and quit?"))) {
         event->ignore();
         return;
     }
@@ -769,6 +949,12 @@ void MainWindow::onOpenFolderTriggered()
 
 void MainWindow::openFolder(const QString &path)
 {
+    if (connectionActive()
+        && !askToDisconnect(tr("Open folder"),
+            tr("The chatbot is connected to the chat and answers the people who write to it. "
+               "Opening another folder disconnects it.\nDisconnect and open the folder?"))) {
+        return;
+    }
     if (askToSaveBeforeLeaving()) {
         emit openFolderRequested(path);
     }
@@ -836,7 +1022,10 @@ void MainWindow::onTestInputTextEntered()
     BE::CoreApp::MatchList matches;
     BE::CoreApp::Explanation explanation;
     const QString response = coreApp->getResponse(text, matches, explanation);
+    const BE::Rule *evasives = evasivesRule();
     ui->testConversationText->addConversation(text, response);
+    ui->testConversationText->explainLastAnswer(
+        AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
     if (!explanation.knowledgePattern.isNull()) {
         ui->testConversationText->addNote(
             tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
@@ -1220,13 +1409,11 @@ bool MainWindow::connectionActive() const
         || connectionStatus == ReconnectingState;
 }
 
-bool MainWindow::askToQuitWhileConnected()
+bool MainWindow::askToDisconnect(const QString &title, const QString &question)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Quit"),
-        tr("The chatbot is connected to the chat and answers the people who write to it. "
-           "Closing the window disconnects it.\nDisconnect and quit?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

@@ -7,15 +7,20 @@
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
 
+#include <QHash>
 #include <QItemSelection>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
+class QAction;
 class QCloseEvent;
 class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
+class QMessageBox;
+class QToolButton;
 class QLabel;
 class QTimer;
 
@@ -30,7 +35,9 @@ class PasswordKeyring;
 
 namespace FE {
 
+class RuleProblemsWidget;
 class RuleTreeModel;
+class WildcardHintWidget;
 
 /// The parts of the window's rule editor that a display mode shows.
 enum RuleEditorPart {
@@ -59,8 +66,9 @@ public:
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:
@@ -89,6 +97,11 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onFindingActivated(const BE::CoreApp::Finding &finding);
+    void onAddVariantRequested(const QString &variant);
+    void updateWildcardHint();
+    void refreshProblems();
+    void showRuleSyntaxHelp();
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
@@ -135,6 +148,9 @@ private:
     void setupStatusBar();
     void connectSignals();
     void installEventFilters();
+    void setupRuleChecking();
+    void setupRuleSyntaxHelp();
+    QString ruleSyntaxHelpText() const;
     void showWorkFolder();
 
     // Display modes
@@ -174,7 +190,8 @@ private:
     void onKeyringAvailability(bool available, const QString &reason);
     void onKeyringPasswordRead(const QString &address, const QString &password);
     bool connectionActive() const;
-    bool askToQuitWhileConnected();
+    /// Whether the user lets the chat connection go for what `question` names.
+    bool askToDisconnect(const QString &title, const QString &question);
 
     // Saving
     bool saveRules(const QString &failureText);
@@ -195,6 +212,11 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    RuleProblemsWidget *problemsList;
+    WildcardHintWidget *wildcardHint;
+    QToolButton *ruleSyntaxHelpButton;
+    QAction *ruleSyntaxHelpAction;
+    QPointer<QMessageBox> ruleSyntaxHelpBox;
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;

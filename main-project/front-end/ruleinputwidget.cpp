@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +78,23 @@ void RuleInputWidget::clear()
 void RuleInputWidget::setFocusOnInput()
 {
     m_inputLine->setFocus(Qt::OtherFocusReason);
+}
+
+void RuleInputWidget::selectInput(int number)
+{
+    if (number <= 0) {
+        m_inputLine->setFocus();
+        m_inputLine->selectAll();
+        return;
+    }
+    const QTextBlock line = m_variantsBox->document()->findBlockByNumber(number - 1);
+    if (!line.isValid()) {
+        return;
+    }
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_variantsBox->setTextCursor(cursor);
+    m_variantsBox->setFocus();
 }
 
 void RuleInputWidget::setEventForwardTarget(QObject *target)

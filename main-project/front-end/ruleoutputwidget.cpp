@@ -1,5 +1,7 @@
 #include "front-end/ruleoutputwidget.h"
 
+#include <QTextBlock>
+
 namespace {
 
 const QString &highlightStyle()
@@ -37,6 +39,18 @@ QStringList RuleOutputWidget::outputList() const
 void RuleOutputWidget::clearHighlight()
 {
     setStyleSheet(QString());
+}
+
+void RuleOutputWidget::selectOutput(int number)
+{
+    const QTextBlock line = document()->findBlockByNumber(qMax(number, 0));
+    if (!line.isValid()) {
+        return;
+    }
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    setFocus();
 }
 
 void RuleOutputWidget::highlightOuput(int)

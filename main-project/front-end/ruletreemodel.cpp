@@ -2,6 +2,11 @@
 
 #include "back-end/rule/rule.h"
 
+#include <QApplication>
+#include <QStyle>
+
+#include <vector>
+
 namespace Qiv {
 namespace FE {
 
@@ -94,11 +99,52 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
     if (isTextRole(role)) {
         return labelOf(item);
     }
+    const auto problems = m_problems.constFind(item);
     if (role == Qt::DecorationRole) {
+        if (problems != m_problems.constEnd()) {
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        }
         const char *path = iconPathOf(item);
         return path ? QVariant(m_icons.icon(path)) : QVariant();
     }
+    if (role == Qt::ToolTipRole && problems != m_problems.constEnd()) {
+        return problems->join(QLatin1Char('\n'));
+    }
     return {};
+}
+
+void RuleTreeModel::setProblems(const QHash<const BE::Rule *, QStringList> &problems)
+{
+    QSet<const BE::Rule *> changed;
+    for (auto it = m_problems.constBegin(); it != m_problems.constEnd(); ++it) {
+        changed.insert(it.key());
+    }
+    m_problems = problems;
+    for (auto it = m_problems.constBegin(); it != m_problems.constEnd(); ++it) {
+        changed.insert(it.key());
+    }
+    notifyDecorationChanged(changed);
+}
+
+void RuleTreeModel::notifyDecorationChanged(const QSet<const BE::Rule *> &items)
+{
+    // The earlier marks may name rules removed since: the tree is walked and the
+    // pointers only compared, never followed.
+    std::vector<const BE::Rule *> pending;
+    if (m_rootItem) {
+        pending.push_back(m_rootItem);
+    }
+    while (!pending.empty()) {
+        const BE::Rule *item = pending.back();
+        pending.pop_back();
+        if (items.contains(item)) {
+            const QModelIndex index = indexFromItem(item);
+            emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
+        }
+        for (const BE::Rule *child : item->children()) {
+            pending.push_back(child);
+        }
+    }
 }
 
 bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -4,6 +4,9 @@
 #include "front-end/iconcache.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace Qiv {
 namespace BE {
@@ -50,8 +53,16 @@ public:
     /// an import.
     void resetAfterTreeChange();
 
+    /// Marks the rules that have problems: a warning icon instead of their own, and the
+    /// problems' sentences, one per line, as their tooltip. Replaces the earlier marks;
+    /// a rule removed since they were set is never looked at.
+    void setProblems(const QHash<const BE::Rule *, QStringList> &problems);
+
 private:
+    void notifyDecorationChanged(const QSet<const BE::Rule *> &items);
+
     BE::Rule *m_rootItem;
+    QHash<const BE::Rule *, QStringList> m_problems;
     mutable IconCache m_icons;
 };
 

@@ -147,8 +147,67 @@ const Message Catalogue[] = {
     {"Qiv::App::CommandLine", "Unexpected argument '%1'.", "Argumento inesperado '%1'."},
     {"Qiv::App::CommandLine", "--workdir and --%1 name two different folders; give only one.",
         "--workdir y --%1 indican dos carpetas distintas; indique solo una."},
-    {"Qiv::App::CommandLine", "--workdir needs the name of a folder.",
-        "--workdir necesita el nombre de una carpeta."},
+    {"Qiv::App::CommandLine",
+        "Run the chatbot without a window: answer on the chat account of the settings, with the "
+        "rules in the working folder, until stopped (SIGTERM or SIGINT).",
+        "Ejecutar el chatbot sin ventana: responder en la cuenta de chat de la configuración, con "
+        "las reglas de la carpeta de trabajo, hasta que se lo detenga (SIGTERM o SIGINT)."},
+    {"Qiv::App::CommandLine",
+        "With --serve: log in as ADDRESS instead of the address in the settings.",
+        "Con --serve: iniciar sesión como DIRECCIÓN en lugar de la dirección de la configuración."},
+    {"Qiv::App::CommandLine", "ADDRESS", "DIRECCIÓN"},
+    {"Qiv::App::CommandLine",
+        "With --serve: connect to HOST (or HOST:PORT) instead of the server in the settings; an "
+        "empty one finds the server from the address.",
+        "Con --serve: conectarse a SERVIDOR (o SERVIDOR:PUERTO) en lugar del servidor de la "
+        "configuración; uno vacío busca el servidor a partir de la dirección."},
+    {"Qiv::App::CommandLine", "HOST", "SERVIDOR"},
+    {"Qiv::App::CommandLine",
+        "With --serve: read the settings kept under DIR (as under XDG_CONFIG_HOME) instead of the "
+        "user's settings.",
+        "Con --serve: leer la configuración guardada en CARPETA (como en XDG_CONFIG_HOME) en lugar "
+        "de la configuración del usuario."},
+    {"Qiv::App::CommandLine",
+        "With --serve: read the password from FILE, which only its owner may read. Without it the "
+        "password comes from the variable CHATBOT_PASSWORD, or from the keyring entry the window "
+        "stored.",
+        "Con --serve: leer la contraseña de ARCHIVO, que solo su dueño puede leer. Sin esta opción "
+        "la contraseña se toma de la variable CHATBOT_PASSWORD o de la entrada del llavero que "
+        "guardó la ventana."},
+    {"Qiv::App::CommandLine", "FILE", "ARCHIVO"},
+    {"Qiv::App::CommandLine", "--%1 needs a value.", "--%1 necesita un valor."},
+    {"Qiv::App::CommandLine", "--%1 is only used with --serve.", "--%1 solo se usa con --serve."},
+    {"Qiv::Service::ChatService",
+        "No chat account: connect once from the window's \"Connect with chat\" tab, or give the "
+        "address with --account.",
+        "No hay cuenta de chat: conéctese una vez desde la pestaña \"Conectar con chat\" de la "
+        "ventana, o indique la dirección con --account."},
+    {"Qiv::Service::ChatService", "The rules in '%1' could not be read; nothing to answer with.",
+        "No se pudieron leer las reglas de '%1'; no hay con qué responder."},
+    {"Qiv::Service::ChatService", "No '%1' here: answering with the built-in rules.",
+        "No hay '%1' aquí: se responde con las reglas incorporadas."},
+    {"Qiv::Service::ChatService", "Rules reloaded from '%1'.", "Reglas recargadas desde '%1'."},
+    {"Qiv::Service::ChatService",
+        "The rules in '%1' could not be read; the previous rules keep answering.",
+        "No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' does not exist.",
+        "El archivo de contraseña '%1' no existe."},
+    {"Qiv::Service::PasswordSource",
+        "The password file '%1' may be read or changed by others than its owner; make it private "
+        "first (chmod 600).",
+        "El archivo de contraseña '%1' puede ser leído o cambiado por otros además de su dueño; "
+        "hágalo privado primero (chmod 600)."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' could not be read.",
+        "No se pudo leer el archivo de contraseña '%1'."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' is empty.",
+        "El archivo de contraseña '%1' está vacío."},
+    {"Qiv::Service::PasswordSource", "the keyring holds no password for this account",
+        "el llavero no guarda ninguna contraseña para esta cuenta"},
+    {"Qiv::Service::PasswordSource", "the keyring could not be read: %1",
+        "no se pudo leer el llavero: %1"},
+    {"Qiv::Service::PasswordSource",
+        "No password: %1. Give it with --password-file FILE or in the variable %2.",
+        "No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2."},
     {"Qiv::BE::CoreApp", "Rules", "Reglas"},
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
@@ -212,34 +271,48 @@ const Message Catalogue[] = {
         "el servidor no ofrece cifrado"},
     {"Qiv::CA::Chatbot", "no answer from the server",
         "sin respuesta del servidor"},
+    {"AnswerExplanation", "No rule matched, so the knowledge set answered.",
+        "Ninguna regla coincidió, así que respondió el conocimiento."},
+    {"AnswerExplanation", "Its pattern: %1", "Su patrón: %1"},
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
-    {"Qiv::CA::Chatbot", "invalid address or server",
-        "dirección o servidor inválidos"},
-    {"Qiv::FE::MainWindow", "Reconnecting...",
-        "Reconectando..."},
-    {"Qiv::FE::MainWindow", "Invalid address",
-        "Dirección inválida"},
-    {"Qiv::FE::MainWindow", "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
-        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org."},
-    {"Qiv::FE::MainWindow", "Invalid server",
-        "Servidor inválido"},
-    {"Qiv::FE::MainWindow", "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.",
-        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección."},
-    {"Qiv::FE::MainWindow", "Certificate changed",
-        "Certificado cambiado"},
-    {"Qiv::FE::MainWindow", "The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the server's administrator confirms the change.",
-        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada (SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio."},
-    {"Qiv::FE::MainWindow", "Untrusted certificate",
-        "Certificado no confiable"},
-    {"Qiv::FE::MainWindow", "The server of %1 presented a certificate that no trusted authority vouches for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the server's administrator gives you. Trust this certificate for %1?",
-        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?"},
+    {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
+    {"Qiv::FE::MainWindow", "Reconnecting...", "Reconectando..."},
+    {"Qiv::FE::MainWindow", "Invalid address", "Dirección inválida"},
+    {"Qiv::FE::MainWindow",
+        "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
+        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo "
+        "bot@example.org."},
+    {"Qiv::FE::MainWindow", "Invalid server", "Servidor inválido"},
+    {"Qiv::FE::MainWindow",
+        "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave "
+        "it empty to find it from the address.",
+        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo "
+        "vacío para encontrarlo a partir de la dirección."},
+    {"Qiv::FE::MainWindow", "Certificate changed", "Certificado cambiado"},
+    {"Qiv::FE::MainWindow",
+        "The server of %1 presented a different certificate from the one you trusted, so the "
+        "connection was refused. Someone may be intercepting the connection, or the server's "
+        "certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint "
+        "(SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the "
+        "server's administrator confirms the change.",
+        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la "
+        "conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado "
+        "del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada "
+        "(SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el "
+        "administrador del servidor confirma el cambio."},
+    {"Qiv::FE::MainWindow", "Untrusted certificate", "Certificado no confiable"},
+    {"Qiv::FE::MainWindow",
+        "The server of %1 presented a certificate that no trusted authority vouches "
+        "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the "
+        "server's administrator gives you. Trust this certificate for %1?",
+        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza "
+        "respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el "
+        "administrador del servidor. ¿Confiar en este certificado para %1?"},
     {"Qiv::FE::MainWindow", "Subject: %1\nIssuer: %2\nValid from %3 to %4",
         "Sujeto: %1\nEmisor: %2\nVálido desde %3 hasta %4"},
-    {"Qiv::FE::MainWindow", "user@domain",
-        "usuario@dominio"},
-    {"Qiv::FE::MainWindow", "host or host:port",
-        "host o host:puerto"},
+    {"Qiv::FE::MainWindow", "user@domain", "usuario@dominio"},
+    {"Qiv::FE::MainWindow", "host or host:port", "host o host:puerto"},
     {"Qiv::FE::MainWindow", "Looking for the desktop's keyring...",
         "Buscando el llavero del escritorio..."},
     {"Qiv::FE::MainWindow", "Keeps the password in the desktop's keyring, never in a file.",
@@ -270,6 +343,8 @@ const Message Catalogue[] = {
         "Reglas guardadas en '%0'"},
     {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
         "No se pudieron copiar los cambios sin guardar en '%0'"},
+    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.\nDisconnect and open the folder?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
 };
 
 } // namespace
@@ -310,7 +385,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 173);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 197);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

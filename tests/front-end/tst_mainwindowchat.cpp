@@ -95,6 +95,7 @@ private slots:
     void connectionStates_data();
     void connectionStates();
     void certificateIsDecidedOnAndKeptBetweenStarts();
+    void openingAnotherFolderWhileConnectedAsks();
     void serverWithoutTlsNeverGetsThePassword();
     void rememberPasswordNeedsAKeyring();
     void conversationsTabShowsTheLog();
@@ -511,6 +512,26 @@ void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
     QVERIFY(settingsText.contains(BotAddress));
     QVERIFY(settingsText.contains(fingerprint));
     QVERIFY(!settingsText.contains(Password));
+}
+
+void TestMainWindowChat::openingAnotherFolderWhileConnectedAsks()
+{
+    startWindow();
+    perform(QStringLiteral("real account"));
+    perform(QStringLiteral("click"));
+    perform(QStringLiteral("await connected"));
+    QSignalSpy opening(m_window.get(), &MainWindow::openFolderRequested);
+
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window->openFolder(m_workDir->path());
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Abrir carpeta"));
+    QCOMPARE(opening.size(), 0);
+    QCOMPARE(status(), Connected);
+
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_window->openFolder(m_workDir->path());
+    QCOMPARE(opening.size(), 1);
 }
 
 void TestMainWindowChat::serverWithoutTlsNeverGetsThePassword()

@@ -205,6 +205,7 @@ void TestMainWindowHost::aboutBoxShowsVersionLicenceAndLibraries()
     QVERIFY2(text.contains(QStringLiteral("Licencia: GPL-3.0-or-later")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Qt " QT_VERSION_STR)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("QXmpp 1.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("QtKeychain 0.")), qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindowHost)

@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
 #include "nlp-engine/aimlengine/aimlmarkup.h"
+#include "nlp-engine/aimlengine/directcategories.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
@@ -8,6 +9,7 @@
 
 #include <QDomDocument>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 
 #include <algorithm>
@@ -19,9 +21,41 @@ namespace {
 
 constexpr int InputIndexBits = 12;
 constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
-constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+const QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+// The categories of the rule at position i are filed at the orders (i + 1) << OrderBits
+// and up, so that rules added later between two others find orders between theirs.
+constexpr int OrderBits = 32;
+// The most categories one rule's document may hold to be taught on its own.
+constexpr quint64 MaxCategoriesPerRule = quint64(1) << 16;
+const QString EmptyPatternWarning = QStringLiteral("Warning: unknown tag \"pattern\"\n");
+
+bool sameTexts(const Rule &a, const Rule &b)
+{
+    return a.input() == b.input() && a.output() == b.output();
+}
+
+uint textsHash(const Rule &rule)
+{
+    return qHash(rule.input()) ^ (qHash(rule.output()) * 31u);
+}
 
 } // namespace
+
+struct AimlEngine::TaughtRule
+{
+    Rule given;
+    Rule taught;
+    bool included = false;
+    // Built without the document: one category per input, whose identifiers follow
+    // from the rule id alone.
+    bool direct = false;
+    QList<AIMLParser::Category> categories; // until added, when direct
+    // The rule's categories in the interpreter; empty when taught through the whole
+    // document.
+    QList<Leaf *> leaves;
+    quint64 order = 0;
+    int emptyPatterns = 0;
+};
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
 
@@ -29,7 +63,12 @@ AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }
 
 AimlEngine::AimlEngine(Sanitizer *sanitizer)
-    : m_logFile(QString::fromLatin1(LogFileName))
+    : m_graphFollowsRules(false)
+    , m_documentLoadsAtTeaching(0)
+    , m_emptyPatterns(0)
+    , m_rulesCurrent(true)
+    , m_givenRulesCurrent(true)
+    , m_logFile(QString::fromLatin1(LogFileName))
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
     , m_hasLastMatch(false)
@@ -48,25 +87,354 @@ AimlEngine::~AimlEngine()
 
 const RuleList &AimlEngine::rules() const
 {
-    return m_rules;
+    return taughtRules();
 }
 
 RuleList &AimlEngine::rules()
 {
+    taughtRules();
     return m_rules;
 }
 
 void AimlEngine::setRules(const RuleList &rules)
 {
-    m_rules = rules;
+    teach(rules);
+}
+
+void AimlEngine::teach(const RuleList &rules)
+{
     m_hasLastMatch = false;
+    m_rulesCurrent = false;
+    m_givenRulesCurrent = false;
+    // A "learn" since the last teaching added categories of its own.
+    if (m_graphFollowsRules && m_parser->documentLoads() == m_documentLoadsAtTeaching
+        && teachChanges(rules)) {
+        finishTeaching();
+        return;
+    }
+    teachAfresh(rules);
+}
+
+bool AimlEngine::taughtForm(const Rule &rule, Rule &taught) const
+{
+    taught = rule;
+    return true;
+}
+
+/// Teaches every rule to a new interpreter. The rules are taught one by one, which
+/// gives the categories of the whole document as long as every rule's own categories
+/// are well-formed; otherwise the whole document is parsed, as its markup may span
+/// rules, and repaired where that fails.
+void AimlEngine::teachAfresh(const RuleList &rules)
+{
     replaceInterpreter();
-    // Read as an AIML file is read: a blank between two elements of an output or of an
-    // AIML category is part of the answer.
-    QDomDocument document;
-    if (!AimlMarkup::parseKeepingWhitespace(aimlDocument(m_rules, *m_sanitizer), document))
-        AimlMarkup::parseKeepingWhitespace(documentWithIllFormedRulesAsPlainText(m_rules), document);
-    m_parser->loadAimlDocument(document);
+    m_taught.clear();
+    m_taught.reserve(rules.size());
+    bool wellFormed = true;
+    for (int i = 0; i < rules.size(); ++i) {
+        m_taught.push_back(prepare(rules.at(i)));
+        m_taught.back().order = quint64(i + 1) << OrderBits;
+        wellFormed = wellFormed && isWellFormedRule(m_taught.back());
+    }
+    m_graphFollowsRules = wellFormed;
+    if (!wellFormed) {
+        const RuleList &taught = taughtRules();
+        if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
+            // A failed load adds nothing, so the same interpreter takes the repaired one.
+            m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
+        // AIML categories keep their blanks only when read on their own; they then
+        // answer before the document's categories of the same pattern.
+        for (TaughtRule &rule : m_taught) {
+            if (!rule.included || !rule.taught.isAimlCategory())
+                continue;
+            if (isWellFormedRule(rule))
+                addCategories(rule, false);
+            else
+                writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
+                                            "is not taught\n")
+                                 .arg(QString::number(rule.taught.id()),
+                                     rule.taught.input().value(0)));
+        }
+    } else {
+        for (TaughtRule &rule : m_taught)
+            addCategories(rule, true);
+    }
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+/// Replaces the categories of the rules that differ from the last teaching: the
+/// common beginning and end stay, and in between every rule whose texts are found
+/// again, in the same order. False, with nothing changed, when a changed rule can
+/// only be taught with the others.
+bool AimlEngine::teachChanges(const RuleList &rules)
+{
+    const int oldCount = int(m_taught.size());
+    const int newCount = rules.size();
+    int prefix = 0;
+    while (prefix < oldCount && prefix < newCount
+        && sameTexts(m_taught[prefix].given, rules.at(prefix)))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < oldCount - prefix && suffix < newCount - prefix
+        && sameTexts(m_taught[oldCount - 1 - suffix].given, rules.at(newCount - 1 - suffix)))
+        ++suffix;
+
+    // Old rules of the middle found again keep their categories, as long as they come
+    // in the same order.
+    QMultiHash<uint, int> middleByTexts;
+    for (int i = prefix; i < oldCount - suffix; ++i)
+        middleByTexts.insert(textsHash(m_taught[i].given), i);
+    std::vector<int> oldIndexOf(newCount, -1);
+    for (int k = 0; k < prefix; ++k)
+        oldIndexOf[k] = k;
+    for (int k = 0; k < suffix; ++k)
+        oldIndexOf[newCount - 1 - k] = oldCount - 1 - k;
+    int lastKept = prefix - 1;
+    for (int k = prefix; k < newCount - suffix; ++k) {
+        int found = -1;
+        for (int i : middleByTexts.values(textsHash(rules.at(k)))) {
+            if (i > lastKept && (found < 0 || i < found) && sameTexts(m_taught[i].given, rules.at(k)))
+                found = i;
+        }
+        if (found >= 0) {
+            oldIndexOf[k] = found;
+            lastKept = found;
+        }
+    }
+
+    // Everything that can refuse is done before the graph changes.
+    std::vector<TaughtRule> added;
+    for (int k = 0; k < newCount; ++k) {
+        if (oldIndexOf[k] >= 0)
+            continue;
+        added.push_back(prepare(rules.at(k)));
+        if (!added.back().direct && !isWellFormedRule(added.back()))
+            return false;
+    }
+    for (int k = 0; k < newCount; ++k) {
+        const int old = oldIndexOf[k];
+        if (old >= 0 && !m_taught[old].direct && m_taught[old].given.id() != rules.at(k).id())
+            return false;
+    }
+    // A run of new rules takes the orders of the old rules it replaces, one for one when
+    // there are as many; otherwise orders are spread over the gap its neighbours leave.
+    std::vector<quint64> orders(newCount, 0);
+    std::vector<int> replaced(newCount, -1);
+    for (int k = 0; k < newCount;) {
+        if (oldIndexOf[k] >= 0) {
+            orders[k] = m_taught[oldIndexOf[k]].order;
+            ++k;
+            continue;
+        }
+        int end = k;
+        while (end < newCount && oldIndexOf[end] < 0)
+            ++end;
+        const int oldBegin = k > 0 ? oldIndexOf[k - 1] + 1 : 0;
+        const int oldEnd = end < newCount ? oldIndexOf[end] : oldCount;
+        if (oldEnd - oldBegin == end - k) {
+            for (int i = k; i < end; ++i) {
+                replaced[i] = oldBegin + (i - k);
+                orders[i] = m_taught[replaced[i]].order;
+            }
+        } else {
+            const quint64 before = k > 0 ? orders[k - 1] : 0;
+            const quint64 after = end < newCount ? m_taught[oldIndexOf[end]].order
+                                                 : before + (quint64(end - k + 1) << OrderBits);
+            const quint64 step = (after - before) / quint64(end - k + 1);
+            if (step < MaxCategoriesPerRule)
+                return false;
+            for (int i = k; i < end; ++i)
+                orders[i] = before + step * quint64(i - k + 1);
+        }
+        k = end;
+    }
+
+    std::vector<bool> kept(oldCount, false);
+    for (int k = 0; k < newCount; ++k) {
+        if (oldIndexOf[k] >= 0)
+            kept[oldIndexOf[k]] = true;
+    }
+    std::vector<TaughtRule> updated;
+    updated.reserve(newCount);
+    auto next = added.begin();
+    m_emptyPatterns = 0;
+    for (int k = 0; k < newCount; ++k) {
+        if (oldIndexOf[k] >= 0) {
+            updated.push_back(std::move(m_taught[oldIndexOf[k]]));
+            relabel(updated.back(), rules.at(k).id());
+        } else {
+            updated.push_back(std::move(*next++));
+            updated.back().order = orders[k];
+            if (replaced[k] >= 0)
+                takeOverCategories(m_taught[replaced[k]], updated.back());
+        }
+        m_emptyPatterns += updated.back().emptyPatterns;
+    }
+    for (int i = 0; i < oldCount; ++i) {
+        if (!kept[i])
+            removeCategories(m_taught[i]);
+    }
+    for (int k = 0; k < newCount; ++k) {
+        if (oldIndexOf[k] < 0 && updated[k].leaves.isEmpty())
+            addCategories(updated[k], false);
+    }
+    m_taught.swap(updated);
+    return true;
+}
+
+/// The rule's taught form and, where the document is not needed, its categories.
+AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
+{
+    TaughtRule result;
+    result.given = rule;
+    result.included = taughtForm(rule, result.taught);
+    if (!result.included)
+        return result;
+    const Rule &taught = result.taught;
+    if (taught.isAimlCategory())
+        return result;
+    QList<qint32> ids;
+    ids.reserve(taught.input().size());
+    for (int j = 0; j < taught.input().size(); ++j)
+        ids.append(categoryId(taught.id(), j));
+    result.direct = DirectCategories::build(m_sanitizer->sanitize(taught.input()), ids,
+        taught.output(), result.categories, result.emptyPatterns);
+    return result;
+}
+
+/// Whether the rule can be taught on its own, its document being well-formed.
+/// Patterns are plain text, since markup in them is evaluated with the state of the
+/// moment, which depends on the rules loaded before.
+bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
+{
+    if (!rule.included || rule.direct)
+        return true;
+    if (rule.taught.isAimlCategory())
+        return isWellFormed(categoriesOf(rule.taught));
+    for (const QString &pattern : m_sanitizer->sanitize(rule.taught.input())) {
+        if (!TemplateMarkup::isPlainText(pattern) || TemplateMarkup::isWhiteSpaceOnly(pattern))
+            return false;
+    }
+    return isWellFormed(categoriesOf(rule.taught));
+}
+
+/// Adds the rule's categories; `logEmptyPatterns` writes a pattern's warning where
+/// loading the document would, otherwise finishTeaching() writes them all.
+void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
+{
+    if (!rule.included)
+        return;
+    if (rule.taught.isAimlCategory()) {
+        // Read as an AIML file is read: a blank between two elements is part of the
+        // answer.
+        QDomDocument document;
+        AimlMarkup::parseKeepingWhitespace(
+            QLatin1String("<aiml>") + categoriesOf(rule.taught) + QLatin1String("</aiml>"),
+            document);
+        bool evaluatedPattern = false;
+        m_parser->addCategoriesOf(document, rule.order, rule.leaves, evaluatedPattern);
+        m_graphFollowsRules = m_graphFollowsRules && !evaluatedPattern;
+        return;
+    }
+    if (!rule.direct) {
+        bool evaluatedPattern = false;
+        m_parser->addCategoriesOf(QLatin1String("<aiml>") + categoriesOf(rule.taught)
+                + QLatin1String("</aiml>"),
+            rule.order, rule.leaves, evaluatedPattern);
+        m_graphFollowsRules = m_graphFollowsRules && !evaluatedPattern;
+        return;
+    }
+    rule.leaves.reserve(rule.categories.size());
+    for (int j = 0; j < rule.categories.size(); ++j) {
+        const AIMLParser::Category &category = rule.categories.at(j);
+        if (logEmptyPatterns && category.pattern.isEmpty())
+            m_parser->writeToLog(EmptyPatternWarning);
+        rule.leaves.append(m_parser->addCategory(category, rule.order + quint64(j)));
+    }
+    // The leaves hold what is still needed.
+    rule.categories.clear();
+}
+
+/// A rule changed in place whose patterns stayed the same keeps the categories of its
+/// former version, with the new template and identifiers: the graph is unchanged.
+void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
+{
+    if (!former.direct || !rule.direct || !former.included || !rule.included
+        || former.taught.input() != rule.taught.input()
+        || former.leaves.size() != rule.categories.size())
+        return;
+    rule.leaves.swap(former.leaves);
+    for (int j = 0; j < rule.leaves.size(); ++j) {
+        AIMLParser::setCategoryId(rule.leaves.at(j), rule.categories.at(j).id);
+        AIMLParser::setCategoryTemplate(rule.leaves.at(j), rule.categories.at(j).templateNode);
+    }
+    rule.categories.clear();
+}
+
+void AimlEngine::removeCategories(TaughtRule &rule)
+{
+    for (Leaf *leaf : qAsConst(rule.leaves))
+        m_parser->removeCategory(leaf);
+    rule.leaves.clear();
+}
+
+/// Gives a kept rule its new id; only direct rules are kept when their id changes.
+void AimlEngine::relabel(TaughtRule &rule, RuleId id)
+{
+    if (rule.given.id() == id)
+        return;
+    rule.given.setId(id);
+    rule.taught.setId(id);
+    for (int j = 0; j < rule.leaves.size(); ++j)
+        AIMLParser::setCategoryId(rule.leaves.at(j), categoryId(id, j));
+}
+
+/// What a new interpreter would have done after loading: its conversation is new, and
+/// loading the patterns without words logged a warning each.
+void AimlEngine::finishTeaching()
+{
+    m_parser->forgetConversation();
+    QString warnings;
+    for (int i = 0; i < m_emptyPatterns; ++i)
+        warnings += EmptyPatternWarning;
+    if (!warnings.isEmpty())
+        m_parser->writeToLog(warnings);
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+const RuleList &AimlEngine::taughtRules() const
+{
+    if (!m_rulesCurrent) {
+        m_rules.clear();
+        m_rules.reserve(int(m_taught.size()));
+        for (const TaughtRule &rule : m_taught) {
+            if (rule.included)
+                m_rules.append(rule.taught);
+        }
+        m_rulesCurrent = true;
+    }
+    return m_rules;
+}
+
+RuleList &AimlEngine::givenRules() const
+{
+    if (!m_givenRulesCurrent) {
+        m_givenRules.clear();
+        m_givenRules.reserve(int(m_taught.size()));
+        for (const TaughtRule &rule : m_taught)
+            m_givenRules.append(rule.given);
+        m_givenRulesCurrent = true;
+    }
+    return m_givenRules;
+}
+
+QString AimlEngine::categoriesOf(const Rule &taught) const
+{
+    if (taught.isAimlCategory())
+        return aimlCategoryOf(taught);
+    QString categories;
+    appendCategories(categories, taught.id(), m_sanitizer->sanitize(taught.input()), taught.output());
+    return categories;
 }
 
 QString AimlEngine::getResponse(const QString &input, MatchList &matches)
@@ -100,6 +468,8 @@ void AimlEngine::setBotProperties(const QMap<QString, QString> &properties)
 {
     m_botProperties = properties;
     m_parser->setBotVariables(properties);
+    // Patterns took the former values when they were loaded.
+    m_graphFollowsRules = false;
 }
 
 void AimlEngine::setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
@@ -115,9 +485,10 @@ ResponseTrace AimlEngine::lastResponseTrace() const
         return trace;
     const AIMLParser::CategoryTrace &category = m_parser->lastCategoryTrace();
     trace.captures = category.starCaptures;
-    const auto rule = std::find_if(m_rules.cbegin(), m_rules.cend(),
+    const RuleList &taught = taughtRules();
+    const auto rule = std::find_if(taught.cbegin(), taught.cend(),
         [&match](const Rule &r) { return r.id() == match.first; });
-    if (rule != m_rules.cend() && !rule->output().isEmpty())
+    if (rule != taught.cend() && !rule->output().isEmpty())
         trace.outputIndex = rule->output().size() == 1 ? 0 : category.randomChoice;
     return trace;
 }
@@ -127,7 +498,7 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
     const QStringList inputWords = AIMLParser::normalizedWords(m_sanitizer->sanitize(input));
     const QSet<QString> words(inputWords.cbegin(), inputWords.cend());
     QList<QPair<int, RuleId>> shared;
-    for (const Rule &rule : m_rules) {
+    for (const Rule &rule : taughtRules()) {
         QSet<QString> ruleWords;
         for (const QString &text : m_sanitizer->sanitize(rule.input())) {
             for (const QString &word : AIMLParser::normalizedWords(text)) {
@@ -148,13 +519,16 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
     return closest;
 }
 
+QString AimlEngine::describeGraph() const
+{
+    return m_parser->describeGraph();
+}
+
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
-        if (rule.isAimlCategory())
-            document += aimlCategoryOf(rule);
-        else
+        if (!rule.isAimlCategory())
             appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
     }
     document += QLatin1String("</aiml>");
@@ -254,10 +628,8 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
-        if (rule.isAimlCategory()) {
-            document += wellFormedAimlCategoryOf(rule);
+        if (rule.isAimlCategory())
             continue;
-        }
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;
         appendCategories(categories, rule.id(), patterns, rule.output());
@@ -282,17 +654,6 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     }
     writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
                      .arg(ruleName, mainInput));
-    return QString();
-}
-
-QString AimlEngine::wellFormedAimlCategoryOf(const Rule &rule)
-{
-    // Only a rule file changed by hand holds a category that is not well-formed.
-    const QString category = aimlCategoryOf(rule);
-    if (isWellFormed(category))
-        return category;
-    writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it is not taught\n")
-                     .arg(QString::number(rule.id()), rule.input().value(0)));
     return QString();
 }
 

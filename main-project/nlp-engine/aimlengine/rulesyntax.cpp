@@ -114,6 +114,9 @@ Rule RuleSyntax::convertRule(const Rule &rule) const
 
 QString RuleSyntax::convertInput(const QString &input, QString &variableName) const
 {
+    // Most texts have no variable; a look for the bracket costs far less than the search.
+    if (!input.contains(QLatin1Char('[')))
+        return input;
     const int first = m_variablePattern.indexIn(input);
     if (first < 0)
         return input;
@@ -131,7 +134,10 @@ QString RuleSyntax::convertInput(const QString &input, QString &variableName) co
 
 QString RuleSyntax::convertOutput(const QString &output, const QString &variableName) const
 {
-    QString text = withVariableReferences(output, conditionOf(output), variableName);
+    // Most outputs hold neither a condition nor a variable; both begin with a bracket.
+    QString text = output.contains(QLatin1Char('{')) ? conditionOf(output) : output;
+    if (output.contains(QLatin1Char('[')))
+        text = withVariableReferences(output, text, variableName);
     if (!variableName.isNull())
         text.prepend(storeCapturedValue(variableName));
     return text;

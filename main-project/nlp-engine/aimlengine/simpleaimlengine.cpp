@@ -14,27 +14,28 @@ SimpleAimlEngine::SimpleAimlEngine(Sanitizer *sanitizer) : AimlEngine(sanitizer)
 
 const RuleList &SimpleAimlEngine::rules() const
 {
-    return m_rules;
+    return givenRules();
 }
 
 RuleList &SimpleAimlEngine::rules()
 {
-    return m_rules;
+    return givenRules();
 }
 
 void SimpleAimlEngine::setRules(const RuleList &rules)
 {
-    m_rules = rules;
-    RuleList converted;
-    converted.reserve(m_rules.size());
-    for (const Rule &rule : qAsConst(m_rules)) {
-        try {
-            converted.append(convertRule(rule));
-        } catch (const std::exception &) {
-            // A rule that cannot be converted is not taught; the others still are.
-        }
+    teach(rules);
+}
+
+bool SimpleAimlEngine::taughtForm(const Rule &rule, Rule &taught) const
+{
+    try {
+        taught = convertRule(rule);
+        return true;
+    } catch (const std::exception &) {
+        // A rule that cannot be converted is not taught; the others still are.
+        return false;
     }
-    AimlEngine::setRules(converted);
 }
 
 RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
@@ -48,9 +49,10 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     QPair<RuleId, int> match;
     if (!lastMatch(match))
         return trace;
-    const auto source = std::find_if(m_rules.cbegin(), m_rules.cend(),
+    const RuleList &given = givenRules();
+    const auto source = std::find_if(given.cbegin(), given.cend(),
         [&match](const Rule &r) { return r.id() == match.first; });
-    if (source == m_rules.cend())
+    if (source == given.cend())
         return trace;
     QStringList names;
     for (const QString &text : source->input() + source->output()) {
@@ -66,9 +68,10 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
 {
+    const RuleList &given = givenRules();
     const auto source = std::find_if(
-        m_rules.cbegin(), m_rules.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
-    if (source == m_rules.cend())
+        given.cbegin(), given.cend(), [&rule](const Rule &r) { return r.id() == rule.id(); });
+    if (source == given.cend())
         return AimlEngine::plainTextOutput(rule);
     // Escaping leaves brackets and braces alone, so the escaped rule converts as before and
     // only the user's own texts lose their markup.

@@ -35,10 +35,11 @@ public:
     Rule convertRule(const Rule &rule) const { return m_syntax.convertRule(rule); }
 
 protected:
+    /// The converted rule; false when it cannot be converted.
+    bool taughtForm(const Rule &rule, Rule &taught) const override;
     QStringList plainTextOutput(const Rule &rule) const override;
 
 private:
-    RuleList m_rules;
     RuleSyntax m_syntax;
 };
 

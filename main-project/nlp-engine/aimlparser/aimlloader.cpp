@@ -11,6 +11,8 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <algorithm>
+
 namespace {
 
 /// The text of the first child of `element` when that child is a text node.
@@ -156,7 +158,41 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
 
 void AIMLParser::loadAimlDocument(const QDomDocument &document)
 {
-    // The list is built once from the document's own tree; parsing a category never
+    bool evaluatedPattern = false;
+    int added = 0;
+    forEachCategory(document, [this, &evaluatedPattern, &added](const QDomNode &category,
+                                  const QString &topic) {
+        addCategory(readCategory(category, topic, evaluatedPattern), ++m_lastOrder);
+        ++added;
+    });
+    if (added > 0)
+        ++m_documentLoads;
+}
+
+bool AIMLParser::addCategoriesOf(
+    const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
+{
+    QDomDocument document {AimlConstants::DocumentTypeName};
+    if (!document.setContent(aimlText, true))
+        return false;
+    addCategoriesOf(document, firstOrder, added, evaluatedPattern);
+    return true;
+}
+
+void AIMLParser::addCategoriesOf(const QDomDocument &document, quint64 firstOrder,
+    QList<Leaf *> &added, bool &evaluatedPattern)
+{
+    evaluatedPattern = false;
+    quint64 order = firstOrder;
+    forEachCategory(document, [&](const QDomNode &category, const QString &topic) {
+        added.append(addCategory(readCategory(category, topic, evaluatedPattern), order++));
+    });
+}
+
+/// Calls `add` with each "category" element below the document element and its topic.
+template<typename Add> void AIMLParser::forEachCategory(const QDomDocument &document, Add add)
+{
+    // The list is built once from the document's own tree; reading a category never
     // changes the document, so it stays valid.
     const QDomNodeList categories
         = document.documentElement().elementsByTagName(QStringLiteral("category"));
@@ -170,38 +206,79 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
         if (categoryParent != parent) {
             parent = categoryParent;
             topic = topicOf(parent);
-            if (!topic.isEmpty())
-                normalizeString(topic);
         }
-        parseCategory(category, topic);
+        add(category, topic);
     }
-    if (count > 0)
-        m_documents.append(document);
 }
 
-void AIMLParser::parseCategory(const QDomNode &category, const QString &topic)
+AIMLParser::Category AIMLParser::readCategory(
+    const QDomNode &category, const QString &topic, bool &evaluatedPattern)
 {
     const CategoryParts parts = categoryParts(category);
-    QString pattern = parts.patternText;
-    if (pattern.isNull()) {
+    Category result;
+    result.pattern = parts.patternText;
+    if (result.pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         // Categories that a "srai" here evaluates belong to no request, so they must not
         // be refused as repeats in the next one.
         QList<int> ignoredIds;
         Context context(ignoredIds);
         const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
-        pattern = evaluateNode(parts.pattern, context);
+        result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
         m_visitedTemplates = visitedBefore;
+        evaluatedPattern = true;
     }
+    result.id = categoryId(parts);
+    result.that = parts.thatText;
+    result.topic = topic;
+    if (!parts.templateNode.isNull())
+        result.templateNode
+            = std::make_shared<const TemplateNode>(TemplateNode::fromDom(parts.templateNode));
+    return result;
+}
 
+Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
+{
     Leaf *leaf = m_leaves.create();
-    leaf->m_id = categoryId(parts);
-    leaf->m_that = parts.thatText;
-    if (!leaf->m_that.isEmpty())
+    leaf->m_id = category.id;
+    leaf->m_that = category.that;
+    if (!leaf->m_that.isEmpty()) {
         normalizeString(leaf->m_that);
-    leaf->m_template = parts.templateNode;
-    leaf->m_topic = topic;
-    insertLeaf(pattern, leaf);
+        leaf->m_thatWords = leaf->m_that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    leaf->m_topic = category.topic;
+    if (!leaf->m_topic.isEmpty()) {
+        normalizeString(leaf->m_topic);
+        leaf->m_topicWords = leaf->m_topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    leaf->m_template = category.templateNode;
+    leaf->m_order = order;
+    m_lastOrder = std::max(m_lastOrder, order);
+    insertLeaf(category.pattern, leaf);
+    return leaf;
+}
+
+void AIMLParser::removeCategory(Leaf *leaf)
+{
+    Node *node = leaf->m_parent;
+    node->removeLeaf(leaf);
+    m_leaves.release(leaf);
+    while (node != &m_root && node->isEmpty()) {
+        Node *parent = node->m_parent;
+        parent->removeChild(node);
+        m_nodes.release(node);
+        node = parent;
+    }
+}
+
+void AIMLParser::setCategoryId(Leaf *leaf, qint32 id)
+{
+    leaf->m_id = id;
+}
+
+void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
+{
+    leaf->m_template = templateNode;
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)

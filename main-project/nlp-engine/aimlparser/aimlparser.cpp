@@ -57,6 +57,19 @@ QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
 
 QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai)
 {
+    if (isSrai)
+        return answerRequest(input, matchedIds, true);
+    // The trace of a whole request goes to the device in one write when it ends: a
+    // flush per line cost as much as answering.
+    m_holdingLog = true;
+    const QString answer = answerRequest(input, matchedIds, false);
+    m_holdingLog = false;
+    writeLog(QString());
+    return answer;
+}
+
+QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai)
+{
     if (isSrai) {
         ++m_sraiDepth;
         if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
@@ -105,6 +118,9 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
     QString topic = m_variables[AimlConstants::TopicVariable];
     normalizeString(topic);
     const QString that = currentThat();
+    // Split once for every leaf that every sentence's search tries.
+    const QStringList thatWords = that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList topicWords = topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -117,21 +133,24 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
         normalizeString(sentence);
         Context context(
             matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        context.thatWords = thatWords;
+        context.topicWords = topicWords;
         m_failedWildcards.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
             failed = true;
             return QString();
         }
-        answer += answerCategory(leaf, sentence, context);
+        answer += answerCategory(leaf, context);
     }
     failed = false;
     return answer;
 }
 
-QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context &context)
+QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 {
-    const QString path = patternPath(leaf);
+    const QStringList pathWords = patternWords(leaf);
+    const QString path = pathWords.join(QLatin1Char(' '));
     QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
     if (!leaf->m_that.isEmpty())
         matchLine += QLatin1String(" - Matched that: [") + leaf->m_that + QLatin1Char(']');
@@ -139,7 +158,7 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context 
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    AimlFlatMatch::match(path, sentence, context.starCaptures);
+    AimlFlatMatch::matchWords(pathWords, context.words, context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -148,7 +167,17 @@ QString AIMLParser::answerCategory(Leaf *leaf, const QString &sentence, Context 
         return AimlConstants::LoopDetected;
     m_visitedTemplates.insert(leaf);
     context.matchedIds.append(leaf->m_id);
-    return evaluateNode(leaf->m_template, context).trimmed();
+    static const TemplateNode missingTemplate;
+    return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context)
+        .trimmed();
+}
+
+void AIMLParser::forgetConversation()
+{
+    m_variables.clear();
+    m_inputHistory.clear();
+    m_thatHistory.clear();
+    m_lastCategoryTrace = CategoryTrace();
 }
 
 void AIMLParser::rememberAnswer(const QString &answer)
@@ -188,6 +217,10 @@ void AIMLParser::writeLog(const QString &message)
     // Without a device the stream would only buffer, growing without bound.
     if (!m_log.device())
         return;
-    m_log << message;
+    m_heldLog += message;
+    if (m_holdingLog)
+        return;
+    m_log << m_heldLog;
     m_log.flush();
+    m_heldLog.clear();
 }

@@ -3,6 +3,7 @@
 
 #include "nlp-engine/aimlparser/node.h"
 #include "nlp-engine/aimlparser/objectarena.h"
+#include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/wordstore.h"
 
 #include <QDomDocument>
@@ -59,6 +60,49 @@ public:
 
     /// Writes the whole graph to the log.
     void dumpGraph();
+    /// Every category in the graph, as text: for each node (literal children in order
+    /// of their words), its leaves in search order with their identifier, that, topic
+    /// and template. Two interpreters that answer alike from their graphs describe them
+    /// alike, however their categories were loaded. A diagnostic.
+    QString describeGraph() const;
+
+    /// A category as loading reads it from a "category" element: its pattern (as
+    /// written; normalised when it is filed), that-pattern and topic, identifier and
+    /// template (null for none).
+    struct Category
+    {
+        QString pattern;
+        QString that;
+        QString topic;
+        qint32 id = -1;
+        TemplatePointer templateNode;
+    };
+    /// Files `category` in the graph, without a document. Among categories of the
+    /// same pattern, that and topic, the one of the greater `order` answers first;
+    /// loading gives each category a greater order than any before it. Returns the
+    /// handle for removeCategory().
+    Leaf *addCategory(const Category &category, quint64 order);
+    /// Takes a category out of the graph again, and the nodes that only it used.
+    void removeCategory(Leaf *leaf);
+    static void setCategoryId(Leaf *leaf, qint32 id);
+    static void setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode);
+    /// Adds the categories of `aimlText` as loadAimlString() does, in document order
+    /// with the orders `firstOrder`, `firstOrder` + 1, ..., appending their handles to
+    /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was
+    /// evaluated with the interpreter's state of the moment. Logs nothing; false when
+    /// the text is not well-formed, and then nothing is added.
+    bool addCategoriesOf(const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added,
+        bool &evaluatedPattern);
+    /// The same for a document already parsed.
+    void addCategoriesOf(const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added,
+        bool &evaluatedPattern);
+    /// How many times loading a document added categories, "learn" included.
+    int documentLoads() const { return m_documentLoads; }
+    /// Forgets everything a conversation left: variables, histories, the last trace.
+    /// The graph stays.
+    void forgetConversation();
+    /// Writes `text` to the log as it is.
+    void writeToLog(const QString &text) { writeLog(text); }
 
     /// What the category evaluated last took from its input: the text of each
     /// wildcard of its pattern, and the item its template's "random" chose (counted
@@ -94,6 +138,8 @@ private:
         QString that;
         QString topic;
         QStringList words;
+        QStringList thatWords;
+        QStringList topicWords;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -106,24 +152,26 @@ private:
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
     Leaf *matchLeaves(Node *node, Context &context);
-    QString patternPath(const Leaf *leaf);
+    QStringList patternWords(const Leaf *leaf);
     void dumpNode(const Node *node, int depth, QString &text);
+    void describeNode(const Node *node, const QString &path, QString &text) const;
 
     // Template evaluation
-    QString evaluateNode(const QDomNode &node, Context &context);
-    QString evaluateChildren(const QDomNode &node, Context &context);
-    QString evaluateRandom(const QDomNode &node, Context &context);
-    QString evaluateCondition(const QDomNode &node, Context &context);
-    QString evaluateEmptyElement(const QDomNode &node, Context &context);
-    QString evaluateElementWithContent(const QDomNode &node, const QString &content);
+    QString evaluateNode(const TemplateNode &node, Context &context);
+    QString evaluateChildren(const TemplateNode &node, Context &context);
+    QString evaluateRandom(const TemplateNode &node, Context &context);
+    QString evaluateCondition(const TemplateNode &node, Context &context);
+    QString evaluateEmptyElement(const TemplateNode &node, Context &context);
+    QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
-    QList<QDomNode> childElementsByName(const QDomNode &node, const QString &name);
+    QList<const TemplateNode *> childElementsByName(const TemplateNode &node, const QString &name);
     void warnUnknownTag(const QString &name);
 
     // Response cycle
+    QString answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai);
     QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
-    QString answerCategory(Leaf *leaf, const QString &sentence, Context &context);
+    QString answerCategory(Leaf *leaf, Context &context);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
     QString currentThat() const;
@@ -131,7 +179,8 @@ private:
     void writeLog(const QString &message);
 
     // Loading
-    void parseCategory(const QDomNode &category, const QString &topic);
+    template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
+    Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 
     QMap<QString, QString> m_variables;
@@ -146,16 +195,17 @@ private:
     ObjectArena<Node> m_nodes;
     ObjectArena<Leaf> m_leaves;
     Node m_root;
+    quint64 m_lastOrder = 0;
+    int m_documentLoads = 0;
     int m_sraiDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
+    // Log text of the top-level request in progress, written when it ends.
+    QString m_heldLog;
+    bool m_holdingLog = false;
     // (wildcard node, word position) pairs that failed in the search in progress.
     QSet<QPair<const Node *, int>> m_failedWildcards;
-    // Loaded documents stay whole while the interpreter lives: the leaves refer into
-    // them, and releasing the rest of a large document costs as much as a tenth of
-    // loading it.
-    QList<QDomDocument> m_documents;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
     CategoryTrace m_lastCategoryTrace;

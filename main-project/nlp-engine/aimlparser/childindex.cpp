@@ -40,6 +40,25 @@ void ChildIndex::insert(Node *child)
     ++m_size;
 }
 
+void ChildIndex::remove(Node *child)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = slotFor(qHash(child->word()));
+    while (m_slots[hole].node != child)
+        hole = (hole + 1) & mask;
+    // Moves back every later entry of the probe run whose home slot lies at or before
+    // the hole, so that no search stops early at the emptied slot.
+    for (std::size_t i = (hole + 1) & mask; m_slots[i].node; i = (i + 1) & mask) {
+        const std::size_t home = slotFor(m_slots[i].hash);
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+    }
+    m_slots[hole] = Slot();
+    --m_size;
+}
+
 void ChildIndex::placeInEmptySlot(const Slot &slot)
 {
     const std::size_t mask = m_slots.size() - 1;

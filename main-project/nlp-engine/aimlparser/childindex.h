@@ -20,6 +20,8 @@ public:
     Node *find(QStringView word) const;
     /// Adds `child`, whose word is not in the index yet.
     void insert(Node *child);
+    /// Takes `child`, which is in the index, out of it.
+    void remove(Node *child);
 
 private:
     struct Slot

@@ -6,8 +6,13 @@ namespace AimlFlatMatch {
 
 bool match(const QString &pattern, const QString &input, QStringList &captures)
 {
-    const QStringList patternWords = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList inputWords = input.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+        input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures);
+}
+
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+{
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())

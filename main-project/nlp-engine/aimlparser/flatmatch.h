@@ -13,6 +13,9 @@ namespace AimlFlatMatch {
 /// occurrence of that literal. Used for "that", "topic", the conditions' values and
 /// the star captures of a matched pattern.
 bool match(const QString &pattern, const QString &input, QStringList &captures);
+/// The same for texts already split at spaces, without empty words.
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures);
 
 } // namespace AimlFlatMatch
 

@@ -43,6 +43,29 @@ void Node::addChild(Node *child)
         indexChildren();
 }
 
+void Node::removeChild(Node *child)
+{
+    Q_ASSERT(child->isEmpty());
+    if (child == m_starChild) {
+        m_starChild = nullptr;
+        return;
+    }
+    if (child == m_underscoreChild) {
+        m_underscoreChild = nullptr;
+        return;
+    }
+    Node **link = &m_newestLiteral;
+    while (*link != child)
+        link = &(*link)->m_olderSibling;
+    *link = child->m_olderSibling;
+    child->m_olderSibling = nullptr;
+    --m_literalCount;
+    if (m_literalCount > LinearSearchLimit)
+        m_childIndex->remove(child);
+    else
+        m_childIndex.reset();
+}
+
 void Node::indexChildren()
 {
     m_childIndex = std::make_unique<ChildIndex>();
@@ -65,10 +88,19 @@ QList<Node *> Node::children() const
 void Node::addLeaf(Leaf *leaf)
 {
     leaf->m_parent = this;
-    const int weight = leaf->weight();
     Leaf **link = &m_firstLeaf;
-    while (*link && (*link)->weight() > weight)
+    while (*link && (*link)->precedes(*leaf))
         link = &(*link)->m_nextLeaf;
     leaf->m_nextLeaf = *link;
     *link = leaf;
+}
+
+void Node::removeLeaf(Leaf *leaf)
+{
+    Leaf **link = &m_firstLeaf;
+    while (*link != leaf)
+        link = &(*link)->m_nextLeaf;
+    *link = leaf->m_nextLeaf;
+    leaf->m_nextLeaf = nullptr;
+    leaf->m_parent = nullptr;
 }

@@ -39,12 +39,18 @@ public:
     /// Links `child`, whose word no child of this node has yet, at its place in the
     /// search order.
     void addChild(Node *child);
+    /// Unlinks `child`, which has neither children nor leaves any more.
+    void removeChild(Node *child);
+    bool isEmpty() const
+    {
+        return !m_firstLeaf && !m_underscoreChild && !m_starChild && !m_newestLiteral;
+    }
     /// Every child in search order.
     QList<Node *> children() const;
 
-    /// Links `leaf`, sets its parent and files it by weight: heavier leaves first,
-    /// the newest first among leaves of equal weight.
+    /// Links `leaf`, sets its parent and files it in search order (Leaf::precedes).
     void addLeaf(Leaf *leaf);
+    void removeLeaf(Leaf *leaf);
     /// The first leaf in search order, or null; the rest follow through Leaf::m_nextLeaf.
     Leaf *firstLeaf() const { return m_firstLeaf; }
 

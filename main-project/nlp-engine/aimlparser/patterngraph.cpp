@@ -7,6 +7,8 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <algorithm>
+
 namespace {
 
 /// Letters, digits and the two wildcards survive normalisation; the space too, as
@@ -121,22 +123,24 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->m_that.isEmpty()
-            && !AimlFlatMatch::match(candidate->m_that, context.that, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_thatWords, context.thatWords, context.thatCaptures))
             continue;
         if (!candidate->m_topic.isEmpty()
-            && !AimlFlatMatch::match(candidate->m_topic, context.topic, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_topicWords, context.topicWords, context.topicCaptures))
             continue;
         return candidate;
     }
     return nullptr;
 }
 
-QString AIMLParser::patternPath(const Leaf *leaf)
+QStringList AIMLParser::patternWords(const Leaf *leaf)
 {
     QStringList words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
         words.prepend(node->word().toString());
-    return words.join(QLatin1Char(' '));
+    return words;
 }
 
 void AIMLParser::dumpGraph()
@@ -154,5 +158,30 @@ void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
             + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
+    }
+}
+
+QString AIMLParser::describeGraph() const
+{
+    QString text;
+    describeNode(&m_root, QString(), text);
+    return text;
+}
+
+void AIMLParser::describeNode(const Node *node, const QString &path, QString &text) const
+{
+    text += QLatin1Char('[') + path + QLatin1String("]\n");
+    for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
+        text += QStringLiteral("  %1 that[%2] topic[%3] %4\n")
+                    .arg(QString::number(leaf->m_id), leaf->m_that, leaf->m_topic,
+                        leaf->m_template ? leaf->m_template->toString()
+                                         : QStringLiteral("(no template)"));
+    }
+    QList<Node *> children = node->children();
+    std::sort(children.begin(), children.end(),
+        [](const Node *a, const Node *b) { return a->word() < b->word(); });
+    for (const Node *child : qAsConst(children)) {
+        const QString word = child->word().toString();
+        describeNode(child, path.isEmpty() ? word : path + QLatin1Char(' ') + word, text);
     }
 }

@@ -6,14 +6,13 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/randomint.h"
 
-#include <QDomElement>
 
 namespace {
 
 using AimlConstants::ListItemTag;
 using AimlConstants::NameAttribute;
-constexpr QLatin1String ValueAttribute("value");
-constexpr QLatin1String IndexAttribute("index");
+const QLatin1String ValueAttribute("value");
+const QLatin1String IndexAttribute("index");
 
 /// Entry `index` (counted from 1, read as an unsigned decimal) of `list`; empty when
 /// the index is not a number or out of range.
@@ -26,27 +25,28 @@ QString entryAt(const QStringList &list, const QString &index)
     return list.at(int(n - 1));
 }
 
-QString attribute(const QDomNode &node, const QString &name, const QString &fallback = QString())
+QString attribute(
+    const TemplateNode &node, const QString &name, const QString &fallback = QString())
 {
-    return node.toElement().attribute(name, fallback);
+    return node.attribute(name, fallback);
 }
 
-bool hasAttribute(const QDomNode &node, const QString &name)
+bool hasAttribute(const TemplateNode &node, const QString &name)
 {
-    return node.toElement().hasAttribute(name);
+    return node.hasAttribute(name);
 }
 
 } // namespace
 
-QString AIMLParser::evaluateNode(const QDomNode &node, Context &context)
+QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 {
-    const QString name = node.nodeName();
+    const QString &name = node.nodeName();
     if (name == QLatin1String("random"))
         return evaluateRandom(node, context);
     if (name == QLatin1String("condition"))
         return evaluateCondition(node, context);
     if (node.isText())
-        return node.toText().data();
+        return node.data();
 
     const QString content = evaluateChildren(node, context);
     if (name == AimlConstants::SetTag) {
@@ -72,17 +72,17 @@ QString AIMLParser::evaluateNode(const QDomNode &node, Context &context)
     return evaluateElementWithContent(node, content);
 }
 
-QString AIMLParser::evaluateChildren(const QDomNode &node, Context &context)
+QString AIMLParser::evaluateChildren(const TemplateNode &node, Context &context)
 {
     QString content;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+    for (const TemplateNode &child : node.children())
         content += evaluateNode(child, context);
     return content;
 }
 
-QString AIMLParser::evaluateEmptyElement(const QDomNode &node, Context &context)
+QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &context)
 {
-    const QString name = node.nodeName();
+    const QString &name = node.nodeName();
     const QString firstIndex = QStringLiteral("1");
     if (name == QLatin1String("star"))
         return entryAt(context.starCaptures, attribute(node, IndexAttribute, firstIndex));
@@ -111,7 +111,7 @@ QString AIMLParser::evaluateEmptyElement(const QDomNode &node, Context &context)
     return QString();
 }
 
-QString AIMLParser::evaluateElementWithContent(const QDomNode &node, const QString &content)
+QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const QString &content)
 {
     static const QStringList containers = {QStringLiteral("template"), QStringLiteral("pattern"),
         ListItemTag, QStringLiteral("person"), QStringLiteral("person2"), QStringLiteral("gender"),
@@ -139,9 +139,9 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     return sentences.at(sentence - 1);
 }
 
-QString AIMLParser::evaluateRandom(const QDomNode &node, Context &context)
+QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
 {
-    const QList<QDomNode> items = childElementsByName(node, ListItemTag);
+    const QList<const TemplateNode *> items = childElementsByName(node, ListItemTag);
     if (items.isEmpty())
         return QString();
     // Only the chosen item is evaluated, so the others' side effects never happen.
@@ -149,10 +149,10 @@ QString AIMLParser::evaluateRandom(const QDomNode &node, Context &context)
     // Only the template's own choice is traced, not one made in a recursive request.
     if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
         m_lastCategoryTrace.randomChoice = chosen;
-    return evaluateNode(items.at(chosen), context);
+    return evaluateNode(*items.at(chosen), context);
 }
 
-QString AIMLParser::evaluateCondition(const QDomNode &node, Context &context)
+QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context)
 {
     const bool named = hasAttribute(node, NameAttribute);
     if (named && hasAttribute(node, ValueAttribute)) {
@@ -165,13 +165,13 @@ QString AIMLParser::evaluateCondition(const QDomNode &node, Context &context)
     // List forms: the first "li" that is a default or whose value matches wins. The
     // single-variable form names the variable on the condition, the other on each item.
     const QString conditionVariable = attribute(node, NameAttribute);
-    for (const QDomNode &item : childElementsByName(node, ListItemTag)) {
-        if (hasAttribute(item, ValueAttribute)) {
-            const QString variable = named ? conditionVariable : attribute(item, NameAttribute);
-            if (!variableMatches(variable, attribute(item, ValueAttribute)))
+    for (const TemplateNode *item : childElementsByName(node, ListItemTag)) {
+        if (hasAttribute(*item, ValueAttribute)) {
+            const QString variable = named ? conditionVariable : attribute(*item, NameAttribute);
+            if (!variableMatches(variable, attribute(*item, ValueAttribute)))
                 continue;
         }
-        return evaluateNode(item, context);
+        return evaluateNode(*item, context);
     }
     return QString();
 }
@@ -182,12 +182,13 @@ bool AIMLParser::variableMatches(const QString &name, const QString &value)
     return AimlFlatMatch::match(value.toUpper(), m_variables[name].toUpper(), scratch);
 }
 
-QList<QDomNode> AIMLParser::childElementsByName(const QDomNode &node, const QString &name)
+QList<const TemplateNode *> AIMLParser::childElementsByName(
+    const TemplateNode &node, const QString &name)
 {
-    QList<QDomNode> elements;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    QList<const TemplateNode *> elements;
+    for (const TemplateNode &child : node.children()) {
         if (child.isElement() && child.nodeName() == name)
-            elements.append(child);
+            elements.append(&child);
     }
     return elements;
 }

@@ -105,19 +105,32 @@ void TestCoreAppChat::switchingNetworksNeverReadsTheLog()
 void TestCoreAppChat::chatbotErrorsAreRelayed_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("facebook") << int(CoreApp::FbChat);
-    QTest::newRow("google talk") << int(CoreApp::GTalkChat);
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Qiv::CA::Chatbot::ErrorReason>("reason");
+    QTest::newRow("facebook") << int(CoreApp::FbChat) << "bot" << 0
+                              << Qiv::CA::Chatbot::ServerUnreachable;
+    QTest::newRow("google talk") << int(CoreApp::GTalkChat) << "bot" << 0
+                                 << Qiv::CA::Chatbot::ServerUnreachable;
+    QTest::newRow("xmpp account") << int(CoreApp::XmppChat) << "bot@localhost" << 0
+                                  << Qiv::CA::Chatbot::ServerUnreachable;
+    QTest::newRow("xmpp account, invalid address")
+        << int(CoreApp::XmppChat) << "bot" << 3 << Qiv::CA::Chatbot::InvalidAddress;
 }
 
 void TestCoreAppChat::chatbotErrorsAreRelayed()
 {
     QFETCH(int, type);
+    QFETCH(QString, user);
+    QFETCH(int, code);
+    QFETCH(Qiv::CA::Chatbot::ErrorReason, reason);
     CoreApp app;
     app.chatConversations();
     QSignalSpy errors(&app, &CoreApp::connectionError);
-    app.connectToChat(CoreApp::ChatType(type), QStringLiteral("bot"), QStringLiteral("pw"));
-    QVERIFY(errors.wait(5000));
-    QCOMPARE(errors.first().first().toInt(), 0);
+    app.connectToChat(CoreApp::ChatType(type), user, QStringLiteral("pw"));
+    QVERIFY(!errors.isEmpty() || errors.wait(5000));
+    QCOMPARE(errors.first().at(0).toInt(), code);
+    QCOMPARE(errors.first().at(1).value<Qiv::CA::Chatbot::ErrorReason>(), reason);
 }
 
 void TestCoreAppChat::unknownNetworkConnectsNothing()

@@ -1,6 +1,7 @@
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "nlp-engine/randomint.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 using Qiv::Nlp::ExactMatchEngine;
 using Qiv::Nlp::MatchList;
 using Qiv::Nlp::Rule;
+using Qiv::Nlp::RuleId;
 using Qiv::Nlp::RuleList;
 
 namespace {
@@ -32,6 +34,7 @@ private slots:
     void allResponsesComeOnePerMatchingInput();
     void outputsAreChosenAtRandom();
     void setRulesReplacesTheList();
+    void answersLikeAScanOfEveryInput();
     void randomIntStaysInRange_data();
     void randomIntStaysInRange();
     void randomIntDrawsOneValuePerCall_data();
@@ -131,6 +134,61 @@ void TestExactMatchEngine::setRulesReplacesTheList()
     QCOMPARE(engine.getResponse("NUEVO", matches), QStringLiteral("N"));
     engine.rules()[0].setOutput({"changed"});
     QCOMPARE(engine.getResponse("nuevo", matches), QStringLiteral("changed"));
+}
+
+// The engine finds the inputs through a hash of their case-folded text; a scan that
+// compares the query with every input string of every rule must give the same answers,
+// the same matches and the same random draws.
+void TestExactMatchEngine::answersLikeAScanOfEveryInput()
+{
+    // Characters whose case folding is special: sharp s (folds to itself, although its
+    // full folding is "ss"), the final and the plain sigma, dotted and dotless i, a title
+    // case digraph, a letter outside the Basic Multilingual Plane, a lone surrogate.
+    const QStringList pieces = {"a", "A", "ß", "SS", "ss", "Σ", "σ", "ς", "İ", "i", "ı", "I",
+        "ǅ", "ǆ", "Ǆ", QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428"),
+        QString(QChar(0xD801)), " ", "*"};
+    QRandomGenerator random(17);
+    const auto randomText = [&] {
+        QString text;
+        const int length = random.bounded(1, 4);
+        for (int i = 0; i < length; ++i)
+            text += pieces.at(random.bounded(pieces.size()));
+        return text;
+    };
+    RuleList rules;
+    for (int r = 0; r < 60; ++r) {
+        QStringList inputs;
+        for (int j = random.bounded(1, 4); j > 0; --j)
+            inputs.append(randomText());
+        QStringList outputs;
+        for (int k = random.bounded(0, 3); k > 0; --k)
+            outputs.append(QStringLiteral("rule %1 output %2").arg(r).arg(k));
+        rules.append(Rule(RuleId(100 + r), inputs, outputs));
+    }
+
+    ExactMatchEngine engine;
+    engine.setRules(rules);
+    randomInt(0, 1); // the first call seeds; the seeds below must hold
+    for (int q = 0; q < 400; ++q) {
+        const QString query = randomText();
+        QStringList scanResponses;
+        MatchList scanMatches;
+        std::srand(unsigned(q));
+        for (const Rule &rule : rules) {
+            if (rule.output().isEmpty())
+                continue;
+            for (int j = 0; j < rule.input().size(); ++j) {
+                if (rule.input().at(j).compare(query, Qt::CaseInsensitive) != 0)
+                    continue;
+                scanResponses.append(randomElement(rule.output()));
+                scanMatches.append(qMakePair(rule.id(), j));
+            }
+        }
+        MatchList matches;
+        std::srand(unsigned(q));
+        QCOMPARE(engine.getAllResponses(query, matches), scanResponses);
+        QCOMPARE(matches, scanMatches);
+    }
 }
 
 void TestExactMatchEngine::randomIntStaysInRange_data()

@@ -1,0 +1,473 @@
+// The figures of the rule engine at scale, each printed beside its floor and target:
+// memory per category, teaching, teaching again after one change, freeing, requests
+// with the trace log, a real AIML set, and start-up of the main window. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/scale/bench_scale [directory of an AIML set]
+// Every timed part but the last runs in a fresh child process, so that the heap left by
+// one part does not change the next one's figures.
+
+#include "back-end/conversation.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
+#include "front-end/mainwindow.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/defaultsanitizer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Qiv::BE::Conversation;
+using Qiv::BE::CoreApp;
+using Qiv::BE::Rule;
+
+namespace {
+
+constexpr int InputsPerRule = 4;
+constexpr int MemoryRules = 100000;
+constexpr int TeachingRules = 10000;
+constexpr int FreeingRules = 100000;
+constexpr int ChangedRules = 20;
+constexpr int Requests = 20000;
+constexpr int RealSetRequests = 5000;
+constexpr int Rounds = 3;
+constexpr int StartupRules = 10000;
+constexpr int LogEntries = 100000;
+// A.L.I.C.E. requests per second on this machine before the interpreter kept its
+// templates compact and cached its split patterns (same inputs, trace log on).
+constexpr double AliceRequestsBefore = 22300;
+
+const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
+const QString InternalError = QStringLiteral("Internal Error!");
+const QStringList UnknownWords = {"zorblat", "quixotic", "flummox", "snark", "wibble"};
+
+// ---- rule bases -------------------------------------------------------------------
+
+// Four inputs and two outputs each; every third rule ends in a wildcard, every fifth
+// captures a variable.
+QStringList inputsOf(int n)
+{
+    const QString id = QString::number(n);
+    QStringList input {QStringLiteral("what is item %1").arg(id),
+        QStringLiteral("tell me about item %1").arg(id), QStringLiteral("item %1 please").arg(id)};
+    if (n % 5 == 0)
+        input.append(QStringLiteral("item %1 belongs to [owner]").arg(id));
+    else if (n % 3 == 0)
+        input.append(QStringLiteral("show item %1 *").arg(id));
+    else
+        input.append(QStringLiteral("do you know item %1").arg(id));
+    return input;
+}
+
+QStringList outputsOf(int n)
+{
+    const QString id = QString::number(n);
+    if (n % 5 == 0)
+        return {QStringLiteral("[owner] owns item %1").arg(id),
+            QStringLiteral("Item %1 is [owner]'s").arg(id)};
+    return {QStringLiteral("Item %1 is fine").arg(id), QStringLiteral("About item %1").arg(id)};
+}
+
+QString queryFor(int k, int ruleCount)
+{
+    const int n = int((qint64(k) * 7919) % ruleCount);
+    const QString id = QString::number(n);
+    switch (k % 4) {
+    case 0:
+        return QStringLiteral("What is item %1?").arg(id);
+    case 1:
+        return QStringLiteral("Tell me about item %1").arg(id);
+    case 2:
+        return QStringLiteral("Item %1, please!").arg(id);
+    default:
+        if (n % 5 == 0)
+            return QStringLiteral("Item %1 belongs to Ana").arg(id);
+        if (n % 3 == 0)
+            return QStringLiteral("Show item %1 right now").arg(id);
+        return QStringLiteral("Do you know item %1?").arg(id);
+    }
+}
+
+Qiv::Nlp::RuleList engineRules(int ruleCount)
+{
+    Qiv::Nlp::RuleList rules;
+    rules.reserve(ruleCount);
+    for (int n = 0; n < ruleCount; ++n)
+        rules.append(Qiv::Nlp::Rule(Qiv::Nlp::RuleId(n), inputsOf(n), outputsOf(n)));
+    return rules;
+}
+
+void replaceRules(CoreApp &app, int ruleCount)
+{
+    Rule *root = app.rootRule();
+    root->removeAllChildren();
+    auto *category = new Rule(QStringLiteral("Items"), Rule::ContainerRule);
+    for (int n = 0; n < ruleCount; ++n)
+        category->appendChild(new Rule(QString(), inputsOf(n), outputsOf(n)));
+    root->appendChild(category);
+}
+
+CoreApp *newFacade()
+{
+    auto *app = new CoreApp(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
+    app->load(QStringLiteral("rules.dat"));
+    return app;
+}
+
+// ---- measuring ----------------------------------------------------------------------
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+/// Runs `work` in a child process and returns the figures it reports.
+template<typename Work> std::vector<double> inChild(int figureCount, Work work)
+{
+    std::vector<double> figures(figureCount, -1);
+    int channel[2];
+    if (pipe(channel) != 0)
+        return figures;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::vector<double> result = work();
+        const auto size = ssize_t(sizeof(double) * result.size());
+        _exit(write(channel[1], result.data(), size) == size ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child > 0) {
+        const auto size = ssize_t(sizeof(double) * figures.size());
+        if (read(channel[0], figures.data(), size) != size)
+            std::fill(figures.begin(), figures.end(), -1);
+        waitpid(child, nullptr, 0);
+    }
+    close(channel[0]);
+    return figures;
+}
+
+/// The median of each figure over `rounds` fresh children.
+template<typename Work> std::vector<double> medianInChildren(int figureCount, Work work)
+{
+    std::vector<std::vector<double>> rounds;
+    for (int round = 0; round < Rounds; ++round)
+        rounds.push_back(inChild(figureCount, work));
+    std::vector<double> medians;
+    for (int f = 0; f < figureCount; ++f) {
+        std::vector<double> values;
+        for (const auto &round : rounds)
+            values.push_back(round.at(f));
+        std::sort(values.begin(), values.end());
+        medians.push_back(values.at(values.size() / 2));
+    }
+    return medians;
+}
+
+double residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return -1;
+}
+
+void printRatio(const char *what, double value, const char *unit, const char *floorName,
+    double floor, double target, bool atMost = true)
+{
+    const double ratio = floor > 0 ? value / floor : 0;
+    const bool met = atMost ? ratio <= target : ratio >= target;
+    std::printf("%-46s %10.3f %-4s | %-34s %10.3f | ratio %7.3f (target %s %g) %s\n", what,
+        value, unit, floorName, floor, ratio, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
+}
+
+// ---- the figures --------------------------------------------------------------------
+
+void memoryPerCategory()
+{
+    const std::vector<double> figures = inChild(2, [] {
+        CoreApp *app = newFacade();
+        const double before = residentKilobytes();
+        replaceRules(*app, MemoryRules);
+        const double withTree = residentKilobytes();
+        app->refreshNlpEngine();
+        const double after = residentKilobytes();
+        const double categories = double(MemoryRules) * InputsPerRule;
+        return std::vector<double> {(after - before) / categories, (withTree - before) / categories};
+    });
+    std::printf("memory through the facade, %d rules of %d inputs: %.3f KB per category "
+                "(the rule tree alone %.3f KB of it); target <= 0.7 KB %s\n",
+        MemoryRules, InputsPerRule, figures[0], figures[1], figures[0] <= 0.7 ? "met" : "MISSED");
+}
+
+void teaching()
+{
+    const std::vector<double> figures = medianInChildren(3, [] {
+        const Qiv::Nlp::RuleList rules = engineRules(TeachingRules);
+        QElapsedTimer timer;
+        timer.start();
+        const Qiv::Nlp::DefaultSanitizer sanitizer;
+        QHash<QString, int> inputs;
+        for (const Qiv::Nlp::Rule &rule : rules) {
+            for (const QString &input : rule.input())
+                inputs.insert(sanitizer.sanitize(input), int(rule.id()));
+        }
+        const double floorMs = msSince(timer);
+
+        CoreApp *app = newFacade();
+        replaceRules(*app, TeachingRules);
+        timer.restart();
+        app->refreshNlpEngine();
+        const double teachMs = msSince(timer);
+
+        // Each change on its own, a different rule each time.
+        std::vector<double> again;
+        Rule *category = app->rootRule()->child(0);
+        for (int c = 0; c < ChangedRules; ++c) {
+            Rule *changed = category->child((c * 487 + TeachingRules / 2) % TeachingRules);
+            changed->setOutput({QStringLiteral("Changed answer %1").arg(c)});
+            timer.restart();
+            app->refreshNlpEngine();
+            again.push_back(msSince(timer));
+        }
+        std::sort(again.begin(), again.end());
+        return std::vector<double> {floorMs, teachMs, again.at(again.size() / 2)};
+    });
+    printRatio("teaching 10,000 rules (4 inputs, 2 outputs)", figures[1], "ms",
+        "sanitize inputs + QHash insert", figures[0], 5);
+    printRatio("teaching again after changing one rule", figures[2], "ms", "full teaching",
+        figures[1], 0.01);
+}
+
+void freeing()
+{
+    const std::vector<double> figures = medianInChildren(2, [] {
+        const Qiv::Nlp::RuleList rules = engineRules(FreeingRules);
+        auto *engine = new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer);
+        QElapsedTimer timer;
+        timer.start();
+        engine->setRules(rules);
+        const double teachMs = msSince(timer);
+        timer.restart();
+        delete engine;
+        return std::vector<double> {teachMs, msSince(timer)};
+    });
+    printRatio("freeing an interpreter of 100,000 rules", figures[1], "ms",
+        "teaching those rules", figures[0], 0.1);
+}
+
+void requestsWithTraceLog(int categories)
+{
+    const std::vector<double> figures = medianInChildren(2, [categories] {
+        const int ruleCount = categories / InputsPerRule;
+        const Qiv::Nlp::RuleList rules = engineRules(ruleCount);
+        QStringList queries;
+        for (int k = 0; k < Requests; ++k)
+            queries.append(queryFor(k, ruleCount));
+
+        // The floor: a hash lookup of the sanitized input and one trace line written.
+        const Qiv::Nlp::DefaultSanitizer sanitizer;
+        QHash<QString, int> inputs;
+        for (const Qiv::Nlp::Rule &rule : rules) {
+            for (const QString &input : rule.input())
+                inputs.insert(sanitizer.sanitize(input).toLower(), int(rule.id()));
+        }
+        QFile floorLog(QStringLiteral("floor.log"));
+        floorLog.open(QIODevice::WriteOnly);
+        int found = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &query : qAsConst(queries)) {
+            const QString input = sanitizer.sanitize(query);
+            found += inputs.contains(input.toLower());
+            floorLog.write((QLatin1String("\n::User Input: ") + input + QLatin1Char('\n')).toUtf8());
+            floorLog.flush();
+        }
+        const double floorUs = timer.nsecsElapsed() / 1e3 / Requests;
+        Q_UNUSED(found);
+
+        Qiv::Nlp::SimpleAimlEngine engine(new Qiv::Nlp::DefaultSanitizer);
+        engine.setRules(rules);
+        Qiv::Nlp::MatchList matches;
+        int unanswered = 0;
+        timer.restart();
+        for (const QString &query : qAsConst(queries)) {
+            engine.getResponse(query, matches);
+            unanswered += matches.isEmpty();
+        }
+        const double engineUs = timer.nsecsElapsed() / 1e3 / Requests;
+        if (unanswered > 0)
+            std::printf("  warning: %d of %d requests unanswered\n", unanswered, Requests);
+        return std::vector<double> {floorUs, engineUs};
+    });
+    char what[80];
+    std::snprintf(what, sizeof what, "request with trace log, %d categories", categories);
+    printRatio(what, figures[1], "us", "hash lookup + one trace line", figures[0], 2);
+    std::printf("%-46s %10.0f /s\n", "  that is", 1e6 / figures[1]);
+}
+
+QStringList patternsOf(const QString &fileName)
+{
+    QStringList patterns;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return patterns;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "pattern")
+            patterns.append(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    return patterns;
+}
+
+/// A sentence built from a pattern: wildcards become words, sometimes an unknown word
+/// is added, sometimes one replaces a word of the pattern.
+QString inputFrom(const QString &pattern, QRandomGenerator &random)
+{
+    QStringList words;
+    for (const QString &word : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("*") || word == QLatin1String("_"))
+            words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
+        else
+            words.append(word.toLower());
+    }
+    const int variation = random.bounded(4);
+    if (variation == 1)
+        words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
+    else if (variation == 2 && !words.isEmpty())
+        words[random.bounded(words.size())] = UnknownWords.at(random.bounded(UnknownWords.size()));
+    return words.join(QLatin1Char(' '));
+}
+
+void realSet(const QString &directory)
+{
+    const QDir dir(directory);
+    const QStringList files = dir.entryList({"*.aiml"}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        std::printf("A.L.I.C.E. requests: no AIML files in %s\n", qPrintable(directory));
+        return;
+    }
+    const std::vector<double> figures = medianInChildren(2, [&dir, &files] {
+        QFile log(QStringLiteral("aiml_parser.log"));
+        log.open(QIODevice::WriteOnly);
+        AIMLParser parser(&log);
+        QStringList patterns;
+        for (const QString &name : files) {
+            parser.loadAimlFile(dir.filePath(name));
+            patterns += patternsOf(dir.filePath(name));
+        }
+        QRandomGenerator random(7);
+        QStringList inputs;
+        for (int i = 0; i < RealSetRequests; ++i)
+            inputs.append(inputFrom(patterns.at(random.bounded(patterns.size())), random));
+        int answered = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &input : qAsConst(inputs))
+            answered += parser.getResponse(input, false) != InternalError;
+        return std::vector<double> {RealSetRequests / (timer.nsecsElapsed() / 1e9),
+            100.0 * answered / RealSetRequests};
+    });
+    printRatio("A.L.I.C.E. requests per second", figures[0], "/s", "before, on this machine",
+        AliceRequestsBefore, 2, false);
+    std::printf("%-46s %10.1f %%\n", "  requests that found a category", figures[1]);
+}
+
+// ---- start-up -------------------------------------------------------------------------
+
+void writeStartupFiles()
+{
+    CoreApp *app = newFacade();
+    Rule *root = app->rootRule();
+    const int categories = StartupRules / 100;
+    for (int c = 0; c < categories; ++c) {
+        root->insertChildren(root->childCount() - 1, 1);
+        Rule *category = root->child(root->childCount() - 2);
+        category->setType(Rule::ContainerRule);
+        category->setName(QStringLiteral("Categoría %1").arg(c));
+        for (int r = 0; r < 100; ++r) {
+            const int n = c * 100 + r;
+            category->appendChild(new Rule(QString(), inputsOf(n), outputsOf(n)));
+        }
+    }
+    app->save();
+    delete app;
+
+    QFile log(QStringLiteral("chat_conversations.log"));
+    log.open(QIODevice::WriteOnly);
+    const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
+    QByteArray text;
+    for (int i = 0; i < LogEntries; ++i) {
+        const Conversation::Entry entry(start.addSecs(i * 25),
+            QStringLiteral("usuario%1@gmail.com").arg(i % 2000), QStringLiteral("bot@gmail.com"),
+            QStringLiteral("Hola, ¿cómo estás? %1").arg(i), QStringLiteral("Bien, gracias"),
+            i % 3 != 0);
+        text += entry.toString().toUtf8();
+        text += '\n';
+    }
+    log.write(text);
+}
+
+void startup()
+{
+    writeStartupFiles();
+    const std::vector<double> figures = medianInChildren(2, [] {
+        QElapsedTimer timer;
+        double teachMs = 0;
+        {
+            CoreApp app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
+            app.load(QStringLiteral("rules.dat"));
+            timer.start();
+            app.refreshNlpEngine();
+            teachMs = msSince(timer);
+        }
+        timer.restart();
+        auto *window = new Qiv::FE::MainWindow;
+        window->show();
+        const double startupMs = msSince(timer);
+        // The rest of the start-up may go on from the event loop; it is not part of it.
+        QCoreApplication::processEvents();
+        delete window;
+        return std::vector<double> {teachMs, startupMs};
+    });
+    printRatio("start-up, 10,000 rules + 100,000 log entries", figures[1], "ms",
+        "teaching those rules", figures[0], 1.5);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QString setDirectory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : DefaultSetDirectory;
+    const QString absoluteSetDirectory = QDir(setDirectory).absolutePath();
+    // "learn" in a real set opens files named by its templates: a directory of its own.
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+
+    memoryPerCategory();
+    teaching();
+    freeing();
+    requestsWithTraceLog(1000);
+    requestsWithTraceLog(100000);
+    realSet(absoluteSetDirectory);
+    startup();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "nlp-engine/aimlengine/directcategories.h"
+
+namespace Qiv {
+namespace Nlp {
+
+namespace {
+
+const QString TemplateTag = QStringLiteral("template");
+const QString RandomTag = QStringLiteral("random");
+const QString ListItemTag = QStringLiteral("li");
+
+} // namespace
+
+bool DirectCategories::build(const QStringList &patterns, const QList<qint32> &ids,
+    const QStringList &outputs, QList<AIMLParser::Category> &categories, int &emptyPatterns)
+{
+    for (const QString &pattern : patterns) {
+        if (!TemplateMarkup::isPlainText(pattern))
+            return false;
+    }
+    bool understood = true;
+    const TemplatePointer templateNode = templateOf(outputs, understood);
+    if (!understood)
+        return false;
+    emptyPatterns = 0;
+    categories.reserve(patterns.size());
+    for (int j = 0; j < patterns.size(); ++j) {
+        AIMLParser::Category category;
+        // The parser drops a pattern's white-space-only text: loading then evaluates the
+        // empty pattern element, which has no words and logs a warning.
+        if (TemplateMarkup::isWhiteSpaceOnly(patterns.at(j)))
+            ++emptyPatterns;
+        else
+            category.pattern = patterns.at(j);
+        category.id = ids.at(j);
+        category.templateNode = templateNode;
+        categories.append(category);
+    }
+    return true;
+}
+
+TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &understood)
+{
+    understood = true;
+    if (outputs.isEmpty())
+        return TemplatePointer();
+    auto root = std::make_shared<TemplateNode>(TemplateNode::element(TemplateTag));
+    if (outputs.size() == 1) {
+        understood = appendContent(outputs.first(), *root);
+        return root;
+    }
+    TemplateNode &random = root->appendChild(TemplateNode::element(RandomTag));
+    for (const QString &output : outputs) {
+        TemplateNode &item = random.appendChild(TemplateNode::element(ListItemTag));
+        if (!appendContent(output, item)) {
+            understood = false;
+            return TemplatePointer();
+        }
+    }
+    return root;
+}
+
+bool DirectCategories::appendContent(const QString &text, TemplateNode &parent)
+{
+    if (TemplateMarkup::isPlainText(text)) {
+        // Shares the rule's own string.
+        if (!TemplateMarkup::isWhiteSpaceOnly(text))
+            parent.appendChild(TemplateNode::text(text));
+        return true;
+    }
+    return TemplateMarkup::parseContent(text, parent);
+}
+
+} // namespace Nlp
+} // namespace Qiv

@@ -1,0 +1,335 @@
+#include "nlp-engine/aimlparser/templatenode.h"
+
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+
+#include <algorithm>
+
+namespace {
+
+const QString TextNodeName = QStringLiteral("#text");
+
+/// The tag names of generated templates, shared instead of allocated per node.
+QString sharedName(QStringView name)
+{
+    static const QString names[] = {QStringLiteral("template"), QStringLiteral("random"),
+        QStringLiteral("li"), QStringLiteral("star"), QStringLiteral("think"),
+        QStringLiteral("set"), QStringLiteral("get"), QStringLiteral("condition"),
+        QStringLiteral("srai"), QStringLiteral("sr"), QStringLiteral("that"),
+        QStringLiteral("br"), QStringLiteral("name"), QStringLiteral("value")};
+    for (const QString &known : names) {
+        if (known == name)
+            return known;
+    }
+    return name.toString();
+}
+
+} // namespace
+
+TemplateNode TemplateNode::element(const QString &name)
+{
+    TemplateNode node;
+    node.m_kind = Element;
+    node.m_name = name;
+    return node;
+}
+
+TemplateNode TemplateNode::text(const QString &text)
+{
+    TemplateNode node;
+    node.m_kind = Text;
+    node.m_text = text;
+    return node;
+}
+
+TemplateNode TemplateNode::fromDom(const QDomNode &node)
+{
+    TemplateNode result;
+    if (node.isText()) {
+        result.m_kind = Text;
+        result.m_text = node.nodeValue();
+        return result;
+    }
+    result.m_kind = node.isElement() ? Element : Other;
+    result.m_name = sharedName(node.nodeName());
+    const QDomNamedNodeMap attributes = node.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode attribute = attributes.item(i);
+        result.m_attributes.append(
+            qMakePair(sharedName(attribute.nodeName()), attribute.nodeValue()));
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        result.m_children.push_back(fromDom(child));
+    return result;
+}
+
+const QString &TemplateNode::nodeName() const
+{
+    return m_kind == Text ? TextNodeName : m_name;
+}
+
+bool TemplateNode::hasAttribute(const QString &name) const
+{
+    return std::any_of(m_attributes.cbegin(), m_attributes.cend(),
+        [&name](const QPair<QString, QString> &attribute) { return attribute.first == name; });
+}
+
+QString TemplateNode::attribute(const QString &name, const QString &fallback) const
+{
+    for (const QPair<QString, QString> &attribute : m_attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return fallback;
+}
+
+void TemplateNode::setAttribute(const QString &name, const QString &value)
+{
+    for (QPair<QString, QString> &attribute : m_attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    m_attributes.append(qMakePair(name, value));
+}
+
+TemplateNode &TemplateNode::appendChild(TemplateNode child)
+{
+    m_children.push_back(std::move(child));
+    return m_children.back();
+}
+
+bool TemplateNode::operator==(const TemplateNode &other) const
+{
+    // Attributes compare as a set: a document keeps them in no particular order.
+    if (m_kind != other.m_kind || m_name != other.m_name || m_text != other.m_text
+        || m_attributes.size() != other.m_attributes.size() || m_children != other.m_children)
+        return false;
+    return std::all_of(m_attributes.cbegin(), m_attributes.cend(),
+        [&other](const QPair<QString, QString> &attribute) {
+            return other.hasAttribute(attribute.first)
+                && other.attribute(attribute.first) == attribute.second;
+        });
+}
+
+QString TemplateNode::toString() const
+{
+    if (m_kind == Text)
+        return m_text.toHtmlEscaped();
+    QString text = QLatin1Char('<') + m_name;
+    // In order of their names, as a document keeps them in no particular order.
+    QVector<QPair<QString, QString>> attributes = m_attributes;
+    std::sort(attributes.begin(), attributes.end());
+    for (const QPair<QString, QString> &attribute : qAsConst(attributes))
+        text += QStringLiteral(" %1=\"%2\"").arg(attribute.first, attribute.second.toHtmlEscaped());
+    if (m_children.empty())
+        return text + QLatin1String("/>");
+    text += QLatin1Char('>');
+    for (const TemplateNode &child : m_children)
+        text += child.toString();
+    return text + QLatin1String("</") + m_name + QLatin1Char('>');
+}
+
+namespace TemplateMarkup {
+
+namespace {
+
+/// Characters a parser keeps as they are in character data. Markup, references, line
+/// ends (which a parser may rewrite), other control characters, surrogates and the
+/// non-characters are left to the parser itself.
+bool isPlainCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x20)
+        return u == '\t' || u == '\n';
+    return u != '<' && u != '&' && !c.isSurrogate() && u < 0xFFFE;
+}
+
+bool isNameStart(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+}
+
+bool isNameCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return isNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.';
+}
+
+bool isMarkupSpace(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+/// A reader of the plain forms of element content, one position at a time.
+class ContentReader
+{
+public:
+    explicit ContentReader(QStringView text) : m_text(text) { }
+
+    bool readContent(TemplateNode &parent, int depth)
+    {
+        constexpr int MaxDepth = 64;
+        if (depth > MaxDepth)
+            return false;
+        while (m_position < m_text.size()) {
+            if (m_text.at(m_position) != QLatin1Char('<')) {
+                if (!readText(parent))
+                    return false;
+                continue;
+            }
+            if (m_position + 1 < m_text.size() && m_text.at(m_position + 1) == QLatin1Char('/'))
+                return true; // the parent's end tag
+            if (!readElement(parent, depth))
+                return false;
+        }
+        return true;
+    }
+
+    bool atEnd() const { return m_position == m_text.size(); }
+
+private:
+    bool readText(TemplateNode &parent)
+    {
+        const int start = m_position;
+        while (m_position < m_text.size() && m_text.at(m_position) != QLatin1Char('<'))
+            ++m_position;
+        const QStringView text = m_text.mid(start, m_position - start);
+        if (!isPlainText(text))
+            return false;
+        if (!isWhiteSpaceOnly(text))
+            parent.appendChild(TemplateNode::text(text.toString()));
+        return true;
+    }
+
+    bool readName(QStringView &name)
+    {
+        const int start = m_position;
+        if (m_position >= m_text.size() || !isNameStart(m_text.at(m_position)))
+            return false;
+        while (m_position < m_text.size() && isNameCharacter(m_text.at(m_position)))
+            ++m_position;
+        name = m_text.mid(start, m_position - start);
+        return true;
+    }
+
+    void skipSpaces()
+    {
+        while (m_position < m_text.size() && isMarkupSpace(m_text.at(m_position)))
+            ++m_position;
+    }
+
+    bool expect(QChar c)
+    {
+        if (m_position >= m_text.size() || m_text.at(m_position) != c)
+            return false;
+        ++m_position;
+        return true;
+    }
+
+    bool readAttribute(TemplateNode &element)
+    {
+        QStringView name;
+        if (!readName(name) || name.startsWith(QLatin1String("xml")))
+            return false;
+        skipSpaces();
+        if (!expect(QLatin1Char('=')))
+            return false;
+        skipSpaces();
+        if (m_position >= m_text.size())
+            return false;
+        const QChar quote = m_text.at(m_position);
+        if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+            return false;
+        const int start = ++m_position;
+        while (m_position < m_text.size() && m_text.at(m_position) != quote) {
+            const QChar c = m_text.at(m_position);
+            if (!isPlainCharacter(c) || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+                return false;
+            ++m_position;
+        }
+        if (!expect(quote))
+            return false;
+        const QString attributeName = name.toString();
+        if (element.hasAttribute(attributeName))
+            return false;
+        element.setAttribute(
+            sharedName(attributeName), m_text.mid(start, m_position - 1 - start).toString());
+        return true;
+    }
+
+    bool readElement(TemplateNode &parent, int depth)
+    {
+        ++m_position; // '<'
+        QStringView name;
+        if (!readName(name) || name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+            return false;
+        TemplateNode element = TemplateNode::element(sharedName(name));
+        for (;;) {
+            const int before = m_position;
+            skipSpaces();
+            if (m_position >= m_text.size())
+                return false;
+            const QChar c = m_text.at(m_position);
+            if (c == QLatin1Char('/')) {
+                ++m_position;
+                if (!expect(QLatin1Char('>')))
+                    return false;
+                parent.appendChild(std::move(element));
+                return true;
+            }
+            if (c == QLatin1Char('>')) {
+                ++m_position;
+                break;
+            }
+            // Attributes are separated from the name and from each other by a space.
+            if (m_position == before || !readAttribute(element))
+                return false;
+        }
+        if (!readContent(element, depth + 1))
+            return false;
+        // readContent stops at an end tag or the end of the text.
+        if (!expect(QLatin1Char('<')) || !expect(QLatin1Char('/')))
+            return false;
+        QStringView endName;
+        if (!readName(endName) || endName != name)
+            return false;
+        skipSpaces();
+        if (!expect(QLatin1Char('>')))
+            return false;
+        parent.appendChild(std::move(element));
+        return true;
+    }
+
+    QStringView m_text;
+    int m_position = 0;
+};
+
+} // namespace
+
+bool isPlainText(QStringView text)
+{
+    bool bracket = false;
+    for (const QChar c : text) {
+        if (!isPlainCharacter(c))
+            return false;
+        bracket = bracket || c == QLatin1Char(']');
+    }
+    // "]]>" may not appear in character data.
+    return !bracket || !text.contains(QLatin1String("]]>"));
+}
+
+bool isWhiteSpaceOnly(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool parseContent(QStringView content, TemplateNode &parent)
+{
+    ContentReader reader(content);
+    return reader.readContent(parent, 0) && reader.atEnd();
+}
+
+} // namespace TemplateMarkup

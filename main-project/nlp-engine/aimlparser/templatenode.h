@@ -1,0 +1,83 @@
+#ifndef QIV_TEMPLATENODE_H
+#define QIV_TEMPLATENODE_H
+
+#include <QPair>
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QDomNode;
+
+/// One node of a loaded template: an element with its attributes and children, a
+/// text, or another kind of markup node (a comment, say), which evaluation treats
+/// like an element named by its node name. Templates are kept in this form instead of
+/// the parsed document, which cost several times their size and as much to release
+/// as to build.
+class TemplateNode
+{
+public:
+    enum Kind { Element, Text, Other };
+
+    /// A node of no name and no children: what a category without a template has.
+    TemplateNode() = default;
+    static TemplateNode element(const QString &name);
+    static TemplateNode text(const QString &text);
+    /// The subtree of a parsed document, the same nodes in the same order.
+    static TemplateNode fromDom(const QDomNode &node);
+
+    Kind kind() const { return m_kind; }
+    bool isText() const { return m_kind == Text; }
+    bool isElement() const { return m_kind == Element; }
+    /// The element's tag name, the node name of other nodes, "#text" for a text.
+    const QString &nodeName() const;
+    /// The text of a text node.
+    const QString &data() const { return m_text; }
+
+    bool hasAttribute(const QString &name) const;
+    QString attribute(const QString &name, const QString &fallback = QString()) const;
+    void setAttribute(const QString &name, const QString &value);
+
+    bool hasChildNodes() const { return !m_children.empty(); }
+    const std::vector<TemplateNode> &children() const { return m_children; }
+    TemplateNode &appendChild(TemplateNode child);
+
+    bool operator==(const TemplateNode &other) const;
+    bool operator!=(const TemplateNode &other) const { return !(*this == other); }
+    /// The subtree as markup, attributes in order of their names, for tests and
+    /// diagnostics.
+    QString toString() const;
+
+private:
+    Kind m_kind = Other;
+    QString m_name;
+    QString m_text;
+    QVector<QPair<QString, QString>> m_attributes;
+    std::vector<TemplateNode> m_children;
+};
+
+/// Templates are shared by the categories made from one rule and never change once
+/// loaded.
+typedef std::shared_ptr<const TemplateNode> TemplatePointer;
+
+namespace TemplateMarkup {
+
+/// Whether `text` is character data that an XML parser keeps exactly as written: no
+/// markup, no reference, nothing a parser rejects or rewrites. Such text becomes one
+/// text node, or none when it is only white space.
+bool isPlainText(QStringView text);
+/// Whether a parser that drops white-space-only text drops `text`.
+bool isWhiteSpaceOnly(QStringView text);
+
+/// Appends to `parent` the nodes of `content`, the text between a start and an end
+/// tag, parsed the way the document parser of loadAimlString parses it. Only the plain
+/// forms are understood: elements and attributes without prefixes, texts without
+/// references; false for anything else, ill-formed or merely unusual, and `parent` is
+/// then left in an undefined state.
+bool parseContent(QStringView content, TemplateNode &parent);
+
+} // namespace TemplateMarkup
+
+#endif // QIV_TEMPLATENODE_H
