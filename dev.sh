@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 # QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
-              qtkeychain-qt5-dev libsecret-1-0)
+              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
