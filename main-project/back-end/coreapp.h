@@ -111,7 +111,12 @@ public:
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
+    /// Marks every rule Saved, for when the tree is known to equal the file again (an
+    /// editor that undid every change since the last save).
+    void markAllAsSaved();
     void refreshNlpEngine();
+    /// How many rules the last refreshNlpEngine() taught the engine.
+    int taughtRuleCount() const { return int(m_taughtRules.size()); }
     QString getResponse(const QString &input, MatchList &matches);
     /// The same answer, and how it came about.
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
@@ -152,7 +157,6 @@ private:
     void explainMatch(Explanation &explanation);
     /// Puts `tree` in place of the tree in use and teaches it.
     void replaceTree(std::unique_ptr<Rule> tree);
-    void markAllAsSaved();
     void updateNlpRulesOf(const Rule *parent);
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();

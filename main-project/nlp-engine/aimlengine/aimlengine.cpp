@@ -19,7 +19,7 @@ namespace {
 
 constexpr int InputIndexBits = 12;
 constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
-constexpr QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+const QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 // The categories of the rule at position i are filed at the orders (i + 1) << OrderBits
 // and up, so that rules added later between two others find orders between theirs.
 constexpr int OrderBits = 32;

@@ -11,8 +11,8 @@ namespace {
 
 using AimlConstants::ListItemTag;
 using AimlConstants::NameAttribute;
-constexpr QLatin1String ValueAttribute("value");
-constexpr QLatin1String IndexAttribute("index");
+const QLatin1String ValueAttribute("value");
+const QLatin1String IndexAttribute("index");
 
 /// Entry `index` (counted from 1, read as an unsigned decimal) of `list`; empty when
 /// the index is not a number or out of range.
