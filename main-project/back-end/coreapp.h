@@ -128,7 +128,12 @@ public:
 
     Rule *rootRule() const { return m_rootRule; }
     bool hasUnsavedChanges() const;
+    /// Marks every rule Saved, for when the tree is known to equal the file again (an
+    /// editor that undid every change since the last save).
+    void markAllAsSaved();
     void refreshNlpEngine();
+    /// How many rules the last refreshNlpEngine() taught the engine.
+    int taughtRuleCount() const { return int(m_taughtRules.size()); }
     /// The answer of the rule that matches, else of the knowledge set, else an evasive
     /// reply. When the knowledge set answered, `matches` stays empty.
     QString getResponse(const QString &input, MatchList &matches);
@@ -182,7 +187,6 @@ private:
     void explainMatch(Explanation &explanation);
     /// Puts `tree` in place of the tree in use and teaches it.
     void replaceTree(std::unique_ptr<Rule> tree);
-    void markAllAsSaved();
     void updateNlpRulesOf(const Rule *parent);
     void updateTaughtRule(const Rule *rule, Nlp::Rule::Kind kind);
     Rule *evasivesRule() const;

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
+#include "front-end/translations.h"
 #include "service/chatservice.h"
 
 #include <QApplication>
@@ -8,21 +9,15 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRect>
 #include <QScreen>
-#include <QTranslator>
 
 #include <cstdio>
 
 namespace {
 
 const QString ProgramName = QStringLiteral("Chatbot");
-const QString SpanishCatalogue = QStringLiteral(":/strings/strings_es");
-// Qt's own texts (the buttons of message boxes, the command line's help), from the
-// system's Qt translations.
-const QString QtSpanishCatalogue = QStringLiteral("qtbase_es");
 const QString DesktopEntryName = QStringLiteral(CHATBOT_APP_ID);
 
 QStringList argumentsOf(int argc, char *argv[])
@@ -40,24 +35,13 @@ void print(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Installed whatever the system language: the interface is always Spanish where the
-// catalogues have an entry.
-void installSpanishCatalogues(QTranslator &own, QTranslator &qt)
-{
-    (void)own.load(SpanishCatalogue);
-    QCoreApplication::installTranslator(&own);
-    (void)qt.load(QtSpanishCatalogue, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QCoreApplication::installTranslator(&qt);
-}
-
 /// Help, the version or the error of a bad command line, on the terminal: no display
 /// is needed for any of them.
 int answerOnTerminal(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QTranslator own;
-    QTranslator qt;
-    installSpanishCatalogues(own, qt);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
     Qiv::App::CommandLine commandLine;
     if (!commandLine.parse(QCoreApplication::arguments())) {
         print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
@@ -95,9 +79,8 @@ bool enterWorkFolder(
 int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
 {
     QCoreApplication application(argc, argv);
-    QTranslator own;
-    QTranslator qt;
-    installSpanishCatalogues(own, qt);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
     // Taken before the working folder changes: they may name files relative to it.
     const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
     QString errorText;
@@ -133,9 +116,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(DesktopEntryName);
     QApplication::setWindowIcon(programIcon());
-    QTranslator own;
-    QTranslator qt;
-    installSpanishCatalogues(own, qt);
+    // Installed whatever the system language: the interface is always Spanish where the
+    // catalogues have an entry.
+    Qiv::FE::Translations translations;
+    (void)translations.install();
 
     QString errorText;
     if (!enterWorkFolder(commandLine, argv[0], &errorText)) {

@@ -14,6 +14,7 @@
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruleproblemswidget.h"
+#include "front-end/ruletreecommands.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
@@ -29,13 +30,16 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSslCertificate>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QTimer>
 #include <QToolButton>
 
@@ -48,6 +52,20 @@ const QString RulesFileName = QStringLiteral("rules.dat");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
+const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
+const QString HistoryLayoutKey = QStringLiteral("window/history");
+
+bool isEmptyRule(const BE::Rule *rule)
+{
+    for (const QString &input : rule->input()) {
+        if (!input.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return rule->output().isEmpty();
+}
 constexpr int AutosaveIntervalMs = 60 * 1000;
 constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
@@ -84,6 +102,12 @@ MainWindow::MainWindow(QWidget *parent)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
     , workFolderLabel(new QLabel(this))
+    , m_undoStack(new QUndoStack(this))
+    , m_geometryRemembered(false)
+    , m_treeFiltered(false)
+    , m_undoAction(nullptr)
+    , m_redoAction(nullptr)
+    , m_pasteAction(nullptr)
     , m_autosaveTimer(new QTimer(this))
     , m_logWarning(nullptr)
 {
@@ -104,6 +128,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
+    setupEditActions();
+    setupRuleTreeDragAndDrop();
+    setupTabOrder();
+    restoreWindowLayout();
     selectFirstRule();
     ui->categoriesTree->setFocus();
 }
@@ -114,7 +142,10 @@ MainWindow::~MainWindow()
     // by then.
     disconnect(coreApp, nullptr, this, nullptr);
     // The view outlives this destructor and still asks the model while it is hidden;
-    // the model must not reach the rule tree once the facade has deleted it.
+    // the model must not reach the rule tree once the facade has deleted it. The commands
+    // hold rules taken out of the tree, and go before the model they change.
+    delete m_undoStack;
+    m_undoStack = nullptr;
     ui->categoriesTree->setModel(nullptr);
     delete ruleTreeModel;
     ruleTreeModel = nullptr;
@@ -199,6 +230,24 @@ void MainWindow::loadRules()
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
+}
+
+void MainWindow::restoreWindowLayout()
+{
+    const QSettings settings;
+    m_geometryRemembered = restoreGeometry(settings.value(GeometryKey).toByteArray());
+    ui->splitter->restoreState(settings.value(MainSplitterKey).toByteArray());
+    ui->teachTabsplitter->restoreState(settings.value(TeachSplitterKey).toByteArray());
+    ui->conversationHistory->restoreLayout(settings.value(HistoryLayoutKey).toByteArray());
+}
+
+void MainWindow::saveWindowLayout()
+{
+    QSettings settings;
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(MainSplitterKey, ui->splitter->saveState());
+    settings.setValue(TeachSplitterKey, ui->teachTabsplitter->saveState());
+    settings.setValue(HistoryLayoutKey, ui->conversationHistory->saveLayout());
 }
 
 void MainWindow::offerRecovery()
@@ -443,6 +492,7 @@ void MainWindow::onAddVariantRequested(const QString &variant)
 void MainWindow::installEventFilters()
 {
     ui->testInputText->installEventFilter(this);
+    ui->ruleFilterText->installEventFilter(this);
     ui->ruleInputWidget->setEventForwardTarget(this);
     ui->ruleOutputWidget->installEventFilter(this);
 }
@@ -548,6 +598,7 @@ void MainWindow::selectRule(const BE::Rule *rule)
     if (!index.isValid()) {
         return;
     }
+    revealInTree(rule);
     ruleSelectionModel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui->categoriesTree->expand(index.parent());
 }
@@ -564,16 +615,7 @@ void MainWindow::selectFirstRule()
 
 BE::Rule *MainWindow::evasivesRule()
 {
-    BE::Rule *root = ruleTreeModel->rootItem();
-    if (!root) {
-        return nullptr;
-    }
-    for (BE::Rule *child : root->children()) {
-        if (child->type() == BE::Rule::EvasivesRule) {
-            return child;
-        }
-    }
-    return nullptr;
+    return ruleTreeModel->evasivesItem();
 }
 
 QString MainWindow::itemText(const BE::Rule *rule)
@@ -590,6 +632,7 @@ void MainWindow::onRuleSelectionChanged(QItemSelection selected, QItemSelection 
         askTeachOrUndo(ruleTreeModel->itemFromIndex(deselected.indexes().first()));
     }
     ruleEdited = false;
+    updateUndoActions();
 
     if (selected.indexes().isEmpty()) {
         setUiMode(RuleSelectionEmptyUiMode);
@@ -653,6 +696,7 @@ void MainWindow::onRuleEdited()
     ruleBackup.setStatus(rule->status());
     ui->undoRuleButton->setEnabled(true);
     ui->teachRuleButton->setEnabled(true);
+    updateUndoActions();
 }
 
 void MainWindow::onRuleInputEdited(QString ruleInput)
@@ -679,22 +723,33 @@ void MainWindow::teachRule(BE::Rule *rule)
     if (!rule || !ruleEdited) {
         return;
     }
+    const RuleContent before {ruleBackup.name(), ruleBackup.input(), ruleBackup.output()};
+    RuleContent after = before;
+    QString text = tr("Teach rule");
     switch (rule->type()) {
     case BE::Rule::ContainerRule:
-        rule->setName(ui->categoryNameTextEdit->text());
+        after.name = ui->categoryNameTextEdit->text();
+        text = tr("Rename category");
         break;
     case BE::Rule::EvasivesRule:
-        rule->setOutput(ui->ruleOutputWidget->outputList());
+        after.output = ui->ruleOutputWidget->outputList();
         break;
     case BE::Rule::OrdinaryRule:
-        rule->setInput(ui->ruleInputWidget->inputList());
-        rule->setOutput(ui->ruleOutputWidget->outputList());
+        after.input = ui->ruleInputWidget->inputList();
+        after.output = ui->ruleOutputWidget->outputList();
         break;
     case BE::Rule::AimlCategoryRule:
         // Shown read-only: there is nothing to write back.
         break;
     }
     finishEditing();
+    // The undo stack re-teaches the engine after every change it makes.
+    if (after != before) {
+        m_undoStack->push(new RuleEditCommand(ruleTreeModel, rule, before, after, text));
+    } else {
+        rule->setStatus(ruleBackup.status());
+    }
+    showStatus(tr("Rules taught to the chatbot: %1").arg(coreApp->taughtRuleCount()));
     coreApp->refreshNlpEngine();
     saveRecovery();
 }
@@ -722,6 +777,8 @@ void MainWindow::undoRule(BE::Rule *rule)
     case BE::Rule::AimlCategoryRule:
         break;
     }
+    // The rule is as it was before the first edit, so it is no more changed than then.
+    rule->setStatus(backup.status());
     finishEditing();
 }
 
@@ -730,6 +787,7 @@ void MainWindow::finishEditing()
     ruleEdited = false;
     ui->teachRuleButton->setEnabled(false);
     ui->undoRuleButton->setEnabled(false);
+    updateUndoActions();
 }
 
 void MainWindow::askTeachOrUndo(BE::Rule *rule)
@@ -780,18 +838,13 @@ void MainWindow::onAddCategoryButtonClicked()
 
 BE::Rule *MainWindow::addCategory(const QString &name)
 {
-    const int count = ruleTreeModel->rowCount(QModelIndex());
-    // Just before the last top-level item, which keeps the evasive replies last.
-    const int position = count > 0 ? count - 1 : 0;
-    if (!ruleTreeModel->insertRows(position, 1, QModelIndex())) {
-        return nullptr;
-    }
-    const QModelIndex index = ruleTreeModel->index(position, 0, QModelIndex());
-    BE::Rule *category = ruleTreeModel->itemFromIndex(index);
-    category->setType(BE::Rule::ContainerRule);
-    // Through the model, so the view shows the name of the row it was told about.
-    ruleTreeModel->setData(index, name, Qt::EditRole);
-    return category;
+    BE::Rule *root = ruleTreeModel->rootItem();
+    const BE::Rule *evasives = evasivesRule();
+    // Just before the evasive replies, which stay where they are.
+    const int position = evasives ? root->children().indexOf(const_cast<BE::Rule *>(evasives))
+                                  : root->childCount();
+    return pushInsertion(
+        new BE::Rule(name, BE::Rule::ContainerRule), root, position, tr("Add category"));
 }
 
 void MainWindow::onAddRuleButtonClicked()
@@ -804,6 +857,11 @@ void MainWindow::onAddRuleButtonClicked()
     }
     const QModelIndex index = rows.first();
     BE::Rule *selected = ruleTreeModel->itemFromIndex(index);
+    // A new rule still empty is where the user is to write: no second empty rule.
+    if (selected->type() == BE::Rule::OrdinaryRule && !ruleEdited && isEmptyRule(selected)) {
+        ui->ruleInputWidget->setFocusOnInput();
+        return;
+    }
     BE::Rule *category = nullptr;
     switch (selected->type()) {
     case BE::Rule::ContainerRule:
@@ -835,12 +893,8 @@ void MainWindow::onAddRuleButtonClicked()
 
 BE::Rule *MainWindow::addRule(const QString &name, BE::Rule *category)
 {
-    auto *rule = new BE::Rule(name, BE::Rule::OrdinaryRule, category);
-    if (!ruleTreeModel->appendItem(rule)) {
-        delete rule;
-        return nullptr;
-    }
-    return rule;
+    return pushInsertion(new BE::Rule(name, BE::Rule::OrdinaryRule), category,
+        category->childCount(), tr("Add rule"));
 }
 
 void MainWindow::onRemoveButtonClicked()
@@ -876,17 +930,19 @@ void MainWindow::onRemoveButtonClicked()
 
 void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, const QString &text)
 {
-    const QMessageBox::StandardButton answer
-        = QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No);
+    // No is the default: Enter keeps the rule.
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
-    // The pending edits belong to the item being removed: there is nothing left to
-    // teach or undo, so leaving it must not ask about them.
-    finishEditing();
-    if (!ruleTreeModel->removeRows(index.row(), 1, index.parent())) {
-        showInternalError(tr("The rule/category could not be removed because of an internalerror"));
+    BE::Rule *item = ruleTreeModel->itemFromIndex(index);
+    // The pending edits belong to the item being removed: it goes back into the tree as
+    // it was before them when the removal is undone, and leaving it asks nothing.
+    if (ruleEdited) {
+        undoRule(selectedRule());
     }
+    pushRemoval(item, title);
 }
 
 void MainWindow::showInternalError(const QString &text)
@@ -907,6 +963,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    saveWindowLayout();
     QMainWindow::closeEvent(event);
 }
 
@@ -956,6 +1013,7 @@ void MainWindow::openFolder(const QString &path)
         return;
     }
     if (askToSaveBeforeLeaving()) {
+        saveWindowLayout();
         emit openFolderRequested(path);
     }
 }
@@ -974,7 +1032,7 @@ void MainWindow::onSaveTriggered()
     }
     if (saveRules(tr("The rules could not be saved in '%0'.\nThe file keeps its previous "
                      "contents and your changes are still here."))) {
-        statusBar()->showMessage(tr("Rules saved in '%0'").arg(RulesFileName), StatusMessageMs);
+        showStatus(tr("Rules saved in '%0'").arg(RulesFileName));
     }
 }
 
@@ -982,6 +1040,8 @@ void MainWindow::onSaveTriggered()
 bool MainWindow::saveRules(const QString &failureText)
 {
     if (coreApp->save()) {
+        // Undoing back to here leaves nothing to save.
+        m_undoStack->setClean();
         return true;
     }
     QMessageBox::critical(
@@ -997,12 +1057,16 @@ void MainWindow::onAutosaveTimeout()
     }
 }
 
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text, StatusMessageMs);
+}
+
 void MainWindow::saveRecovery()
 {
     if (!coreApp->saveRecovery()) {
-        statusBar()->showMessage(tr("The unsaved changes could not be copied to '%0'")
-                                     .arg(BE::RuleFile::recoveryName(RulesFileName)),
-            StatusMessageMs);
+        showStatus(tr("The unsaved changes could not be copied to '%0'")
+                       .arg(BE::RuleFile::recoveryName(RulesFileName)));
     }
 }
 
@@ -1192,6 +1256,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->testInputText && event->type() == QEvent::FocusOut) {
         clearHighlights();
+    }
+    if (watched == ui->ruleFilterText && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        hideRuleFilter();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

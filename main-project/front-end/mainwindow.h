@@ -14,14 +14,18 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+
 class QAction;
 class QCloseEvent;
 class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
+class QKeySequence;
 class QMessageBox;
 class QToolButton;
 class QLabel;
+class QUndoStack;
 class QTimer;
 
 namespace Ui {
@@ -36,6 +40,7 @@ class PasswordKeyring;
 namespace FE {
 
 class RuleProblemsWidget;
+class RuleTreeCommand;
 class RuleTreeModel;
 class WildcardHintWidget;
 
@@ -65,6 +70,8 @@ public:
     /// `available` in each direction and centred on it. The available area's own offset
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
+    /// Whether the window took its size and place from the settings of an earlier run.
+    bool hasRememberedGeometry() const { return m_geometryRemembered; }
 
     /// Asks to disconnect the chat and to save the changes, as closing does, and unless
     /// the user declines, asks for the window to be replaced by one working in `path`
@@ -193,6 +200,36 @@ private:
     /// Whether the user lets the chat connection go for what `question` names.
     bool askToDisconnect(const QString &title, const QString &question);
 
+    // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
+    void setupEditActions();
+    QAction *addEditAction(const char *objectName, const QString &text,
+        const QList<QKeySequence> &shortcuts, bool onTreePane);
+    void setupRuleTreeDragAndDrop();
+    void setupTabOrder();
+    void undoLastChange();
+    void redoLastChange();
+    void showChangedItem(const RuleTreeCommand *command);
+    void onUndoStackIndexChanged();
+    void updateUndoActions();
+    BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
+    void pushRemoval(BE::Rule *item, const QString &text);
+    void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
+    void settlePendingEdits();
+    BE::Rule *selectedMovableRule();
+    void cutRule();
+    void copyRule();
+    void pasteRule();
+    void duplicateRule();
+    void openEditorOfSelection();
+    void showRuleFilter();
+    void hideRuleFilter();
+    void applyRuleFilter();
+    void revealInTree(const BE::Rule *rule);
+    void showStatus(const QString &text);
+
+    // Window layout remembered between runs
+    void restoreWindowLayout();
+    void saveWindowLayout();
     // Saving
     bool saveRules(const QString &failureText);
     void saveRecovery();
@@ -220,6 +257,16 @@ private:
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
+    /// Every change of the rule tree, so that each can be undone.
+    QUndoStack *m_undoStack;
+    /// What "Cut rule" or "Copy rule" took last, a copy without parent.
+    std::unique_ptr<BE::Rule> m_clipboard;
+    bool m_geometryRemembered;
+    /// Whether the search hides rows of the tree at present.
+    bool m_treeFiltered;
+    QAction *m_undoAction;
+    QAction *m_redoAction;
+    QAction *m_pasteAction;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
     /// Shown in the status bar while the conversation log cannot be written.

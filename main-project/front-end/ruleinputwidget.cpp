@@ -15,8 +15,17 @@ const QString &highlightStyle()
 }
 
 const QChar LineFeed = QLatin1Char('\n');
+const int MinimumEditorLines = 2;
 
 } // namespace
+
+int minimumEditorHeight(const QPlainTextEdit *editor)
+{
+    const int frame = 2 * editor->frameWidth() + editor->contentsMargins().top()
+        + editor->contentsMargins().bottom();
+    return MinimumEditorLines * editor->fontMetrics().lineSpacing() + frame
+        + 2 * int(editor->document()->documentMargin());
+}
 
 RuleInputWidget::RuleInputWidget(QWidget *parent)
     : QWidget(parent), m_inputLine(new QLineEdit(this)), m_variantsBox(new QPlainTextEdit(this))
@@ -26,7 +35,11 @@ RuleInputWidget::RuleInputWidget(QWidget *parent)
     layout->addWidget(new QLabel(tr("If user writes:"), this));
     layout->addWidget(m_inputLine);
     layout->addWidget(new QLabel(tr("Or any of these variants:"), this));
-    layout->addWidget(m_variantsBox);
+    layout->addWidget(m_variantsBox, 1);
+
+    // Tab moves on to the next editor; a variant never holds a tab character.
+    m_variantsBox->setTabChangesFocus(true);
+    m_variantsBox->setMinimumHeight(minimumEditorHeight(m_variantsBox));
 
     m_inputLine->installEventFilter(this);
     m_variantsBox->installEventFilter(this);
@@ -78,6 +91,14 @@ void RuleInputWidget::clear()
 void RuleInputWidget::setFocusOnInput()
 {
     m_inputLine->setFocus(Qt::OtherFocusReason);
+    m_inputLine->selectAll();
+}
+
+QWidget *RuleInputWidget::chainTabOrder(QWidget *previous)
+{
+    setTabOrder(previous, m_inputLine);
+    setTabOrder(m_inputLine, m_variantsBox);
+    return m_variantsBox;
 }
 
 void RuleInputWidget::selectInput(int number)

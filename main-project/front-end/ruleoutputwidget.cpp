@@ -1,5 +1,7 @@
 #include "front-end/ruleoutputwidget.h"
 
+#include "front-end/ruleinputwidget.h"
+
 #include <QTextBlock>
 
 namespace {
@@ -16,6 +18,9 @@ const QChar LineFeed = QLatin1Char('\n');
 
 RuleOutputWidget::RuleOutputWidget(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // Tab moves on to the next widget; a reply never holds a tab character.
+    setTabChangesFocus(true);
+    setMinimumHeight(minimumEditorHeight(this));
     connectRelay();
 }
 

@@ -1,3 +1,5 @@
+#include "front-end/translations.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QResource>
@@ -113,6 +115,38 @@ const Message Catalogue[] = {
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
     {"ConversationHistoryWidget", "Username", "Usuario"},
+    {"MainWindow", "Edit", "Editar"},
+    {"MainWindow", "Redo", "Rehacer"},
+    {"MainWindow", "Search rules (Esc clears)", "Buscar reglas (Esc borra)"},
+    {"MainWindow", "Undo", "Deshacer"},
+    {"Qiv::FE::MainWindow", "'%0' cannot be moved or copied", "'%0' no se puede mover ni copiar"},
+    {"Qiv::FE::MainWindow", "Copy rule", "Copiar regla"},
+    {"Qiv::FE::MainWindow", "Cut category", "Cortar categoría"},
+    {"Qiv::FE::MainWindow", "Cut rule", "Cortar regla"},
+    {"Qiv::FE::MainWindow", "Duplicate rule", "Duplicar regla"},
+    {"Qiv::FE::MainWindow", "Find rules", "Buscar reglas"},
+    {"Qiv::FE::MainWindow", "Move category", "Mover categoría"},
+    {"Qiv::FE::MainWindow", "Move rule", "Mover regla"},
+    {"Qiv::FE::MainWindow", "Paste rule", "Pegar regla"},
+    {"Qiv::FE::MainWindow", "Redo", "Rehacer"},
+    {"Qiv::FE::MainWindow", "Redo: %1", "Rehacer: %1"},
+    {"Qiv::FE::MainWindow", "Rename", "Renombrar"},
+    {"Qiv::FE::MainWindow", "Rename category", "Renombrar categoría"},
+    {"Qiv::FE::MainWindow", "Rules taught to the chatbot: %1", "Reglas enseñadas al chatbot: %1"},
+    {"Qiv::FE::MainWindow", "Select a rule or a category first",
+        "Seleccione primero una regla o una categoría"},
+    {"Qiv::FE::MainWindow", "Teach rule", "Enseñar regla"},
+    {"Qiv::FE::MainWindow", "Undo", "Deshacer"},
+    {"Qiv::FE::MainWindow", "Undo changes", "Deshacer cambios"},
+    {"Qiv::FE::MainWindow", "Undo: %1", "Deshacer: %1"},
+    {"ConversationEntryDialog", "A rule answered", "Respondió una regla"},
+    {"ConversationEntryDialog", "Date and time:", "Fecha y hora:"},
+    {"ConversationEntryDialog", "Exchange with %1", "Intercambio con %1"},
+    {"ConversationEntryDialog", "From:", "De:"},
+    {"ConversationEntryDialog", "Message:", "Mensaje:"},
+    {"ConversationEntryDialog", "No rule answered", "Ninguna regla respondió"},
+    {"ConversationEntryDialog", "Response:", "Respuesta:"},
+    {"ConversationEntryDialog", "Status:", "Estado:"},
     {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
     {"Qiv::FE::AboutBox", "About Chatbot", "Acerca de Chatbot"},
     {"Qiv::FE::AboutBox",
@@ -363,6 +397,7 @@ private slots:
     void iconsAreUncompressedRgbaPngsOfTheirSize_data();
     void iconsAreUncompressedRgbaPngsOfTheirSize();
     void catalogueIsStoredUncompressed();
+    void toolkitTextsAreSpanish();
 
 private:
     QTranslator m_translator;
@@ -385,7 +420,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 197);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 228);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
@@ -476,6 +511,21 @@ void TestCatalogue::catalogueIsStoredUncompressed()
     const QResource catalogue(QStringLiteral(":/strings/strings_es.qm"));
     QVERIFY(catalogue.isValid());
     QCOMPARE(catalogue.compressionAlgorithm(), QResource::NoCompression);
+}
+
+void TestCatalogue::toolkitTextsAreSpanish()
+{
+    // The program installs its catalogues as this does, whatever the system language.
+    QCoreApplication::removeTranslator(&m_translator);
+    Qiv::FE::Translations translations;
+    QVERIFY(translations.install());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
+    QCOMPARE(
+        QCoreApplication::translate("Qiv::FE::MainWindow", "Undo"), QStringLiteral("Deshacer"));
+    translations.remove();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 
 QTEST_MAIN(TestCatalogue)

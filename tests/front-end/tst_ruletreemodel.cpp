@@ -164,12 +164,15 @@ void TestRuleTreeModel::headerIsTheRootName()
 
 void TestRuleTreeModel::flagsAreNeverEditable()
 {
+    const Qt::ItemFlags dropTarget
+        = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
     const QModelIndex category = m_model->index(0, 0);
-    for (const QModelIndex &index :
-        {category, m_model->index(0, 0, category), m_model->index(1, 0)}) {
-        QCOMPARE(m_model->flags(index), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    for (const QModelIndex &index : {category, m_model->index(0, 0, category)}) {
+        QCOMPARE(m_model->flags(index), dropTarget | Qt::ItemIsDragEnabled);
     }
-    QCOMPARE(m_model->flags(QModelIndex()), Qt::NoItemFlags);
+    // The evasive replies stay where they are.
+    QCOMPARE(m_model->flags(m_model->index(1, 0)), dropTarget);
+    QCOMPARE(m_model->flags(QModelIndex()), Qt::ItemIsDropEnabled);
 }
 
 void TestRuleTreeModel::setDataChangesTheLabel_data()

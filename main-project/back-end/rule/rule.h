@@ -70,6 +70,13 @@ public:
 
     bool insertChildren(int position, int count);
     bool appendChild(Rule *item);
+    /// Inserts a rule without parent (or already of this parent) at `position`.
+    bool insertChild(int position, Rule *item);
+    /// Detaches the child at `position` without deleting it; the caller owns it then.
+    /// Null when there is no such child.
+    Rule *takeChild(int position);
+    /// A deep copy of this rule and its subtree, without parent and marked Unsaved.
+    Rule *clone() const;
     bool removeChildren(int position, int count);
     void removeAllChildren();
 

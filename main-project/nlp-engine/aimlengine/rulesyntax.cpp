@@ -147,6 +147,8 @@ bool RuleSyntax::findCondition(const QString &output, Condition &condition) cons
 {
     // The construct replaces the whole output: text before it and, in the one-branch form,
     // everything from the next "{" on is dropped.
+    if (!output.contains(QLatin1Char('{')))
+        return false;
     int start = m_ifElsePattern.indexIn(output);
     const QRegExp *pattern = &m_ifElsePattern;
     if (start < 0) {
@@ -167,12 +169,14 @@ bool RuleSyntax::findCondition(const QString &output, Condition &condition) cons
 
 bool RuleSyntax::looksLikeCondition(const QString &output) const
 {
-    return m_conditionStartPattern.indexIn(output) >= 0;
+    return output.contains(QLatin1Char('{')) && m_conditionStartPattern.indexIn(output) >= 0;
 }
 
 QStringList RuleSyntax::variableReferences(const QString &text) const
 {
     QStringList names;
+    if (!text.contains(QLatin1Char('[')))
+        return names;
     for (int position = m_variablePattern.indexIn(text); position >= 0;
          position = m_variablePattern.indexIn(text, position + 1)) {
         if (!names.contains(m_variablePattern.cap(1)))
@@ -184,6 +188,8 @@ QStringList RuleSyntax::variableReferences(const QString &text) const
 QStringList RuleSyntax::invalidVariableNames(const QString &text) const
 {
     QStringList names;
+    if (!text.contains(QLatin1Char('[')))
+        return names;
     for (int position = m_bracketedTextPattern.indexIn(text); position >= 0;
          position = m_bracketedTextPattern.indexIn(text, position + 1)) {
         const QString bracketed = m_bracketedTextPattern.cap(0);

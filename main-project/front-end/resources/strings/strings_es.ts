@@ -108,6 +108,22 @@
         <translation>Usuario:</translation>
     </message>
     <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Search rules (Esc clears)</source>
+        <translation>Buscar reglas (Esc borra)</translation>
+    </message>
+    <message>
         <source>File</source>
         <translation>Archivo</translation>
     </message>
@@ -451,6 +467,82 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
 %1</translation>
     </message>
     <message>
+        <source>Teach rule</source>
+        <translation>Enseñar regla</translation>
+    </message>
+    <message>
+        <source>Rename category</source>
+        <translation>Renombrar categoría</translation>
+    </message>
+    <message>
+        <source>Rules taught to the chatbot: %1</source>
+        <translation>Reglas enseñadas al chatbot: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Deshacer: %1</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>Rehacer: %1</translation>
+    </message>
+    <message>
+        <source>Cut rule</source>
+        <translation>Cortar regla</translation>
+    </message>
+    <message>
+        <source>Cut category</source>
+        <translation>Cortar categoría</translation>
+    </message>
+    <message>
+        <source>Copy rule</source>
+        <translation>Copiar regla</translation>
+    </message>
+    <message>
+        <source>Paste rule</source>
+        <translation>Pegar regla</translation>
+    </message>
+    <message>
+        <source>Duplicate rule</source>
+        <translation>Duplicar regla</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Find rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Move rule</source>
+        <translation>Mover regla</translation>
+    </message>
+    <message>
+        <source>Move category</source>
+        <translation>Mover categoría</translation>
+    </message>
+    <message>
+        <source>Select a rule or a category first</source>
+        <translation>Seleccione primero una regla o una categoría</translation>
+    </message>
+    <message>
+        <source>'%0' cannot be moved or copied</source>
+        <translation>'%0' no se puede mover ni copiar</translation>
+    </message>
+    <message>
+        <source>Undo changes</source>
+        <translation>Deshacer cambios</translation>
+    </message>
+    <message>
         <source>Folder: %1</source>
         <translation>Carpeta: %1</translation>
     </message>
@@ -658,6 +750,41 @@ Disconnect and open the folder?</source>
     <message>
         <source>if</source>
         <translation>Si</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationEntryDialog</name>
+    <message>
+        <source>Exchange with %1</source>
+        <translation>Intercambio con %1</translation>
+    </message>
+    <message>
+        <source>Date and time:</source>
+        <translation>Fecha y hora:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>De:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Mensaje:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Respuesta:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>A rule answered</source>
+        <translation>Respondió una regla</translation>
+    </message>
+    <message>
+        <source>No rule answered</source>
+        <translation>Ninguna regla respondió</translation>
     </message>
 </context>
 <context>
