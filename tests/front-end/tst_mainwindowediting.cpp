@@ -791,10 +791,10 @@ void TestMainWindowEditing::editorsKeepTheirHeightInASmallWindow()
         QVERIFY(inputLine()->height() >= inputLine()->minimumSizeHint().height());
         QVERIFY(variantsBox()->height() >= 2 * variantsBox()->fontMetrics().lineSpacing());
         // The variants and the replies share the spare height.
-        QVERIFY2(variantsBox()->height() * 3 >= outputBox()->height(),
-            qPrintable(QStringLiteral("%1 vs %2")
-                           .arg(variantsBox()->height())
-                           .arg(outputBox()->height())));
+        const int variants = variantsBox()->height();
+        const int replies = outputBox()->height();
+        QVERIFY2(variants * 2 >= replies && replies * 2 >= variants,
+            qPrintable(QStringLiteral("%1 vs %2").arg(variants).arg(replies)));
     }
 }
 
