@@ -685,18 +685,25 @@ void TestMainWindowEditing::keysOfTheTree()
 void TestMainWindowEditing::deleteConfirmationDefaultsToNo()
 {
     startWindow();
+    const QString marked = QStringLiteral("<b>Hola</b>");
     select(ruleNamed(Hello));
+    inputLine()->selectAll();
+    QTest::keyClicks(inputLine(), marked);
+    action("actionTeach")->trigger();
     bool defaultIsNo = false;
-    QTimer::singleShot(0, this, [&defaultIsNo]() {
+    QString shownText;
+    QTimer::singleShot(0, this, [&defaultIsNo, &shownText]() {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        // The rule's markup is shown as written.
+        shownText = box->textFormat() == Qt::PlainText ? box->text() : QString();
         QTest::keyClick(box, Qt::Key_Return);
     });
     action("actionRemove")->trigger();
     QVERIFY(defaultIsNo);
-    QVERIFY(ruleNamed(Hello));
-    QVERIFY(!action("actionUndo")->isEnabled());
+    QVERIFY(shownText.contains(marked));
+    QVERIFY(ruleNamed(marked));
 }
 
 void TestMainWindowEditing::everyEditActionHasItsShortcutInTheMenu()
