@@ -6,8 +6,10 @@
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
+#include "chat-adapters/passwordkeyring.h"
 
 #include "support/chatpeer.h"
+#include "support/temporarykeyring.h"
 #include "support/xmpptestserver.h"
 
 #include <QDeadlineTimer>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +136,7 @@ private slots:
     void comesBackAfterTheServerReturns();
     void passwordSources_data();
     void passwordSources();
+    void passwordFromTheKeyringOfTheWindow();
     void fatalErrorsEndWithTheirMessage_data();
     void fatalErrorsEndWithTheirMessage();
 
@@ -150,10 +154,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_configDir;
     std::unique_ptr<ServiceProcess> m_service;
     std::unique_ptr<ChatPeer> m_peer;
+    /// A keyring of the test's own, offered to the service only when `m_offerKeyring`.
+    /// It lives as long as the test: this process's own connection to its bus ends the
+    /// process when the bus goes away.
+    Qiv::Test::TemporaryKeyring m_keyring;
+    bool m_offerKeyring = false;
 };
 
 void TestChatService::initTestCase()
 {
+    QVERIFY2(m_keyring.start(), qPrintable(m_keyring.errorString()));
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QVERIFY(m_server.addAccount(BotUser, Password));
     QVERIFY(m_server.addAccount(PeerUser, PeerPassword));
@@ -183,6 +193,7 @@ void TestChatService::cleanup()
     }
     m_peer.reset();
     m_service.reset();
+    m_offerKeyring = false;
     m_configDir.reset();
     m_workDir.reset();
     if (!m_server.isRunning()) {
@@ -218,12 +229,14 @@ void TestChatService::writeRules(const QString &greetingAnswer)
 QProcessEnvironment TestChatService::environment(bool withPassword) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No display at all, and no keyring service to ask.
+    // No display at all, and no keyring service to ask but the test's own.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-        QStringLiteral("unix:path=") + m_workDir->filePath(QStringLiteral("no-bus")));
+    if (!m_offerKeyring) {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+            QStringLiteral("unix:path=") + m_workDir->filePath(QStringLiteral("no-bus")));
+    }
     environment.remove(QStringLiteral("CHATBOT_PASSWORD"));
     if (withPassword) {
         environment.insert(QStringLiteral("CHATBOT_PASSWORD"), Password);
@@ -391,6 +404,24 @@ void TestChatService::passwordSources()
         QCOMPARE(m_service->exitStatus(), 1);
         QVERIFY2(m_service->errors().contains(message), qPrintable(m_service->errors()));
     }
+    verifyPasswordNowhere();
+}
+
+void TestChatService::passwordFromTheKeyringOfTheWindow()
+{
+    m_offerKeyring = true;
+    const QString address = BotUser + QLatin1Char('@') + m_server.domain();
+    Qiv::CA::PasswordKeyring keyring;
+    keyring.writePassword(address, Password);
+    QSignalSpy read(&keyring, &Qiv::CA::PasswordKeyring::passwordRead);
+    keyring.readPassword(address);
+    QVERIFY(read.wait(10000));
+    QCOMPARE(read.first().at(1).toString(), Password);
+
+    QVERIFY(startService({}, false));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
     verifyPasswordNowhere();
 }
 
