@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 namespace Qiv {
 namespace Nlp {
@@ -31,20 +32,24 @@ public:
 
 private:
     struct RuleContext;
+    typedef QHash<QString, RuleId> CapturingRules;
 
+    RuleContext contextOf(const Rule &rule) const;
     void checkInputs(const Rule &rule, RuleContext &context, RuleFindingList &findings) const;
     void checkInput(
         const Rule &rule, int index, RuleContext &context, RuleFindingList &findings) const;
     void checkOutputs(const Rule &rule, const RuleContext &context,
-        const QHash<QString, RuleId> &capturingRules, const RuleList &rules,
+        const CapturingRules &capturingRules, const RuleList &rules,
         RuleFindingList &findings) const;
     void checkCondition(
         const Rule &rule, int index, const RuleContext &context, RuleFindingList &findings) const;
-    void checkDuplicates(const RuleList &rules, RuleFindingList &findings) const;
-    QHash<QString, RuleId> capturingRules(const RuleList &rules) const;
+    /// The duplicate inputs of each rule, by the rule's position in `rules`.
+    QHash<int, RuleFindingList> duplicates(
+        const RuleList &rules, const QVector<RuleContext> &contexts) const;
+    CapturingRules capturingRules(
+        const RuleList &rules, const QVector<RuleContext> &contexts) const;
     /// The input as the interpreter matches it: variable converted, sanitized, normalised.
-    QStringList matchedWords(const QString &convertedInput) const;
-    bool isTaught(const Rule &rule) const;
+    QString matchedForm(const QString &convertedInput) const;
 
     const SimpleAimlEngine &m_syntax;
     const Sanitizer &m_sanitizer;

@@ -132,8 +132,8 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     if (!lastMatch(match))
         return trace;
     const RuleList &given = givenRules();
-    const auto source = std::find_if(given.cbegin(), given.cend(),
-        [&match](const Rule &r) { return r.id() == match.first; });
+    const auto source = std::find_if(
+        given.cbegin(), given.cend(), [&match](const Rule &r) { return r.id() == match.first; });
     if (source == given.cend())
         return trace;
     QStringList names;
@@ -231,6 +231,8 @@ bool SimpleAimlEngine::findCondition(const QString &output, Condition &condition
 {
     // The construct replaces the whole output: text before it and, in the one-branch form,
     // everything from the next "{" on is dropped.
+    if (!output.contains(QLatin1Char('{')))
+        return false;
     int start = m_ifElsePattern.indexIn(output);
     const QRegExp *pattern = &m_ifElsePattern;
     if (start < 0) {
@@ -251,12 +253,14 @@ bool SimpleAimlEngine::findCondition(const QString &output, Condition &condition
 
 bool SimpleAimlEngine::looksLikeCondition(const QString &output) const
 {
-    return m_conditionStartPattern.indexIn(output) >= 0;
+    return output.contains(QLatin1Char('{')) && m_conditionStartPattern.indexIn(output) >= 0;
 }
 
 QStringList SimpleAimlEngine::variableReferences(const QString &text) const
 {
     QStringList names;
+    if (!text.contains(QLatin1Char('[')))
+        return names;
     for (int position = m_variablePattern.indexIn(text); position >= 0;
          position = m_variablePattern.indexIn(text, position + 1)) {
         if (!names.contains(m_variablePattern.cap(1)))
@@ -268,6 +272,8 @@ QStringList SimpleAimlEngine::variableReferences(const QString &text) const
 QStringList SimpleAimlEngine::invalidVariableNames(const QString &text) const
 {
     QStringList names;
+    if (!text.contains(QLatin1Char('[')))
+        return names;
     for (int position = m_bracketedTextPattern.indexIn(text); position >= 0;
          position = m_bracketedTextPattern.indexIn(text, position + 1)) {
         const QString bracketed = m_bracketedTextPattern.cap(0);
