@@ -57,6 +57,20 @@ const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
 
+/// A modal message box that shows its text as written: the names of rules may hold
+/// markup, which a box would otherwise render.
+QMessageBox::StandardButton askPlainText(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
+
 bool isEmptyRule(const BE::Rule *rule)
 {
     for (const QString &input : rule->input()) {
@@ -806,8 +820,8 @@ void MainWindow::askTeachOrUndo(BE::Rule *rule)
         text = tr("The rule '%0' has changed.\nDo you want to teach the changes made to the "
                   "rule?");
     }
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, title, text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         teachRule(rule);
     } else {
@@ -869,7 +883,7 @@ void MainWindow::onAddRuleButtonClicked()
         category = selected;
         break;
     case BE::Rule::EvasivesRule:
-        QMessageBox::critical(this, tr("Add rule"),
+        askPlainText(this, QMessageBox::Critical, tr("Add rule"),
             tr("'%0' is an special category that cannot contain rules")
                 .arg(index.data(Qt::DisplayRole).toString()),
             QMessageBox::Ok);
@@ -931,8 +945,8 @@ void MainWindow::onRemoveButtonClicked()
 void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, const QString &text)
 {
     // No is the default: Enter keeps the rule.
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
