@@ -2,15 +2,13 @@
 // as an AIML document, every line after it is one request (without such a line the
 // whole text is also the one request).
 
-#include "artifactprefix.h"
+#include "fuzzharness.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
@@ -22,14 +20,6 @@ const QString RequestSeparator = QStringLiteral("\n%%\n");
 // "learn" opens files named by the input; device and kernel files would block or
 // never end, which says nothing about the interpreter.
 const char *const RefusedPaths[] = {"/dev", "/proc", "/sys"};
-
-/// An empty directory for files named by "learn"; removed at exit.
-const QString &workingDirectory()
-{
-    static QTemporaryDir directory;
-    static const QString path = directory.path();
-    return path;
-}
 
 bool namesRefusedPath(const QByteArray &input)
 {
@@ -52,6 +42,28 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
     requests = text.mid(separator + RequestSeparator.size()).split(QLatin1Char('\n'));
 }
 
+/// Loads the document and asks each request, inside the fuzzer's own directory, where
+/// "learn" finds only files it wrote.
+void loadAndAsk(const QByteArray &bytes)
+{
+    if (namesRefusedPath(bytes))
+        return;
+    QString document;
+    QStringList requests;
+    splitInput(QString::fromUtf8(bytes), document, requests);
+
+    QByteArray logText;
+    QBuffer log(&logText);
+    log.open(QIODevice::WriteOnly);
+    AIMLParser parser(&log);
+    parser.loadAimlString(document);
+    QList<qint64> matchedIds;
+    for (const QString &request : qAsConst(requests)) {
+        matchedIds.clear();
+        parser.getResponse(request, matchedIds, false);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -62,30 +74,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > MaxInputSize)
-        return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    if (namesRefusedPath(bytes))
-        return 0;
-
-    QString document;
-    QStringList requests;
-    splitInput(QString::fromUtf8(bytes), document, requests);
-
-    const QString previousDirectory = QDir::currentPath();
-    QDir::setCurrent(workingDirectory());
-    {
-        QByteArray logText;
-        QBuffer log(&logText);
-        log.open(QIODevice::WriteOnly);
-        AIMLParser parser(&log);
-        parser.loadAimlString(document);
-        QList<qint64> matchedIds;
-        for (const QString &request : qAsConst(requests)) {
-            matchedIds.clear();
-            parser.getResponse(request, matchedIds, false);
-        }
-    }
-    QDir::setCurrent(previousDirectory);
-    return 0;
+    return checkInWorkingDirectory(data, size, MaxInputSize, loadAndAsk);
 }

@@ -2,18 +2,16 @@
 // included: the whole-text reader and the history's scanner must find the same entries,
 // and each line must read as the log's greedy pattern reads it.
 
-#include "artifactprefix.h"
+#include "fuzzharness.h"
 #include "back-end/conversation.h"
 #include "back-end/conversationlogscanner.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,13 +27,6 @@ constexpr size_t MaxInputSize = 16 * 1024;
 constexpr int MaxCheckedLineLength = 200;
 constexpr int MaxCheckedLines = 16;
 const QString LogFile = QStringLiteral("chat_conversations.log");
-
-const QString &workingDirectory()
-{
-    static QTemporaryDir directory;
-    static const QString path = directory.path();
-    return path;
-}
 
 QString textOrNull(const QString &text)
 {
@@ -131,11 +122,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > MaxInputSize)
-        return 0;
-    const QString previousDirectory = QDir::currentPath();
-    QDir::setCurrent(workingDirectory());
-    checkBothReaders(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    QDir::setCurrent(previousDirectory);
-    return 0;
+    return checkInWorkingDirectory(data, size, MaxInputSize, checkBothReaders);
 }

@@ -2,17 +2,15 @@
 // to the AIML engine, answers each rule's first input, saves, and loads the saved file
 // again, which must give the same tree.
 
-#include "artifactprefix.h"
+#include "fuzzharness.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,14 +26,6 @@ constexpr size_t MaxInputSize = 16 * 1024;
 constexpr int MaxAnswers = 8;
 const QString InputFile = QStringLiteral("input.dat");
 const QString SavedFile = QStringLiteral("saved.dat");
-
-/// The rule files and the interpreter's log; removed at exit.
-const QString &workingDirectory()
-{
-    static QTemporaryDir directory;
-    static const QString path = directory.path();
-    return path;
-}
 
 /// Every node in pre-order, as far as a rule file keeps it.
 QStringList describe(const Rule *root)
@@ -106,11 +96,5 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > MaxInputSize)
-        return 0;
-    const QString previousDirectory = QDir::currentPath();
-    QDir::setCurrent(workingDirectory());
-    checkRoundTrip(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    QDir::setCurrent(previousDirectory);
-    return 0;
+    return checkInWorkingDirectory(data, size, MaxInputSize, checkRoundTrip);
 }

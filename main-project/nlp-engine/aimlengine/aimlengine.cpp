@@ -1,7 +1,9 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
 #include "nlp-engine/aimlengine/conversationmemoryfile.h"
+#include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/directcategories.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/aimlparser/xmlnesting.h"
@@ -184,6 +186,19 @@ void AimlEngine::teachAfresh(const RuleList &rules)
         if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
             // A failed load adds nothing, so the same interpreter takes the repaired one.
             m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
+        // AIML categories keep their blanks only when read on their own; they then
+        // answer before the document's categories of the same pattern.
+        for (TaughtRule &rule : m_taught) {
+            if (!rule.included || !rule.taught.isAimlCategory())
+                continue;
+            if (isWellFormedRule(rule))
+                addCategories(rule, false);
+            else
+                writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
+                                            "is not taught\n")
+                                 .arg(QString::number(rule.taught.id()),
+                                     rule.taught.input().value(0)));
+        }
     } else {
         for (TaughtRule &rule : m_taught)
             addCategories(rule, true);
@@ -321,6 +336,8 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
     if (!result.included)
         return result;
     const Rule &taught = result.taught;
+    if (taught.isAimlCategory())
+        return result;
     QList<qint64> ids;
     ids.reserve(taught.input().size());
     for (int j = 0; j < taught.input().size(); ++j)
@@ -337,6 +354,8 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
 {
     if (!rule.included || rule.direct)
         return true;
+    if (rule.taught.isAimlCategory())
+        return isWellFormed(categoriesOf(rule.taught));
     for (const QString &pattern : m_sanitizer->sanitize(rule.taught.input())) {
         if (TemplateMarkup::isWhiteSpaceOnly(pattern))
             return false;
@@ -350,6 +369,18 @@ void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
 {
     if (!rule.included)
         return;
+    if (rule.taught.isAimlCategory()) {
+        // Read as an AIML file is read: a blank between two elements is part of the
+        // answer.
+        QDomDocument document;
+        AimlMarkup::parseKeepingWhitespace(
+            QLatin1String("<aiml>") + categoriesOf(rule.taught) + QLatin1String("</aiml>"),
+            document);
+        bool evaluatedPattern = false;
+        m_parser->addCategoriesOf(document, rule.order, rule.leaves, evaluatedPattern);
+        m_graphFollowsRules = m_graphFollowsRules && !evaluatedPattern;
+        return;
+    }
     if (!rule.direct) {
         bool evaluatedPattern = false;
         m_parser->addCategoriesOf(
@@ -444,6 +475,8 @@ RuleList &AimlEngine::givenRules() const
 
 QString AimlEngine::categoriesOf(const Rule &taught) const
 {
+    if (taught.isAimlCategory())
+        return aimlCategoryOf(taught);
     QString categories;
     appendCategories(
         categories, taught.id(), m_sanitizer->sanitize(taught.input()), taught.output());
@@ -486,15 +519,37 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
 {
     QList<qint64> categoryIds;
     m_hasLastMatch = false;
+    const QString sanitized = m_sanitizer->sanitize(input);
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
-    const QString answer = m_parser->getResponse(m_sanitizer->sanitize(input), categoryIds, false);
+    const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
-    if (answer == AimlConstants::InternalError || categoryIds.isEmpty())
-        return QStringList();
-    m_lastMatch = decodeCategoryId(categoryIds.last());
-    m_hasLastMatch = true;
-    matches.append(m_lastMatch);
-    return QStringList(answer);
+    if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
+        m_lastMatch = decodeCategoryId(categoryIds.last());
+        m_hasLastMatch = true;
+        matches.append(m_lastMatch);
+        return QStringList(answer);
+    }
+    if (m_knowledgeSet) {
+        const QString knowledgeAnswer = m_knowledgeSet->answer(sanitized);
+        if (!knowledgeAnswer.isNull()) {
+            matches.append(qMakePair(KnowledgeSetRuleId, 0));
+            return QStringList(knowledgeAnswer);
+        }
+    }
+    return QStringList();
+}
+
+void AimlEngine::setBotProperties(const QMap<QString, QString> &properties)
+{
+    m_botProperties = properties;
+    m_parser->setBotVariables(properties);
+    // Patterns took the former values when they were loaded.
+    m_graphFollowsRules = false;
+}
+
+void AimlEngine::setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
+{
+    m_knowledgeSet = std::move(knowledgeSet);
 }
 
 ResponseTrace AimlEngine::lastResponseTrace() const
@@ -547,10 +602,17 @@ QString AimlEngine::describeGraph() const
 QString AimlEngine::aimlDocument(const RuleList &rules, const Sanitizer &sanitizer)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
-    for (const Rule &rule : rules)
-        appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    for (const Rule &rule : rules) {
+        if (!rule.isAimlCategory())
+            appendCategories(document, rule.id(), sanitizer.sanitize(rule.input()), rule.output());
+    }
     document += QLatin1String("</aiml>");
     return document;
+}
+
+QString AimlEngine::aimlCategoryOf(const Rule &rule)
+{
+    return AimlMarkup::withCategoryId(rule.output().value(0), categoryId(rule.id(), 0));
 }
 
 qint64 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
@@ -642,12 +704,15 @@ void AimlEngine::replaceInterpreter()
 {
     delete m_parser;
     m_parser = new AIMLParser(&m_logFile);
+    m_parser->setBotVariables(m_botProperties);
 }
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 {
     QString document = DocumentHeader + QLatin1String("<aiml>");
     for (const Rule &rule : rules) {
+        if (rule.isAimlCategory())
+            continue;
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;
         appendCategories(categories, rule.id(), patterns, rule.output());

@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 class AIMLParser;
@@ -45,7 +47,8 @@ public:
     /// an input with more words than a message is matched with, or an output nested
     /// deeper than the interpreter parses, is left out and named. When only a few
     /// rules changed since the last teaching, only their categories are replaced; the
-    /// result is the same as teaching all.
+    /// result is the same as teaching all. AIML category
+    /// rules are taught as written.
     void setRules(const RuleList &rules) override;
     /// Answers in the test chat's conversation.
     QString getResponse(const QString &input, MatchList &matches) override;
@@ -61,13 +64,18 @@ public:
     ResponseTrace lastResponseTrace() const override;
     /// Compares the words of the sanitized input with those of every rule's inputs.
     QList<RuleId> closestRules(const QString &input, int count) const override;
+    /// Given to the interpreter of every later teaching as well.
+    void setBotProperties(const QMap<QString, QString> &properties) override;
+    /// Kept across teachings.
+    void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet) override;
 
     /// The interpreter's categories as text (AIMLParser::describeGraph); a diagnostic.
     QString describeGraph() const;
 
     /// The AIML document taught for `rules`: one category per input string, without
     /// line breaks. Inputs are sanitized and taught as plain text (markup characters
-    /// escaped); outputs go in as they are.
+    /// escaped), outputs go in as they are; AIML category rules are left out, as they
+    /// are taught on their own.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
     /// Rule id in the high 32 bits, input index in the low 32 bits: every rule id and
     /// input index fits.
@@ -120,6 +128,7 @@ private:
     void replaceInterpreter();
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
+    static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
     void logInputsWithTooManyWords(const RuleList &rules);
     void readConversations();
@@ -145,6 +154,8 @@ private:
     // The match of the latest answer, valid while m_hasLastMatch is set.
     QPair<RuleId, int> m_lastMatch;
     bool m_hasLastMatch;
+    QMap<QString, QString> m_botProperties;
+    std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
     QString m_memoryFileName;
     // Whose conversation the request in progress belongs to.

@@ -210,12 +210,18 @@ bool AIMLParser::addCategoriesOf(
     if (XmlNesting::depth(aimlText) > AimlConstants::MaxDocumentDepth
         || !document.setContent(aimlText, true))
         return false;
+    addCategoriesOf(document, firstOrder, added, evaluatedPattern);
+    return true;
+}
+
+void AIMLParser::addCategoriesOf(const QDomDocument &document, quint64 firstOrder,
+    QList<Leaf *> &added, bool &evaluatedPattern)
+{
     evaluatedPattern = false;
     quint64 order = firstOrder;
     forEachCategory(document, [&](const QDomNode &category, const QString &topic) {
         added.append(addCategory(readCategory(category, topic, evaluatedPattern), order++));
     });
-    return true;
 }
 
 /// Calls `add` with each "category" element below the document element and its topic.
@@ -382,6 +388,11 @@ bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
         return false;
     }
     return true;
+}
+
+void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
+{
+    m_botVariables = variables;
 }
 
 bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)

@@ -57,6 +57,9 @@ public:
     void setMemory(ConversationMemory *memory);
     ConversationMemory &memory() { return *m_memory; }
 
+    /// Replaces the bot properties that "bot" elements give. Patterns take them when
+    /// they are loaded, templates when they are answered.
+    void setBotVariables(const QMap<QString, QString> &variables);
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
     /// Rewrites an existing variables file with the user variables, keeping the
@@ -98,8 +101,11 @@ public:
     /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was
     /// evaluated with the interpreter's state of the moment. Logs nothing; false when
     /// the text is not well-formed, and then nothing is added.
-    bool addCategoriesOf(
-        const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern);
+    bool addCategoriesOf(const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added,
+        bool &evaluatedPattern);
+    /// The same for a document already parsed.
+    void addCategoriesOf(const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added,
+        bool &evaluatedPattern);
     /// How many times loading a document added categories, "learn" included.
     int documentLoads() const { return m_documentLoads; }
     /// Forgets everything the conversation in use left: variables, histories, the last

@@ -3,6 +3,7 @@
 #include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "back-end/rule/rule.h"
+#include "support/ruletexts.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -25,17 +26,7 @@ public:
         : engine(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer)), app(engine)
     {
         app.load(QStringLiteral("no-such-rules.dat"));
-        Rule *root = app.rootRule();
-        root->removeChildren(0, root->childCount() - 1);
-        root->insertChildren(0, 1);
-        Rule *category = root->child(0);
-        category->setType(Rule::ContainerRule);
-        category->setName(QStringLiteral("Shop"));
-        for (const QString &text : rules) {
-            const QStringList sides = text.split(QStringLiteral(" => "));
-            category->appendChild(new Rule(QString(), sides.value(0).split(QStringLiteral(" | ")),
-                sides.value(1).split(QStringLiteral(" | "), Qt::SkipEmptyParts)));
-        }
+        Qiv::Test::replaceCategories(app.rootRule(), QStringLiteral("Shop"), rules);
         app.refreshNlpEngine();
     }
 
