@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 # QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
-              qtkeychain-qt5-dev libsecret-1-0)
+              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
@@ -21,7 +21,7 @@ TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x
 BUILD_DIR=build
 PACKAGE_BUILD_DIR=build-package
 FUZZ_BUILD_DIR=build-fuzz
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${FUZZ_SECONDS:-35}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -46,15 +46,22 @@ build() {
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
-run_fuzzer() {
+# Each target runs FUZZ_SECONDS on its own corpus (tests/fuzz/corpus/<name>), which
+# keeps what it finds between runs in the fuzz build directory.
+FUZZ_TARGETS=(aiml rulefile conversationlog)
+
+run_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DBUILD_TESTS=ON -DFUZZ=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$FUZZ_BUILD_DIR" -j"$(nproc)" --target fuzz_aiml
-    local corpus="$FUZZ_BUILD_DIR/fuzz-corpus"
-    mkdir -p "$corpus"
-    cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
-    (cd "$FUZZ_BUILD_DIR" && ./tests/fuzz/fuzz_aiml -max_total_time="$FUZZ_SECONDS" \
-        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 fuzz-corpus)
+    cmake --build "$FUZZ_BUILD_DIR" -j"$(nproc)" \
+        --target "${FUZZ_TARGETS[@]/#/fuzz_}"
+    for name in "${FUZZ_TARGETS[@]}"; do
+        local corpus="$FUZZ_BUILD_DIR/fuzz-corpus/$name"
+        mkdir -p "$corpus"
+        cp -n "tests/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
+        (cd "$FUZZ_BUILD_DIR" && "./tests/fuzz/fuzz_$name" -max_total_time="$FUZZ_SECONDS" \
+            -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "fuzz-corpus/$name")
+    done
 }
 
 build_package() {
@@ -77,7 +84,7 @@ test)
     install_packages "${TEST_PACKAGES[@]}"
     build ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
-    run_fuzzer
+    run_fuzzers
     ;;
 package)
     install_packages "${PACKAGE_PACKAGES[@]}"

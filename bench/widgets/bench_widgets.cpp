@@ -23,7 +23,10 @@ const int EntryCount = 100000;
 const int CorrespondentCount = 2000;
 const int DayCount = 30;
 const int AddedEntryCount = 1000;
-const int TranscriptCalls = 200;
+const int TranscriptShortLength = 10;
+const int TranscriptLongLength = 1000;
+const int TranscriptSampleCount = 20;
+const double TranscriptTargetRatio = 2;
 
 QString correspondent(int number)
 {
@@ -203,23 +206,36 @@ void benchHistory()
         AddedEntryCount, 1000, perEntrySmall);
 }
 
+/// The time of one test-chat exchange, shown and painted, averaged over `count` exchanges
+/// added to the transcript as it stands.
+double exchangeMs(TestConversationWidget &widget, int count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        widget.addConversation(QStringLiteral("hello there, <b>message</b> number %1").arg(i),
+            QStringLiteral("Hi! I am the chatbot, how are you?"));
+        QApplication::processEvents();
+    }
+    return elapsedMs(timer) / count;
+}
+
 void benchTranscript()
 {
     TestConversationWidget widget;
     widget.resize(600, 400);
     widget.show();
-    std::printf("transcript: %d addConversation calls, mean time per call\n", TranscriptCalls);
-    QElapsedTimer timer;
-    timer.start();
-    for (int call = 1; call <= TranscriptCalls; ++call) {
-        widget.addConversation(QStringLiteral("hello there, message number %1").arg(call),
-            QStringLiteral("Hi! I am the chatbot, how are you?"));
-        if (call % 50 == 0) {
-            std::printf(
-                "  calls %3d-%3d  %8.3f ms per call\n", call - 49, call, elapsedMs(timer) / 50);
-            timer.restart();
-        }
-    }
+    QApplication::processEvents();
+    std::printf(
+        "transcript: one exchange (append, layout, paint), mean of %d\n", TranscriptSampleCount);
+    exchangeMs(widget, TranscriptShortLength);
+    const double shortMs = exchangeMs(widget, TranscriptSampleCount);
+    exchangeMs(widget, TranscriptLongLength - TranscriptShortLength - TranscriptSampleCount);
+    const double longMs = exchangeMs(widget, TranscriptSampleCount);
+    std::printf("  after %4d exchanges  %8.3f ms\n", TranscriptShortLength, shortMs);
+    std::printf("  after %4d exchanges  %8.3f ms\n", TranscriptLongLength, longMs);
+    std::printf("  ratio                %8.2f   (target: at most %.0f)\n", longMs / shortMs,
+        TranscriptTargetRatio);
 }
 
 } // namespace

@@ -20,33 +20,70 @@ CommandLine::CommandLine()
           tr("Work in the user's data folder (%1), as the program does when started from "
              "the application menu.")
               .arg(QDir::toNativeSeparators(WorkFolder::dataFolder())))
+    , m_serveOption(QStringLiteral("serve"),
+          tr("Run the chatbot without a window: answer on the chat account of the settings, "
+             "with the rules in the working folder, until stopped (SIGTERM or SIGINT)."))
+    , m_accountOption(QStringLiteral("account"),
+          tr("With --serve: log in as ADDRESS instead of the address in the settings."),
+          tr("ADDRESS"))
+    , m_serverOption(QStringLiteral("server"),
+          tr("With --serve: connect to HOST (or HOST:PORT) instead of the server in the "
+             "settings; an empty one finds the server from the address."),
+          tr("HOST"))
+    , m_configOption(QStringLiteral("config"),
+          tr("With --serve: read the settings kept under DIR (as under XDG_CONFIG_HOME) "
+             "instead of the user's settings."),
+          tr("DIR"))
+    , m_passwordFileOption(QStringLiteral("password-file"),
+          tr("With --serve: read the password from FILE, which only its owner may read. "
+             "Without it the password comes from the variable CHATBOT_PASSWORD, or from the "
+             "keyring entry the window stored."),
+          tr("FILE"))
 {
     m_parser.setApplicationDescription(
         tr("Builds a rule-based chatbot, tries it and answers on an XMPP account. Without "
            "options it works in the current directory."));
     m_parser.addOption(m_workFolderOption);
     m_parser.addOption(m_dataFolderOption);
+    m_parser.addOption(m_serveOption);
+    m_parser.addOption(m_accountOption);
+    m_parser.addOption(m_serverOption);
+    m_parser.addOption(m_configOption);
+    m_parser.addOption(m_passwordFileOption);
 }
 
 bool CommandLine::parse(const QStringList &arguments)
 {
     m_parsed = m_parser.parse(arguments);
-    m_errorText = m_parsed ? QString() : m_parser.errorText();
-    if (m_parsed && !m_parser.positionalArguments().isEmpty()) {
-        m_parsed = false;
-        m_errorText = tr("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first());
-    }
-    if (m_parsed && m_parser.isSet(m_workFolderOption) && m_parser.isSet(m_dataFolderOption)) {
-        m_parsed = false;
-        m_errorText = tr("--workdir and --%1 name two different folders; give only one.")
-                          .arg(DataFolderOption);
-    }
-    if (m_parsed && m_parser.isSet(m_workFolderOption)
-        && m_parser.value(m_workFolderOption).isEmpty()) {
-        m_parsed = false;
-        m_errorText = tr("--workdir needs the name of a folder.");
-    }
+    m_errorText = m_parsed ? validationError() : m_parser.errorText();
+    m_parsed = m_errorText.isEmpty();
     return m_parsed;
+}
+
+QString CommandLine::validationError() const
+{
+    if (!m_parser.positionalArguments().isEmpty()) {
+        return tr("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first());
+    }
+    if (m_parser.isSet(m_workFolderOption) && m_parser.isSet(m_dataFolderOption)) {
+        return tr("--workdir and --%1 name two different folders; give only one.")
+            .arg(DataFolderOption);
+    }
+    for (const QCommandLineOption &option :
+        {m_workFolderOption, m_configOption, m_passwordFileOption, m_accountOption}) {
+        if (m_parser.isSet(option) && m_parser.value(option).isEmpty()) {
+            return tr("--%1 needs a value.").arg(option.names().first());
+        }
+    }
+    if (!m_parser.isSet(m_serveOption)) {
+        for (const QCommandLineOption &option :
+            {m_accountOption, m_serverOption, m_configOption, m_passwordFileOption}) {
+            if (m_parser.isSet(option)) {
+                return tr("--%1 is only used with --serve.").arg(option.names().first());
+            }
+        }
+    }
+    return QString();
 }
 
 bool CommandLine::helpRequested() const
@@ -59,9 +96,14 @@ bool CommandLine::versionRequested() const
     return m_parsed && m_parser.isSet(m_versionOption);
 }
 
+bool CommandLine::serveRequested() const
+{
+    return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(m_serveOption);
+}
+
 bool CommandLine::needsWindow() const
 {
-    return m_parsed && !helpRequested() && !versionRequested();
+    return m_parsed && !helpRequested() && !versionRequested() && !serveRequested();
 }
 
 QString CommandLine::helpText() const
@@ -75,15 +117,33 @@ QString CommandLine::versionText()
         QCoreApplication::applicationName().toLower(), QCoreApplication::applicationVersion());
 }
 
+QString CommandLine::absolutePath(const QCommandLineOption &option) const
+{
+    return m_parser.isSet(option) ? QDir::current().absoluteFilePath(m_parser.value(option))
+                                  : QString();
+}
+
 QString CommandLine::workFolder() const
 {
     if (m_parser.isSet(m_workFolderOption)) {
-        return QDir::current().absoluteFilePath(m_parser.value(m_workFolderOption));
+        return absolutePath(m_workFolderOption);
     }
     if (m_parser.isSet(m_dataFolderOption)) {
         return WorkFolder::dataFolder();
     }
     return QString();
+}
+
+ServiceOptions CommandLine::serviceOptions() const
+{
+    ServiceOptions options;
+    options.account = m_parser.value(m_accountOption);
+    options.hasServer = m_parser.isSet(m_serverOption);
+    options.server = m_parser.value(m_serverOption);
+    // Made absolute now: the working folder may change before they are read.
+    options.configFolder = absolutePath(m_configOption);
+    options.passwordFile = absolutePath(m_passwordFileOption);
+    return options;
 }
 
 } // namespace App

@@ -10,6 +10,21 @@
 namespace Qiv {
 namespace App {
 
+/// What `--serve` is told on the command line; every field is empty when not given.
+struct ServiceOptions
+{
+    /// The XMPP address to log in with instead of the one in the settings.
+    QString account;
+    /// The server ("host" or "host:port") instead of the one in the settings; `hasServer`
+    /// tells an empty one (discovery from the address) from none given.
+    QString server;
+    bool hasServer = false;
+    /// The folder to read the settings from instead of the user's settings.
+    QString configFolder;
+    /// The file that holds the password.
+    QString passwordFile;
+};
+
 /// The program's command-line options and what they ask for. Every option the program
 /// knows is declared here, so `--help` lists them all.
 class CommandLine
@@ -29,8 +44,10 @@ public:
 
     bool helpRequested() const;
     bool versionRequested() const;
-    /// True unless the command line only asks for an answer on the terminal (help,
-    /// version, or the error of a bad command line).
+    /// True when the chatbot is to run without a window (`--serve`).
+    bool serveRequested() const;
+    /// True unless the command line asks for an answer on the terminal (help, version,
+    /// or the error of a bad command line) or for the windowless chatbot.
     bool needsWindow() const;
 
     QString helpText() const;
@@ -41,13 +58,23 @@ public:
     /// user's data folder with the menu entry's option, and empty for the current
     /// directory.
     QString workFolder() const;
+    /// The options of `--serve`, made absolute where they name files.
+    ServiceOptions serviceOptions() const;
 
 private:
+    QString validationError() const;
+    QString absolutePath(const QCommandLineOption &option) const;
+
     QCommandLineParser m_parser;
     QCommandLineOption m_helpOption;
     QCommandLineOption m_versionOption;
     QCommandLineOption m_workFolderOption;
     QCommandLineOption m_dataFolderOption;
+    QCommandLineOption m_serveOption;
+    QCommandLineOption m_accountOption;
+    QCommandLineOption m_serverOption;
+    QCommandLineOption m_configOption;
+    QCommandLineOption m_passwordFileOption;
     bool m_parsed = false;
     QString m_errorText;
 };

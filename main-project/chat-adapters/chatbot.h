@@ -49,8 +49,9 @@ public:
 signals:
     void connected();
     void disconnected();
-    /// A lost session is being re-established; connected() or error() follows.
-    void reconnecting();
+    /// A lost session is being re-established: the next attempt starts in `delayMs`.
+    /// Emitted before every attempt; connected() or error() ends the series.
+    void reconnecting(int delayMs);
     /// The attempt or session has ended and is not retried.
     /// `err`: 0 network, 1 keep-alive, 2 XMPP stream (including a refused login), 3 other.
     void error(int err, Qiv::CA::Chatbot::ErrorReason reason);

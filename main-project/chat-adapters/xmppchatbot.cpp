@@ -338,7 +338,6 @@ void XmppChatbot::loseSession()
 {
     emit disconnected();
     retryLater();
-    emit reconnecting();
 }
 
 void XmppChatbot::retryLater()
@@ -351,6 +350,7 @@ void XmppChatbot::retryLater()
         = std::min(FirstReconnectDelayMs << std::min(m_retries, 8), MaxReconnectDelayMs);
     ++m_retries;
     m_retryTimer->start(delay);
+    emit reconnecting(delay);
 }
 
 void XmppChatbot::reconnect()

@@ -13,8 +13,9 @@ QString AboutBox::title()
 
 QString AboutBox::text()
 {
-    const QString libraries
-        = QStringLiteral("Qt %1, QXmpp %2").arg(QLatin1String(qVersion()), QXmppVersion());
+    const QString libraries = QStringLiteral("Qt %1, QXmpp %2, QtKeychain %3")
+                                  .arg(QLatin1String(qVersion()), QXmppVersion(),
+                                      QStringLiteral(QTKEYCHAIN_VERSION_TEXT));
     return tr("<h3>Chatbot %1</h3>"
               "<p>Build a rule-based chatbot, try it and put it on a chat account.</p>"
               "<p>Licence: %2</p>"

@@ -2,6 +2,9 @@
 
 #include "chat-adapters/servicechatbot.h"
 
+#include "front-end/conversationentrydialog.h"
+
+#include <QDataStream>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -45,6 +48,39 @@ QTableWidgetItem *newItem(const QString &text)
 {
     return new QTableWidgetItem(text);
 }
+
+/// A cell shown as text and sorted by a value of its own: dates and times in the order
+/// of the calendar, not of their digits.
+class SortedByValueItem : public QTableWidgetItem
+{
+public:
+    SortedByValueItem(const QString &text, qint64 sortValue) : QTableWidgetItem(text)
+    {
+        setData(SortValueRole, sortValue);
+    }
+
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const QVariant otherValue = other.data(SortValueRole);
+        if (!otherValue.isValid()) {
+            return QTableWidgetItem::operator<(other);
+        }
+        return data(SortValueRole).toLongLong() < otherValue.toLongLong();
+    }
+
+    static const int SortValueRole = Qt::UserRole + 1;
+};
+
+/// Shown whole in its tooltip, however narrow the column.
+QTableWidgetItem *newTextItem(const QString &text)
+{
+    QTableWidgetItem *item = newItem(text);
+    item->setToolTip(text);
+    return item;
+}
+
+/// The layout blob's first field, so that a blob of another shape is refused.
+const qint32 LayoutVersion = 1;
 
 /// The column and order a table is sorted by. A column of -1 means the table is not kept
 /// sorted: new rows go at the end.
@@ -129,6 +165,8 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
 
     connect(m_conversationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &ConversationHistoryWidget::currentRowChanged);
+    connect(m_messagesTable, &QTableWidget::cellDoubleClicked, this,
+        &ConversationHistoryWidget::showEntryDetails);
 }
 
 ConversationHistoryWidget::ConversationHistoryWidget(
@@ -246,6 +284,50 @@ void ConversationHistoryWidget::showConversation(const QString &key)
     showMessages(m_conversations.value(key));
 }
 
+QByteArray ConversationHistoryWidget::saveLayout() const
+{
+    QByteArray layout;
+    QDataStream out(&layout, QIODevice::WriteOnly);
+    out << LayoutVersion << saveState() << m_conversationsTable->horizontalHeader()->saveState()
+        << m_messagesTable->horizontalHeader()->saveState();
+    return layout;
+}
+
+bool ConversationHistoryWidget::restoreLayout(const QByteArray &layout)
+{
+    QDataStream in(layout);
+    qint32 version = 0;
+    QByteArray splitterState;
+    QByteArray conversationsState;
+    QByteArray messagesState;
+    in >> version >> splitterState >> conversationsState >> messagesState;
+    if (in.status() != QDataStream::Ok || version != LayoutVersion) {
+        return false;
+    }
+    // The headers bring their sort column back too; the rows follow it.
+    const bool restored = restoreState(splitterState)
+        && m_conversationsTable->horizontalHeader()->restoreState(conversationsState)
+        && m_messagesTable->horizontalHeader()->restoreState(messagesState);
+    resumeSortingAndSort(m_conversationsTable, pauseSorting(m_conversationsTable));
+    resumeSortingAndSort(m_messagesTable, pauseSorting(m_messagesTable));
+    return restored;
+}
+
+void ConversationHistoryWidget::showEntryDetails(int row)
+{
+    const QTableWidgetItem *timeItem = m_messagesTable->item(row, 0);
+    if (!timeItem) {
+        return;
+    }
+    const QVariant entry = timeItem->data(Qt::UserRole);
+    if (!entry.canConvert<Conversation::Entry>()) {
+        return;
+    }
+    auto *dialog = new ConversationEntryDialog(entry.value<Conversation::Entry>(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
 QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &entry)
 {
     return entry.dateTime.toString(QLatin1String(DateFormat)) + entry.from;
@@ -267,7 +349,8 @@ void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringLis
 void ConversationHistoryWidget::addConversationRow(
     const Conversation::Entry &entry, const QString &key)
 {
-    QTableWidgetItem *dateItem = newItem(entry.dateTime.toString(QLatin1String(DateFormat)));
+    QTableWidgetItem *dateItem = new SortedByValueItem(
+        entry.dateTime.toString(QLatin1String(DateFormat)), entry.dateTime.date().toJulianDay());
     QTableWidgetItem *userItem = newItem(userName(entry.from));
     if (const char *iconPath = userIconPath(entry.from)) {
         userItem->setIcon(m_icons.icon(iconPath));
@@ -284,10 +367,13 @@ void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 
 QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
 {
+    QTableWidgetItem *timeItem = new SortedByValueItem(
+        entry.dateTime.toString(QLatin1String(TimeFormat)), entry.dateTime.toMSecsSinceEpoch());
+    // The whole exchange, for the details of a double-clicked row; its texts are shared.
+    timeItem->setData(Qt::UserRole, QVariant::fromValue(entry));
     QTableWidgetItem *statusItem = entry.match ? newItem(tr("Ok")) : newItem(tr("Fail!"));
     statusItem->setIcon(m_icons.icon(entry.match ? MatchIconPath : NoMatchIconPath));
-    return {newItem(entry.dateTime.toString(QLatin1String(TimeFormat))), newItem(entry.msg),
-        newItem(entry.response), statusItem};
+    return {timeItem, newTextItem(entry.msg), newTextItem(entry.response), statusItem};
 }
 
 void ConversationHistoryWidget::showMessages(const StoredConversation &conversation)

@@ -43,12 +43,21 @@ public:
     /// Whether loadLog() has read the whole log (true when no log is being read).
     bool isLogLoaded() const;
 
+    /// The splitter's position and both tables' column widths and sort order, as one blob
+    /// for the settings.
+    QByteArray saveLayout() const;
+    /// Takes back a blob of saveLayout(); false, changing what it could not read, for
+    /// anything else.
+    bool restoreLayout(const QByteArray &layout);
+
 signals:
     /// Every conversation of the log given to loadLog() is shown.
     void logLoaded();
 
 private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    /// Opens a window with the whole exchange of a messages row.
+    void showEntryDetails(int row);
     void addLoggedConversations(const Qiv::BE::LoggedConversations &conversations);
 
 private:

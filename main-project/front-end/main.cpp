@@ -1,27 +1,23 @@
 #include "app/commandline.h"
 #include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
+#include "front-end/translations.h"
+#include "service/chatservice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRect>
 #include <QScreen>
-#include <QTranslator>
 
 #include <cstdio>
 
 namespace {
 
 const QString ProgramName = QStringLiteral("Chatbot");
-const QString SpanishCatalogue = QStringLiteral(":/strings/strings_es");
-// Qt's own texts (the buttons of message boxes, the command line's help), from the
-// system's Qt translations.
-const QString QtSpanishCatalogue = QStringLiteral("qtbase_es");
 const QString DesktopEntryName = QStringLiteral(CHATBOT_APP_ID);
 
 QStringList argumentsOf(int argc, char *argv[])
@@ -39,14 +35,13 @@ void print(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Installed whatever the system language: the interface is always Spanish where the
-// catalogues have an entry.
-void installSpanishCatalogues(QTranslator &own, QTranslator &qt)
+/// The help or the version asked for.
+int printAnswer(const Qiv::App::CommandLine &commandLine)
 {
-    (void)own.load(SpanishCatalogue);
-    QCoreApplication::installTranslator(&own);
-    (void)qt.load(QtSpanishCatalogue, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QCoreApplication::installTranslator(&qt);
+    print(stdout,
+        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
+                                       : commandLine.helpText());
+    return 0;
 }
 
 /// Help, the version or the error of a bad command line, on the terminal: no display
@@ -54,18 +49,14 @@ void installSpanishCatalogues(QTranslator &own, QTranslator &qt)
 int answerOnTerminal(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QTranslator own;
-    QTranslator qt;
-    installSpanishCatalogues(own, qt);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
     Qiv::App::CommandLine commandLine;
     if (!commandLine.parse(QCoreApplication::arguments())) {
         print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
         return 2;
     }
-    print(stdout,
-        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
-                                       : commandLine.helpText());
-    return 0;
+    return printAnswer(commandLine);
 }
 
 // The program's own icon in every size the resources hold.
@@ -77,6 +68,65 @@ QIcon programIcon()
         icon.addFile(icons.filePath(name));
     }
     return icon;
+}
+
+bool enterWorkFolder(
+    const Qiv::App::CommandLine &commandLine, const char *programName, QString *errorText)
+{
+    const QString workFolder = commandLine.workFolder();
+    if (workFolder.isEmpty() || Qiv::App::WorkFolder::enter(workFolder, errorText)) {
+        return true;
+    }
+    print(stderr, QStringLiteral("%1: %2\n").arg(programName, *errorText));
+    return false;
+}
+
+/// The chatbot without a window: no display is needed.
+int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
+{
+    QCoreApplication application(argc, argv);
+    Qiv::FE::Translations translations;
+    (void)translations.install();
+    // Taken before the working folder changes: they may name files relative to it.
+    const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
+    QString errorText;
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
+        return Qiv::Service::ChatService::FailureStatus;
+    }
+    return Qiv::Service::ChatService::run(options);
+}
+
+// Whether a window could be shown: then options that the toolkit takes for itself
+// (-style, -platform, ...) are left to it.
+bool displayNamed()
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr int StartWindow = -1;
+
+/// Reads the command line again once the application has taken the toolkit's own
+/// options (-style, -platform, ...) out of it; only the window takes them. StartWindow,
+/// or the exit status of the answer or the error.
+int readWithoutToolkitOptions(Qiv::App::CommandLine &commandLine, const QStringList &asGiven)
+{
+    const QString program = asGiven.first();
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(program, commandLine.errorText()));
+        return 2;
+    }
+    if (commandLine.serveRequested()) {
+        Qiv::App::CommandLine translated;
+        (void)translated.parse(asGiven);
+        print(stderr, QStringLiteral("%1: %2\n").arg(program, translated.errorText()));
+        return 2;
+    }
+    return commandLine.needsWindow() ? StartWindow : printAnswer(commandLine);
 }
 
 QRect availableGeometryOfFirstScreen()
@@ -93,22 +143,34 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(ProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
 
+    // Before the application object, which takes the toolkit's options out of argv.
+    const QStringList arguments = argumentsOf(argc, argv);
     Qiv::App::CommandLine commandLine;
-    if (!commandLine.parse(argumentsOf(argc, argv)) || !commandLine.needsWindow()) {
+    const bool parsed = commandLine.parse(arguments);
+    if ((!parsed && !displayNamed()) || commandLine.helpRequested()
+        || commandLine.versionRequested()) {
         return answerOnTerminal(argc, argv);
+    }
+    if (commandLine.serveRequested()) {
+        return serve(argc, argv, commandLine);
     }
 
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(DesktopEntryName);
     QApplication::setWindowIcon(programIcon());
-    QTranslator own;
-    QTranslator qt;
-    installSpanishCatalogues(own, qt);
+    // Installed whatever the system language: the interface is always Spanish where the
+    // catalogues have an entry.
+    Qiv::FE::Translations translations;
+    (void)translations.install();
+    if (!parsed) {
+        const int status = readWithoutToolkitOptions(commandLine, arguments);
+        if (status != StartWindow) {
+            return status;
+        }
+    }
 
     QString errorText;
-    const QString workFolder = commandLine.workFolder();
-    if (!workFolder.isEmpty() && !Qiv::App::WorkFolder::enter(workFolder, &errorText)) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], errorText));
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }

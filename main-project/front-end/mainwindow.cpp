@@ -1,32 +1,47 @@
 #include "front-end/mainwindow.h"
 
+#include "back-end/botproperties.h"
 #include "back-end/chatsettings.h"
+#include "back-end/knowledgesetloader.h"
+#include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
+#include "front-end/answerexplanation.h"
+#include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "front-end/ruleproblemswidget.h"
+#include "front-end/ruletreecommands.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
-#include "back-end/rule/rulefile.h"
+#include "front-end/wildcardhintwidget.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSslCertificate>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QTimer>
+#include <QToolButton>
 
 namespace Qiv {
 namespace FE {
@@ -37,8 +52,52 @@ const QString RulesFileName = QStringLiteral("rules.dat");
 const QString ErrorStatusStyle = QStringLiteral("color:red");
 const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
+const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
+const QString HistoryLayoutKey = QStringLiteral("window/history");
+
+/// A modal message box that shows its text as written: the names of rules may hold
+/// markup, which a box would otherwise render.
+QMessageBox::StandardButton askPlainText(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
+
+bool isEmptyRule(const BE::Rule *rule)
+{
+    for (const QString &input : rule->input()) {
+        if (!input.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return rule->output().isEmpty();
+}
 constexpr int AutosaveIntervalMs = 60 * 1000;
 constexpr int StatusMessageMs = 5000;
+const QString HelpMenuName = QStringLiteral("menuHelp");
+
+/// The box layout that holds `widget` directly, or null.
+QBoxLayout *layoutHolding(QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    if (!parent) {
+        return nullptr;
+    }
+    for (QBoxLayout *layout : parent->findChildren<QBoxLayout *>()) {
+        if (layout->indexOf(widget) >= 0) {
+            return layout;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -50,25 +109,43 @@ MainWindow::MainWindow(QWidget *parent)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
     , connectionStatus(DisconnectedState)
+    , problemsList(nullptr)
+    , wildcardHint(nullptr)
+    , ruleSyntaxHelpButton(nullptr)
+    , ruleSyntaxHelpAction(nullptr)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
     , workFolderLabel(new QLabel(this))
+    , m_undoStack(new QUndoStack(this))
+    , m_geometryRemembered(false)
+    , m_treeFiltered(false)
+    , m_undoAction(nullptr)
+    , m_redoAction(nullptr)
+    , m_pasteAction(nullptr)
     , m_autosaveTimer(new QTimer(this))
     , m_logWarning(nullptr)
 {
     ui->setupUi(this);
     ui->teachTabsplitter->setSizes({10, 10});
     showWorkFolder();
+    setupRuleChecking();
+    setupRuleSyntaxHelp();
     setupInitialState();
+    setupBotAndKnowledgeSet();
     loadRules();
     setupStatusBar();
     connectSignals();
+    refreshProblems();
     installEventFilters();
     // Read on a thread of its own: a long log must not hold the window back.
     coreApp->conversationLog().create();
     ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
+    setupEditActions();
+    setupRuleTreeDragAndDrop();
+    setupTabOrder();
+    restoreWindowLayout();
     selectFirstRule();
     ui->categoriesTree->setFocus();
 }
@@ -79,7 +156,10 @@ MainWindow::~MainWindow()
     // by then.
     disconnect(coreApp, nullptr, this, nullptr);
     // The view outlives this destructor and still asks the model while it is hidden;
-    // the model must not reach the rule tree once the facade has deleted it.
+    // the model must not reach the rule tree once the facade has deleted it. The commands
+    // hold rules taken out of the tree, and go before the model they change.
+    delete m_undoStack;
+    m_undoStack = nullptr;
     ui->categoriesTree->setModel(nullptr);
     delete ruleTreeModel;
     ruleTreeModel = nullptr;
@@ -166,6 +246,24 @@ void MainWindow::loadRules()
     ruleSelectionModel = ui->categoriesTree->selectionModel();
 }
 
+void MainWindow::restoreWindowLayout()
+{
+    const QSettings settings;
+    m_geometryRemembered = restoreGeometry(settings.value(GeometryKey).toByteArray());
+    ui->splitter->restoreState(settings.value(MainSplitterKey).toByteArray());
+    ui->teachTabsplitter->restoreState(settings.value(TeachSplitterKey).toByteArray());
+    ui->conversationHistory->restoreLayout(settings.value(HistoryLayoutKey).toByteArray());
+}
+
+void MainWindow::saveWindowLayout()
+{
+    QSettings settings;
+    settings.setValue(GeometryKey, saveGeometry());
+    settings.setValue(MainSplitterKey, ui->splitter->saveState());
+    settings.setValue(TeachSplitterKey, ui->teachTabsplitter->saveState());
+    settings.setValue(HistoryLayoutKey, ui->conversationHistory->saveLayout());
+}
+
 void MainWindow::offerRecovery()
 {
     if (!coreApp->hasNewerRecovery()) {
@@ -248,13 +346,167 @@ void MainWindow::connectSignals()
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
+    connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    // A removed rule is no longer named by any finding.
+    connect(ruleTreeModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
+    connect(
+        problemsList, &RuleProblemsWidget::findingActivated, this, &MainWindow::onFindingActivated);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this,
+        &MainWindow::updateWildcardHint);
+    connect(wildcardHint, &WildcardHintWidget::addVariantRequested, this,
+        &MainWindow::onAddVariantRequested);
+    connect(ruleSyntaxHelpAction, &QAction::triggered, this, &MainWindow::showRuleSyntaxHelp);
+    connect(ruleSyntaxHelpButton, &QAbstractButton::clicked, this, &MainWindow::showRuleSyntaxHelp);
     connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
+    connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
+    connect(ui->actionExportAiml, &QAction::triggered, this, &MainWindow::onExportAimlTriggered);
+    connect(ui->actionAddKnowledgeFiles, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFilesTriggered);
+    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFolderTriggered);
+    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, this,
+        &MainWindow::onRemoveKnowledgeSetTriggered);
+    connect(
+        ui->actionBotProperties, &QAction::triggered, this, &MainWindow::onBotPropertiesTriggered);
+    connect(coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::onKnowledgeSetLoaded);
+}
+
+void MainWindow::setupRuleChecking()
+{
+    problemsList = new RuleProblemsWidget(this);
+    ui->rightSideTabWidget->addTab(problemsList, tr("Problems"));
+
+    wildcardHint = new WildcardHintWidget(this);
+    if (QBoxLayout *layout = layoutHolding(ui->ruleInputWidget)) {
+        layout->insertWidget(layout->indexOf(ui->ruleInputWidget) + 1, wildcardHint);
+    }
+}
+
+void MainWindow::setupRuleSyntaxHelp()
+{
+    QMenu *helpMenu = menuBar()->findChild<QMenu *>(HelpMenuName);
+    if (!helpMenu) {
+        helpMenu = menuBar()->addMenu(tr("Help"));
+        helpMenu->setObjectName(HelpMenuName);
+    }
+    ruleSyntaxHelpAction = new QAction(tr("Rule syntax"), this);
+    ruleSyntaxHelpAction->setObjectName(QStringLiteral("actionRuleSyntaxHelp"));
+    ruleSyntaxHelpAction->setShortcut(QKeySequence::HelpContents);
+    helpMenu->insertAction(helpMenu->actions().value(0), ruleSyntaxHelpAction);
+
+    // Beside the replies' label, where conditions and variables are written.
+    ruleSyntaxHelpButton = new QToolButton(this);
+    ruleSyntaxHelpButton->setObjectName(QStringLiteral("ruleSyntaxHelpButton"));
+    ruleSyntaxHelpButton->setText(QStringLiteral("?"));
+    ruleSyntaxHelpButton->setToolTip(tr("How to write inputs and replies"));
+    QBoxLayout *layout = layoutHolding(ui->chatbotRepliesLabel);
+    if (layout) {
+        const int position = layout->indexOf(ui->chatbotRepliesLabel);
+        layout->removeWidget(ui->chatbotRepliesLabel);
+        auto *row = new QHBoxLayout;
+        row->addWidget(ui->chatbotRepliesLabel);
+        row->addWidget(ruleSyntaxHelpButton);
+        row->addStretch(1);
+        layout->insertLayout(position, row);
+    }
+}
+
+QString MainWindow::ruleSyntaxHelpText() const
+{
+    return tr("<h3>How to write rules</h3>"
+              "<p><b>*</b> stands for one or more words: <code>what is *</code> matches "
+              "\"what is your name\", but not \"what is\" alone; add <code>what is</code> "
+              "as a variant for that.</p>"
+              "<p><b>[variable]</b> in an input keeps the words written at its place: "
+              "<code>my name is [name]</code>. In a reply, <code>[name]</code> says them "
+              "back: <code>Hello [name]!</code>. A variable name has only letters without "
+              "accents and \"_\", and an input may keep one variable.</p>"
+              "<p><b>Conditions</b> choose the reply by a variable's value:<br/>"
+              "<code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>"
+              "or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>"
+              "The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana "
+              "{de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p>"
+              "<p>Letter case, accents, punctuation and symbols are ignored when matching. "
+              "After teaching, the Problems tab lists what keeps a rule from answering.</p>");
+}
+
+void MainWindow::showRuleSyntaxHelp()
+{
+    // Not modal, so that the rules can be written with the help in view.
+    if (!ruleSyntaxHelpBox) {
+        ruleSyntaxHelpBox = new QMessageBox(QMessageBox::Information, tr("Rule syntax"),
+            ruleSyntaxHelpText(), QMessageBox::Close, this);
+        ruleSyntaxHelpBox->setObjectName(QStringLiteral("ruleSyntaxHelp"));
+        ruleSyntaxHelpBox->setTextFormat(Qt::RichText);
+        ruleSyntaxHelpBox->setModal(false);
+        ruleSyntaxHelpBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ruleSyntaxHelpBox->show();
+    ruleSyntaxHelpBox->raise();
+}
+
+void MainWindow::refreshProblems()
+{
+    const QList<BE::CoreApp::Finding> findings = coreApp->checkRules();
+    problemsList->setFindings(findings);
+    QHash<const BE::Rule *, QStringList> problems;
+    for (const BE::CoreApp::Finding &finding : findings) {
+        problems[finding.rule].append(finding.message);
+    }
+    if (ruleTreeModel) {
+        ruleTreeModel->setProblems(problems);
+    }
+    const int tab = ui->rightSideTabWidget->indexOf(problemsList);
+    ui->rightSideTabWidget->setTabText(tab,
+        findings.isEmpty() ? tr("Problems")
+                           : tr("Problems (%1)").arg(QString::number(findings.size())));
+}
+
+void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
+{
+    selectRule(finding.rule);
+    if (selectedRule() != finding.rule) {
+        return;
+    }
+    clearHighlights();
+    switch (finding.part) {
+    case Nlp::RuleFinding::Input:
+        ui->ruleInputWidget->highlightInput(finding.index);
+        ui->ruleInputWidget->selectInput(finding.index);
+        break;
+    case Nlp::RuleFinding::Output:
+        ui->ruleOutputWidget->highlightOuput(finding.index);
+        ui->ruleOutputWidget->selectOutput(finding.index);
+        break;
+    case Nlp::RuleFinding::WholeRule:
+        break;
+    }
+}
+
+void MainWindow::updateWildcardHint()
+{
+    const BE::Rule *rule = selectedRule();
+    if (!rule || rule->type() != BE::Rule::OrdinaryRule) {
+        wildcardHint->hide();
+        return;
+    }
+    wildcardHint->checkInputs(ui->ruleInputWidget->inputList());
+}
+
+void MainWindow::onAddVariantRequested(const QString &variant)
+{
+    onRuleEdited();
+    ui->ruleInputWidget->setInputList(ui->ruleInputWidget->inputList() << variant);
+    updateWildcardHint();
 }
 
 void MainWindow::installEventFilters()
 {
     ui->testInputText->installEventFilter(this);
+    ui->ruleFilterText->installEventFilter(this);
     ui->ruleInputWidget->setEventForwardTarget(this);
     ui->ruleOutputWidget->installEventFilter(this);
 }
@@ -281,6 +533,10 @@ void MainWindow::setUiMode(UiMode mode)
         ui->chatbotRepliesLabel->setText(tr("If chatbot does not understand, it replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
+    case ViewAimlCategoryUiMode:
+        setRuleEditorsUiMode(InputEditor | OutputEditor | ReadOnlyEditors);
+        ui->chatbotRepliesLabel->setText(tr("AIML category, taught as written:"));
+        break;
     case ChatDisconnectedUiMode:
         setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Disconnected"), QString());
         break;
@@ -302,11 +558,18 @@ void MainWindow::setUiMode(UiMode mode)
 
 void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
 {
+    // Only the shown AIML category is read-only.
+    ui->ruleInputWidget->setReadOnly(shown & ReadOnlyEditors);
+    ui->ruleOutputWidget->setReadOnly(shown & ReadOnlyEditors);
     ui->categoryNameLabel->setVisible(shown & CategoryNameEditor);
     ui->categoryNameTextEdit->setVisible(shown & CategoryNameEditor);
     ui->ruleInputWidget->setVisible(shown & InputEditor);
     ui->chatbotRepliesLabel->setVisible(shown & OutputEditor);
+    ruleSyntaxHelpButton->setVisible(shown & OutputEditor);
     ui->ruleOutputWidget->setVisible(shown & OutputEditor);
+    if (!(shown & InputEditor)) {
+        wildcardHint->hide();
+    }
     ui->undoRuleButton->setVisible(shown & EditButtons);
     ui->teachRuleButton->setVisible(shown & EditButtons);
     ui->undoRuleButton->setEnabled(false);
@@ -349,6 +612,7 @@ void MainWindow::selectRule(const BE::Rule *rule)
     if (!index.isValid()) {
         return;
     }
+    revealInTree(rule);
     ruleSelectionModel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui->categoriesTree->expand(index.parent());
 }
@@ -365,16 +629,7 @@ void MainWindow::selectFirstRule()
 
 BE::Rule *MainWindow::evasivesRule()
 {
-    BE::Rule *root = ruleTreeModel->rootItem();
-    if (!root) {
-        return nullptr;
-    }
-    for (BE::Rule *child : root->children()) {
-        if (child->type() == BE::Rule::EvasivesRule) {
-            return child;
-        }
-    }
-    return nullptr;
+    return ruleTreeModel->evasivesItem();
 }
 
 QString MainWindow::itemText(const BE::Rule *rule)
@@ -391,6 +646,7 @@ void MainWindow::onRuleSelectionChanged(QItemSelection selected, QItemSelection 
         askTeachOrUndo(ruleTreeModel->itemFromIndex(deselected.indexes().first()));
     }
     ruleEdited = false;
+    updateUndoActions();
 
     if (selected.indexes().isEmpty()) {
         setUiMode(RuleSelectionEmptyUiMode);
@@ -408,6 +664,7 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->categoryNameTextEdit->clear();
         ui->ruleInputWidget->setInputList(rule->input());
         ui->ruleOutputWidget->setOutputList(rule->output());
+        wildcardHint->checkInputs(rule->input());
         break;
     case BE::Rule::EvasivesRule:
         setUiMode(EditEvasivesUiMode);
@@ -420,6 +677,12 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->categoryNameTextEdit->setText(rule->name());
         ui->ruleInputWidget->clear();
         ui->ruleOutputWidget->clear();
+        break;
+    case BE::Rule::AimlCategoryRule:
+        setUiMode(ViewAimlCategoryUiMode);
+        ui->categoryNameTextEdit->clear();
+        ui->ruleInputWidget->setInputList(rule->input());
+        ui->ruleOutputWidget->setPlainText(rule->output().value(0));
         break;
     }
 }
@@ -447,6 +710,7 @@ void MainWindow::onRuleEdited()
     ruleBackup.setStatus(rule->status());
     ui->undoRuleButton->setEnabled(true);
     ui->teachRuleButton->setEnabled(true);
+    updateUndoActions();
 }
 
 void MainWindow::onRuleInputEdited(QString ruleInput)
@@ -473,19 +737,33 @@ void MainWindow::teachRule(BE::Rule *rule)
     if (!rule || !ruleEdited) {
         return;
     }
+    const RuleContent before {ruleBackup.name(), ruleBackup.input(), ruleBackup.output()};
+    RuleContent after = before;
+    QString text = tr("Teach rule");
     switch (rule->type()) {
     case BE::Rule::ContainerRule:
-        rule->setName(ui->categoryNameTextEdit->text());
+        after.name = ui->categoryNameTextEdit->text();
+        text = tr("Rename category");
         break;
     case BE::Rule::EvasivesRule:
-        rule->setOutput(ui->ruleOutputWidget->outputList());
+        after.output = ui->ruleOutputWidget->outputList();
         break;
     case BE::Rule::OrdinaryRule:
-        rule->setInput(ui->ruleInputWidget->inputList());
-        rule->setOutput(ui->ruleOutputWidget->outputList());
+        after.input = ui->ruleInputWidget->inputList();
+        after.output = ui->ruleOutputWidget->outputList();
+        break;
+    case BE::Rule::AimlCategoryRule:
+        // Shown read-only: there is nothing to write back.
         break;
     }
     finishEditing();
+    // The undo stack re-teaches the engine after every change it makes.
+    if (after != before) {
+        m_undoStack->push(new RuleEditCommand(ruleTreeModel, rule, before, after, text));
+    } else {
+        rule->setStatus(ruleBackup.status());
+    }
+    showStatus(tr("Rules taught to the chatbot: %1").arg(coreApp->taughtRuleCount()));
     coreApp->refreshNlpEngine();
     saveRecovery();
 }
@@ -510,7 +788,11 @@ void MainWindow::undoRule(BE::Rule *rule)
         ui->ruleOutputWidget->setOutputList(backup.output());
         ruleTreeModel->setData(index, backup.input().value(0), Qt::EditRole);
         break;
+    case BE::Rule::AimlCategoryRule:
+        break;
     }
+    // The rule is as it was before the first edit, so it is no more changed than then.
+    rule->setStatus(backup.status());
     finishEditing();
 }
 
@@ -519,6 +801,7 @@ void MainWindow::finishEditing()
     ruleEdited = false;
     ui->teachRuleButton->setEnabled(false);
     ui->undoRuleButton->setEnabled(false);
+    updateUndoActions();
 }
 
 void MainWindow::askTeachOrUndo(BE::Rule *rule)
@@ -537,8 +820,8 @@ void MainWindow::askTeachOrUndo(BE::Rule *rule)
         text = tr("The rule '%0' has changed.\nDo you want to teach the changes made to the "
                   "rule?");
     }
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, title, text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         teachRule(rule);
     } else {
@@ -569,18 +852,13 @@ void MainWindow::onAddCategoryButtonClicked()
 
 BE::Rule *MainWindow::addCategory(const QString &name)
 {
-    const int count = ruleTreeModel->rowCount(QModelIndex());
-    // Just before the last top-level item, which keeps the evasive replies last.
-    const int position = count > 0 ? count - 1 : 0;
-    if (!ruleTreeModel->insertRows(position, 1, QModelIndex())) {
-        return nullptr;
-    }
-    const QModelIndex index = ruleTreeModel->index(position, 0, QModelIndex());
-    BE::Rule *category = ruleTreeModel->itemFromIndex(index);
-    category->setType(BE::Rule::ContainerRule);
-    // Through the model, so the view shows the name of the row it was told about.
-    ruleTreeModel->setData(index, name, Qt::EditRole);
-    return category;
+    BE::Rule *root = ruleTreeModel->rootItem();
+    const BE::Rule *evasives = evasivesRule();
+    // Just before the evasive replies, which stay where they are.
+    const int position = evasives ? root->children().indexOf(const_cast<BE::Rule *>(evasives))
+                                  : root->childCount();
+    return pushInsertion(
+        new BE::Rule(name, BE::Rule::ContainerRule), root, position, tr("Add category"));
 }
 
 void MainWindow::onAddRuleButtonClicked()
@@ -593,6 +871,11 @@ void MainWindow::onAddRuleButtonClicked()
     }
     const QModelIndex index = rows.first();
     BE::Rule *selected = ruleTreeModel->itemFromIndex(index);
+    // A new rule still empty is where the user is to write: no second empty rule.
+    if (selected->type() == BE::Rule::OrdinaryRule && !ruleEdited && isEmptyRule(selected)) {
+        ui->ruleInputWidget->setFocusOnInput();
+        return;
+    }
     BE::Rule *category = nullptr;
     switch (selected->type()) {
     case BE::Rule::ContainerRule:
@@ -600,12 +883,13 @@ void MainWindow::onAddRuleButtonClicked()
         category = selected;
         break;
     case BE::Rule::EvasivesRule:
-        QMessageBox::critical(this, tr("Add rule"),
+        askPlainText(this, QMessageBox::Critical, tr("Add rule"),
             tr("'%0' is an special category that cannot contain rules")
                 .arg(index.data(Qt::DisplayRole).toString()),
             QMessageBox::Ok);
         return;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         category = ruleTreeModel->itemFromIndex(index.parent());
         ui->categoriesTree->expand(index.parent());
         break;
@@ -623,12 +907,8 @@ void MainWindow::onAddRuleButtonClicked()
 
 BE::Rule *MainWindow::addRule(const QString &name, BE::Rule *category)
 {
-    auto *rule = new BE::Rule(name, BE::Rule::OrdinaryRule, category);
-    if (!ruleTreeModel->appendItem(rule)) {
-        delete rule;
-        return nullptr;
-    }
-    return rule;
+    return pushInsertion(new BE::Rule(name, BE::Rule::OrdinaryRule), category,
+        category->childCount(), tr("Add rule"));
 }
 
 void MainWindow::onRemoveButtonClicked()
@@ -649,6 +929,7 @@ void MainWindow::onRemoveButtonClicked()
                 .arg(text));
         break;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         askAndRemove(index, tr("Remove rule"),
             tr("Are you sure you want to remove the rule '%0'?").arg(text));
         break;
@@ -663,17 +944,19 @@ void MainWindow::onRemoveButtonClicked()
 
 void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, const QString &text)
 {
-    const QMessageBox::StandardButton answer
-        = QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No);
+    // No is the default: Enter keeps the rule.
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
-    // The pending edits belong to the item being removed: there is nothing left to
-    // teach or undo, so leaving it must not ask about them.
-    finishEditing();
-    if (!ruleTreeModel->removeRows(index.row(), 1, index.parent())) {
-        showInternalError(tr("The rule/category could not be removed because of an internalerror"));
+    BE::Rule *item = ruleTreeModel->itemFromIndex(index);
+    // The pending edits belong to the item being removed: it goes back into the tree as
+    // it was before them when the removal is undone, and leaving it asks nothing.
+    if (ruleEdited) {
+        undoRule(selectedRule());
     }
+    pushRemoval(item, title);
 }
 
 void MainWindow::showInternalError(const QString &text)
@@ -694,6 +977,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    saveWindowLayout();
     QMainWindow::closeEvent(event);
 }
 
@@ -743,6 +1027,7 @@ void MainWindow::openFolder(const QString &path)
         return;
     }
     if (askToSaveBeforeLeaving()) {
+        saveWindowLayout();
         emit openFolderRequested(path);
     }
 }
@@ -761,7 +1046,7 @@ void MainWindow::onSaveTriggered()
     }
     if (saveRules(tr("The rules could not be saved in '%0'.\nThe file keeps its previous "
                      "contents and your changes are still here."))) {
-        statusBar()->showMessage(tr("Rules saved in '%0'").arg(RulesFileName), StatusMessageMs);
+        showStatus(tr("Rules saved in '%0'").arg(RulesFileName));
     }
 }
 
@@ -769,6 +1054,8 @@ void MainWindow::onSaveTriggered()
 bool MainWindow::saveRules(const QString &failureText)
 {
     if (coreApp->save()) {
+        // Undoing back to here leaves nothing to save.
+        m_undoStack->setClean();
         return true;
     }
     QMessageBox::critical(
@@ -784,12 +1071,16 @@ void MainWindow::onAutosaveTimeout()
     }
 }
 
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text, StatusMessageMs);
+}
+
 void MainWindow::saveRecovery()
 {
     if (!coreApp->saveRecovery()) {
-        statusBar()->showMessage(tr("The unsaved changes could not be copied to '%0'")
-                                     .arg(BE::RuleFile::recoveryName(RulesFileName)),
-            StatusMessageMs);
+        showStatus(tr("The unsaved changes could not be copied to '%0'")
+                       .arg(BE::RuleFile::recoveryName(RulesFileName)));
     }
 }
 
@@ -807,8 +1098,16 @@ void MainWindow::onTestInputTextEntered()
     }
     const QString text = ui->testInputText->text();
     BE::CoreApp::MatchList matches;
-    const QString response = coreApp->getResponse(text, matches);
+    BE::CoreApp::Explanation explanation;
+    const QString response = coreApp->getResponse(text, matches, explanation);
+    const BE::Rule *evasives = evasivesRule();
     ui->testConversationText->addConversation(text, response);
+    ui->testConversationText->explainLastAnswer(
+        AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
+    if (!explanation.knowledgePattern.isNull()) {
+        ui->testConversationText->addNote(
+            tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
+    }
     ui->testInputText->clear();
     ui->clearTestConversationButton->setEnabled(true);
     highlightMatch(matches);
@@ -818,6 +1117,7 @@ void MainWindow::onClearTestConversationButtonPressed()
 {
     ui->clearTestConversationButton->setEnabled(false);
     ui->testConversationText->clear();
+    coreApp->forgetTestConversation();
 }
 
 void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)
@@ -838,10 +1138,144 @@ void MainWindow::clearHighlights()
     ui->ruleOutputWidget->clearHighlight();
 }
 
+// AIML files
+
+void MainWindow::setupBotAndKnowledgeSet()
+{
+    coreApp->setBotProperties(BE::BotProperties::load());
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
+}
+
+void MainWindow::onImportAimlTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Import AIML"), QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (files.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    const int categoriesBefore = coreApp->rootRule() ? coreApp->rootRule()->childCount() : 0;
+    QString error;
+    if (!coreApp->importAiml(files, &error)) {
+        QMessageBox::critical(this, tr("Import AIML"),
+            tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+        return;
+    }
+    ruleTreeModel->resetAfterTreeChange();
+    ruleEdited = false;
+    // The new categories stand where the evasive replies stood.
+    selectRule(coreApp->rootRule()->child(qMax(0, categoriesBefore - 1)));
+}
+
+void MainWindow::onExportAimlTriggered()
+{
+    const QString file = QFileDialog::getSaveFileName(
+        this, tr("Export as AIML"), QStringLiteral("chatbot.aiml"), tr("AIML files (*.aiml)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    QStringList skipped;
+    if (!coreApp->exportAiml(file, &skipped)) {
+        QMessageBox::critical(this, tr("Export as AIML"),
+            tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
+        return;
+    }
+    if (!skipped.isEmpty()) {
+        QMessageBox::warning(this, tr("Export as AIML"),
+            tr("These rules were left out because their variables or conditions are not "
+               "written correctly:\n%1")
+                .arg(skipped.join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onAddKnowledgeFilesTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add AIML files"),
+        QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (!files.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() + files);
+    }
+}
+
+void MainWindow::onAddKnowledgeFolderTriggered()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add an AIML folder"));
+    if (!folder.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() << folder);
+    }
+}
+
+void MainWindow::onRemoveKnowledgeSetTriggered()
+{
+    loadKnowledgeSet(QStringList());
+}
+
+void MainWindow::loadKnowledgeSet(const QStringList &paths)
+{
+    QStringList unique = paths;
+    unique.removeDuplicates();
+    BE::KnowledgeSetLoader::savePaths(unique);
+    coreApp->loadKnowledgeSet(unique);
+    if (!unique.isEmpty()) {
+        statusBar()->showMessage(tr("Loading the knowledge set..."));
+    }
+}
+
+void MainWindow::onKnowledgeSetLoaded()
+{
+    const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = coreApp->knowledgeSet();
+    if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
+        statusBar()->showMessage(tr("No knowledge set"));
+        return;
+    }
+    statusBar()->showMessage(tr("Knowledge set: %1 files, %2 categories")
+                                 .arg(knowledgeSet->fileCount())
+                                 .arg(knowledgeSet->categoryCount()));
+    if (!knowledgeSet->failedFiles().isEmpty()) {
+        QMessageBox::warning(this, tr("Knowledge set"),
+            tr("These files could not be read as AIML and were left out:\n%1")
+                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onBotPropertiesTriggered()
+{
+    BotPropertiesDialog dialog(coreApp->botProperties(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QMap<QString, QString> properties = dialog.properties();
+    if (properties == coreApp->botProperties()) {
+        return;
+    }
+    BE::BotProperties::save(properties);
+    coreApp->setBotProperties(properties);
+    // Patterns take the bot's properties when they are loaded.
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->testInputText && event->type() == QEvent::FocusOut) {
         clearHighlights();
+    }
+    if (watched == ui->ruleFilterText && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        hideRuleFilter();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

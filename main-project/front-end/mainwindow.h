@@ -7,16 +7,25 @@
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
 
+#include <QHash>
 #include <QItemSelection>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+
+class QAction;
 class QCloseEvent;
 class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
+class QKeySequence;
+class QMessageBox;
+class QToolButton;
 class QLabel;
+class QUndoStack;
 class QTimer;
 
 namespace Ui {
@@ -30,7 +39,10 @@ class PasswordKeyring;
 
 namespace FE {
 
+class RuleProblemsWidget;
+class RuleTreeCommand;
 class RuleTreeModel;
+class WildcardHintWidget;
 
 /// The parts of the window's rule editor that a display mode shows.
 enum RuleEditorPart {
@@ -38,7 +50,8 @@ enum RuleEditorPart {
     CategoryNameEditor = 0x1,
     InputEditor = 0x2,
     OutputEditor = 0x4,
-    EditButtons = 0x8
+    EditButtons = 0x8,
+    ReadOnlyEditors = 0x10
 };
 Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
@@ -57,9 +70,12 @@ public:
     /// `available` in each direction and centred on it. The available area's own offset
     /// is not added, so the result is relative to the screen's origin.
     static QRect initialGeometry(const QSize &windowSize, const QSize &available);
+    /// Whether the window took its size and place from the settings of an earlier run.
+    bool hasRememberedGeometry() const { return m_geometryRemembered; }
 
-    /// Asks to save the changes, as closing does, and unless the user cancels, asks for
-    /// the window to be replaced by one working in `path` (openFolderRequested).
+    /// Asks to disconnect the chat and to save the changes, as closing does, and unless
+    /// the user declines, asks for the window to be replaced by one working in `path`
+    /// (openFolderRequested).
     void openFolder(const QString &path);
 
 signals:
@@ -88,11 +104,23 @@ private slots:
     void onDisconnection();
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
+    void onFindingActivated(const BE::CoreApp::Finding &finding);
+    void onAddVariantRequested(const QString &variant);
+    void updateWildcardHint();
+    void refreshProblems();
+    void showRuleSyntaxHelp();
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
+    void onImportAimlTriggered();
+    void onExportAimlTriggered();
+    void onAddKnowledgeFilesTriggered();
+    void onAddKnowledgeFolderTriggered();
+    void onRemoveKnowledgeSetTriggered();
+    void onBotPropertiesTriggered();
+    void onKnowledgeSetLoaded();
 
 private:
     enum UiMode {
@@ -104,7 +132,8 @@ private:
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
         ChatConnectionOkUiMode = 7,
-        ChatReconnectingUiMode = 8
+        ChatReconnectingUiMode = 8,
+        ViewAimlCategoryUiMode = 9
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
@@ -126,6 +155,9 @@ private:
     void setupStatusBar();
     void connectSignals();
     void installEventFilters();
+    void setupRuleChecking();
+    void setupRuleSyntaxHelp();
+    QString ruleSyntaxHelpText() const;
     void showWorkFolder();
 
     // Display modes
@@ -168,9 +200,43 @@ private:
     /// Whether the user lets the chat connection go for what `question` names.
     bool askToDisconnect(const QString &title, const QString &question);
 
+    // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
+    void setupEditActions();
+    QAction *addEditAction(const char *objectName, const QString &text,
+        const QList<QKeySequence> &shortcuts, bool onTreePane);
+    void setupRuleTreeDragAndDrop();
+    void setupTabOrder();
+    void undoLastChange();
+    void redoLastChange();
+    void showChangedItem(const RuleTreeCommand *command);
+    void onUndoStackIndexChanged();
+    void updateUndoActions();
+    BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
+    void pushRemoval(BE::Rule *item, const QString &text);
+    void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
+    void settlePendingEdits();
+    BE::Rule *selectedMovableRule();
+    void cutRule();
+    void copyRule();
+    void pasteRule();
+    void duplicateRule();
+    void openEditorOfSelection();
+    void showRuleFilter();
+    void hideRuleFilter();
+    void applyRuleFilter();
+    void revealInTree(const BE::Rule *rule);
+    void showStatus(const QString &text);
+
+    // Window layout remembered between runs
+    void restoreWindowLayout();
+    void saveWindowLayout();
     // Saving
     bool saveRules(const QString &failureText);
     void saveRecovery();
+
+    // AIML files
+    void setupBotAndKnowledgeSet();
+    void loadKnowledgeSet(const QStringList &paths);
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
@@ -183,9 +249,24 @@ private:
     bool ruleEdited;
     BE::Rule ruleBackup;
     ConnectionStatus connectionStatus;
+    RuleProblemsWidget *problemsList;
+    WildcardHintWidget *wildcardHint;
+    QToolButton *ruleSyntaxHelpButton;
+    QAction *ruleSyntaxHelpAction;
+    QPointer<QMessageBox> ruleSyntaxHelpBox;
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
+    /// Every change of the rule tree, so that each can be undone.
+    QUndoStack *m_undoStack;
+    /// What "Cut rule" or "Copy rule" took last, a copy without parent.
+    std::unique_ptr<BE::Rule> m_clipboard;
+    bool m_geometryRemembered;
+    /// Whether the search hides rows of the tree at present.
+    bool m_treeFiltered;
+    QAction *m_undoAction;
+    QAction *m_redoAction;
+    QAction *m_pasteAction;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
     /// Shown in the status bar while the conversation log cannot be written.

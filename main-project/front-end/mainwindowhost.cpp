@@ -19,9 +19,12 @@ MainWindowHost::~MainWindowHost()
 void MainWindowHost::showWindow(const QRect &available)
 {
     m_window = createWindow();
-    const QRect geometry = MainWindow::initialGeometry(m_window->size(), available.size());
-    m_window->resize(geometry.size());
-    m_window->move(geometry.topLeft());
+    // A window of an earlier run comes back where the user left it.
+    if (!m_window->hasRememberedGeometry()) {
+        const QRect geometry = MainWindow::initialGeometry(m_window->size(), available.size());
+        m_window->resize(geometry.size());
+        m_window->move(geometry.topLeft());
+    }
     m_window->show();
 }
 

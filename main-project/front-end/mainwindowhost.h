@@ -21,8 +21,8 @@ public:
     explicit MainWindowHost(QObject *parent = nullptr);
     ~MainWindowHost() override;
 
-    /// Creates the first window, fitted to `available` (the screen's free area), and
-    /// shows it.
+    /// Creates the first window, fitted to `available` (the screen's free area) unless
+    /// it took its geometry from the settings, and shows it.
     void showWindow(const QRect &available);
     MainWindow *window() const { return m_window; }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,8 +15,17 @@ const QString &highlightStyle()
 }
 
 const QChar LineFeed = QLatin1Char('\n');
+const int MinimumEditorLines = 2;
 
 } // namespace
+
+int minimumEditorHeight(const QPlainTextEdit *editor)
+{
+    const int frame = 2 * editor->frameWidth() + editor->contentsMargins().top()
+        + editor->contentsMargins().bottom();
+    return MinimumEditorLines * editor->fontMetrics().lineSpacing() + frame
+        + 2 * int(editor->document()->documentMargin());
+}
 
 RuleInputWidget::RuleInputWidget(QWidget *parent)
     : QWidget(parent), m_inputLine(new QLineEdit(this)), m_variantsBox(new QPlainTextEdit(this))
@@ -25,7 +35,11 @@ RuleInputWidget::RuleInputWidget(QWidget *parent)
     layout->addWidget(new QLabel(tr("If user writes:"), this));
     layout->addWidget(m_inputLine);
     layout->addWidget(new QLabel(tr("Or any of these variants:"), this));
-    layout->addWidget(m_variantsBox);
+    layout->addWidget(m_variantsBox, 1);
+
+    // Tab moves on to the next editor; a variant never holds a tab character.
+    m_variantsBox->setTabChangesFocus(true);
+    m_variantsBox->setMinimumHeight(minimumEditorHeight(m_variantsBox));
 
     m_inputLine->installEventFilter(this);
     m_variantsBox->installEventFilter(this);
@@ -54,6 +68,12 @@ void RuleInputWidget::setInputList(const QStringList &inputList)
     setVariantsText(variantsText);
 }
 
+void RuleInputWidget::setReadOnly(bool readOnly)
+{
+    m_inputLine->setReadOnly(readOnly);
+    m_variantsBox->setReadOnly(readOnly);
+}
+
 QStringList RuleInputWidget::inputList() const
 {
     QStringList list = m_variantsBox->toPlainText().split(LineFeed, Qt::SkipEmptyParts);
@@ -71,6 +91,31 @@ void RuleInputWidget::clear()
 void RuleInputWidget::setFocusOnInput()
 {
     m_inputLine->setFocus(Qt::OtherFocusReason);
+    m_inputLine->selectAll();
+}
+
+QWidget *RuleInputWidget::chainTabOrder(QWidget *previous)
+{
+    setTabOrder(previous, m_inputLine);
+    setTabOrder(m_inputLine, m_variantsBox);
+    return m_variantsBox;
+}
+
+void RuleInputWidget::selectInput(int number)
+{
+    if (number <= 0) {
+        m_inputLine->setFocus();
+        m_inputLine->selectAll();
+        return;
+    }
+    const QTextBlock line = m_variantsBox->document()->findBlockByNumber(number - 1);
+    if (!line.isValid()) {
+        return;
+    }
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_variantsBox->setTextCursor(cursor);
+    m_variantsBox->setFocus();
 }
 
 void RuleInputWidget::setEventForwardTarget(QObject *target)

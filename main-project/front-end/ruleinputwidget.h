@@ -9,6 +9,9 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+/// The height of two lines of text in a multi-line editor, below which it is no use.
+int minimumEditorHeight(const QPlainTextEdit *editor);
+
 /// Edits a rule's input list: the main input in a line edit, one variant per line in a
 /// plain-text box below. Its signals fire only for the user's edits.
 class RuleInputWidget : public QWidget
@@ -25,7 +28,16 @@ public:
     QStringList inputList() const;
     /// Empties both editors and removes the highlight. Emits no signal.
     void clear();
+    /// Puts the cursor in the main input, its text selected.
     void setFocusOnInput();
+    /// Places the input line, then the variants box, after `previous` in the tab order;
+    /// returns the last of them.
+    QWidget *chainTabOrder(QWidget *previous);
+    /// Puts the cursor on input `number` and selects it: 0 is the main input, n the
+    /// n-th line of the variants box.
+    void selectInput(int number);
+    /// Shows the inputs without letting them be edited.
+    void setReadOnly(bool readOnly);
     /// The object whose event filter is offered every event of the two editors.
     void setEventForwardTarget(QObject *target);
 

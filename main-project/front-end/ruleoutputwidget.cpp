@@ -1,5 +1,9 @@
 #include "front-end/ruleoutputwidget.h"
 
+#include "front-end/ruleinputwidget.h"
+
+#include <QTextBlock>
+
 namespace {
 
 const QString &highlightStyle()
@@ -14,6 +18,9 @@ const QChar LineFeed = QLatin1Char('\n');
 
 RuleOutputWidget::RuleOutputWidget(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // Tab moves on to the next widget; a reply never holds a tab character.
+    setTabChangesFocus(true);
+    setMinimumHeight(minimumEditorHeight(this));
     connectRelay();
 }
 
@@ -37,6 +44,18 @@ QStringList RuleOutputWidget::outputList() const
 void RuleOutputWidget::clearHighlight()
 {
     setStyleSheet(QString());
+}
+
+void RuleOutputWidget::selectOutput(int number)
+{
+    const QTextBlock line = document()->findBlockByNumber(qMax(number, 0));
+    if (!line.isValid()) {
+        return;
+    }
+    QTextCursor cursor(line);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    setFocus();
 }
 
 void RuleOutputWidget::highlightOuput(int)

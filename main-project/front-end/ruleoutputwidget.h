@@ -17,6 +17,8 @@ public:
     void setOutputList(const QStringList &outputList);
     /// The non-empty lines of the text, untrimmed.
     QStringList outputList() const;
+    /// Puts the cursor on output `number` (its line) and selects it.
+    void selectOutput(int number);
 
 public slots:
     void clearHighlight();

@@ -2,6 +2,12 @@
 
 #include "back-end/rule/rule.h"
 
+#include <QApplication>
+#include <QMimeData>
+#include <QStyle>
+
+#include <vector>
+
 namespace Qiv {
 namespace FE {
 
@@ -10,6 +16,7 @@ namespace {
 const char *const RuleIconPath = ":/icons/rule_16x16.png";
 const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
 const char *const CategoryIconPath = ":/icons/category_16x16.png";
+const char *const RuleMimeType = "application/x-chatbot-rule-serial";
 
 int rowOf(const BE::Rule *item)
 {
@@ -29,6 +36,7 @@ QVariant labelOf(const BE::Rule *item)
     case BE::Rule::ContainerRule:
         return item->name();
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return item->input().isEmpty() ? QString() : item->input().first();
     }
     return {};
@@ -39,6 +47,7 @@ const char *iconPathOf(const BE::Rule *item)
 {
     switch (item->type()) {
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return RuleIconPath;
     case BE::Rule::EvasivesRule:
         return EvasivesIconPath;
@@ -48,7 +57,40 @@ const char *iconPathOf(const BE::Rule *item)
     return nullptr;
 }
 
+BE::Rule *findBySerial(BE::Rule *rule, quint64 serial)
+{
+    if (rule->serial() == serial) {
+        return rule;
+    }
+    for (BE::Rule *child : rule->children()) {
+        if (BE::Rule *found = findBySerial(child, serial)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool isAncestorOrSelf(const BE::Rule *ancestor, const BE::Rule *rule)
+{
+    for (; rule; rule = rule->parent()) {
+        if (rule == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+RuleContent RuleContent::of(const BE::Rule *rule)
+{
+    return {rule->name(), rule->input(), rule->output()};
+}
+
+bool RuleContent::operator==(const RuleContent &other) const
+{
+    return name == other.name && input == other.input && output == other.output;
+}
 
 RuleTreeModel::RuleTreeModel(BE::Rule *rootItem, QObject *parent)
     : QAbstractItemModel(parent), m_rootItem(rootItem)
@@ -92,11 +134,52 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
     if (isTextRole(role)) {
         return labelOf(item);
     }
+    const auto problems = m_problems.constFind(item);
     if (role == Qt::DecorationRole) {
+        if (problems != m_problems.constEnd()) {
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        }
         const char *path = iconPathOf(item);
         return path ? QVariant(m_icons.icon(path)) : QVariant();
     }
+    if (role == Qt::ToolTipRole && problems != m_problems.constEnd()) {
+        return problems->join(QLatin1Char('\n'));
+    }
     return {};
+}
+
+void RuleTreeModel::setProblems(const QHash<const BE::Rule *, QStringList> &problems)
+{
+    QSet<const BE::Rule *> changed;
+    for (auto it = m_problems.constBegin(); it != m_problems.constEnd(); ++it) {
+        changed.insert(it.key());
+    }
+    m_problems = problems;
+    for (auto it = m_problems.constBegin(); it != m_problems.constEnd(); ++it) {
+        changed.insert(it.key());
+    }
+    notifyDecorationChanged(changed);
+}
+
+void RuleTreeModel::notifyDecorationChanged(const QSet<const BE::Rule *> &items)
+{
+    // The earlier marks may name rules removed since: the tree is walked and the
+    // pointers only compared, never followed.
+    std::vector<const BE::Rule *> pending;
+    if (m_rootItem) {
+        pending.push_back(m_rootItem);
+    }
+    while (!pending.empty()) {
+        const BE::Rule *item = pending.back();
+        pending.pop_back();
+        if (items.contains(item)) {
+            const QModelIndex index = indexFromItem(item);
+            emit dataChanged(index, index, {Qt::DecorationRole, Qt::ToolTipRole});
+        }
+        for (const BE::Rule *child : item->children()) {
+            pending.push_back(child);
+        }
+    }
 }
 
 bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -164,9 +247,200 @@ bool RuleTreeModel::removeRows(int row, int count, const QModelIndex &parent)
 Qt::ItemFlags RuleTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid()) {
-        return Qt::NoItemFlags;
+        // Dropping below the last row drops on the root.
+        return Qt::ItemIsDropEnabled;
     }
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    if (itemFromIndex(index)->type() == BE::Rule::EvasivesRule) {
+        return flags;
+    }
+    return flags | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions RuleTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions RuleTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList RuleTreeModel::mimeTypes() const
+{
+    return {QLatin1String(RuleMimeType)};
+}
+
+QMimeData *RuleTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty() || !indexes.first().isValid()) {
+        return nullptr;
+    }
+    auto *data = new QMimeData;
+    data->setData(
+        QLatin1String(RuleMimeType), QByteArray::number(itemFromIndex(indexes.first())->serial()));
+    return data;
+}
+
+bool RuleTreeModel::canDropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent) const
+{
+    const BE::Rule *item = draggedItem(data);
+    return action == Qt::MoveAction && item && dropPlace(item, row, parent).parent;
+}
+
+bool RuleTreeModel::dropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent)) {
+        return false;
+    }
+    BE::Rule *item = draggedItem(data);
+    const Place place = dropPlace(item, row, parent);
+    emit moveRequested(item, place.parent, place.row);
+    return false;
+}
+
+BE::Rule *RuleTreeModel::draggedItem(const QMimeData *data) const
+{
+    if (!data || !m_rootItem || !data->hasFormat(QLatin1String(RuleMimeType))) {
+        return nullptr;
+    }
+    bool ok = false;
+    const quint64 serial = data->data(QLatin1String(RuleMimeType)).toULongLong(&ok);
+    BE::Rule *item = ok ? findBySerial(m_rootItem, serial) : nullptr;
+    return item == m_rootItem ? nullptr : item;
+}
+
+RuleTreeModel::Place RuleTreeModel::dropPlace(
+    const BE::Rule *item, int row, const QModelIndex &parent) const
+{
+    BE::Rule *target = itemFromIndex(parent);
+    if (!target) {
+        return {};
+    }
+    if (target != m_rootItem && target->type() == BE::Rule::OrdinaryRule) {
+        // Dropped on a rule: just after it, among its siblings.
+        row = rowOf(target) + 1;
+        target = target->parent();
+    } else if (target != m_rootItem && item->type() != BE::Rule::OrdinaryRule) {
+        // A category dropped on a category goes before it.
+        row = rowOf(target);
+        target = target->parent();
+    }
+    if (row < 0) {
+        const BE::Rule *evasives = evasivesItem();
+        row = target == m_rootItem && evasives ? rowOf(evasives) : target->childCount();
+    }
+    // The view counts rows before the dragged item leaves its place.
+    if (item->parent() == target && rowOf(item) < row) {
+        --row;
+    }
+    const bool staysInPlace = item->parent() == target && rowOf(item) == row;
+    if (staysInPlace || !acceptsAt(item, target, row)) {
+        return {};
+    }
+    return {target, row};
+}
+
+bool RuleTreeModel::insertItem(BE::Rule *parent, int row, BE::Rule *item)
+{
+    if (!parent || !item || item->parent() || row < 0 || row > parent->childCount()) {
+        return false;
+    }
+    beginInsertRows(indexFromItem(parent), row, row);
+    parent->insertChild(row, item);
+    endInsertRows();
+    return true;
+}
+
+BE::Rule *RuleTreeModel::takeItem(BE::Rule *parent, int row)
+{
+    if (!parent || row < 0 || row >= parent->childCount()) {
+        return nullptr;
+    }
+    beginRemoveRows(indexFromItem(parent), row, row);
+    BE::Rule *item = parent->takeChild(row);
+    endRemoveRows();
+    return item;
+}
+
+bool RuleTreeModel::moveItem(BE::Rule *item, BE::Rule *parent, int row)
+{
+    BE::Rule *source = item ? item->parent() : nullptr;
+    if (!source || !parent) {
+        return false;
+    }
+    const int from = rowOf(item);
+    const int count = parent->childCount() - (source == parent ? 1 : 0);
+    if (row < 0 || row > count) {
+        return false;
+    }
+    // The toolkit counts the destination before the item leaves its place.
+    const int destination = source == parent && row > from ? row + 1 : row;
+    if (!beginMoveRows(indexFromItem(source), from, from, indexFromItem(parent), destination)) {
+        return false;
+    }
+    source->takeChild(from);
+    parent->insertChild(row, item);
+    endMoveRows();
+    return true;
+}
+
+void RuleTreeModel::setContent(BE::Rule *item, const RuleContent &content)
+{
+    item->setName(content.name);
+    item->setInput(content.input);
+    item->setOutput(content.output);
+    const QModelIndex index = indexFromItem(item);
+    emit dataChanged(index, index);
+}
+
+bool RuleTreeModel::acceptsAt(const BE::Rule *item, const BE::Rule *parent, int row) const
+{
+    if (!item || !parent || item->type() == BE::Rule::EvasivesRule
+        || isAncestorOrSelf(item, parent)) {
+        return false;
+    }
+    const int count = parent->childCount() - (item->parent() == parent ? 1 : 0);
+    if (row < 0 || row > count) {
+        return false;
+    }
+    if (item->type() == BE::Rule::OrdinaryRule) {
+        return parent != m_rootItem && parent->type() == BE::Rule::ContainerRule;
+    }
+    if (parent != m_rootItem) {
+        return false;
+    }
+    const BE::Rule *evasives = evasivesItem();
+    if (!evasives) {
+        return true;
+    }
+    int evasivesRow = rowOf(evasives);
+    if (item->parent() == m_rootItem && rowOf(item) < evasivesRow) {
+        --evasivesRow;
+    }
+    return row <= evasivesRow;
+}
+
+BE::Rule *RuleTreeModel::evasivesItem() const
+{
+    if (!m_rootItem) {
+        return nullptr;
+    }
+    for (BE::Rule *child : m_rootItem->children()) {
+        if (child->type() == BE::Rule::EvasivesRule) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void RuleTreeModel::resetAfterTreeChange()
+{
+    beginResetModel();
+    endResetModel();
 }
 
 BE::Rule *RuleTreeModel::rootItem() const

@@ -4,6 +4,9 @@
 #include "front-end/iconcache.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace Qiv {
 namespace BE {
@@ -11,6 +14,18 @@ class Rule;
 }
 
 namespace FE {
+
+/// What the editors change in a rule: its name, its inputs and its outputs.
+struct RuleContent
+{
+    QString name;
+    QStringList input;
+    QStringList output;
+
+    static RuleContent of(const BE::Rule *rule);
+    bool operator==(const RuleContent &other) const;
+    bool operator!=(const RuleContent &other) const { return !(*this == other); }
+};
 
 /// A one-column view of the rule tree. The invalid index stands for the root rule, whose
 /// children (the categories) are the top-level rows; every other index carries its Rule as
@@ -37,6 +52,19 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Dragging moves one rule or category; the move itself is left to the receiver of
+    // moveRequested, so that it can be undone.
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+        const QModelIndex &parent) const override;
+    /// Emits moveRequested for an acceptable drop and always returns false: the view must
+    /// not remove the dragged row, which the move has already put at its new place.
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+        const QModelIndex &parent) override;
+
     /// The root given at construction.
     BE::Rule *rootItem() const;
     /// The rule carried by a valid index; the root for the invalid index.
@@ -46,9 +74,53 @@ public:
     /// Appends an item whose parent is already set as the last child of that parent.
     /// Returns false, notifying nothing, when the item has no parent.
     bool appendItem(BE::Rule *item);
+    /// Tells the views that the rules below the root have changed as a whole, as after
+    /// an import.
+    void resetAfterTreeChange();
+
+    /// Puts a rule without parent at `row` of `parent`. False, changing nothing, when
+    /// the row is out of range.
+    bool insertItem(BE::Rule *parent, int row, BE::Rule *item);
+    /// Detaches the child at `row` of `parent` without deleting it; null when there is none.
+    BE::Rule *takeItem(BE::Rule *parent, int row);
+    /// Moves an item of the tree so that it ends at `row` of `parent`. False when that is
+    /// where it already is or the row is out of range.
+    bool moveItem(BE::Rule *item, BE::Rule *parent, int row);
+    /// Replaces the name, inputs and outputs of an item of the tree.
+    void setContent(BE::Rule *item, const RuleContent &content);
+
+    /// Whether `item` may stand at `row` of `parent` (the row it would have there, as
+    /// if it were taken out of the tree first): rules only inside categories, categories
+    /// only at the top level and never below the evasive-replies category, which itself
+    /// never moves.
+    bool acceptsAt(const BE::Rule *item, const BE::Rule *parent, int row) const;
+    /// The first top-level item of the evasive-replies type; null when there is none.
+    BE::Rule *evasivesItem() const;
+
+    /// Marks the rules that have problems: a warning icon instead of their own, and the
+    /// problems' sentences, one per line, as their tooltip. Replaces the earlier marks;
+    /// a rule removed since they were set is never looked at.
+    void setProblems(const QHash<const BE::Rule *, QStringList> &problems);
+
+signals:
+    /// A drop asks for `item` to end at `row` of `parent`; acceptsAt holds for it.
+    void moveRequested(BE::Rule *item, BE::Rule *parent, int row);
 
 private:
+    struct Place
+    {
+        BE::Rule *parent = nullptr;
+        int row = -1;
+    };
+
+    /// Where a drop at (row, parent) puts `item`, as a parent and a final row; no parent
+    /// when the drop is refused.
+    Place dropPlace(const BE::Rule *item, int row, const QModelIndex &parent) const;
+    BE::Rule *draggedItem(const QMimeData *data) const;
+    void notifyDecorationChanged(const QSet<const BE::Rule *> &items);
+
     BE::Rule *m_rootItem;
+    QHash<const BE::Rule *, QStringList> m_problems;
     mutable IconCache m_icons;
 };
 

@@ -21,6 +21,8 @@ private slots:
     void readsTheCommandLine();
     void workFolderIsAbsolute_data();
     void workFolderIsAbsolute();
+    void serviceOptions_data();
+    void serviceOptions();
     void helpListsEveryOption();
     void versionNamesTheProgram();
     void enteringAFolder_data();
@@ -70,6 +72,17 @@ void TestCommandLine::readsTheCommandLine_data()
                                   << false << false << false << QString();
     QTest::newRow("a loose argument")
         << QStringList {"rules.dat"} << false << false << false << false << QString();
+    QTest::newRow("--serve: no window")
+        << QStringList {"--serve"} << true << false << false << false << QString();
+    QTest::newRow("--serve in a folder") << QStringList {"--serve", "--workdir", "/srv/bot"} << true
+                                         << false << false << false << "/srv/bot";
+    QTest::newRow("a service option without --serve")
+        << QStringList {"--account", "bot@example.org"} << false << false << false << false
+        << QString();
+    QTest::newRow("--password-file without --serve") << QStringList {"--password-file",
+        "secret"} << false << false << false << false << QString();
+    QTest::newRow("--serve with an empty account")
+        << QStringList {"--serve", "--account="} << false << false << false << false << QString();
 }
 
 void TestCommandLine::readsTheCommandLine()
@@ -113,12 +126,59 @@ void TestCommandLine::workFolderIsAbsolute()
     QCOMPARE(commandLine.workFolder(), expected);
 }
 
+void TestCommandLine::serviceOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("hasServer");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("configFolder");
+    QTest::addColumn<QString>("passwordFile");
+
+    const QDir here = QDir::current();
+    QTest::newRow("none") << QStringList() << QString() << false << QString() << QString()
+                          << QString();
+    QTest::newRow("every one") << QStringList {"--account", "bot@example.org", "--server",
+        "xmpp.example.org:5223", "--config", "/etc/chatbot", "--password-file", "/run/secret"}
+                               << "bot@example.org" << true << "xmpp.example.org:5223"
+                               << "/etc/chatbot"
+                               << "/run/secret";
+    QTest::newRow("an empty server: discovery")
+        << QStringList {"--server="} << QString() << true << QString() << QString() << QString();
+    QTest::newRow("relative files")
+        << QStringList {"--config", "cfg", "--password-file", "pw"} << QString() << false
+        << QString() << here.filePath("cfg") << here.filePath("pw");
+}
+
+void TestCommandLine::serviceOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, account);
+    QFETCH(bool, hasServer);
+    QFETCH(QString, server);
+    QFETCH(QString, configFolder);
+    QFETCH(QString, passwordFile);
+
+    CommandLine commandLine;
+    QVERIFY2(commandLine.parse(QStringList {"chatbot", "--serve"} + arguments),
+        qPrintable(commandLine.errorText()));
+    QVERIFY(commandLine.serveRequested());
+    const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
+    QCOMPARE(options.account, account);
+    QCOMPARE(options.hasServer, hasServer);
+    QCOMPARE(options.server, server);
+    QCOMPARE(options.configFolder, configFolder);
+    QCOMPARE(options.passwordFile, passwordFile);
+}
+
 void TestCommandLine::helpListsEveryOption()
 {
     CommandLine commandLine;
     QVERIFY(commandLine.parse({"chatbot", "--help"}));
     const QString help = commandLine.helpText();
-    for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder"}) {
+    for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder", "--serve",
+             "--account <ADDRESS>", "--server <HOST>", "--config <DIR>", "--password-file <FILE>",
+             "CHATBOT_PASSWORD"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
     }
     QVERIFY(help.contains(QDir::toNativeSeparators(WorkFolder::dataFolder())));

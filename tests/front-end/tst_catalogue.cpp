@@ -1,3 +1,5 @@
+#include "front-end/translations.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QResource>
@@ -113,6 +115,38 @@ const Message Catalogue[] = {
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
     {"ConversationHistoryWidget", "Username", "Usuario"},
+    {"MainWindow", "Edit", "Editar"},
+    {"MainWindow", "Redo", "Rehacer"},
+    {"MainWindow", "Search rules (Esc clears)", "Buscar reglas (Esc borra)"},
+    {"MainWindow", "Undo", "Deshacer"},
+    {"Qiv::FE::MainWindow", "'%0' cannot be moved or copied", "'%0' no se puede mover ni copiar"},
+    {"Qiv::FE::MainWindow", "Copy rule", "Copiar regla"},
+    {"Qiv::FE::MainWindow", "Cut category", "Cortar categoría"},
+    {"Qiv::FE::MainWindow", "Cut rule", "Cortar regla"},
+    {"Qiv::FE::MainWindow", "Duplicate rule", "Duplicar regla"},
+    {"Qiv::FE::MainWindow", "Find rules", "Buscar reglas"},
+    {"Qiv::FE::MainWindow", "Move category", "Mover categoría"},
+    {"Qiv::FE::MainWindow", "Move rule", "Mover regla"},
+    {"Qiv::FE::MainWindow", "Paste rule", "Pegar regla"},
+    {"Qiv::FE::MainWindow", "Redo", "Rehacer"},
+    {"Qiv::FE::MainWindow", "Redo: %1", "Rehacer: %1"},
+    {"Qiv::FE::MainWindow", "Rename", "Renombrar"},
+    {"Qiv::FE::MainWindow", "Rename category", "Renombrar categoría"},
+    {"Qiv::FE::MainWindow", "Rules taught to the chatbot: %1", "Reglas enseñadas al chatbot: %1"},
+    {"Qiv::FE::MainWindow", "Select a rule or a category first",
+        "Seleccione primero una regla o una categoría"},
+    {"Qiv::FE::MainWindow", "Teach rule", "Enseñar regla"},
+    {"Qiv::FE::MainWindow", "Undo", "Deshacer"},
+    {"Qiv::FE::MainWindow", "Undo changes", "Deshacer cambios"},
+    {"Qiv::FE::MainWindow", "Undo: %1", "Deshacer: %1"},
+    {"ConversationEntryDialog", "A rule answered", "Respondió una regla"},
+    {"ConversationEntryDialog", "Date and time:", "Fecha y hora:"},
+    {"ConversationEntryDialog", "Exchange with %1", "Intercambio con %1"},
+    {"ConversationEntryDialog", "From:", "De:"},
+    {"ConversationEntryDialog", "Message:", "Mensaje:"},
+    {"ConversationEntryDialog", "No rule answered", "Ninguna regla respondió"},
+    {"ConversationEntryDialog", "Response:", "Respuesta:"},
+    {"ConversationEntryDialog", "Status:", "Estado:"},
     {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
     {"Qiv::FE::AboutBox", "About Chatbot", "Acerca de Chatbot"},
     {"Qiv::FE::AboutBox",
@@ -147,12 +181,110 @@ const Message Catalogue[] = {
     {"Qiv::App::CommandLine", "Unexpected argument '%1'.", "Argumento inesperado '%1'."},
     {"Qiv::App::CommandLine", "--workdir and --%1 name two different folders; give only one.",
         "--workdir y --%1 indican dos carpetas distintas; indique solo una."},
-    {"Qiv::App::CommandLine", "--workdir needs the name of a folder.",
-        "--workdir necesita el nombre de una carpeta."},
+    {"Qiv::App::CommandLine",
+        "Run the chatbot without a window: answer on the chat account of the settings, with the "
+        "rules in the working folder, until stopped (SIGTERM or SIGINT).",
+        "Ejecutar el chatbot sin ventana: responder en la cuenta de chat de la configuración, con "
+        "las reglas de la carpeta de trabajo, hasta que se lo detenga (SIGTERM o SIGINT)."},
+    {"Qiv::App::CommandLine",
+        "With --serve: log in as ADDRESS instead of the address in the settings.",
+        "Con --serve: iniciar sesión como DIRECCIÓN en lugar de la dirección de la configuración."},
+    {"Qiv::App::CommandLine", "ADDRESS", "DIRECCIÓN"},
+    {"Qiv::App::CommandLine",
+        "With --serve: connect to HOST (or HOST:PORT) instead of the server in the settings; an "
+        "empty one finds the server from the address.",
+        "Con --serve: conectarse a SERVIDOR (o SERVIDOR:PUERTO) en lugar del servidor de la "
+        "configuración; uno vacío busca el servidor a partir de la dirección."},
+    {"Qiv::App::CommandLine", "HOST", "SERVIDOR"},
+    {"Qiv::App::CommandLine",
+        "With --serve: read the settings kept under DIR (as under XDG_CONFIG_HOME) instead of the "
+        "user's settings.",
+        "Con --serve: leer la configuración guardada en CARPETA (como en XDG_CONFIG_HOME) en lugar "
+        "de la configuración del usuario."},
+    {"Qiv::App::CommandLine",
+        "With --serve: read the password from FILE, which only its owner may read. Without it the "
+        "password comes from the variable CHATBOT_PASSWORD, or from the keyring entry the window "
+        "stored.",
+        "Con --serve: leer la contraseña de ARCHIVO, que solo su dueño puede leer. Sin esta opción "
+        "la contraseña se toma de la variable CHATBOT_PASSWORD o de la entrada del llavero que "
+        "guardó la ventana."},
+    {"Qiv::App::CommandLine", "FILE", "ARCHIVO"},
+    {"Qiv::App::CommandLine", "--%1 needs a value.", "--%1 necesita un valor."},
+    {"Qiv::App::CommandLine", "--%1 is only used with --serve.", "--%1 solo se usa con --serve."},
+    {"Qiv::Service::ChatService",
+        "No chat account: connect once from the window's \"Connect with chat\" tab, or give the "
+        "address with --account.",
+        "No hay cuenta de chat: conéctese una vez desde la pestaña \"Conectar con chat\" de la "
+        "ventana, o indique la dirección con --account."},
+    {"Qiv::Service::ChatService", "The rules in '%1' could not be read; nothing to answer with.",
+        "No se pudieron leer las reglas de '%1'; no hay con qué responder."},
+    {"Qiv::Service::ChatService", "No '%1' here: answering with the built-in rules.",
+        "No hay '%1' aquí: se responde con las reglas incorporadas."},
+    {"Qiv::Service::ChatService", "Rules reloaded from '%1'.", "Reglas recargadas desde '%1'."},
+    {"Qiv::Service::ChatService",
+        "The rules in '%1' could not be read; the previous rules keep answering.",
+        "No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' does not exist.",
+        "El archivo de contraseña '%1' no existe."},
+    {"Qiv::Service::PasswordSource",
+        "The password file '%1' may be read or changed by others than its owner; make it private "
+        "first (chmod 600).",
+        "El archivo de contraseña '%1' puede ser leído o cambiado por otros además de su dueño; "
+        "hágalo privado primero (chmod 600)."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' could not be read.",
+        "No se pudo leer el archivo de contraseña '%1'."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' is empty.",
+        "El archivo de contraseña '%1' está vacío."},
+    {"Qiv::Service::PasswordSource", "the keyring holds no password for this account",
+        "el llavero no guarda ninguna contraseña para esta cuenta"},
+    {"Qiv::Service::PasswordSource", "the keyring could not be read: %1",
+        "no se pudo leer el llavero: %1"},
+    {"Qiv::Service::PasswordSource",
+        "No password: %1. Give it with --password-file FILE or in the variable %2.",
+        "No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2."},
     {"Qiv::BE::CoreApp", "Rules", "Reglas"},
     {"QObject", "Sorry, I don't understand that", "Lo siento, no entiendo eso"},
     {"QObject", "else", "De lo contrario"},
     {"QObject", "if", "Si"},
+    {"MainWindow", "Knowledge", "Conocimiento"},
+    {"MainWindow", "Import AIML...", "Importar AIML..."},
+    {"MainWindow", "Export as AIML...", "Exportar como AIML..."},
+    {"MainWindow", "Add AIML files...", "Agregar archivos AIML..."},
+    {"MainWindow", "Add an AIML folder...", "Agregar una carpeta AIML..."},
+    {"MainWindow", "Remove the knowledge set", "Quitar el conocimiento"},
+    {"MainWindow", "Bot properties...", "Propiedades del bot..."},
+    {"Qiv::FE::MainWindow", "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
+    {"Qiv::FE::MainWindow", "Answered by the knowledge set, pattern: %1", "Respondió el conocimiento, patrón: %1"},
+    {"Qiv::FE::MainWindow", "Import AIML", "Importar AIML"},
+    {"Qiv::FE::MainWindow", "AIML files (*.aiml);;All files (*)", "Archivos AIML (*.aiml);;Todos los archivos (*)"},
+    {"Qiv::FE::MainWindow", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
+    {"Qiv::FE::MainWindow", "Export as AIML", "Exportar como AIML"},
+    {"Qiv::FE::MainWindow", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
+    {"Qiv::FE::MainWindow", "The rules could not be written to '%1'.", "Las reglas no se pudieron escribir en '%1'."},
+    {"Qiv::FE::MainWindow", "These rules were left out because their variables or conditions are not written correctly:\n%1", "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:\n%1"},
+    {"Qiv::FE::MainWindow", "Add AIML files", "Agregar archivos AIML"},
+    {"Qiv::FE::MainWindow", "Add an AIML folder", "Agregar una carpeta AIML"},
+    {"Qiv::FE::MainWindow", "Loading the knowledge set...", "Cargando el conocimiento..."},
+    {"Qiv::FE::MainWindow", "No knowledge set", "Sin conocimiento"},
+    {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
+    {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
+    {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
+    {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
+    {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
+    {"Qiv::FE::BotPropertiesDialog", "Age:", "Edad:"},
+    {"Qiv::FE::BotPropertiesDialog", "Location:", "Ubicación:"},
+    {"Qiv::FE::BotPropertiesDialog", "Master:", "Creador:"},
+    {"Qiv::FE::BotPropertiesDialog", "Property", "Propiedad"},
+    {"Qiv::FE::BotPropertiesDialog", "Value", "Valor"},
+    {"Qiv::FE::BotPropertiesDialog", "Add", "Agregar"},
+    {"Qiv::FE::BotPropertiesDialog", "Remove", "Quitar"},
+    {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
+    {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
+    {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
+    {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
+    {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
     {"MainWindow", " Other XMPP account",
         " Otra cuenta XMPP"},
     {"MainWindow", "Server (optional):",
@@ -173,34 +305,48 @@ const Message Catalogue[] = {
         "el servidor no ofrece cifrado"},
     {"Qiv::CA::Chatbot", "no answer from the server",
         "sin respuesta del servidor"},
+    {"AnswerExplanation", "No rule matched, so the knowledge set answered.",
+        "Ninguna regla coincidió, así que respondió el conocimiento."},
+    {"AnswerExplanation", "Its pattern: %1", "Su patrón: %1"},
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
-    {"Qiv::CA::Chatbot", "invalid address or server",
-        "dirección o servidor inválidos"},
-    {"Qiv::FE::MainWindow", "Reconnecting...",
-        "Reconectando..."},
-    {"Qiv::FE::MainWindow", "Invalid address",
-        "Dirección inválida"},
-    {"Qiv::FE::MainWindow", "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
-        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo bot@example.org."},
-    {"Qiv::FE::MainWindow", "Invalid server",
-        "Servidor inválido"},
-    {"Qiv::FE::MainWindow", "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave it empty to find it from the address.",
-        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo vacío para encontrarlo a partir de la dirección."},
-    {"Qiv::FE::MainWindow", "Certificate changed",
-        "Certificado cambiado"},
-    {"Qiv::FE::MainWindow", "The server of %1 presented a different certificate from the one you trusted, so the connection was refused. Someone may be intercepting the connection, or the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the server's administrator confirms the change.",
-        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada (SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio."},
-    {"Qiv::FE::MainWindow", "Untrusted certificate",
-        "Certificado no confiable"},
-    {"Qiv::FE::MainWindow", "The server of %1 presented a certificate that no trusted authority vouches for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the server's administrator gives you. Trust this certificate for %1?",
-        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el administrador del servidor. ¿Confiar en este certificado para %1?"},
+    {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
+    {"Qiv::FE::MainWindow", "Reconnecting...", "Reconectando..."},
+    {"Qiv::FE::MainWindow", "Invalid address", "Dirección inválida"},
+    {"Qiv::FE::MainWindow",
+        "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
+        "Escriba la dirección de la cuenta XMPP como usuario@dominio, por ejemplo "
+        "bot@example.org."},
+    {"Qiv::FE::MainWindow", "Invalid server", "Servidor inválido"},
+    {"Qiv::FE::MainWindow",
+        "Please write the server as host or host:port, for example xmpp.example.org:5222, or leave "
+        "it empty to find it from the address.",
+        "Escriba el servidor como host o host:puerto, por ejemplo xmpp.example.org:5222, o déjelo "
+        "vacío para encontrarlo a partir de la dirección."},
+    {"Qiv::FE::MainWindow", "Certificate changed", "Certificado cambiado"},
+    {"Qiv::FE::MainWindow",
+        "The server of %1 presented a different certificate from the one you trusted, so the "
+        "connection was refused. Someone may be intercepting the connection, or the server's "
+        "certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\nPresented fingerprint "
+        "(SHA-256):\n%3\n\n%4\n\nTrust the new certificate instead? Answer Yes only if the "
+        "server's administrator confirms the change.",
+        "El servidor de %1 presentó un certificado distinto del que usted aceptó, así que la "
+        "conexión fue rechazada. Alguien podría estar interceptando la conexión, o el certificado "
+        "del servidor fue reemplazado.\n\nHuella aceptada (SHA-256):\n%2\nHuella presentada "
+        "(SHA-256):\n%3\n\n%4\n\n¿Confiar en el nuevo certificado? Responda Sí solo si el "
+        "administrador del servidor confirma el cambio."},
+    {"Qiv::FE::MainWindow", "Untrusted certificate", "Certificado no confiable"},
+    {"Qiv::FE::MainWindow",
+        "The server of %1 presented a certificate that no trusted authority vouches "
+        "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the one the "
+        "server's administrator gives you. Trust this certificate for %1?",
+        "El servidor de %1 presentó un certificado que ninguna autoridad de confianza "
+        "respalda.\n\n%2\nHuella (SHA-256):\n%3\n\nCompare la huella con la que le dé el "
+        "administrador del servidor. ¿Confiar en este certificado para %1?"},
     {"Qiv::FE::MainWindow", "Subject: %1\nIssuer: %2\nValid from %3 to %4",
         "Sujeto: %1\nEmisor: %2\nVálido desde %3 hasta %4"},
-    {"Qiv::FE::MainWindow", "user@domain",
-        "usuario@dominio"},
-    {"Qiv::FE::MainWindow", "host or host:port",
-        "host o host:puerto"},
+    {"Qiv::FE::MainWindow", "user@domain", "usuario@dominio"},
+    {"Qiv::FE::MainWindow", "host or host:port", "host o host:puerto"},
     {"Qiv::FE::MainWindow", "Looking for the desktop's keyring...",
         "Buscando el llavero del escritorio..."},
     {"Qiv::FE::MainWindow", "Keeps the password in the desktop's keyring, never in a file.",
@@ -251,6 +397,7 @@ private slots:
     void iconsAreUncompressedRgbaPngsOfTheirSize_data();
     void iconsAreUncompressedRgbaPngsOfTheirSize();
     void catalogueIsStoredUncompressed();
+    void toolkitTextsAreSpanish();
 
 private:
     QTranslator m_translator;
@@ -273,7 +420,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 135);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 228);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
@@ -364,6 +511,21 @@ void TestCatalogue::catalogueIsStoredUncompressed()
     const QResource catalogue(QStringLiteral(":/strings/strings_es.qm"));
     QVERIFY(catalogue.isValid());
     QCOMPARE(catalogue.compressionAlgorithm(), QResource::NoCompression);
+}
+
+void TestCatalogue::toolkitTextsAreSpanish()
+{
+    // The program installs its catalogues as this does, whatever the system language.
+    QCoreApplication::removeTranslator(&m_translator);
+    Qiv::FE::Translations translations;
+    QVERIFY(translations.install());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
+    QCOMPARE(
+        QCoreApplication::translate("Qiv::FE::MainWindow", "Undo"), QStringLiteral("Deshacer"));
+    translations.remove();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 
 QTEST_MAIN(TestCatalogue)

@@ -1,9 +1,11 @@
+#include "front-end/conversationentrydialog.h"
 #include "front-end/conversationhistorywidget.h"
 
 #include "back-end/conversation.h"
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
@@ -37,6 +39,15 @@ QString cellText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QStringLiteral("<missing>");
 }
 
+/// What a column sorts by, as text in that order: a "dd/MM/yy" cell as its date turned
+/// round, any other cell as its text.
+QString sortValue(const QTableWidget *table, int row, int column)
+{
+    const QString text = cellText(table, row, column);
+    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yy"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : text;
+}
+
 } // namespace
 
 class TestConversationHistoryWidget : public QObject
@@ -62,6 +73,10 @@ private slots:
     void rowsStayWholeUnderEverySortOrder();
     void messageRowsStayWholeUnderEverySortOrder();
     void clickingAHeaderSortsByIt();
+    void datesAndTimesSortByTheCalendar_data();
+    void datesAndTimesSortByTheCalendar();
+    void wholeExchangeShowsInTooltipAndDetails();
+    void layoutRoundTrips();
 
 private:
     QList<Conversation::Entry> mixedHistory() const;
@@ -352,8 +367,8 @@ void TestConversationHistoryWidget::rowsStayWholeUnderEverySortOrder()
     QCOMPARE(m_conversations->rowCount(), 12);
     verifyConversationRows();
     for (int row = 1; row < m_conversations->rowCount(); ++row) {
-        const QString previous = cellText(m_conversations, row - 1, column);
-        const QString current = cellText(m_conversations, row, column);
+        const QString previous = sortValue(m_conversations, row - 1, column);
+        const QString current = sortValue(m_conversations, row, column);
         QVERIFY(order == Qt::AscendingOrder ? previous <= current : previous >= current);
     }
     // The first conversation stays the shown one, wherever sorting put it.
@@ -430,6 +445,100 @@ void TestConversationHistoryWidget::clickingAHeaderSortsByIt()
         QVERIFY(m_conversations->item(current, 0)->isSelected());
         QCOMPARE(m_messages->rowCount(), 1);
     }
+}
+
+void TestConversationHistoryWidget::datesAndTimesSortByTheCalendar_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QStringList>("times");
+
+    QTest::newRow("newest first") << int(Qt::DescendingOrder)
+                                  << QStringList {"15/11/26", "05/01/26", "31/12/25", "20/12/25"}
+                                  << QStringList {"23:59:59", "10:00:00", "09:05:00"};
+    QTest::newRow("oldest first") << int(Qt::AscendingOrder)
+                                  << QStringList {"20/12/25", "31/12/25", "05/01/26", "15/11/26"}
+                                  << QStringList {"09:05:00", "10:00:00", "23:59:59"};
+}
+
+void TestConversationHistoryWidget::datesAndTimesSortByTheCalendar()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, dates);
+    QFETCH(QStringList, times);
+
+    // As text, 31/12 comes before 20/12 and 15/11/26 before 05/01/26.
+    for (const char *day : {"2025-12-20", "2026-11-15", "2025-12-31", "2026-01-05"}) {
+        m_widget->addConversationEntry(entry(QLatin1String(day) + " 12:00:00", "ana", "hi"));
+    }
+    for (const char *time : {"10:00:00", "23:59:59", "09:05:00"}) {
+        m_widget->addConversationEntry(entry(QStringLiteral("2025-12-20 ") + time, "ana", "hi"));
+    }
+    m_conversations->sortByColumn(0, Qt::SortOrder(order));
+    m_conversations->selectRow(order == Qt::AscendingOrder ? 0 : 3);
+    m_messages->sortByColumn(0, Qt::SortOrder(order));
+
+    QStringList shownDates;
+    for (int row = 0; row < m_conversations->rowCount(); ++row) {
+        shownDates << cellText(m_conversations, row, 0);
+    }
+    QCOMPARE(shownDates, dates);
+    QStringList shownTimes;
+    for (int row = 0; row < m_messages->rowCount(); ++row) {
+        if (cellText(m_messages, row, 0) != "12:00:00") {
+            shownTimes << cellText(m_messages, row, 0);
+        }
+    }
+    QCOMPARE(shownTimes, times);
+}
+
+void TestConversationHistoryWidget::wholeExchangeShowsInTooltipAndDetails()
+{
+    const QString message = QStringLiteral("a long question ").repeated(20);
+    m_widget->addConversationEntry(entry("2025-12-20 12:00:00", "ana@gmail.com", message));
+    m_widget->resize(400, 300);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+
+    QCOMPARE(m_messages->item(0, 1)->toolTip(), message);
+    QCOMPARE(m_messages->item(0, 2)->toolTip(), QStringLiteral("re: ") + message);
+
+    const QRect cell = m_messages->visualItemRect(m_messages->item(0, 2));
+    // A double click is a click, then the second press.
+    QTest::mouseClick(m_messages->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(m_messages->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    auto *details = m_widget->findChild<ConversationEntryDialog *>();
+    QVERIFY(details);
+    QVERIFY(details->isVisible());
+    QCOMPARE(details->findChild<QPlainTextEdit *>("messageText")->toPlainText(), message);
+    QCOMPARE(details->findChild<QPlainTextEdit *>("responseText")->toPlainText(),
+        QStringLiteral("re: ") + message);
+    QVERIFY(details->findChild<QPlainTextEdit *>("messageText")->isReadOnly());
+}
+
+void TestConversationHistoryWidget::layoutRoundTrips()
+{
+    m_widget->resize(600, 300);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+    m_widget->setSizes({250, 350});
+    m_messages->setColumnWidth(1, 123);
+    m_conversations->sortByColumn(1, Qt::AscendingOrder);
+    const QByteArray layout = m_widget->saveLayout();
+
+    ConversationHistoryWidget other;
+    other.resize(600, 300);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(other.restoreLayout(layout));
+    QCOMPARE(other.sizes(), m_widget->sizes());
+    auto *otherMessages = qobject_cast<QTableWidget *>(other.widget(1));
+    auto *otherConversations = qobject_cast<QTableWidget *>(other.widget(0));
+    QCOMPARE(otherMessages->columnWidth(1), 123);
+    QCOMPARE(otherConversations->horizontalHeader()->sortIndicatorSection(), 1);
+
+    QVERIFY(!other.restoreLayout(QByteArray("not a layout")));
+    QVERIFY(!other.restoreLayout(QByteArray()));
 }
 
 QTEST_MAIN(TestConversationHistoryWidget)

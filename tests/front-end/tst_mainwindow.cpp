@@ -4,6 +4,7 @@
 #include "back-end/rule/rule.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QAction>
@@ -111,6 +112,8 @@ private:
     void verifyNoUnexpectedDialog();
 
     QTranslator m_translator;
+    // The window remembers its layout in the settings.
+    Qiv::Test::TemporarySettings m_settings;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindow> m_window;
@@ -124,6 +127,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    QVERIFY(m_settings.isValid());
+    m_settings.clear();
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
     m_answerer = std::make_unique<ModalAnswerer>();

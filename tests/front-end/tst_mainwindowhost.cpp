@@ -1,6 +1,7 @@
 #include "front-end/mainwindowhost.h"
 #include "front-end/mainwindow.h"
 #include "support/modalanswerer.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QAbstractItemModel>
@@ -57,6 +58,8 @@ private:
     QString shownFolder() const;
 
     QTranslator m_translator;
+    // The window remembers its layout in the settings.
+    Qiv::Test::TemporarySettings m_settings;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindowHost> m_host;
@@ -70,6 +73,8 @@ void TestMainWindowHost::initTestCase()
 
 void TestMainWindowHost::init()
 {
+    QVERIFY(m_settings.isValid());
+    m_settings.clear();
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
     m_answerer = std::make_unique<ModalAnswerer>();
@@ -205,6 +210,7 @@ void TestMainWindowHost::aboutBoxShowsVersionLicenceAndLibraries()
     QVERIFY2(text.contains(QStringLiteral("Licencia: GPL-3.0-or-later")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Qt " QT_VERSION_STR)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("QXmpp 1.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("QtKeychain 0.")), qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindowHost)

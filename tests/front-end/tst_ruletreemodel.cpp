@@ -67,6 +67,7 @@ private slots:
     void outOfRangeChangesAreRefusedSilently();
     void appendItemAddsTheLastChild();
     void nullRootShowsNothing();
+    void rulesWithProblemsShowAWarningAndTheirSentences();
 
 private:
     std::unique_ptr<Rule> m_root;
@@ -163,12 +164,15 @@ void TestRuleTreeModel::headerIsTheRootName()
 
 void TestRuleTreeModel::flagsAreNeverEditable()
 {
+    const Qt::ItemFlags dropTarget
+        = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
     const QModelIndex category = m_model->index(0, 0);
-    for (const QModelIndex &index :
-        {category, m_model->index(0, 0, category), m_model->index(1, 0)}) {
-        QCOMPARE(m_model->flags(index), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    for (const QModelIndex &index : {category, m_model->index(0, 0, category)}) {
+        QCOMPARE(m_model->flags(index), dropTarget | Qt::ItemIsDragEnabled);
     }
-    QCOMPARE(m_model->flags(QModelIndex()), Qt::NoItemFlags);
+    // The evasive replies stay where they are.
+    QCOMPARE(m_model->flags(m_model->index(1, 0)), dropTarget);
+    QCOMPARE(m_model->flags(QModelIndex()), Qt::ItemIsDropEnabled);
 }
 
 void TestRuleTreeModel::setDataChangesTheLabel_data()
@@ -336,6 +340,34 @@ void TestRuleTreeModel::nullRootShowsNothing()
     QVERIFY(!model.removeRows(0, 1));
     QVERIFY(!model.setData(QModelIndex(), QStringLiteral("x")));
     QCOMPARE(model.itemFromIndex(QModelIndex()), nullptr);
+}
+
+void TestRuleTreeModel::rulesWithProblemsShowAWarningAndTheirSentences()
+{
+    Rule *greetings = m_root->child(0);
+    const QModelIndex hello = m_model->index(0, 0, m_model->index(0, 0));
+    const QModelIndex empty = m_model->index(1, 0, m_model->index(0, 0));
+    const QImage ruleIcon = resourceImage(QStringLiteral(":/icons/rule_16x16.png"));
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+
+    m_model->setProblems({{greetings->child(1), {QStringLiteral("one"), QStringLiteral("two")}}});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), empty);
+    QCOMPARE(empty.data(Qt::ToolTipRole).toString(), QStringLiteral("one\ntwo"));
+    QVERIFY(iconImage(empty.data(Qt::DecorationRole)) != ruleIcon);
+    QCOMPARE(iconImage(hello.data(Qt::DecorationRole)), ruleIcon);
+
+    // The marked rule is removed: the next marks neither follow nor notify it.
+    QVERIFY(m_model->removeRows(1, 1, m_model->index(0, 0)));
+    changed.clear();
+    m_model->setProblems({{greetings->child(0), {QStringLiteral("three")}}});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), hello);
+    QCOMPARE(hello.data(Qt::ToolTipRole).toString(), QStringLiteral("three"));
+
+    m_model->setProblems({});
+    QCOMPARE(iconImage(hello.data(Qt::DecorationRole)), ruleIcon);
+    QVERIFY(!hello.data(Qt::ToolTipRole).isValid());
 }
 
 QTEST_MAIN(TestRuleTreeModel)

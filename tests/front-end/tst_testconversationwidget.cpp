@@ -1,6 +1,8 @@
 #include "front-end/testconversationwidget.h"
 
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTextBlock>
 #include <QTranslator>
 #include <QtTest>
@@ -17,12 +19,13 @@ struct Run
     QColor colour;
 };
 
-/// The transcript as runs of text with their foreground colour, one list per visual line.
+/// The transcript as runs of text with their foreground colour, one list per visual line
+/// (a paragraph, or a part of one ended by a line separator).
 QList<QList<Run>> runsByLine(const QTextDocument *document)
 {
     QList<QList<Run>> lines;
-    lines.append(QList<Run>());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        lines.append(QList<Run>());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
@@ -71,6 +74,7 @@ private slots:
     void exchangesAccumulateUntilCleared();
     void viewFollowsTheNewestExchange();
     void userLabelIsTranslated();
+    void explanationStaysWithItsAnswerAndShowsAsText();
 };
 
 void TestTestConversationWidget::exchangeShowsTwoLabelledLines_data()
@@ -152,6 +156,36 @@ void TestTestConversationWidget::userLabelIsTranslated()
     verifyLine(lines.at(0), QStringLiteral("Vos: "), UserLabelColour, QStringLiteral("hola"));
     verifyLine(
         lines.at(1), QStringLiteral("Chatbot: "), ChatbotLabelColour, QStringLiteral("buenas"));
+}
+
+void TestTestConversationWidget::explanationStaysWithItsAnswerAndShowsAsText()
+{
+    TestConversationWidget widget;
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.addConversation(QStringLiteral("one"), QStringLiteral("1\nand more"));
+    widget.explainLastAnswer(QStringLiteral("Rule: \"<b>one</b>\"\nReply: \"1\""));
+    widget.addConversation(QStringLiteral("two"), QStringLiteral("2"));
+    widget.explainLastAnswer(QStringLiteral("second"));
+
+    const QTextDocument *document = widget.document();
+    QCOMPARE(document->blockCount(), 4);
+    QCOMPARE(widget.explanationAt(document->findBlockByNumber(0).position()), QString());
+    const QTextBlock firstAnswer = document->findBlockByNumber(1);
+    QCOMPARE(widget.explanationAt(firstAnswer.position() + firstAnswer.length() - 2),
+        QStringLiteral("Rule: \"<b>one</b>\"\nReply: \"1\""));
+    QCOMPARE(widget.explanationAt(document->lastBlock().position()), QStringLiteral("second"));
+
+    // Hovering the answer shows the explanation, its markup as written.
+    QTextCursor cursor(firstAnswer);
+    const QPoint point = widget.cursorRect(cursor).center() + QPoint(2, 0);
+    QHelpEvent help(QEvent::ToolTip, point, widget.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(widget.viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;one&lt;/b&gt;")),
+        qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestTestConversationWidget)

@@ -2,19 +2,15 @@
 // as an AIML document, every line after it is one request (without such a line the
 // whole text is also the one request).
 
+#include "fuzzharness.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -24,14 +20,6 @@ const QString RequestSeparator = QStringLiteral("\n%%\n");
 // "learn" opens files named by the input; device and kernel files would block or
 // never end, which says nothing about the interpreter.
 const char *const RefusedPaths[] = {"/dev", "/proc", "/sys"};
-
-/// An empty directory for files named by "learn"; removed at exit.
-const QString &workingDirectory()
-{
-    static QTemporaryDir directory;
-    static const QString path = directory.path();
-    return path;
-}
 
 bool namesRefusedPath(const QByteArray &input)
 {
@@ -54,51 +42,37 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
     requests = text.mid(separator + RequestSeparator.size()).split(QLatin1Char('\n'));
 }
 
+/// Loads the document and asks each request, inside the fuzzer's own directory, where
+/// "learn" finds only files it wrote.
+void loadAndAsk(const QByteArray &bytes)
+{
+    if (namesRefusedPath(bytes))
+        return;
+    QString document;
+    QStringList requests;
+    splitInput(QString::fromUtf8(bytes), document, requests);
+
+    QByteArray logText;
+    QBuffer log(&logText);
+    log.open(QIODevice::WriteOnly);
+    AIMLParser parser(&log);
+    parser.loadAimlString(document);
+    QList<qint64> matchedIds;
+    for (const QString &request : qAsConst(requests)) {
+        matchedIds.clear();
+        parser.getResponse(request, matchedIds, false);
+    }
+}
+
 } // namespace
 
-// Crash reports go where the fuzzer was started, not into the working directory the
-// harness switches to for each input.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0)
-            return 0;
-    }
-    static std::string prefix = "-artifact_prefix=" + QDir::currentPath().toStdString() + "/";
-    static std::vector<char *> arguments((*argv), (*argv) + *argc);
-    arguments.push_back(&prefix[0]);
-    arguments.push_back(nullptr);
-    *argc = int(arguments.size()) - 1;
-    *argv = arguments.data();
+    keepArtifactsWhereStarted(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > MaxInputSize)
-        return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    if (namesRefusedPath(bytes))
-        return 0;
-
-    QString document;
-    QStringList requests;
-    splitInput(QString::fromUtf8(bytes), document, requests);
-
-    const QString previousDirectory = QDir::currentPath();
-    QDir::setCurrent(workingDirectory());
-    {
-        QByteArray logText;
-        QBuffer log(&logText);
-        log.open(QIODevice::WriteOnly);
-        AIMLParser parser(&log);
-        parser.loadAimlString(document);
-        QList<int> matchedIds;
-        for (const QString &request : qAsConst(requests)) {
-            matchedIds.clear();
-            parser.getResponse(request, matchedIds, false);
-        }
-    }
-    QDir::setCurrent(previousDirectory);
-    return 0;
+    return checkInWorkingDirectory(data, size, MaxInputSize, loadAndAsk);
 }

@@ -74,19 +74,27 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 #    Spanish texts.
 depends=$(dpkg-deb -f "$deb" Depends)
 required="libqt5core5a libqt5gui5 libqt5widgets5 libqt5network5 libqt5xml5 libqxmpp3
-          qttranslations5-l10n"
-dpkg-deb -x "$deb" "$work/root"
-program="$work/root/usr/bin/chatbot"
-if readelf -d "$program" | grep -q 'libqt5keychain'; then
-    required+=" libqt5keychain1"
-fi
+          libqt5keychain1 qttranslations5-l10n"
 for package in $required; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "no dependency on $package: $depends"
 done
 
+dpkg-deb -x "$deb" "$work/root"
+program="$work/root/usr/bin/chatbot"
+
+# The service unit is well formed (with its program where the package was unpacked).
+unit="$work/root/usr/lib/systemd/system/chatbot.service"
+if [ -e "$unit" ] && command -v systemd-analyze >/dev/null; then
+    sed "s|/usr/bin/chatbot|$program|" "$unit" >"$work/chatbot.service"
+    systemd-analyze verify --man=no "$work/chatbot.service" || fail "the service unit does not verify"
+fi
+
 # 4. The installed program answers without a display.
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$program" --version)
 [ "$answer" = "chatbot $version" ] || fail "--version printed '$answer'"
+# With a display the toolkit's own options are left to it.
+answer=$(QT_QPA_PLATFORM=offscreen "$program" -style fusion --version 2>/dev/null)
+[ "$answer" = "chatbot $version" ] || fail "-style fusion --version printed '$answer'"
 
 # 5. Started in a fresh home from an empty directory: with --workdir it works in that
 #    folder (created), as the menu entry starts it in the user's data folder, and never

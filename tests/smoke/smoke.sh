@@ -19,6 +19,8 @@ if [ "${1:-}" != --inside ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     cd "$work"
+    # The program's settings go to the temporary folder, never to the user's own.
+    export XDG_CONFIG_HOME="$work/config"
     # A random first display number: other runs may be starting a display right now.
     xvfb-run -a -n $((RANDOM % 400 + 100)) -s "-screen 0 ${SCREEN}x24" "$(realpath "$0")" --inside \
         "$chatbot" "$closer" "$screenshot"

@@ -125,6 +125,36 @@ bool Rule::appendChild(Rule *item)
     return true;
 }
 
+bool Rule::insertChild(int position, Rule *item)
+{
+    if (!item || position < 0 || position > m_childItems.count()
+        || (item->m_parentItem && item->m_parentItem != this))
+        return false;
+    item->m_parentItem = this;
+    m_childItems.insert(position, item);
+    markUnsaved();
+    return true;
+}
+
+Rule *Rule::takeChild(int position)
+{
+    if (position < 0 || position >= m_childItems.count())
+        return nullptr;
+    Rule *item = m_childItems.takeAt(position);
+    item->m_parentItem = nullptr;
+    markUnsaved();
+    return item;
+}
+
+Rule *Rule::clone() const
+{
+    auto *copy = new Rule(m_name, m_input, m_output);
+    copy->m_type = m_type;
+    for (const Rule *child : m_childItems)
+        copy->appendChild(child->clone());
+    return copy;
+}
+
 bool Rule::removeChildren(int position, int count)
 {
     // 64-bit, so that a huge position or count cannot wrap round past the check.

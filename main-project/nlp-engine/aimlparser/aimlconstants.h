@@ -2,7 +2,8 @@
 #define QIV_AIMLCONSTANTS_H
 
 // Texts and limits shared by the source files of the AIML interpreter: numbers as
-// constexpr int, characters as constexpr QChar, texts as constexpr QLatin1String.
+// constexpr int, characters as constexpr QChar, texts as const QLatin1String (its
+// constructor from a plain string is constexpr only where the compiler folds strlen).
 
 #include <QChar>
 #include <QLatin1String>
@@ -11,14 +12,25 @@
 namespace AimlConstants {
 
 /// The answer of a request in which some sentence matched no category.
-inline constexpr QLatin1String InternalError("Internal Error!");
+inline const QLatin1String InternalError("Internal Error!");
 /// Stands in for a category that is not evaluated again, or a recursive request
 /// that would go deeper than MaxSraiDepth.
-inline constexpr QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");
+inline const QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");
 
 /// Recursive requests ("srai", "sr") nested deeper than this are refused, so that a
 /// long chain of distinct categories cannot exhaust the stack.
 inline constexpr int MaxSraiDepth = 200;
+/// Words of an input beyond this many are not matched. A pattern with more words
+/// could never match and is not taught, which also bounds the depth of the search.
+inline constexpr int MaxInputWords = 1000;
+/// Elements nested deeper than this, counted over all the nested requests of one
+/// answer, are not evaluated, so that no template can exhaust the stack.
+inline constexpr int MaxEvaluationDepth = 1000;
+/// Documents whose elements nest deeper than this are refused before they are parsed:
+/// the parser builds the tree recursively and would exhaust the stack.
+inline constexpr int MaxDocumentDepth = 2000;
+/// A "learn" file larger than this is refused.
+inline constexpr qint64 MaxLearnedFileBytes = 16 * 1024 * 1024;
 /// Input and answer histories keep at most this many entries.
 inline constexpr int MaxHistory = 50;
 
@@ -33,17 +45,17 @@ inline bool isWildcardWord(QStringView word)
 }
 
 // Element and attribute names used by more than one stage.
-inline constexpr QLatin1String TopicTag("topic");
-inline constexpr QLatin1String SetTag("set");
-inline constexpr QLatin1String ListItemTag("li");
-inline constexpr QLatin1String NameAttribute("name");
+inline const QLatin1String TopicTag("topic");
+inline const QLatin1String SetTag("set");
+inline const QLatin1String ListItemTag("li");
+inline const QLatin1String NameAttribute("name");
 /// The variable that holds the current topic.
-inline constexpr QLatin1String TopicVariable("topic");
+inline const QLatin1String TopicVariable("topic");
 
-inline constexpr QLatin1String DocumentTypeName("mydocument");
-inline constexpr QLatin1String ReportWhitespaceFeature(
+inline const QLatin1String DocumentTypeName("mydocument");
+inline const QLatin1String ReportWhitespaceFeature(
     "http://trolltech.com/xml/features/report-whitespace-only-CharData");
-inline constexpr QLatin1String BackupSuffix(".bak");
+inline const QLatin1String BackupSuffix(".bak");
 
 } // namespace AimlConstants
 

@@ -4,17 +4,33 @@
 
 namespace AimlFlatMatch {
 
+namespace {
+
+/// Words `first` to `last` (not included) of `words`, joined by spaces.
+QString joined(const QStringList &words, int first, int last)
+{
+    return words.mid(first, last - first).join(QLatin1Char(' '));
+}
+
+} // namespace
+
 bool match(const QString &pattern, const QString &input, QStringList &captures)
 {
     return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
         input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures);
 }
 
+bool matchWords(
+    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+{
+    return matchWords(patternWords, inputWords, inputWords, captures);
+}
+
 namespace {
 
 template<typename PatternWords>
-bool matchWordsOf(
-    const PatternWords &patternWords, const QStringList &inputWords, QStringList &captures)
+bool matchWordsOf(const PatternWords &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
 {
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
@@ -35,22 +51,22 @@ bool matchWordsOf(
             continue;
         }
         if (p == patternWords.size() - 1) {
-            captures.append(inputWords.mid(w).join(QLatin1Char(' ')));
+            captures.append(joined(capturedWords, w, inputWords.size()));
             return true;
         }
         const auto &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
-            captures.append(inputWords.at(w));
+            captures.append(capturedWords.at(w));
             ++p;
             ++w;
             continue;
         }
-        QStringList taken;
+        const int first = w;
         while (w < inputWords.size() && inputWords.at(w) != next)
-            taken.append(inputWords.at(w++));
+            ++w;
         if (w >= inputWords.size())
             return false;
-        captures.append(taken.join(QLatin1Char(' ')));
+        captures.append(joined(capturedWords, first, w));
         p += 2;
         ++w;
     }
@@ -59,16 +75,20 @@ bool matchWordsOf(
 
 } // namespace
 
-bool matchWords(
-    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
 {
-    return matchWordsOf(patternWords, inputWords, captures);
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
 }
 
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
-    QStringList &captures)
+    const QStringList &capturedWords, QStringList &captures)
 {
-    return matchWordsOf(patternWords, inputWords, captures);
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
 }
 
 } // namespace AimlFlatMatch

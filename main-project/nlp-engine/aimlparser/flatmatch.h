@@ -18,8 +18,13 @@ bool match(const QString &pattern, const QString &input, QStringList &captures);
 /// The same for texts already split at spaces, without empty words.
 bool matchWords(
     const QStringList &patternWords, const QStringList &inputWords, QStringList &captures);
+/// The same match, with the captures taken from `capturedWords`: the same words as
+/// `inputWords` in other letters (the writer's, where `inputWords` are lower case).
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures);
+/// The same for pattern words that are views, such as those of the pattern graph.
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
-    QStringList &captures);
+    const QStringList &capturedWords, QStringList &captures);
 
 } // namespace AimlFlatMatch
 

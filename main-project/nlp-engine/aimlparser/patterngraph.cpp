@@ -22,24 +22,35 @@ bool isWordCharacter(QChar c)
 
 void AIMLParser::normalizeString(QString &text)
 {
-    QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (const QChar c : qAsConst(text)) {
-        const ushort u = c.unicode();
-        // ASCII without a call into the character tables: every request normalises
-        // its sentences and its answer.
-        if (u < 0x80) {
-            if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '*'
-                || u == '_')
-                *out++ = c;
-            else if (u >= 'A' && u <= 'Z')
-                *out++ = QChar(ushort(u + ('a' - 'A')));
-        } else if (isWordCharacter(c)) {
-            *out++ = c.toLower();
-        }
+    text = lowerCase(wordCharactersOf(text));
+}
+
+QString AIMLParser::wordCharactersOf(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (isWordCharacter(c) || c == QLatin1Char(' '))
+            result.append(c);
     }
-    result.truncate(int(out - result.constData()));
-    text = result;
+    return result;
+}
+
+QString AIMLParser::lowerCase(const QString &text)
+{
+    // Character by character, unlike QString::toLower, so that the words of both
+    // forms stay the same in number and place.
+    QString result = text;
+    for (QChar &c : result) {
+        // ASCII without a call into the character tables: every request lowers its
+        // sentences and its answer.
+        const ushort u = c.unicode();
+        if (u < 0x80)
+            c = QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+        else
+            c = c.toLower();
+    }
+    return result;
 }
 
 QStringList AIMLParser::normalizedWords(const QString &text)
@@ -49,12 +60,16 @@ QStringList AIMLParser::normalizedWords(const QString &text)
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
+bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
+    const QStringList words = normalizedWords(pattern);
+    if (words.size() > AimlConstants::MaxInputWords)
+        return false;
     Node *node = &m_root;
-    for (const QString &word : normalizedWords(pattern))
+    for (const QString &word : words)
         node = childForWord(node, word);
     node->addLeaf(leaf);
+    return true;
 }
 
 Node *AIMLParser::childForWord(Node *node, QStringView word)
@@ -85,18 +100,26 @@ Leaf *AIMLParser::matchNode(Node *node, int position, Context &context)
         return nullptr;
 
     if (node->isWildcard()) {
-        // A failed (wildcard node, position) pair fails again whichever way it is
-        // reached; remembering it keeps patterns with many wildcards polynomial.
-        const QPair<const Node *, int> visit(node, position);
-        if (m_failedWildcards.contains(visit))
+        // A wildcard that failed at some position fails at every later one too: from
+        // there it could only try fewer of the same continuations. So each wildcard
+        // node tries each continuation at most once per sentence, and the search costs
+        // at most (nodes x words) whatever the number of wildcards.
+        const auto failed = m_wildcardFailedFrom.constFind(node);
+        const int knownFailure = failed == m_wildcardFailedFrom.constEnd() ? wordCount : *failed;
+        if (position >= knownFailure)
             return nullptr;
-        for (int next = position + 1; next < wordCount; ++next) {
+        // Continuations beyond the known failure were tried from there already; the
+        // leaves too, since they do not depend on the position.
+        const bool leavesTried = knownFailure < wordCount;
+        for (int next = position + 1; next <= knownFailure && next < wordCount; ++next) {
             if (Leaf *leaf = matchChildren(node, next, context))
                 return leaf;
         }
-        if (Leaf *leaf = matchLeaves(node, context))
-            return leaf;
-        m_failedWildcards.insert(visit);
+        if (!leavesTried) {
+            if (Leaf *leaf = matchLeaves(node, context))
+                return leaf;
+        }
+        m_wildcardFailedFrom.insert(node, position);
         return nullptr;
     }
 
@@ -134,12 +157,12 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->that().isEmpty()
-            && !AimlFlatMatch::matchWords(
-                candidate->thatWords(), context.that->words(), context.thatCaptures))
+            && !AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
+                context.casedThatWords, context.thatCaptures))
             continue;
         if (!candidate->topic().isEmpty()
-            && !AimlFlatMatch::matchWords(
-                candidate->topicWords(), context.topic->words(), context.topicCaptures))
+            && !AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
+                context.casedTopicWords, context.topicCaptures))
             continue;
         return candidate;
     }

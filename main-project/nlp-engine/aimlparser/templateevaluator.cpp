@@ -6,13 +6,12 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/randomint.h"
 
-
 namespace {
 
 using AimlConstants::ListItemTag;
 using AimlConstants::NameAttribute;
-constexpr QLatin1String ValueAttribute("value");
-constexpr QLatin1String IndexAttribute("index");
+const QLatin1String ValueAttribute("value");
+const QLatin1String IndexAttribute("index");
 
 /// Entry `index` (counted from 1, read as an unsigned decimal) of `list`; empty when
 /// the index is not a number or out of range.
@@ -40,6 +39,20 @@ bool hasAttribute(const TemplateNode &node, const QString &name)
 
 QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 {
+    if (m_evaluationDepth >= AimlConstants::MaxEvaluationDepth) {
+        writeLog(indent() + QLatin1String("::Elements nested deeper than ")
+            + QString::number(AimlConstants::MaxEvaluationDepth)
+            + QLatin1String(" are not evaluated\n"));
+        return QString();
+    }
+    ++m_evaluationDepth;
+    const QString result = evaluateNodeBelowLimit(node, context);
+    --m_evaluationDepth;
+    return result;
+}
+
+QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &context)
+{
     using Tag = TemplateNode::Tag;
     if (node.isText())
         return node.data();
@@ -55,7 +68,8 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
     const QString content = evaluateChildren(node, context);
     switch (node.tag()) {
     case Tag::Set:
-        m_variables[attribute(node, NameAttribute)] = content.trimmed();
+        m_memory->variables[attribute(node, NameAttribute)]
+            = ConversationMemory::bounded(content.trimmed());
         return content;
     case Tag::Srai:
         return getResponse(content, context.matchedIds, true);
@@ -64,7 +78,7 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
     case Tag::System:
         return content;
     case Tag::Learn:
-        loadAimlFile(content);
+        learn(content);
         return QString();
     case Tag::Uppercase:
         return content.toUpper();
@@ -104,13 +118,13 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     case Tag::Br:
         return QStringLiteral("\n");
     case Tag::Get:
-        return m_variables[attribute(node, NameAttribute)];
+        return m_memory->variables[attribute(node, NameAttribute)];
     case Tag::Bot:
         return m_botVariables[attribute(node, NameAttribute)];
     case Tag::Person:
         return context.starCaptures.value(0);
     case Tag::Input:
-        return entryAt(m_inputHistory, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(m_memory->inputHistory, attribute(node, IndexAttribute, firstIndex));
     case Tag::ListItem:
         return QString();
     default:
@@ -145,12 +159,14 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     bool sentenceOk = false;
     const int answer = parts.at(0).toInt(&answerOk);
     const int sentence = parts.at(1).toInt(&sentenceOk);
-    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1 || answer > m_thatHistory.size())
+    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1
+        || answer > m_memory->thatHistory.size())
         return QString();
-    const QStringList &sentences = m_thatHistory.at(answer - 1);
+    const QStringList &sentences = m_memory->thatHistory.at(answer - 1);
     if (sentence > sentences.size())
         return QString();
-    return sentences.at(sentence - 1);
+    // Stored in the writer's letters for "thatstar"; given as patterns see it.
+    return lowerCase(sentences.at(sentence - 1));
 }
 
 QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
@@ -200,7 +216,7 @@ QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context
 bool AIMLParser::variableMatches(const QString &name, const QString &value)
 {
     QStringList scratch;
-    return AimlFlatMatch::match(value.toUpper(), m_variables[name].toUpper(), scratch);
+    return AimlFlatMatch::match(value.toUpper(), m_memory->variables[name].toUpper(), scratch);
 }
 
 QList<const TemplateNode *> AIMLParser::childElementsByName(

@@ -167,8 +167,8 @@ void TestConversation::lineIsReadIntoEntry()
     QCOMPARE(entry.response.isNull(), response.isNull());
 }
 
-// The reader splits plain lines without the regular expression; on every kind of line
-// its groups must be the pattern's own.
+// The reader uses no regular expression; on every kind of line its groups must be the
+// pattern's own, each as long as it can be.
 void TestConversation::readingAgreesWithThePattern_data()
 {
     QTest::addColumn<QString>("line");
@@ -179,6 +179,10 @@ void TestConversation::readingAgreesWithThePattern_data()
     QTest::newRow("colon in sender") << s + "ana: x -> Default: a +--> b";
     QTest::newRow("colon in response") << s + "ana -> Default: a !--> b: c";
     QTest::newRow("two flag arrows") << s + "ana -> Default: a +--> b !--> c";
+    QTest::newRow("every separator twice")
+        << s + "a -> b: c -> d: e +--> f !--> g: h -> i";
+    QTest::newRow("separators overlapping") << s + " -> -> : : !--> +--> ";
+    QTest::newRow("colon only before the sender's arrow") << s + "a: b -> c +--> d";
     QTest::newRow("flag arrow in sender") << s + "a +--> b -> Default: a +--> c";
     QTest::newRow("flag arrow without flag") << s + "ana -> Default: a x--> b";
     QTest::newRow("flag arrow without space") << s + "ana -> Default: a+--> b";

@@ -129,6 +129,8 @@ private slots:
     void refusedFileIsKeptAsBackupOnce();
     void refusedFileIsKeptEvenWithoutATree();
     void closeDropsRulesAndFileName();
+    void reloadKeepsTheRulesInUseUnlessTheFileIsRead_data();
+    void reloadKeepsTheRulesInUseUnlessTheFileIsRead();
     void textsAreTranslatedInTheirContexts();
 
 private:
@@ -580,6 +582,45 @@ void TestCoreApp::textsAreTranslatedInTheirContexts()
 
     QCOMPARE(app.rootRule()->name(), QStringLiteral("Qiv::BE::CoreApp: Rules"));
     QCOMPARE(notUnderstood, QStringLiteral("QObject: Sorry, I don't understand that"));
+}
+
+void TestCoreApp::reloadKeepsTheRulesInUseUnlessTheFileIsRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reloaded");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("another rule base") << "replace" << true << "Buen dia!";
+    QTest::newRow("not a rule base") << "refuse" << false << "Hola!";
+    QTest::newRow("no file") << "remove" << false << "Hola!";
+}
+
+void TestCoreApp::reloadKeepsTheRulesInUseUnlessTheFileIsRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, reloaded);
+    QFETCH(QString, answer);
+
+    CoreApp writer;
+    QVERIFY(writer.load(RulesFile));
+    QVERIFY(writer.save());
+    CoreApp app;
+    QVERIFY(app.load(RulesFile));
+    if (change == QLatin1String("replace")) {
+        writer.rootRule()->child(0)->child(0)->setOutput({QStringLiteral("Buen dia!")});
+        QVERIFY(writer.save());
+    } else if (change == QLatin1String("refuse")) {
+        writeFile(RulesFile, "not a rule base");
+    } else {
+        QVERIFY(QFile::remove(RulesFile));
+    }
+
+    QCOMPARE(app.reload(), reloaded);
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse(QStringLiteral("Hola"), matches), answer);
+    QCOMPARE(matches.size(), 1);
+    QCOMPARE(matches.first().first, app.rootRule()->child(0)->child(0));
+    QVERIFY(!app.hasUnsavedChanges());
 }
 
 QTEST_GUILESS_MAIN(TestCoreApp)

@@ -8,7 +8,7 @@
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 
-#include "chatpeer.h"
+#include "support/chatpeer.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 #include "support/xmpptestserver.h"
@@ -341,6 +341,7 @@ void TestChatServer::comesBackAfterServerRestart()
     m_server.stop(XmppTestServer::StopMode(mode));
     QVERIFY(disconnected.wait(5000));
     QCOMPARE(reconnecting.size(), 1);
+    QCOMPARE(reconnecting.first().first().toInt(), 1000);
     // Retries meet a closed port for a while; they go on after those failures, which
     // are no errors to report.
     QTest::qWait(2500);

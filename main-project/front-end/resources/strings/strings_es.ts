@@ -108,8 +108,52 @@
         <translation>Usuario:</translation>
     </message>
     <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Search rules (Esc clears)</source>
+        <translation>Buscar reglas (Esc borra)</translation>
+    </message>
+    <message>
         <source>File</source>
         <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Knowledge</source>
+        <translation>Conocimiento</translation>
+    </message>
+    <message>
+        <source>Import AIML...</source>
+        <translation>Importar AIML...</translation>
+    </message>
+    <message>
+        <source>Export as AIML...</source>
+        <translation>Exportar como AIML...</translation>
+    </message>
+    <message>
+        <source>Add AIML files...</source>
+        <translation>Agregar archivos AIML...</translation>
+    </message>
+    <message>
+        <source>Add an AIML folder...</source>
+        <translation>Agregar una carpeta AIML...</translation>
+    </message>
+    <message>
+        <source>Remove the knowledge set</source>
+        <translation>Quitar el conocimiento</translation>
+    </message>
+    <message>
+        <source>Bot properties...</source>
+        <translation>Propiedades del bot...</translation>
     </message>
     <message>
         <source>Help</source>
@@ -138,6 +182,30 @@
 </context>
 <context>
     <name>Qiv::FE::MainWindow</name>
+    <message>
+        <source>Problems</source>
+        <translation>Problemas</translation>
+    </message>
+    <message>
+        <source>Problems (%1)</source>
+        <translation>Problemas (%1)</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Rule syntax</source>
+        <translation>Sintaxis de las reglas</translation>
+    </message>
+    <message>
+        <source>How to write inputs and replies</source>
+        <translation>Cómo escribir entradas y respuestas</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;How to write rules&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; stands for one or more words: &lt;code&gt;what is *&lt;/code&gt; matches &quot;what is your name&quot;, but not &quot;what is&quot; alone; add &lt;code&gt;what is&lt;/code&gt; as a variant for that.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; in an input keeps the words written at its place: &lt;code&gt;my name is [name]&lt;/code&gt;. In a reply, &lt;code&gt;[name]&lt;/code&gt; says them back: &lt;code&gt;Hello [name]!&lt;/code&gt;. A variable name has only letters without accents and &quot;_&quot;, and an input may keep one variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Conditions&lt;/b&gt; choose the reply by a variable&apos;s value:&lt;br/&gt;&lt;code&gt;{if [name] = Ana} Hi Ana! {else} Who are you?&lt;/code&gt;&lt;br/&gt;or, without the other case: &lt;code&gt;{if [name] = Ana} Hi Ana!&lt;/code&gt;&lt;br/&gt;The Spanish keywords work as well: &lt;code&gt;{si [name] = Ana} Hola Ana {de lo contrario} Hola&lt;/code&gt;. The value may be &lt;code&gt;*&lt;/code&gt; (any word).&lt;/p&gt;&lt;p&gt;Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con &quot;cual es tu nombre&quot;, pero no con &quot;cual es tu&quot; solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y &quot;_&quot;, y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién sos?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
+    </message>
     <message>
         <source>&apos;%0&apos; is an special category that cannot contain rules</source>
         <translation>&apos;%0&apos; es una categoría especial que no puede contener reglas</translation>
@@ -327,6 +395,152 @@ Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva
 The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
 La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+    </message>
+    <message>
+        <source>AIML category, taught as written:</source>
+        <translation>Categoría AIML, enseñada tal como está escrita:</translation>
+    </message>
+    <message>
+        <source>Answered by the knowledge set, pattern: %1</source>
+        <translation>Respondió el conocimiento, patrón: %1</translation>
+    </message>
+    <message>
+        <source>Import AIML</source>
+        <translation>Importar AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml);;All files (*)</source>
+        <translation>Archivos AIML (*.aiml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.
+%1</source>
+        <translation>No se importó nada.
+%1</translation>
+    </message>
+    <message>
+        <source>Export as AIML</source>
+        <translation>Exportar como AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml)</source>
+        <translation>Archivos AIML (*.aiml)</translation>
+    </message>
+    <message>
+        <source>The rules could not be written to '%1'.</source>
+        <translation>Las reglas no se pudieron escribir en '%1'.</translation>
+    </message>
+    <message>
+        <source>These rules were left out because their variables or conditions are not written correctly:
+%1</source>
+        <translation>Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:
+%1</translation>
+    </message>
+    <message>
+        <source>Add AIML files</source>
+        <translation>Agregar archivos AIML</translation>
+    </message>
+    <message>
+        <source>Add an AIML folder</source>
+        <translation>Agregar una carpeta AIML</translation>
+    </message>
+    <message>
+        <source>Loading the knowledge set...</source>
+        <translation>Cargando el conocimiento...</translation>
+    </message>
+    <message>
+        <source>No knowledge set</source>
+        <translation>Sin conocimiento</translation>
+    </message>
+    <message>
+        <source>Knowledge set: %1 files, %2 categories</source>
+        <translation>Conocimiento: %1 archivos, %2 categorías</translation>
+    </message>
+    <message>
+        <source>Knowledge set</source>
+        <translation>Conocimiento</translation>
+    </message>
+    <message>
+        <source>These files could not be read as AIML and were left out:
+%1</source>
+        <translation>Estos archivos no se pudieron leer como AIML y se dejaron afuera:
+%1</translation>
+    </message>
+    <message>
+        <source>Teach rule</source>
+        <translation>Enseñar regla</translation>
+    </message>
+    <message>
+        <source>Rename category</source>
+        <translation>Renombrar categoría</translation>
+    </message>
+    <message>
+        <source>Rules taught to the chatbot: %1</source>
+        <translation>Reglas enseñadas al chatbot: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Deshacer: %1</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>Rehacer: %1</translation>
+    </message>
+    <message>
+        <source>Cut rule</source>
+        <translation>Cortar regla</translation>
+    </message>
+    <message>
+        <source>Cut category</source>
+        <translation>Cortar categoría</translation>
+    </message>
+    <message>
+        <source>Copy rule</source>
+        <translation>Copiar regla</translation>
+    </message>
+    <message>
+        <source>Paste rule</source>
+        <translation>Pegar regla</translation>
+    </message>
+    <message>
+        <source>Duplicate rule</source>
+        <translation>Duplicar regla</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Find rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Move rule</source>
+        <translation>Mover regla</translation>
+    </message>
+    <message>
+        <source>Move category</source>
+        <translation>Mover categoría</translation>
+    </message>
+    <message>
+        <source>Select a rule or a category first</source>
+        <translation>Seleccione primero una regla o una categoría</translation>
+    </message>
+    <message>
+        <source>'%0' cannot be moved or copied</source>
+        <translation>'%0' no se puede mover ni copiar</translation>
+    </message>
+    <message>
+        <source>Undo changes</source>
+        <translation>Deshacer cambios</translation>
     </message>
     <message>
         <source>Folder: %1</source>
@@ -539,6 +753,41 @@ Disconnect and open the folder?</source>
     </message>
 </context>
 <context>
+    <name>ConversationEntryDialog</name>
+    <message>
+        <source>Exchange with %1</source>
+        <translation>Intercambio con %1</translation>
+    </message>
+    <message>
+        <source>Date and time:</source>
+        <translation>Fecha y hora:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>De:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Mensaje:</translation>
+    </message>
+    <message>
+        <source>Response:</source>
+        <translation>Respuesta:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>A rule answered</source>
+        <translation>Respondió una regla</translation>
+    </message>
+    <message>
+        <source>No rule answered</source>
+        <translation>Ninguna regla respondió</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::FE::MainWindowHost</name>
     <message>
         <source>Folder not opened</source>
@@ -602,8 +851,44 @@ Disconnect and open the folder?</source>
         <translation>--workdir y --%1 indican dos carpetas distintas; indique solo una.</translation>
     </message>
     <message>
-        <source>--workdir needs the name of a folder.</source>
-        <translation>--workdir necesita el nombre de una carpeta.</translation>
+        <source>Run the chatbot without a window: answer on the chat account of the settings, with the rules in the working folder, until stopped (SIGTERM or SIGINT).</source>
+        <translation>Ejecutar el chatbot sin ventana: responder en la cuenta de chat de la configuración, con las reglas de la carpeta de trabajo, hasta que se lo detenga (SIGTERM o SIGINT).</translation>
+    </message>
+    <message>
+        <source>With --serve: log in as ADDRESS instead of the address in the settings.</source>
+        <translation>Con --serve: iniciar sesión como DIRECCIÓN en lugar de la dirección de la configuración.</translation>
+    </message>
+    <message>
+        <source>ADDRESS</source>
+        <translation>DIRECCIÓN</translation>
+    </message>
+    <message>
+        <source>With --serve: connect to HOST (or HOST:PORT) instead of the server in the settings; an empty one finds the server from the address.</source>
+        <translation>Con --serve: conectarse a SERVIDOR (o SERVIDOR:PUERTO) en lugar del servidor de la configuración; uno vacío busca el servidor a partir de la dirección.</translation>
+    </message>
+    <message>
+        <source>HOST</source>
+        <translation>SERVIDOR</translation>
+    </message>
+    <message>
+        <source>With --serve: read the settings kept under DIR (as under XDG_CONFIG_HOME) instead of the user's settings.</source>
+        <translation>Con --serve: leer la configuración guardada en CARPETA (como en XDG_CONFIG_HOME) en lugar de la configuración del usuario.</translation>
+    </message>
+    <message>
+        <source>With --serve: read the password from FILE, which only its owner may read. Without it the password comes from the variable CHATBOT_PASSWORD, or from the keyring entry the window stored.</source>
+        <translation>Con --serve: leer la contraseña de ARCHIVO, que solo su dueño puede leer. Sin esta opción la contraseña se toma de la variable CHATBOT_PASSWORD o de la entrada del llavero que guardó la ventana.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value.</source>
+        <translation>--%1 necesita un valor.</translation>
+    </message>
+    <message>
+        <source>--%1 is only used with --serve.</source>
+        <translation>--%1 solo se usa con --serve.</translation>
     </message>
 </context>
 <context>
@@ -666,6 +951,149 @@ Disconnect and open the folder?</source>
     </message>
 </context>
 <context>
+    <name>Qiv::FE::BotPropertiesDialog</name>
+    <message>
+        <source>Bot properties</source>
+        <translation>Propiedades del bot</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Gender:</source>
+        <translation>Género:</translation>
+    </message>
+    <message>
+        <source>Age:</source>
+        <translation>Edad:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ubicación:</translation>
+    </message>
+    <message>
+        <source>Master:</source>
+        <translation>Creador:</translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation>Propiedad</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Agregar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Other properties:</source>
+        <translation>Otras propiedades:</translation>
+    </message>
+    <message>
+        <source>The property name '%1' is not valid: use only letters, digits and underscores, without blanks.</source>
+        <translation>El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios.</translation>
+    </message>
+    <message>
+        <source>The property '%1' is given twice.</source>
+        <translation>La propiedad '%1' está dos veces.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::AimlImport</name>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 no se puede leer: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, línea %2: %3</translation>
+    </message>
+    <message>
+        <source>%1, line %2: this is not an AIML file (its root element is &quot;%3&quot;)</source>
+        <translation>%1, línea %2: no es un archivo AIML (su elemento raíz es &quot;%3&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleProblemsWidget</name>
+    <message>
+        <source>No problems found in the rules.</source>
+        <translation>No se encontraron problemas en las reglas.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::WildcardHintWidget</name>
+    <message>
+        <source>&quot;%1&quot; needs at least one word in place of &quot;*&quot;, so it does not match &quot;%2&quot; alone.</source>
+        <translation>&quot;%1&quot; necesita al menos una palabra en lugar de &quot;*&quot;, así que no coincide con &quot;%2&quot; solo.</translation>
+    </message>
+    <message>
+        <source>Add &quot;%1&quot; as a variant</source>
+        <translation>Agregar &quot;%1&quot; como variante</translation>
+    </message>
+</context>
+<context>
+    <name>AnswerExplanation</name>
+    <message>
+        <source>Rule: %1</source>
+        <translation>Regla: %1</translation>
+    </message>
+    <message>
+        <source>Matched its main input %1</source>
+        <translation>Coincidió con su entrada principal %1</translation>
+    </message>
+    <message>
+        <source>Matched its variant %1 (number %2)</source>
+        <translation>Coincidió con su variante %1 (número %2)</translation>
+    </message>
+    <message>
+        <source>Wildcard %1 took %2</source>
+        <translation>Comodín %1 tomó %2</translation>
+    </message>
+    <message>
+        <source>Variable [%1] holds %2</source>
+        <translation>La variable [%1] vale %2</translation>
+    </message>
+    <message>
+        <source>No rule matched, so an evasive reply answered.</source>
+        <translation>Ninguna regla coincidió, así que respondió una respuesta evasiva.</translation>
+    </message>
+    <message>
+        <source>No rule shares a word with the message.</source>
+        <translation>Ninguna regla comparte una palabra con el mensaje.</translation>
+    </message>
+    <message>
+        <source>The rules that came closest:</source>
+        <translation>Las reglas más parecidas:</translation>
+    </message>
+    <message>
+        <source>The reply could not be told apart.</source>
+        <translation>No se pudo saber qué respuesta se eligió.</translation>
+    </message>
+    <message>
+        <source>Reply: %1</source>
+        <translation>Respuesta: %1</translation>
+    </message>
+    <message>
+        <source>Reply %1 of %2 chosen: %3</source>
+        <translation>Respuesta %1 de %2 elegida: %3</translation>
+    </message>
+    <message>
+        <source>No rule matched, so the knowledge set answered.</source>
+        <translation>Ninguna regla coincidió, así que respondió el conocimiento.</translation>
+    </message>
+    <message>
+        <source>Its pattern: %1</source>
+        <translation>Su patrón: %1</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::CA::Chatbot</name>
     <message>
         <source>wrong user name or password</source>
@@ -702,6 +1130,60 @@ Disconnect and open the folder?</source>
     <message>
         <source>invalid address or server</source>
         <translation>dirección o servidor inválidos</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::ChatService</name>
+    <message>
+        <source>No chat account: connect once from the window's "Connect with chat" tab, or give the address with --account.</source>
+        <translation>No hay cuenta de chat: conéctese una vez desde la pestaña "Conectar con chat" de la ventana, o indique la dirección con --account.</translation>
+    </message>
+    <message>
+        <source>The rules in '%1' could not be read; nothing to answer with.</source>
+        <translation>No se pudieron leer las reglas de '%1'; no hay con qué responder.</translation>
+    </message>
+    <message>
+        <source>No '%1' here: answering with the built-in rules.</source>
+        <translation>No hay '%1' aquí: se responde con las reglas incorporadas.</translation>
+    </message>
+    <message>
+        <source>Rules reloaded from '%1'.</source>
+        <translation>Reglas recargadas desde '%1'.</translation>
+    </message>
+    <message>
+        <source>The rules in '%1' could not be read; the previous rules keep answering.</source>
+        <translation>No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::PasswordSource</name>
+    <message>
+        <source>The password file '%1' does not exist.</source>
+        <translation>El archivo de contraseña '%1' no existe.</translation>
+    </message>
+    <message>
+        <source>The password file '%1' may be read or changed by others than its owner; make it private first (chmod 600).</source>
+        <translation>El archivo de contraseña '%1' puede ser leído o cambiado por otros además de su dueño; hágalo privado primero (chmod 600).</translation>
+    </message>
+    <message>
+        <source>The password file '%1' could not be read.</source>
+        <translation>No se pudo leer el archivo de contraseña '%1'.</translation>
+    </message>
+    <message>
+        <source>The password file '%1' is empty.</source>
+        <translation>El archivo de contraseña '%1' está vacío.</translation>
+    </message>
+    <message>
+        <source>the keyring holds no password for this account</source>
+        <translation>el llavero no guarda ninguna contraseña para esta cuenta</translation>
+    </message>
+    <message>
+        <source>the keyring could not be read: %1</source>
+        <translation>no se pudo leer el llavero: %1</translation>
+    </message>
+    <message>
+        <source>No password: %1. Give it with --password-file FILE or in the variable %2.</source>
+        <translation>No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2.</translation>
     </message>
 </context>
 </TS>

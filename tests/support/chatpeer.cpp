@@ -1,4 +1,4 @@
-#include "chatpeer.h"
+#include "support/chatpeer.h"
 
 #include "support/xmpptestserver.h"
 
@@ -13,6 +13,8 @@ ChatPeer::ChatPeer(QObject *parent) : QObject(parent)
         if (message.type() == QXmppMessage::Chat && !message.body().isEmpty())
             received.append(message);
     });
+    connect(&client, &QXmppClient::presenceReceived, this,
+        [this](const QXmppPresence &presence) { presences.append(presence); });
 }
 
 bool ChatPeer::login(const XmppTestServer &server, const QString &user, const QString &password,
@@ -34,6 +36,13 @@ void ChatPeer::send(const QString &to, const QString &body, QXmppMessage::Type t
 QString ChatPeer::jid()
 {
     return client.configuration().jid();
+}
+
+void ChatPeer::subscribeTo(const QString &bareJid)
+{
+    QXmppPresence request(QXmppPresence::Subscribe);
+    request.setTo(bareJid);
+    client.sendPacket(request);
 }
 
 bool ChatPeer::waitForMessages(int count, int timeoutMs)

@@ -7,6 +7,7 @@
 
 #include <QXmppClient.h>
 #include <QXmppMessage.h>
+#include <QXmppPresence.h>
 
 class XmppTestServer;
 
@@ -26,9 +27,13 @@ public:
     QString jid();
     /// Waits until at least `count` messages arrived in all.
     bool waitForMessages(int count, int timeoutMs);
+    /// Asks to see the presence of `bareJid` (a subscription request).
+    void subscribeTo(const QString &bareJid);
 
     QXmppClient client;
     QList<QXmppMessage> received;
+    /// Every presence received from others.
+    QList<QXmppPresence> presences;
 };
 
 #endif // QIV_TEST_CHATPEER_H

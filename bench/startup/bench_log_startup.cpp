@@ -1,0 +1,127 @@
+// The window's start-up with an empty conversation log and with a 2,000,000-entry log,
+// and the peak memory of the second once the whole log is shown in the history. Run by
+// hand on the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench/startup/bench_log_startup
+#include "back-end/conversation.h"
+#include "back-end/conversationlog.h"
+#include "front-end/conversationhistorywidget.h"
+#include "front-end/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using Qiv::BE::Conversation;
+
+namespace {
+
+constexpr int LogEntries = 2000000;
+constexpr int Correspondents = 2000;
+constexpr int Days = 30;
+constexpr double StartupTargetMs = 1000;
+constexpr double PeakTargetMb = 300;
+
+/// The figure /proc/self/status gives for `field` ("VmHWM", "VmRSS"), in megabytes.
+double memoryMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+/// Written a block at a time, so that making the log does not raise the peak.
+void writeLog(const QString &fileName)
+{
+    QFile log(fileName);
+    if (!log.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(fileName));
+        std::exit(1);
+    }
+    const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
+    const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
+    QByteArray block;
+    for (int i = 0; i < LogEntries; ++i) {
+        const Conversation::Entry entry(start.addSecs(i * step),
+            QStringLiteral("usuario%1@gmail.com").arg(i % Correspondents),
+            QStringLiteral("Default"), QStringLiteral("Hola, ¿cómo estás? Pregunta %1").arg(i),
+            QStringLiteral("Bien, gracias. ¿Y vos?"), i % 3 != 0);
+        block += entry.toString().toUtf8();
+        block += '\n';
+        if (block.size() > (1 << 20)) {
+            log.write(block);
+            block.clear();
+        }
+    }
+    log.write(block);
+}
+
+/// From construction to the window shown with its first rule selected.
+double startupMs(std::unique_ptr<Qiv::FE::MainWindow> &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window = std::make_unique<Qiv::FE::MainWindow>();
+    window->show();
+    QApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+    const QString logName = Qiv::BE::ConversationLog::defaultFileName();
+
+    // Once before measuring, so that both runs find the libraries and fonts loaded.
+    std::unique_ptr<Qiv::FE::MainWindow> window;
+    startupMs(window);
+    window.reset();
+    QFile::remove(logName);
+
+    const double emptyMs = startupMs(window);
+    window.reset();
+
+    writeLog(logName);
+    const qint64 logBytes = QFileInfo(logName).size();
+    const double longMs = startupMs(window);
+    auto *history = window->findChild<ConversationHistoryWidget *>();
+    QElapsedTimer loading;
+    loading.start();
+    // The GUI thread takes each part the scanner reports; the longest gap between two
+    // turns of this loop is the longest the window does not respond meanwhile.
+    double longestStallMs = 0;
+    qint64 lastTurn = loading.nsecsElapsed();
+    while (history && !history->isLogLoaded()) {
+        QTest::qWait(10);
+        const qint64 now = loading.nsecsElapsed();
+        longestStallMs = qMax(longestStallMs, (now - lastTurn) / 1e6 - 10);
+        lastTurn = now;
+    }
+    const double loadedMs = loading.nsecsElapsed() / 1e6;
+    const double peakMb = memoryMb("VmHWM");
+
+    std::printf("conversation log: %d entries, %.0f MB\n", LogEntries, logBytes / 1e6);
+    std::printf("start-up, empty log           %8.1f ms\n", emptyMs);
+    std::printf("start-up, %d-entry log   %8.1f ms  (%.1f ms more; target <= %.0f ms more)\n",
+        LogEntries, longMs, longMs - emptyMs, StartupTargetMs);
+    std::printf(
+        "whole log in the history      %8.1f ms after the window, off the GUI thread\n", loadedMs);
+    std::printf("longest GUI stall meanwhile   %8.1f ms\n", longestStallMs);
+    std::printf(
+        "peak memory                   %8.1f MB  (target < %.0f MB)\n", peakMb, PeakTargetMb);
+    return 0;
+}

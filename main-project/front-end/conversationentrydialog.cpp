@@ -1,0 +1,52 @@
+#include "front-end/conversationentrydialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *selectableLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+QPlainTextEdit *readOnlyText(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QPlainTextEdit(text, parent);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(true);
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+} // namespace
+
+ConversationEntryDialog::ConversationEntryDialog(
+    const Qiv::BE::Conversation::Entry &entry, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("Exchange with %1").arg(entry.from));
+    auto *form = new QFormLayout;
+    form->addRow(tr("Date and time:"),
+        selectableLabel(QLocale().toString(entry.dateTime, QLocale::LongFormat), this));
+    form->addRow(tr("From:"), selectableLabel(entry.from, this));
+    form->addRow(tr("Message:"), readOnlyText(entry.msg, QStringLiteral("messageText"), this));
+    form->addRow(
+        tr("Response:"), readOnlyText(entry.response, QStringLiteral("responseText"), this));
+    form->addRow(tr("Status:"),
+        selectableLabel(entry.match ? tr("A rule answered") : tr("No rule answered"), this));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}

@@ -1,0 +1,19 @@
+#ifndef CONVERSATIONENTRYDIALOG_H
+#define CONVERSATIONENTRYDIALOG_H
+
+#include "back-end/conversation.h"
+
+#include <QDialog>
+
+/// One exchange of the chat history shown whole: when, who, the message, the response
+/// and whether a rule answered. The texts can be selected and copied, not changed.
+class ConversationEntryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ConversationEntryDialog(
+        const Qiv::BE::Conversation::Entry &entry, QWidget *parent = nullptr);
+};
+
+#endif // CONVERSATIONENTRYDIALOG_H

@@ -1,0 +1,37 @@
+#ifndef QIV_FE_RULEPROBLEMSWIDGET_H
+#define QIV_FE_RULEPROBLEMSWIDGET_H
+
+#include "back-end/coreapp.h"
+
+#include <QList>
+#include <QListWidget>
+
+namespace Qiv {
+namespace FE {
+
+/// The problems found in the rules, one line each with the sentence that tells it;
+/// clicking (or activating) a line reports its finding.
+class RuleProblemsWidget : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RuleProblemsWidget(QWidget *parent = nullptr);
+
+    /// Shows `findings`, or a line saying there are none.
+    void setFindings(const QList<BE::CoreApp::Finding> &findings);
+    const QList<BE::CoreApp::Finding> &findings() const { return m_findings; }
+
+signals:
+    void findingActivated(const BE::CoreApp::Finding &finding);
+
+private:
+    void reportFinding(QListWidgetItem *item);
+
+    QList<BE::CoreApp::Finding> m_findings;
+};
+
+} // namespace FE
+} // namespace Qiv
+
+#endif // QIV_FE_RULEPROBLEMSWIDGET_H

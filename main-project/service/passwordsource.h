@@ -1,0 +1,49 @@
+#ifndef QIV_SERVICE_PASSWORDSOURCE_H
+#define QIV_SERVICE_PASSWORDSOURCE_H
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+
+namespace Qiv {
+namespace CA {
+class PasswordKeyring;
+}
+
+namespace Service {
+
+/// Where the windowless chatbot takes the account's password from, never the command
+/// line: the file named by --password-file (refused unless only its owner may read or
+/// change it), else the variable CHATBOT_PASSWORD, else the keyring entry the window
+/// stored for the address. The answer comes by signal, as the keyring answers later.
+class PasswordSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The environment variable read when no password file is given. It is removed from
+    /// the environment once read.
+    static const char *const EnvironmentVariable;
+
+    explicit PasswordSource(QObject *parent = nullptr);
+
+    /// Looks for the password of `address`; `passwordFile` may be empty.
+    void read(const QString &passwordFile, const QString &address);
+
+signals:
+    void passwordFound(const QString &password);
+    /// No password: `reason` says why, in a sentence.
+    void passwordMissing(const QString &reason);
+
+private:
+    void readFile(const QString &path);
+    void onKeyringRead(const QString &address, const QString &password);
+
+    CA::PasswordKeyring *m_keyring;
+    QString m_keyringError;
+};
+
+} // namespace Service
+} // namespace Qiv
+
+#endif // QIV_SERVICE_PASSWORDSOURCE_H
