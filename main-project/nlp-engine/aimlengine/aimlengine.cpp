@@ -88,6 +88,9 @@ struct AimlEngine::TaughtRule
     QList<Leaf *> leaves;
     quint64 order = 0;
     int emptyPatterns = 0;
+    // The given inputs with more words than a message can match, by index; the trace
+    // names them at every teaching.
+    QVector<int> longInputs;
 };
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
@@ -146,7 +149,6 @@ void AimlEngine::setRules(const RuleList &rules)
 
 void AimlEngine::teach(const RuleList &rules)
 {
-    logInputsWithTooManyWords(rules);
     m_hasLastMatch = false;
     m_rulesCurrent = false;
     m_givenRulesCurrent = false;
@@ -189,6 +191,7 @@ void AimlEngine::teachAfresh(const RuleList &rules)
         addCategories(rule, false);
         emptyPatterns += rule.emptyPatterns;
     }
+    logInputsWithTooManyWords();
     writeEmptyPatternWarnings(emptyPatterns);
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
@@ -205,6 +208,7 @@ void AimlEngine::teachWholeDocument(const RuleList &rules)
     m_graphFollowsRules = false;
     m_rulesCurrent = false;
     m_givenRulesCurrent = false;
+    logInputsWithTooManyWords();
     const RuleList &taught = taughtRules();
     if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
         // A failed load adds nothing, so the same interpreter takes the repaired one.
@@ -350,6 +354,13 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
 {
     TaughtRule result;
     result.given = rule;
+    // A sanitizer never lengthens a text, so only a long one needs sanitizing here.
+    for (int j = 0; j < rule.input().size(); ++j) {
+        const QString &input = rule.input().at(j);
+        if (input.size() > 2 * AimlConstants::MaxInputWords
+            && hasTooManyWords(m_sanitizer->sanitize(input)))
+            result.longInputs.append(j);
+    }
     result.included = taughtForm(rule, result.taught);
     if (!result.included)
         return result;
@@ -457,6 +468,7 @@ void AimlEngine::relabel(TaughtRule &rule, RuleId id)
 /// the interpreter, and stay.
 void AimlEngine::finishTeaching()
 {
+    logInputsWithTooManyWords();
     writeEmptyPatternWarnings(m_emptyPatterns);
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
@@ -771,16 +783,15 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     return QString();
 }
 
-void AimlEngine::logInputsWithTooManyWords(const RuleList &rules)
+/// Names every input of the rules taught that has more words than a message can match,
+/// as found when each rule was prepared.
+void AimlEngine::logInputsWithTooManyWords()
 {
-    for (const Rule &rule : rules) {
-        const QStringList patterns = m_sanitizer->sanitize(rule.input());
-        for (int j = 0; j < patterns.size(); ++j) {
-            if (!hasTooManyWords(patterns.at(j)))
-                continue;
+    for (const TaughtRule &rule : m_taught) {
+        for (int j : rule.longInputs) {
             writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
                                         "could match; it is not taught\n")
-                             .arg(ruleName(rule), QString::number(j),
+                             .arg(ruleName(rule.given), QString::number(j),
                                  QString::number(AimlConstants::MaxInputWords)));
         }
     }

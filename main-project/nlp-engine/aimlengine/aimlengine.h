@@ -132,7 +132,7 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
-    void logInputsWithTooManyWords(const RuleList &rules);
+    void logInputsWithTooManyWords();
     void readConversations();
     void conversationsChanged();
 
