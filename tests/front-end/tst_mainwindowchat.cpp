@@ -14,10 +14,10 @@
 #include "support/temporaryworkingdirectory.h"
 #include "support/xmpptestserver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
