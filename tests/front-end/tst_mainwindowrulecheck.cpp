@@ -7,6 +7,7 @@
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
 #include "support/modalanswerer.h"
+#include "support/ruletexts.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QAction>
@@ -48,17 +49,7 @@ void writeShopRules()
 {
     CoreApp app;
     app.load(RulesFile);
-    Rule *root = app.rootRule();
-    root->removeChildren(0, root->childCount() - 1);
-    root->insertChildren(0, 1);
-    Rule *category = root->child(0);
-    category->setType(Rule::ContainerRule);
-    category->setName(QStringLiteral("Tienda"));
-    for (const QString &text : ShopRules) {
-        const QStringList sides = text.split(QStringLiteral(" => "));
-        category->appendChild(new Rule(QString(), sides.value(0).split(QStringLiteral(" | ")),
-            sides.value(1).split(QStringLiteral(" | "))));
-    }
+    Qiv::Test::replaceCategories(app.rootRule(), QStringLiteral("Tienda"), ShopRules);
     QVERIFY(app.save());
 }
 

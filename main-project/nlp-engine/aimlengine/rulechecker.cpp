@@ -1,13 +1,12 @@
 #include "nlp-engine/aimlengine/rulechecker.h"
 
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlengine/rulesyntax.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/sanitizer.h"
 
-#include <QMap>
-
 #include <algorithm>
+#include <iterator>
 
 namespace Qiv {
 namespace Nlp {
@@ -46,38 +45,55 @@ bool isWildcardValue(const QString &value)
 
 } // namespace
 
-/// What the inputs of one rule tell about its outputs.
+/// What converting one rule tells, worked out once per check.
 struct RuleChecker::RuleContext
 {
+    /// Whether the engine teaches the rule (its conversion succeeds).
+    bool taught = false;
+    /// The inputs as matched (see matchedForm), when taught.
+    QStringList matchedInputs;
     /// The variable the rule's inputs capture; null when none does.
     QString variable;
 };
 
-RuleChecker::RuleChecker(const SimpleAimlEngine &syntax, const Sanitizer &sanitizer)
+RuleChecker::RuleChecker(const RuleSyntax &syntax, const Sanitizer &sanitizer)
     : m_syntax(syntax), m_sanitizer(sanitizer)
 { }
 
-RuleFindingList RuleChecker::check(const RuleList &rules) const
+RuleFindingList RuleChecker::check(const RuleList &allRules) const
 {
-    const QHash<QString, RuleId> capturing = capturingRules(rules);
+    // AIML categories are taught as written; the rule syntax has nothing to say on them.
+    RuleList rules;
+    std::copy_if(allRules.cbegin(), allRules.cend(), std::back_inserter(rules),
+        [](const Rule &rule) { return !rule.isAimlCategory(); });
+    QVector<RuleContext> contexts;
+    contexts.reserve(rules.size());
+    for (const Rule &rule : rules)
+        contexts.append(contextOf(rule));
+    const CapturingRules capturing = capturingRules(rules, contexts);
+    const QHash<int, RuleFindingList> duplicateInputs = duplicates(rules, contexts);
+
     RuleFindingList findings;
-    for (const Rule &rule : rules) {
-        RuleContext context;
-        checkInputs(rule, context, findings);
-        checkOutputs(rule, context, capturing, rules, findings);
+    for (int r = 0; r < rules.size(); ++r) {
+        checkInputs(rules.at(r), contexts[r], findings);
+        findings += duplicateInputs.value(r);
+        checkOutputs(rules.at(r), contexts.at(r), capturing, rules, findings);
     }
-    checkDuplicates(rules, findings);
-    // Rule by rule, in list order; within a rule inputs before outputs.
-    std::stable_sort(
-        findings.begin(), findings.end(), [&rules](const RuleFinding &a, const RuleFinding &b) {
-            const auto position = [&rules](RuleId id) {
-                return std::find_if(rules.cbegin(), rules.cend(), [id](const Rule &r) {
-                    return r.id() == id;
-                }) - rules.cbegin();
-            };
-            return position(a.rule) < position(b.rule);
-        });
     return findings;
+}
+
+RuleChecker::RuleContext RuleChecker::contextOf(const Rule &rule) const
+{
+    RuleContext context;
+    try {
+        const QStringList converted = m_syntax.convertRule(rule).input();
+        context.taught = true;
+        for (const QString &input : converted)
+            context.matchedInputs.append(matchedForm(input));
+    } catch (const std::exception &) {
+        // Not taught: checkInputs finds out which input is at fault.
+    }
+    return context;
 }
 
 void RuleChecker::checkInputs(
@@ -106,16 +122,20 @@ void RuleChecker::checkInput(
                 .arg(quoted(text), badNames.first()),
             RuleFinding::BadVariableName));
 
-    QString converted = text;
-    try {
-        converted = m_syntax.convertRule(Rule(rule.id(), {text})).input().first();
-    } catch (const std::exception &) {
-        findings.append(finding(rule, RuleFinding::NeverMatches, RuleFinding::Input, index,
-            tr("The input %1 has two variables, but an input may capture only one; the "
-               "rule is never taught.")
-                .arg(quoted(text)),
-            RuleFinding::TwoVariables));
-        return;
+    QString matched;
+    if (context.taught) {
+        matched = context.matchedInputs.at(index);
+    } else {
+        try {
+            matched = matchedForm(m_syntax.convertRule(Rule(rule.id(), {text})).input().first());
+        } catch (const std::exception &) {
+            findings.append(finding(rule, RuleFinding::NeverMatches, RuleFinding::Input, index,
+                tr("The input %1 has two variables, but an input may capture only one; the "
+                   "rule is never taught.")
+                    .arg(quoted(text)),
+                RuleFinding::TwoVariables));
+            return;
+        }
     }
 
     const QStringList variables = m_syntax.variableReferences(text);
@@ -130,7 +150,7 @@ void RuleChecker::checkInput(
                 RuleFinding::TwoVariables));
     }
 
-    if (matchedWords(converted).isEmpty())
+    if (matched.isEmpty())
         findings.append(finding(rule, RuleFinding::NeverMatches, RuleFinding::Input, index,
             tr("The input %1 has no letters or digits; punctuation and symbols are ignored "
                "when matching, so nothing can match it.")
@@ -139,8 +159,7 @@ void RuleChecker::checkInput(
 }
 
 void RuleChecker::checkOutputs(const Rule &rule, const RuleContext &context,
-    const QHash<QString, RuleId> &capturingRules, const RuleList &rules,
-    RuleFindingList &findings) const
+    const CapturingRules &capturingRules, const RuleList &rules, RuleFindingList &findings) const
 {
     const bool hasReply = std::any_of(rule.output().cbegin(), rule.output().cend(),
         [](const QString &output) { return !output.trimmed().isEmpty(); });
@@ -172,7 +191,7 @@ void RuleChecker::checkCondition(
     const Rule &rule, int index, const RuleContext &context, RuleFindingList &findings) const
 {
     const QString &output = rule.output().at(index);
-    SimpleAimlEngine::Condition condition;
+    RuleSyntax::Condition condition;
     if (!m_syntax.findCondition(output, condition)) {
         if (m_syntax.looksLikeCondition(output))
             findings.append(finding(rule, RuleFinding::NeverMatches, RuleFinding::Output, index,
@@ -207,25 +226,28 @@ void RuleChecker::checkCondition(
                         .arg(quoted(output), condition.variable));
 }
 
-void RuleChecker::checkDuplicates(const RuleList &rules, RuleFindingList &findings) const
+QHash<int, RuleFindingList> RuleChecker::duplicates(
+    const RuleList &rules, const QVector<RuleContext> &contexts) const
 {
     // For each matched form of an input, the rules having it and the input's position
     // in each, in list order.
-    QMap<QString, QList<QPair<int, int>>> owners;
+    QHash<QString, QList<QPair<int, int>>> owners;
+    QStringList forms;
     for (int r = 0; r < rules.size(); ++r) {
-        if (!isTaught(rules.at(r)))
-            continue;
-        const QStringList converted = m_syntax.convertRule(rules.at(r)).input();
-        for (int i = 0; i < converted.size(); ++i) {
-            const QString key = matchedWords(converted.at(i)).join(QLatin1Char(' '));
-            if (key.isEmpty())
+        const QStringList &matched = contexts.at(r).matchedInputs;
+        for (int i = 0; i < matched.size(); ++i) {
+            if (matched.at(i).isEmpty())
                 continue;
-            QList<QPair<int, int>> &list = owners[key];
+            QList<QPair<int, int>> &list = owners[matched.at(i)];
+            if (list.isEmpty())
+                forms.append(matched.at(i));
             if (list.isEmpty() || list.last().first != r)
                 list.append(qMakePair(r, i));
         }
     }
-    for (const QList<QPair<int, int>> &list : qAsConst(owners)) {
+    QHash<int, RuleFindingList> found;
+    for (const QString &form : qAsConst(forms)) {
+        const QList<QPair<int, int>> &list = owners.value(form);
         // The interpreter finds the category inserted last first: the later rule answers.
         const Rule &answering = rules.at(list.last().first);
         for (int k = 0; k + 1 < list.size(); ++k) {
@@ -237,40 +259,37 @@ void RuleChecker::checkDuplicates(const RuleList &rules, RuleFindingList &findin
                    "answers it; this rule never does.")
                     .arg(quoted(shadowed.input().at(index)), quoted(answering.input().value(0))));
             duplicate.otherRule = answering.id();
-            findings.append(duplicate);
+            found[list.at(k).first].append(duplicate);
         }
     }
+    // A rule's duplicates in the order of its inputs.
+    for (RuleFindingList &list : found) {
+        std::stable_sort(list.begin(), list.end(),
+            [](const RuleFinding &a, const RuleFinding &b) { return a.index < b.index; });
+    }
+    return found;
 }
 
-QHash<QString, RuleId> RuleChecker::capturingRules(const RuleList &rules) const
+RuleChecker::CapturingRules RuleChecker::capturingRules(
+    const RuleList &rules, const QVector<RuleContext> &contexts) const
 {
-    QHash<QString, RuleId> capturing;
-    for (const Rule &rule : rules) {
-        if (!isTaught(rule))
+    CapturingRules capturing;
+    for (int r = 0; r < rules.size(); ++r) {
+        if (!contexts.at(r).taught)
             continue;
-        for (const QString &input : rule.input()) {
+        for (const QString &input : rules.at(r).input()) {
             for (const QString &name : m_syntax.variableReferences(input)) {
                 if (!capturing.contains(name))
-                    capturing.insert(name, rule.id());
+                    capturing.insert(name, rules.at(r).id());
             }
         }
     }
     return capturing;
 }
 
-QStringList RuleChecker::matchedWords(const QString &convertedInput) const
+QString RuleChecker::matchedForm(const QString &convertedInput) const
 {
-    return AIMLParser::normalizedWords(m_sanitizer.sanitize(convertedInput));
-}
-
-bool RuleChecker::isTaught(const Rule &rule) const
-{
-    try {
-        m_syntax.convertRule(rule);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return AIMLParser::normalizedWords(m_sanitizer.sanitize(convertedInput)).join(QLatin1Char(' '));
 }
 
 } // namespace Nlp

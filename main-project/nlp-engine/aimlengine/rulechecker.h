@@ -7,12 +7,13 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 namespace Qiv {
 namespace Nlp {
 
 class Sanitizer;
-class SimpleAimlEngine;
+class RuleSyntax;
 
 /// Finds what keeps rules written in the simple rule syntax from answering as their
 /// writer meant: inputs that can never match, inputs that another rule shadows, parts
@@ -24,29 +25,33 @@ class RuleChecker
 
 public:
     /// `syntax` reads the rule syntax; `sanitizer` is the one the engine matches with.
-    RuleChecker(const SimpleAimlEngine &syntax, const Sanitizer &sanitizer);
+    RuleChecker(const RuleSyntax &syntax, const Sanitizer &sanitizer);
 
     /// The findings of every rule, rule by rule in list order.
     RuleFindingList check(const RuleList &rules) const;
 
 private:
     struct RuleContext;
+    typedef QHash<QString, RuleId> CapturingRules;
 
+    RuleContext contextOf(const Rule &rule) const;
     void checkInputs(const Rule &rule, RuleContext &context, RuleFindingList &findings) const;
     void checkInput(
         const Rule &rule, int index, RuleContext &context, RuleFindingList &findings) const;
     void checkOutputs(const Rule &rule, const RuleContext &context,
-        const QHash<QString, RuleId> &capturingRules, const RuleList &rules,
+        const CapturingRules &capturingRules, const RuleList &rules,
         RuleFindingList &findings) const;
     void checkCondition(
         const Rule &rule, int index, const RuleContext &context, RuleFindingList &findings) const;
-    void checkDuplicates(const RuleList &rules, RuleFindingList &findings) const;
-    QHash<QString, RuleId> capturingRules(const RuleList &rules) const;
+    /// The duplicate inputs of each rule, by the rule's position in `rules`.
+    QHash<int, RuleFindingList> duplicates(
+        const RuleList &rules, const QVector<RuleContext> &contexts) const;
+    CapturingRules capturingRules(
+        const RuleList &rules, const QVector<RuleContext> &contexts) const;
     /// The input as the interpreter matches it: variable converted, sanitized, normalised.
-    QStringList matchedWords(const QString &convertedInput) const;
-    bool isTaught(const Rule &rule) const;
+    QString matchedForm(const QString &convertedInput) const;
 
-    const SimpleAimlEngine &m_syntax;
+    const RuleSyntax &m_syntax;
     const Sanitizer &m_sanitizer;
 };
 

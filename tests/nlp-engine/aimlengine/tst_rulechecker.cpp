@@ -1,5 +1,6 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
+#include "support/ruletexts.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QtTest>
@@ -79,11 +80,8 @@ RuleList rulesFrom(const QStringList &texts)
     RuleList rules;
     RuleId id = 1;
     for (const QString &text : texts) {
-        const QStringList sides = text.split(QStringLiteral(" => "));
-        const auto list = [](const QString &side) {
-            return side.isEmpty() ? QStringList() : side.split(QStringLiteral(" | "));
-        };
-        rules.append(Rule(id++, list(sides.value(0)), list(sides.value(1))));
+        const QPair<QStringList, QStringList> sides = Qiv::Test::ruleTexts(text);
+        rules.append(Rule(id++, sides.first, sides.second));
     }
     return rules;
 }
@@ -140,7 +138,7 @@ void TestRuleChecker::findsProblems_data()
         << QStringList {QStringLiteral("hola | \U0001F600 | ¿?! => ok")}
         << QStringList {QStringLiteral("rule 1: never matches (empty after sanitizing) in input 1"),
                QStringLiteral("rule 1: never matches (empty after sanitizing) in input 2")};
-    QTest::newRow("no input at all")
+    QTest::newRow("empty input")
         << QStringList {QStringLiteral(" => ok")}
         << QStringList {
                QStringLiteral("rule 1: never matches (empty after sanitizing) in input 0")};
