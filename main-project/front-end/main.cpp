@@ -35,6 +35,15 @@ void print(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+/// The help or the version asked for.
+int printAnswer(const Qiv::App::CommandLine &commandLine)
+{
+    print(stdout,
+        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
+                                       : commandLine.helpText());
+    return 0;
+}
+
 /// Help, the version or the error of a bad command line, on the terminal: no display
 /// is needed for any of them.
 int answerOnTerminal(int argc, char *argv[])
@@ -47,10 +56,7 @@ int answerOnTerminal(int argc, char *argv[])
         print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
         return 2;
     }
-    print(stdout,
-        commandLine.versionRequested() ? Qiv::App::CommandLine::versionText() + QLatin1Char('\n')
-                                       : commandLine.helpText());
-    return 0;
+    return printAnswer(commandLine);
 }
 
 // The program's own icon in every size the resources hold.
@@ -90,6 +96,39 @@ int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
     return Qiv::Service::ChatService::run(options);
 }
 
+// Whether a window could be shown: then options that the toolkit takes for itself
+// (-style, -platform, ...) are left to it.
+bool displayNamed()
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr int StartWindow = -1;
+
+/// Reads the command line again once the application has taken the toolkit's own
+/// options (-style, -platform, ...) out of it; only the window takes them. StartWindow,
+/// or the exit status of the answer or the error.
+int readWithoutToolkitOptions(Qiv::App::CommandLine &commandLine, const QStringList &asGiven)
+{
+    const QString program = asGiven.first();
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(program, commandLine.errorText()));
+        return 2;
+    }
+    if (commandLine.serveRequested()) {
+        Qiv::App::CommandLine translated;
+        (void)translated.parse(asGiven);
+        print(stderr, QStringLiteral("%1: %2\n").arg(program, translated.errorText()));
+        return 2;
+    }
+    return commandLine.needsWindow() ? StartWindow : printAnswer(commandLine);
+}
+
 QRect availableGeometryOfFirstScreen()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -104,8 +143,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(ProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(CHATBOT_VERSION));
 
+    // Before the application object, which takes the toolkit's options out of argv.
+    const QStringList arguments = argumentsOf(argc, argv);
     Qiv::App::CommandLine commandLine;
-    if (!commandLine.parse(argumentsOf(argc, argv)) || commandLine.helpRequested()
+    const bool parsed = commandLine.parse(arguments);
+    if ((!parsed && !displayNamed()) || commandLine.helpRequested()
         || commandLine.versionRequested()) {
         return answerOnTerminal(argc, argv);
     }
@@ -120,6 +162,12 @@ int main(int argc, char *argv[])
     // catalogues have an entry.
     Qiv::FE::Translations translations;
     (void)translations.install();
+    if (!parsed) {
+        const int status = readWithoutToolkitOptions(commandLine, arguments);
+        if (status != StartWindow) {
+            return status;
+        }
+    }
 
     QString errorText;
     if (!enterWorkFolder(commandLine, argv[0], &errorText)) {

@@ -92,6 +92,9 @@ fi
 # 4. The installed program answers without a display.
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$program" --version)
 [ "$answer" = "chatbot $version" ] || fail "--version printed '$answer'"
+# With a display the toolkit's own options are left to it.
+answer=$(QT_QPA_PLATFORM=offscreen "$program" -style fusion --version 2>/dev/null)
+[ "$answer" = "chatbot $version" ] || fail "-style fusion --version printed '$answer'"
 
 # 5. Started in a fresh home from an empty directory: with --workdir it works in that
 #    folder (created), as the menu entry starts it in the user's data folder, and never
