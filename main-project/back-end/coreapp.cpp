@@ -1,7 +1,11 @@
 #include "back-end/coreapp.h"
 
+#include "back-end/aiml/aimlexport.h"
+#include "back-end/aiml/aimlimport.h"
 #include "back-end/defaultvirtualuser.h"
+#include "back-end/knowledgesetloader.h"
 #include "back-end/rule/builtinrules.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
@@ -58,7 +62,10 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_destroyedRulesAtCheck(0)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
-{ }
+    , m_knowledgeSetLoader(new KnowledgeSetLoader(this))
+{
+    connect(m_knowledgeSetLoader, &KnowledgeSetLoader::loaded, this, &CoreApp::setKnowledgeSet);
+}
 
 CoreApp::~CoreApp()
 {
@@ -183,10 +190,60 @@ void CoreApp::replaceTree(std::unique_ptr<Rule> tree)
     refreshNlpEngine();
 }
 
+bool CoreApp::exportAiml(const QString &filename, QStringList *skipped) const
+{
+    return AimlExport::write(m_rootRule, filename, skipped);
+}
+
+bool CoreApp::importAiml(const QStringList &filenames, QString *error)
+{
+    AimlImport import;
+    if (!import.read(filenames)) {
+        if (error)
+            *error = import.errorString();
+        return false;
+    }
+    if (!m_rootRule)
+        m_rootRule = makeBuiltInRules().release();
+    Rule *evasives = evasivesRule();
+    int position = evasives ? m_rootRule->children().indexOf(evasives) : m_rootRule->childCount();
+    for (std::unique_ptr<Rule> &category : import.takeCategories()) {
+        m_rootRule->appendChild(category.release());
+        m_rootRule->children().move(m_rootRule->childCount() - 1, position++);
+    }
+    if (!import.evasives().isEmpty()) {
+        if (!evasives) {
+            evasives = makeBuiltInEvasives();
+            evasives->setOutput(QStringList());
+            m_rootRule->appendChild(evasives);
+        }
+        QStringList replies = evasives->output();
+        for (const QString &reply : import.evasives()) {
+            if (!replies.contains(reply))
+                replies.append(reply);
+        }
+        if (replies != evasives->output())
+            evasives->setOutput(replies);
+    }
+    refreshNlpEngine();
+    return true;
+}
+
 void CoreApp::discardRecovery()
 {
     if (!m_filename.isEmpty())
         QFile::remove(RuleFile::recoveryName(m_filename));
+}
+
+Rule *CoreApp::evasivesRule() const
+{
+    if (!m_rootRule)
+        return nullptr;
+    for (Rule *child : m_rootRule->children()) {
+        if (child->type() == Rule::EvasivesRule)
+            return child;
+    }
+    return nullptr;
 }
 
 bool CoreApp::hasUnsavedChanges() const
@@ -242,6 +299,12 @@ QList<CoreApp::Finding> CoreApp::checkRules()
     return findings;
 }
 
+void CoreApp::forgetTestConversation()
+{
+    if (m_nlpEngine)
+        m_nlpEngine->forgetConversation(QString());
+}
+
 QString CoreApp::answer(const QString &input, MatchList &matches, Explanation *explanation)
 {
     matches.clear();
@@ -250,6 +313,11 @@ QString CoreApp::answer(const QString &input, MatchList &matches, Explanation *e
 
     Nlp::MatchList nlpMatches;
     const QString response = m_nlpEngine->getResponse(input, nlpMatches);
+    if (!nlpMatches.isEmpty() && nlpMatches.first().first == Nlp::KnowledgeSetRuleId) {
+        if (explanation && m_knowledgeSet)
+            explanation->knowledgePattern = m_knowledgeSet->lastPattern();
+        return response;
+    }
 
     if (nlpMatches.isEmpty()) {
         if (m_evasives.isEmpty())
@@ -283,6 +351,35 @@ void CoreApp::explainMatch(Explanation &explanation)
     explanation.replyIndex = trace.outputIndex;
 }
 
+void CoreApp::setBotProperties(const QMap<QString, QString> &properties)
+{
+    m_botProperties = properties;
+    if (m_knowledgeSet)
+        m_knowledgeSet->setBotProperties(properties);
+    if (!m_nlpEngine)
+        return;
+    m_nlpEngine->setBotProperties(properties);
+    refreshNlpEngine();
+}
+
+void CoreApp::loadKnowledgeSet(const QStringList &paths)
+{
+    m_knowledgeSetLoader->load(paths, m_botProperties);
+}
+
+bool CoreApp::isLoadingKnowledgeSet() const
+{
+    return m_knowledgeSetLoader->isLoading();
+}
+
+void CoreApp::setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet)
+{
+    m_knowledgeSet = std::move(knowledgeSet);
+    if (m_nlpEngine)
+        m_nlpEngine->setKnowledgeSet(m_knowledgeSet);
+    emit knowledgeSetLoaded();
+}
+
 void CoreApp::forgetTaughtRules()
 {
     m_taughtRules.clear();
@@ -307,17 +404,12 @@ void CoreApp::updateNlpRulesOf(const Rule *parent)
 {
     for (const Rule *child : parent->children()) {
         switch (child->type()) {
-        case Rule::OrdinaryRule: {
-            const auto id = Nlp::RuleId(m_taughtRules.size());
-            if (int(id) == m_nlpRules.size())
-                m_nlpRules.append(Nlp::Rule(id, child->input(), child->output()));
-            else if (m_nlpRules.at(int(id)).input() != child->input()
-                || m_nlpRules.at(int(id)).output() != child->output())
-                m_nlpRules[int(id)] = Nlp::Rule(id, child->input(), child->output());
-            m_taughtRules.push_back(child);
-            m_taughtSerials.push_back(child->serial());
+        case Rule::OrdinaryRule:
+            updateTaughtRule(child, Nlp::Rule::OrdinaryRule);
             break;
-        }
+        case Rule::AimlCategoryRule:
+            updateTaughtRule(child, Nlp::Rule::AimlCategoryRule);
+            break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
             setEvasivesToChatbot(m_evasives);
@@ -327,6 +419,20 @@ void CoreApp::updateNlpRulesOf(const Rule *parent)
             break;
         }
     }
+}
+
+void CoreApp::updateTaughtRule(const Rule *rule, Nlp::Rule::Kind kind)
+{
+    const auto id = Nlp::RuleId(m_taughtRules.size());
+    const Nlp::Rule nlpRule(id, rule->input(), rule->output(), kind);
+    if (int(id) == m_nlpRules.size())
+        m_nlpRules.append(nlpRule);
+    else if (m_nlpRules.at(int(id)).input() != rule->input()
+        || m_nlpRules.at(int(id)).output() != rule->output()
+        || m_nlpRules.at(int(id)).kind() != kind)
+        m_nlpRules[int(id)] = nlpRule;
+    m_taughtRules.push_back(rule);
+    m_taughtSerials.push_back(rule->serial());
 }
 
 /// The tree rule taught under `id`, or null when it has been removed since.

@@ -9,6 +9,7 @@
 #include "nlp-engine/rulefinding.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -18,9 +19,14 @@
 #include <vector>
 
 namespace Qiv {
+namespace Nlp {
+class KnowledgeSet;
+}
+
 namespace BE {
 
 class DefaultVirtualUser;
+class KnowledgeSetLoader;
 class Rule;
 
 /// The single object through which the user interface reaches the back end: owns the
@@ -67,6 +73,9 @@ public:
         int replyIndex = -1;
         /// For an evasive reply: the rules whose inputs share most words with the input.
         QList<const Rule *> closestRules;
+        /// When the knowledge set answered: the pattern, as written, that the input
+        /// matched; null otherwise.
+        QString knowledgePattern;
     };
     /// How many close rules an explanation of an evasive reply names.
     static const int ClosestRuleCount = 3;
@@ -95,6 +104,14 @@ public:
     /// over that file first keeps a copy of it (RuleFile::refusedCopyName).
     void useBuiltInRules();
 
+    /// Writes the whole rule base to `filename` as one AIML file. False when it could not
+    /// be written; `skipped` receives the main inputs of the rules the rule syntax cannot
+    /// convert, which are left out.
+    bool exportAiml(const QString &filename, QStringList *skipped = nullptr) const;
+    /// Adds one category per AIML file before the evasive replies, adds the files'
+    /// catch-all replies to the evasive replies, and teaches the result. When a file
+    /// cannot be read, nothing changes and `error` names the file and the line.
+    bool importAiml(const QStringList &filenames, QString *error = nullptr);
     /// Writes the unsaved changes to the recovery copy beside the rule file
     /// (RuleFile::recoveryName), leaving the rule file and the rules' status alone.
     /// True when written, or when there is nothing unsaved.
@@ -117,11 +134,26 @@ public:
     void refreshNlpEngine();
     /// How many rules the last refreshNlpEngine() taught the engine.
     int taughtRuleCount() const { return int(m_taughtRules.size()); }
+    /// The answer of the rule that matches, else of the knowledge set, else an evasive
+    /// reply. When the knowledge set answered, `matches` stays empty.
     QString getResponse(const QString &input, MatchList &matches);
     /// The same answer, and how it came about.
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
+    /// Forgets what was said in the test chat (its variables and histories); the chat
+    /// correspondents' conversations are kept.
+    void forgetTestConversation();
     /// The problems of the rules as last taught, rule by rule in tree order.
     QList<Finding> checkRules();
+
+    /// Given to the engine, which teaches the rules again, and to the knowledge set.
+    void setBotProperties(const QMap<QString, QString> &properties);
+    const QMap<QString, QString> &botProperties() const { return m_botProperties; }
+    /// Starts loading the AIML files and folders in `paths` as the knowledge set, with the
+    /// current bot properties; until knowledgeSetLoaded() the previous one answers. An
+    /// empty list gives an empty knowledge set.
+    void loadKnowledgeSet(const QStringList &paths);
+    bool isLoadingKnowledgeSet() const;
+    std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
 
     /// Connects the chatbot for `type`: `user` is the user name of a service, or the
     /// full address of an XMPP account; `server` ("host" or "host:port", empty for
@@ -148,6 +180,7 @@ signals:
     void reconnecting(int delayMs);
     void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
+    void knowledgeSetLoaded();
     /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
     /// tells about the rules as taught.
     void rulesTaught();
@@ -158,6 +191,8 @@ private:
     /// Puts `tree` in place of the tree in use and teaches it.
     void replaceTree(std::unique_ptr<Rule> tree);
     void updateNlpRulesOf(const Rule *parent);
+    void updateTaughtRule(const Rule *rule, Nlp::Rule::Kind kind);
+    Rule *evasivesRule() const;
     const Rule *taughtRule(Nlp::RuleId id);
     void forgetRemovedRules();
     void forgetTaughtRules();
@@ -167,6 +202,7 @@ private:
     void deleteCurrentChatbot();
     void connectChatbotSignals();
     void setEvasivesToChatbot(const QStringList &evasives);
+    void setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet);
     DefaultVirtualUser *defaultVirtualUser() const;
 
     QString m_filename;
@@ -184,6 +220,9 @@ private:
     QStringList m_evasives;
     CA::Chatbot *m_chatbot;
     ChatType m_currentChatbotType;
+    QMap<QString, QString> m_botProperties;
+    std::shared_ptr<Nlp::KnowledgeSet> m_knowledgeSet;
+    KnowledgeSetLoader *m_knowledgeSetLoader;
     /// The file load() refused, still on disk; empty once its copy has been kept.
     QString m_refusedFilename;
     ConversationLog m_conversationLog;

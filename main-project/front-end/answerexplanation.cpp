@@ -19,6 +19,10 @@ QString quoted(const QString &text)
 QString AnswerExplanation::text(
     const BE::CoreApp::Explanation &explanation, const QStringList &evasiveReplies)
 {
+    if (!explanation.knowledgePattern.isNull()) {
+        return tr("No rule matched, so the knowledge set answered.") + QLatin1Char('\n')
+            + tr("Its pattern: %1").arg(quoted(explanation.knowledgePattern));
+    }
     const QStringList lines = explanation.rule ? matchedRuleLines(explanation)
                                                : evasiveReplyLines(explanation, evasiveReplies);
     return lines.join(QLatin1Char('\n'));

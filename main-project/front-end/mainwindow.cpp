@@ -1,12 +1,15 @@
 #include "front-end/mainwindow.h"
 
+#include "back-end/botproperties.h"
 #include "back-end/chatsettings.h"
+#include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
 #include "front-end/answerexplanation.h"
+#include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -15,6 +18,7 @@
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
@@ -52,6 +56,20 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
+
+/// A modal message box that shows its text as written: the names of rules may hold
+/// markup, which a box would otherwise render.
+QMessageBox::StandardButton askPlainText(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
 
 bool isEmptyRule(const BE::Rule *rule)
 {
@@ -113,6 +131,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupRuleChecking();
     setupRuleSyntaxHelp();
     setupInitialState();
+    setupBotAndKnowledgeSet();
     loadRules();
     setupStatusBar();
     connectSignals();
@@ -342,6 +361,17 @@ void MainWindow::connectSignals()
     connect(ruleSyntaxHelpButton, &QAbstractButton::clicked, this, &MainWindow::showRuleSyntaxHelp);
     connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
+    connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
+    connect(ui->actionExportAiml, &QAction::triggered, this, &MainWindow::onExportAimlTriggered);
+    connect(ui->actionAddKnowledgeFiles, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFilesTriggered);
+    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, this,
+        &MainWindow::onAddKnowledgeFolderTriggered);
+    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, this,
+        &MainWindow::onRemoveKnowledgeSetTriggered);
+    connect(
+        ui->actionBotProperties, &QAction::triggered, this, &MainWindow::onBotPropertiesTriggered);
+    connect(coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::onKnowledgeSetLoaded);
 }
 
 void MainWindow::setupRuleChecking()
@@ -503,6 +533,10 @@ void MainWindow::setUiMode(UiMode mode)
         ui->chatbotRepliesLabel->setText(tr("If chatbot does not understand, it replies:"));
         ui->teachRuleButton->setText(tr("Teach rule to the chatbot"));
         break;
+    case ViewAimlCategoryUiMode:
+        setRuleEditorsUiMode(InputEditor | OutputEditor | ReadOnlyEditors);
+        ui->chatbotRepliesLabel->setText(tr("AIML category, taught as written:"));
+        break;
     case ChatDisconnectedUiMode:
         setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Disconnected"), QString());
         break;
@@ -524,6 +558,9 @@ void MainWindow::setUiMode(UiMode mode)
 
 void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
 {
+    // Only the shown AIML category is read-only.
+    ui->ruleInputWidget->setReadOnly(shown & ReadOnlyEditors);
+    ui->ruleOutputWidget->setReadOnly(shown & ReadOnlyEditors);
     ui->categoryNameLabel->setVisible(shown & CategoryNameEditor);
     ui->categoryNameTextEdit->setVisible(shown & CategoryNameEditor);
     ui->ruleInputWidget->setVisible(shown & InputEditor);
@@ -641,6 +678,12 @@ void MainWindow::showRuleInEditors(const BE::Rule *rule)
         ui->ruleInputWidget->clear();
         ui->ruleOutputWidget->clear();
         break;
+    case BE::Rule::AimlCategoryRule:
+        setUiMode(ViewAimlCategoryUiMode);
+        ui->categoryNameTextEdit->clear();
+        ui->ruleInputWidget->setInputList(rule->input());
+        ui->ruleOutputWidget->setPlainText(rule->output().value(0));
+        break;
     }
 }
 
@@ -709,6 +752,9 @@ void MainWindow::teachRule(BE::Rule *rule)
         after.input = ui->ruleInputWidget->inputList();
         after.output = ui->ruleOutputWidget->outputList();
         break;
+    case BE::Rule::AimlCategoryRule:
+        // Shown read-only: there is nothing to write back.
+        break;
     }
     finishEditing();
     // The undo stack re-teaches the engine after every change it makes.
@@ -742,6 +788,8 @@ void MainWindow::undoRule(BE::Rule *rule)
         ui->ruleOutputWidget->setOutputList(backup.output());
         ruleTreeModel->setData(index, backup.input().value(0), Qt::EditRole);
         break;
+    case BE::Rule::AimlCategoryRule:
+        break;
     }
     // The rule is as it was before the first edit, so it is no more changed than then.
     rule->setStatus(backup.status());
@@ -772,8 +820,8 @@ void MainWindow::askTeachOrUndo(BE::Rule *rule)
         text = tr("The rule '%0' has changed.\nDo you want to teach the changes made to the "
                   "rule?");
     }
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, title, text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text.arg(itemText(rule)), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         teachRule(rule);
     } else {
@@ -835,12 +883,13 @@ void MainWindow::onAddRuleButtonClicked()
         category = selected;
         break;
     case BE::Rule::EvasivesRule:
-        QMessageBox::critical(this, tr("Add rule"),
+        askPlainText(this, QMessageBox::Critical, tr("Add rule"),
             tr("'%0' is an special category that cannot contain rules")
                 .arg(index.data(Qt::DisplayRole).toString()),
             QMessageBox::Ok);
         return;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         category = ruleTreeModel->itemFromIndex(index.parent());
         ui->categoriesTree->expand(index.parent());
         break;
@@ -880,6 +929,7 @@ void MainWindow::onRemoveButtonClicked()
                 .arg(text));
         break;
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         askAndRemove(index, tr("Remove rule"),
             tr("Are you sure you want to remove the rule '%0'?").arg(text));
         break;
@@ -895,8 +945,8 @@ void MainWindow::onRemoveButtonClicked()
 void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, const QString &text)
 {
     // No is the default: Enter keeps the rule.
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer = askPlainText(this, QMessageBox::Question, title,
+        text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
@@ -1054,6 +1104,10 @@ void MainWindow::onTestInputTextEntered()
     ui->testConversationText->addConversation(text, response);
     ui->testConversationText->explainLastAnswer(
         AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
+    if (!explanation.knowledgePattern.isNull()) {
+        ui->testConversationText->addNote(
+            tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
+    }
     ui->testInputText->clear();
     ui->clearTestConversationButton->setEnabled(true);
     highlightMatch(matches);
@@ -1063,6 +1117,7 @@ void MainWindow::onClearTestConversationButtonPressed()
 {
     ui->clearTestConversationButton->setEnabled(false);
     ui->testConversationText->clear();
+    coreApp->forgetTestConversation();
 }
 
 void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)
@@ -1081,6 +1136,135 @@ void MainWindow::clearHighlights()
 {
     ui->ruleInputWidget->clearHighlight();
     ui->ruleOutputWidget->clearHighlight();
+}
+
+// AIML files
+
+void MainWindow::setupBotAndKnowledgeSet()
+{
+    coreApp->setBotProperties(BE::BotProperties::load());
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
+}
+
+void MainWindow::onImportAimlTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Import AIML"), QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (files.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    const int categoriesBefore = coreApp->rootRule() ? coreApp->rootRule()->childCount() : 0;
+    QString error;
+    if (!coreApp->importAiml(files, &error)) {
+        QMessageBox::critical(this, tr("Import AIML"),
+            tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+        return;
+    }
+    ruleTreeModel->resetAfterTreeChange();
+    ruleEdited = false;
+    // The new categories stand where the evasive replies stood.
+    selectRule(coreApp->rootRule()->child(qMax(0, categoriesBefore - 1)));
+}
+
+void MainWindow::onExportAimlTriggered()
+{
+    const QString file = QFileDialog::getSaveFileName(
+        this, tr("Export as AIML"), QStringLiteral("chatbot.aiml"), tr("AIML files (*.aiml)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    if (ruleEdited) {
+        askTeachOrUndo(selectedRule());
+    }
+    QStringList skipped;
+    if (!coreApp->exportAiml(file, &skipped)) {
+        QMessageBox::critical(this, tr("Export as AIML"),
+            tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
+        return;
+    }
+    if (!skipped.isEmpty()) {
+        QMessageBox::warning(this, tr("Export as AIML"),
+            tr("These rules were left out because their variables or conditions are not "
+               "written correctly:\n%1")
+                .arg(skipped.join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onAddKnowledgeFilesTriggered()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add AIML files"),
+        QString(), tr("AIML files (*.aiml);;All files (*)"));
+    if (!files.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() + files);
+    }
+}
+
+void MainWindow::onAddKnowledgeFolderTriggered()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add an AIML folder"));
+    if (!folder.isEmpty()) {
+        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() << folder);
+    }
+}
+
+void MainWindow::onRemoveKnowledgeSetTriggered()
+{
+    loadKnowledgeSet(QStringList());
+}
+
+void MainWindow::loadKnowledgeSet(const QStringList &paths)
+{
+    QStringList unique = paths;
+    unique.removeDuplicates();
+    BE::KnowledgeSetLoader::savePaths(unique);
+    coreApp->loadKnowledgeSet(unique);
+    if (!unique.isEmpty()) {
+        statusBar()->showMessage(tr("Loading the knowledge set..."));
+    }
+}
+
+void MainWindow::onKnowledgeSetLoaded()
+{
+    const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = coreApp->knowledgeSet();
+    if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
+        statusBar()->showMessage(tr("No knowledge set"));
+        return;
+    }
+    statusBar()->showMessage(tr("Knowledge set: %1 files, %2 categories")
+                                 .arg(knowledgeSet->fileCount())
+                                 .arg(knowledgeSet->categoryCount()));
+    if (!knowledgeSet->failedFiles().isEmpty()) {
+        QMessageBox::warning(this, tr("Knowledge set"),
+            tr("These files could not be read as AIML and were left out:\n%1")
+                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
+    }
+}
+
+void MainWindow::onBotPropertiesTriggered()
+{
+    BotPropertiesDialog dialog(coreApp->botProperties(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QMap<QString, QString> properties = dialog.properties();
+    if (properties == coreApp->botProperties()) {
+        return;
+    }
+    BE::BotProperties::save(properties);
+    coreApp->setBotProperties(properties);
+    // Patterns take the bot's properties when they are loaded.
+    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!paths.isEmpty()) {
+        loadKnowledgeSet(paths);
+    }
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -50,7 +50,8 @@ enum RuleEditorPart {
     CategoryNameEditor = 0x1,
     InputEditor = 0x2,
     OutputEditor = 0x4,
-    EditButtons = 0x8
+    EditButtons = 0x8,
+    ReadOnlyEditors = 0x10
 };
 Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
@@ -113,6 +114,13 @@ private slots:
     void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
+    void onImportAimlTriggered();
+    void onExportAimlTriggered();
+    void onAddKnowledgeFilesTriggered();
+    void onAddKnowledgeFolderTriggered();
+    void onRemoveKnowledgeSetTriggered();
+    void onBotPropertiesTriggered();
+    void onKnowledgeSetLoaded();
 
 private:
     enum UiMode {
@@ -124,7 +132,8 @@ private:
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
         ChatConnectionOkUiMode = 7,
-        ChatReconnectingUiMode = 8
+        ChatReconnectingUiMode = 8,
+        ViewAimlCategoryUiMode = 9
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
@@ -224,6 +233,10 @@ private:
     // Saving
     bool saveRules(const QString &failureText);
     void saveRecovery();
+
+    // AIML files
+    void setupBotAndKnowledgeSet();
+    void loadKnowledgeSet(const QStringList &paths);
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);

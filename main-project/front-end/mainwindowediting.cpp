@@ -383,6 +383,7 @@ void MainWindow::openEditorOfSelection()
         ui->ruleInputWidget->setFocusOnInput();
         break;
     case BE::Rule::EvasivesRule:
+    case BE::Rule::AimlCategoryRule:
         ui->ruleOutputWidget->setFocus(Qt::ShortcutFocusReason);
         break;
     }

@@ -68,6 +68,12 @@ void RuleInputWidget::setInputList(const QStringList &inputList)
     setVariantsText(variantsText);
 }
 
+void RuleInputWidget::setReadOnly(bool readOnly)
+{
+    m_inputLine->setReadOnly(readOnly);
+    m_variantsBox->setReadOnly(readOnly);
+}
+
 QStringList RuleInputWidget::inputList() const
 {
     QStringList list = m_variantsBox->toPlainText().split(LineFeed, Qt::SkipEmptyParts);

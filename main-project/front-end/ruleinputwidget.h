@@ -36,6 +36,8 @@ public:
     /// Puts the cursor on input `number` and selects it: 0 is the main input, n the
     /// n-th line of the variants box.
     void selectInput(int number);
+    /// Shows the inputs without letting them be edited.
+    void setReadOnly(bool readOnly);
     /// The object whose event filter is offered every event of the two editors.
     void setEventForwardTarget(QObject *target);
 

@@ -36,6 +36,7 @@ QVariant labelOf(const BE::Rule *item)
     case BE::Rule::ContainerRule:
         return item->name();
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return item->input().isEmpty() ? QString() : item->input().first();
     }
     return {};
@@ -46,6 +47,7 @@ const char *iconPathOf(const BE::Rule *item)
 {
     switch (item->type()) {
     case BE::Rule::OrdinaryRule:
+    case BE::Rule::AimlCategoryRule:
         return RuleIconPath;
     case BE::Rule::EvasivesRule:
         return EvasivesIconPath;
@@ -433,6 +435,12 @@ BE::Rule *RuleTreeModel::evasivesItem() const
         }
     }
     return nullptr;
+}
+
+void RuleTreeModel::resetAfterTreeChange()
+{
+    beginResetModel();
+    endResetModel();
 }
 
 BE::Rule *RuleTreeModel::rootItem() const

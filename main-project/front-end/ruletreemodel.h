@@ -74,6 +74,9 @@ public:
     /// Appends an item whose parent is already set as the last child of that parent.
     /// Returns false, notifying nothing, when the item has no parent.
     bool appendItem(BE::Rule *item);
+    /// Tells the views that the rules below the root have changed as a whole, as after
+    /// an import.
+    void resetAfterTreeChange();
 
     /// Puts a rule without parent at `row` of `parent`. False, changing nothing, when
     /// the row is out of range.

@@ -12,6 +12,7 @@ namespace {
 
 const QColor UserLabelColour(0x00, 0x00, 0x88);
 const QColor ChatbotLabelColour(0x00, 0x88, 0x00);
+const QColor NoteColour(0x80, 0x80, 0x80);
 
 /// Kept with the answer's line, so that it stays with it however the transcript grows.
 class ExplanationData : public QTextBlockUserData
@@ -51,6 +52,18 @@ void TestConversationWidget::explainLastAnswer(const QString &explanation)
     if (answer.isValid()) {
         answer.setUserData(new ExplanationData(explanation));
     }
+}
+
+void TestConversationWidget::addNote(const QString &note)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextCharFormat noteFormat;
+    noteFormat.setForeground(NoteColour);
+    noteFormat.setFontItalic(true);
+    cursor.insertText(note, noteFormat);
+    scrollToBottom();
 }
 
 QString TestConversationWidget::explanationAt(int position) const

@@ -21,6 +21,8 @@ public:
     /// Attaches `explanation` (plain text, one item per line) to the answer of the latest
     /// exchange.
     void explainLastAnswer(const QString &explanation);
+    /// A line of its own about the latest answer, in grey italics; plain text.
+    void addNote(const QString &note);
     /// The explanation attached to the line at `position` of the document; empty when
     /// it has none.
     QString explanationAt(int position) const;

@@ -6,11 +6,20 @@
 
 #include <QPair>
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+#include <memory>
+
 namespace Qiv {
 namespace Nlp {
+
+class KnowledgeSet;
+
+/// The rule identifier with which an engine reports an answer of its knowledge set.
+constexpr RuleId KnowledgeSetRuleId = std::numeric_limits<RuleId>::max();
 
 /// What the engine took from the input for its latest answer.
 struct ResponseTrace
@@ -39,6 +48,28 @@ public:
     /// k-th to `matches`.
     virtual QStringList getAllResponses(const QString &input, MatchList &matches) = 0;
 
+    /// getResponse in the conversation with `correspondent`, a chat address: an engine
+    /// that remembers what it was told keeps one memory per correspondent, and
+    /// getResponse answers in the test chat's, named by the empty address. By default
+    /// the same as getResponse.
+    virtual QString getResponseFor(
+        const QString &input, MatchList &matches, const QString &correspondent)
+    {
+        Q_UNUSED(correspondent);
+        return getResponse(input, matches);
+    }
+    /// Forgets what `correspondent` (empty: the test chat) told the engine; nothing to
+    /// forget by default.
+    virtual void forgetConversation(const QString &correspondent) { Q_UNUSED(correspondent); }
+
+    /// The bot's properties (name, gender, ...), for engines that answer with them.
+    virtual void setBotProperties(const QMap<QString, QString> &properties) { Q_UNUSED(properties) }
+    /// AIML answered when no rule matches, for engines that can; its answers are
+    /// reported as a match of KnowledgeSetRuleId. Null for none.
+    virtual void setKnowledgeSet(std::shared_ptr<KnowledgeSet> knowledgeSet)
+    {
+        Q_UNUSED(knowledgeSet)
+    }
     /// The problems of `rules` as this engine would teach them; none by default.
     virtual RuleFindingList checkRules(const RuleList &rules) const
     {

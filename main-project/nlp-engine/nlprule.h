@@ -16,11 +16,20 @@ typedef quint32 RuleId;
 class Rule
 {
 public:
+    /// An AIML category rule holds one AIML category, as written, in its only output
+    /// and that category's pattern in its only input; AIML engines teach it unchanged,
+    /// other engines never answer with it.
+    enum Kind { OrdinaryRule, AimlCategoryRule };
+
     explicit Rule(RuleId id = 0, const QStringList &input = QStringList(),
-                  const QStringList &output = QStringList())
-        : m_id(id), m_input(input), m_output(output)
+                  const QStringList &output = QStringList(), Kind kind = OrdinaryRule)
+        : m_id(id), m_input(input), m_output(output), m_kind(kind)
     {
     }
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind) { m_kind = kind; }
+    bool isAimlCategory() const { return m_kind == AimlCategoryRule; }
 
     RuleId id() const { return m_id; }
     void setId(RuleId id) { m_id = id; }
@@ -33,6 +42,7 @@ private:
     RuleId m_id;
     QStringList m_input;
     QStringList m_output;
+    Kind m_kind;
 };
 
 typedef QList<Rule> RuleList;

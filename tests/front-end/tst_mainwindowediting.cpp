@@ -685,18 +685,25 @@ void TestMainWindowEditing::keysOfTheTree()
 void TestMainWindowEditing::deleteConfirmationDefaultsToNo()
 {
     startWindow();
+    const QString marked = QStringLiteral("<b>Hola</b>");
     select(ruleNamed(Hello));
+    inputLine()->selectAll();
+    QTest::keyClicks(inputLine(), marked);
+    action("actionTeach")->trigger();
     bool defaultIsNo = false;
-    QTimer::singleShot(0, this, [&defaultIsNo]() {
+    QString shownText;
+    QTimer::singleShot(0, this, [&defaultIsNo, &shownText]() {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        // The rule's markup is shown as written.
+        shownText = box->textFormat() == Qt::PlainText ? box->text() : QString();
         QTest::keyClick(box, Qt::Key_Return);
     });
     action("actionRemove")->trigger();
     QVERIFY(defaultIsNo);
-    QVERIFY(ruleNamed(Hello));
-    QVERIFY(!action("actionUndo")->isEnabled());
+    QVERIFY(shownText.contains(marked));
+    QVERIFY(ruleNamed(marked));
 }
 
 void TestMainWindowEditing::everyEditActionHasItsShortcutInTheMenu()
@@ -791,10 +798,10 @@ void TestMainWindowEditing::editorsKeepTheirHeightInASmallWindow()
         QVERIFY(inputLine()->height() >= inputLine()->minimumSizeHint().height());
         QVERIFY(variantsBox()->height() >= 2 * variantsBox()->fontMetrics().lineSpacing());
         // The variants and the replies share the spare height.
-        QVERIFY2(variantsBox()->height() * 3 >= outputBox()->height(),
-            qPrintable(QStringLiteral("%1 vs %2")
-                           .arg(variantsBox()->height())
-                           .arg(outputBox()->height())));
+        const int variants = variantsBox()->height();
+        const int replies = outputBox()->height();
+        QVERIFY2(variants * 2 >= replies && replies * 2 >= variants,
+            qPrintable(QStringLiteral("%1 vs %2").arg(variants).arg(replies)));
     }
 }
 

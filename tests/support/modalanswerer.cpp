@@ -35,6 +35,13 @@ void ModalAnswerer::cancelNextInputDialog()
     m_answers.append(answer);
 }
 
+void ModalAnswerer::handleNextDialog(std::function<void(QWidget *)> action)
+{
+    Answer answer;
+    answer.action = std::move(action);
+    m_answers.append(answer);
+}
+
 int ModalAnswerer::unexpectedCount() const
 {
     int count = 0;
@@ -76,6 +83,10 @@ void ModalAnswerer::answerActiveModal()
         }
     } else {
         m_seen.append(seen);
-        modal->close();
+        if (answer.action) {
+            answer.action(modal);
+        } else {
+            modal->close();
+        }
     }
 }

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 /// Answers the modal dialogs a test provokes, in the order they appear: each message box
-/// gets the button queued for it, each input dialog the text queued for it. A dialog
+/// gets the button queued for it, each input dialog the text queued for it, any other
+/// dialog the action queued for it. A dialog
 /// that appears with nothing queued is recorded as unexpected and dismissed, so a wrong
 /// path fails the test instead of hanging it.
 class ModalAnswerer : public QObject
@@ -29,6 +32,9 @@ public:
     void pressInNextBox(QMessageBox::StandardButton button);
     void enterInNextInputDialog(const QString &text);
     void cancelNextInputDialog();
+    /// Runs `action` on the next modal dialog of any other kind (a file dialog, a form),
+    /// which must close it.
+    void handleNextDialog(std::function<void(QWidget *)> action);
 
     const QList<SeenDialog> &seen() const { return m_seen; }
     int pendingAnswers() const { return m_answers.count(); }
@@ -41,6 +47,7 @@ private:
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString text;
         bool accept = true;
+        std::function<void(QWidget *)> action;
     };
 
     void answerActiveModal();

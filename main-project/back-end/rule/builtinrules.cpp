@@ -42,7 +42,9 @@ Rule *makePersonalInformationCategory()
     return category;
 }
 
-Rule *makeEvasivesCategory()
+} // namespace
+
+Rule *makeBuiltInEvasives()
 {
     Rule *evasives = new Rule(QStringLiteral("Si no entiende"), Rule::EvasivesRule);
     evasives->setOutput({QStringLiteral("Perdon, no entiendo"),
@@ -50,14 +52,12 @@ Rule *makeEvasivesCategory()
     return evasives;
 }
 
-} // namespace
-
 std::unique_ptr<Rule> makeBuiltInRules()
 {
     auto root = std::make_unique<Rule>(QCoreApplication::translate(RootNameContext, RootName));
     root->appendChild(makeGreetingsCategory());
     root->appendChild(makePersonalInformationCategory());
-    root->appendChild(makeEvasivesCategory());
+    root->appendChild(makeBuiltInEvasives());
     return root;
 }
 

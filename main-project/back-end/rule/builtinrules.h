@@ -12,6 +12,8 @@ class Rule;
 /// greetings and personal information, and the evasive replies last. Every rule is
 /// Unsaved, as a new rule is.
 std::unique_ptr<Rule> makeBuiltInRules();
+/// The built-in rule base's evasive replies category, Unsaved and without a parent.
+Rule *makeBuiltInEvasives();
 
 } // namespace BE
 } // namespace Qiv

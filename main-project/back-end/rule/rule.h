@@ -16,8 +16,16 @@ class Rule
 {
 public:
     /// 32-bit, as in the rule file; a file may hold values beyond these, which are
-    /// kept and skipped when teaching.
-    enum Type : qint32 { OrdinaryRule = 0, EvasivesRule = 1, ContainerRule = 2 };
+    /// kept and skipped when teaching. An AIML category rule is an imported AIML
+    /// category that the rule syntax cannot express: its input holds the category's
+    /// pattern as written, its output the whole category as written (inside its
+    /// "topic" element when it has one). It is taught unchanged and not edited.
+    enum Type : qint32 {
+        OrdinaryRule = 0,
+        EvasivesRule = 1,
+        ContainerRule = 2,
+        AimlCategoryRule = 3
+    };
     enum Status : qint32 { Saved = 0, Unsaved = 1 };
 
     explicit Rule(Rule *parent = nullptr);

@@ -1,11 +1,12 @@
 #include "nlp-engine/aimlengine/rulechecker.h"
 
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlengine/rulesyntax.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/sanitizer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Qiv {
 namespace Nlp {
@@ -55,12 +56,16 @@ struct RuleChecker::RuleContext
     QString variable;
 };
 
-RuleChecker::RuleChecker(const SimpleAimlEngine &syntax, const Sanitizer &sanitizer)
+RuleChecker::RuleChecker(const RuleSyntax &syntax, const Sanitizer &sanitizer)
     : m_syntax(syntax), m_sanitizer(sanitizer)
 { }
 
-RuleFindingList RuleChecker::check(const RuleList &rules) const
+RuleFindingList RuleChecker::check(const RuleList &allRules) const
 {
+    // AIML categories are taught as written; the rule syntax has nothing to say on them.
+    RuleList rules;
+    std::copy_if(allRules.cbegin(), allRules.cend(), std::back_inserter(rules),
+        [](const Rule &rule) { return !rule.isAimlCategory(); });
     QVector<RuleContext> contexts;
     contexts.reserve(rules.size());
     for (const Rule &rule : rules)
@@ -186,7 +191,7 @@ void RuleChecker::checkCondition(
     const Rule &rule, int index, const RuleContext &context, RuleFindingList &findings) const
 {
     const QString &output = rule.output().at(index);
-    SimpleAimlEngine::Condition condition;
+    RuleSyntax::Condition condition;
     if (!m_syntax.findCondition(output, condition)) {
         if (m_syntax.looksLikeCondition(output))
             findings.append(finding(rule, RuleFinding::NeverMatches, RuleFinding::Output, index,

@@ -13,7 +13,7 @@ namespace Qiv {
 namespace Nlp {
 
 class Sanitizer;
-class SimpleAimlEngine;
+class RuleSyntax;
 
 /// Finds what keeps rules written in the simple rule syntax from answering as their
 /// writer meant: inputs that can never match, inputs that another rule shadows, parts
@@ -25,7 +25,7 @@ class RuleChecker
 
 public:
     /// `syntax` reads the rule syntax; `sanitizer` is the one the engine matches with.
-    RuleChecker(const SimpleAimlEngine &syntax, const Sanitizer &sanitizer);
+    RuleChecker(const RuleSyntax &syntax, const Sanitizer &sanitizer);
 
     /// The findings of every rule, rule by rule in list order.
     RuleFindingList check(const RuleList &rules) const;
@@ -51,7 +51,7 @@ private:
     /// The input as the interpreter matches it: variable converted, sanitized, normalised.
     QString matchedForm(const QString &convertedInput) const;
 
-    const SimpleAimlEngine &m_syntax;
+    const RuleSyntax &m_syntax;
     const Sanitizer &m_sanitizer;
 };
 

@@ -2,97 +2,15 @@
 
 #include "nlp-engine/aimlengine/rulechecker.h"
 
-#include <QObject>
-
 #include <algorithm>
 
 namespace Qiv {
 namespace Nlp {
 
-namespace {
-
-const char VariablePatternText[] = "\\[([A-Za-z_]+)\\]";
-// Any text in square brackets; the ones that are no variable pattern have a bad name.
-const char BracketedTextPatternText[] = "\\[([^\\[\\]]*)\\]";
-// %1 and %2 stand for the alternatives of the keywords "if" and "else".
-const char IfElsePatternText[] = "\\{\\s*%1\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)"
-                                 "\\{\\s*%2\\s*\\}(.+)";
-const char IfPatternText[] = "\\{\\s*%1\\s*\\[([A-Za-z_]+)\\]\\s*=\\s*([^}]+)\\}([^{]+)";
-// Where a condition was meant: a brace and the keyword "if" as a word of its own.
-const char ConditionStartPatternText[] = "\\{\\s*%1(?![A-Za-z])";
-
-// Both languages' keywords are accepted whatever the interface language, so a rule
-// base keeps working when the language changes; the installed translation is added
-// for any other language.
-const char EnglishIf[] = "if";
-const char EnglishElse[] = "else";
-const char SpanishIf[] = "si";
-const char SpanishElse[] = "de lo contrario";
-
-const char IfElseTemplate[]
-    = "<condition><li name=\"%1\" value=\"%2\">%3</li><li>%4</li></condition>";
-const char IfTemplate[] = "<condition><li name=\"%1\" value=\"%2\">%3</li></condition>";
-
-const QString WildcardInPattern = QStringLiteral(" * ");
-const QString CapturedValue = QStringLiteral("<star/>");
-
-QString storeCapturedValue(const QString &variableName)
-{
-    return QStringLiteral("<think><set name=\"%1\"><star/></set></think>").arg(variableName);
-}
-
-QString variableValue(const QString &variableName)
-{
-    return QStringLiteral("<get name=\"%1\" />").arg(variableName);
-}
-
-/// A group matching any of `keywords`, ignoring duplicates; a blank in a keyword
-/// matches any run of blanks.
-QString keywordAlternatives(QStringList keywords)
-{
-    for (QString &keyword : keywords)
-        keyword = keyword.trimmed().toLower();
-    keywords.removeAll(QString());
-    keywords.removeDuplicates();
-    QStringList alternatives;
-    for (const QString &keyword : qAsConst(keywords))
-        alternatives.append(
-            QRegExp::escape(keyword).replace(QLatin1Char(' '), QLatin1String("\\s+")));
-    return QLatin1String("(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')');
-}
-
-QRegExp caseInsensitivePattern(const QString &text)
-{
-    QRegExp pattern(text);
-    pattern.setCaseSensitivity(Qt::CaseInsensitive);
-    return pattern;
-}
-
-} // namespace
-
-SimpleAimlEngine::InvalidSyntaxException::InvalidSyntaxException(const QString &message)
-    : m_message(message.toUtf8())
-{ }
-
-const char *SimpleAimlEngine::InvalidSyntaxException::what() const noexcept
-{
-    return m_message.constData();
-}
-
-QString SimpleAimlEngine::InvalidSyntaxException::message() const
-{
-    return QString::fromUtf8(m_message);
-}
-
-SimpleAimlEngine::SimpleAimlEngine()
-{
-    buildPatterns();
-}
+SimpleAimlEngine::SimpleAimlEngine() = default;
 
 SimpleAimlEngine::SimpleAimlEngine(Sanitizer *sanitizer) : AimlEngine(sanitizer)
-{
-    buildPatterns();
-}
+{ }
 
 const RuleList &SimpleAimlEngine::rules() const
 {
@@ -122,7 +40,7 @@ bool SimpleAimlEngine::taughtForm(const Rule &rule, Rule &taught) const
 
 RuleFindingList SimpleAimlEngine::checkRules(const RuleList &rules) const
 {
-    return RuleChecker(*this, sanitizer()).check(rules);
+    return RuleChecker(m_syntax, sanitizer()).check(rules);
 }
 
 ResponseTrace SimpleAimlEngine::lastResponseTrace() const
@@ -132,13 +50,13 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     if (!lastMatch(match))
         return trace;
     const RuleList &given = givenRules();
-    const auto source = std::find_if(
-        given.cbegin(), given.cend(), [&match](const Rule &r) { return r.id() == match.first; });
+    const auto source = std::find_if(given.cbegin(), given.cend(),
+        [&match](const Rule &r) { return r.id() == match.first; });
     if (source == given.cend())
         return trace;
     QStringList names;
     for (const QString &text : source->input() + source->output()) {
-        for (const QString &name : variableReferences(text)) {
+        for (const QString &name : m_syntax.variableReferences(text)) {
             if (!names.contains(name))
                 names.append(name);
         }
@@ -146,20 +64,6 @@ ResponseTrace SimpleAimlEngine::lastResponseTrace() const
     for (const QString &name : qAsConst(names))
         trace.variables.append(qMakePair(name, interpreterVariable(name)));
     return trace;
-}
-
-Rule SimpleAimlEngine::convertRule(const Rule &rule) const
-{
-    QString variableName;
-    QStringList input;
-    input.reserve(rule.input().size());
-    for (const QString &text : rule.input())
-        input.append(convertInput(text, variableName));
-    QStringList output;
-    output.reserve(rule.output().size());
-    for (const QString &text : rule.output())
-        output.append(convertOutput(text, variableName));
-    return Rule(rule.id(), input, output);
 }
 
 QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
@@ -178,137 +82,6 @@ QStringList SimpleAimlEngine::plainTextOutput(const Rule &rule) const
     } catch (const std::exception &) {
         return AimlEngine::plainTextOutput(rule);
     }
-}
-
-void SimpleAimlEngine::buildPatterns()
-{
-    const QString ifKeyword = keywordAlternatives(
-        {QLatin1String(EnglishIf), QLatin1String(SpanishIf), QObject::tr("if")});
-    const QString elseKeyword = keywordAlternatives(
-        {QLatin1String(EnglishElse), QLatin1String(SpanishElse), QObject::tr("else")});
-
-    m_variablePattern = caseInsensitivePattern(QString::fromLatin1(VariablePatternText));
-    m_bracketedTextPattern = QRegExp(QString::fromLatin1(BracketedTextPatternText));
-    m_ifElsePattern = caseInsensitivePattern(
-        QString::fromLatin1(IfElsePatternText).arg(ifKeyword, elseKeyword));
-    m_ifPattern = caseInsensitivePattern(QString::fromLatin1(IfPatternText).arg(ifKeyword));
-    m_conditionStartPattern
-        = caseInsensitivePattern(QString::fromLatin1(ConditionStartPatternText).arg(ifKeyword));
-}
-
-QString SimpleAimlEngine::convertInput(const QString &input, QString &variableName) const
-{
-    // Most texts have no variable; a look for the bracket costs far less than the search.
-    if (!input.contains(QLatin1Char('[')))
-        return input;
-    const int first = m_variablePattern.indexIn(input);
-    if (first < 0)
-        return input;
-    if (m_variablePattern.lastIndexIn(input) != first)
-        throw InvalidSyntaxException(
-            QObject::tr("A rule input cannot contain two or more variables"));
-    const QString name = m_variablePattern.cap(1);
-    if (!variableName.isNull() && variableName != name)
-        throw InvalidSyntaxException(
-            QObject::tr("Rules cannot contain two or more different variable names"));
-    variableName = name;
-    QString converted = input;
-    return converted.replace(first, m_variablePattern.matchedLength(), WildcardInPattern);
-}
-
-QString SimpleAimlEngine::convertOutput(const QString &output, const QString &variableName) const
-{
-    // Most outputs hold neither a condition nor a variable; both begin with a bracket.
-    QString text = output.contains(QLatin1Char('{')) ? conditionOf(output) : output;
-    if (output.contains(QLatin1Char('[')))
-        text = withVariableReferences(output, text, variableName);
-    if (!variableName.isNull())
-        text.prepend(storeCapturedValue(variableName));
-    return text;
-}
-
-bool SimpleAimlEngine::findCondition(const QString &output, Condition &condition) const
-{
-    // The construct replaces the whole output: text before it and, in the one-branch form,
-    // everything from the next "{" on is dropped.
-    if (!output.contains(QLatin1Char('{')))
-        return false;
-    int start = m_ifElsePattern.indexIn(output);
-    const QRegExp *pattern = &m_ifElsePattern;
-    if (start < 0) {
-        start = m_ifPattern.indexIn(output);
-        pattern = &m_ifPattern;
-    }
-    if (start < 0)
-        return false;
-    condition.variable = pattern->cap(1);
-    condition.value = pattern->cap(2).trimmed();
-    condition.whenEqual = pattern->cap(3).trimmed();
-    condition.hasOtherwise = pattern == &m_ifElsePattern;
-    condition.otherwise = condition.hasOtherwise ? pattern->cap(4).trimmed() : QString();
-    condition.textBefore = output.left(start);
-    condition.textAfter = output.mid(start + pattern->matchedLength());
-    return true;
-}
-
-bool SimpleAimlEngine::looksLikeCondition(const QString &output) const
-{
-    return output.contains(QLatin1Char('{')) && m_conditionStartPattern.indexIn(output) >= 0;
-}
-
-QStringList SimpleAimlEngine::variableReferences(const QString &text) const
-{
-    QStringList names;
-    if (!text.contains(QLatin1Char('[')))
-        return names;
-    for (int position = m_variablePattern.indexIn(text); position >= 0;
-         position = m_variablePattern.indexIn(text, position + 1)) {
-        if (!names.contains(m_variablePattern.cap(1)))
-            names.append(m_variablePattern.cap(1));
-    }
-    return names;
-}
-
-QStringList SimpleAimlEngine::invalidVariableNames(const QString &text) const
-{
-    QStringList names;
-    if (!text.contains(QLatin1Char('[')))
-        return names;
-    for (int position = m_bracketedTextPattern.indexIn(text); position >= 0;
-         position = m_bracketedTextPattern.indexIn(text, position + 1)) {
-        const QString bracketed = m_bracketedTextPattern.cap(0);
-        if (!m_variablePattern.exactMatch(bracketed))
-            names.append(m_bracketedTextPattern.cap(1));
-    }
-    return names;
-}
-
-QString SimpleAimlEngine::conditionOf(const QString &output) const
-{
-    Condition condition;
-    if (!findCondition(output, condition))
-        return output;
-    // One arg() call fills every marker, so a "%" in the user's text is never taken for a
-    // marker.
-    if (condition.hasOtherwise)
-        return QString::fromLatin1(IfElseTemplate)
-            .arg(condition.variable, condition.value, condition.whenEqual, condition.otherwise);
-    return QString::fromLatin1(IfTemplate)
-        .arg(condition.variable, condition.value, condition.whenEqual);
-}
-
-QString SimpleAimlEngine::withVariableReferences(
-    const QString &output, QString text, const QString &variableName) const
-{
-    // References are found in the output as written, but replaced in the text built so far.
-    for (int position = m_variablePattern.indexIn(output); position >= 0;
-         position = m_variablePattern.indexIn(output, position + 1)) {
-        const QString name = m_variablePattern.cap(1);
-        const QString reference = QLatin1Char('[') + name + QLatin1Char(']');
-        text.replace(reference, name == variableName ? CapturedValue : variableValue(name),
-            Qt::CaseInsensitive);
-    }
-    return text;
 }
 
 } // namespace Nlp

@@ -2,36 +2,17 @@
 #define QIV_NLP_SIMPLEAIMLENGINE_H
 
 #include "nlp-engine/aimlengine/aimlengine.h"
-
-#include <QByteArray>
-#include <QRegExp>
-#include <QString>
-
-#include <exception>
+#include "nlp-engine/aimlengine/rulesyntax.h"
 
 namespace Qiv {
 namespace Nlp {
 
-/// Teaches rules written in the simple rule syntax: "[name]" in an input captures the
-/// words at that place into a variable, "[name]" in an output inserts a variable's
-/// value, and "{if [name] = value} text {else} other" answers according to it. The
-/// keywords are accepted in English and in Spanish ("si", "de lo contrario") in any
-/// letter case, whatever the interface language. The rules are converted into AIML
-/// patterns and templates and taught to AimlEngine.
+/// Teaches rules written in the simple rule syntax (RuleSyntax): the rules are converted
+/// into AIML patterns and templates and taught to AimlEngine.
 class SimpleAimlEngine : public AimlEngine
 {
 public:
-    /// Why a rule cannot be converted; the message is translated.
-    class InvalidSyntaxException : public std::exception
-    {
-    public:
-        explicit InvalidSyntaxException(const QString &message);
-        const char *what() const noexcept override;
-        QString message() const;
-
-    private:
-        QByteArray m_message;
-    };
+    using InvalidSyntaxException = RuleSyntax::InvalidSyntaxException;
 
     SimpleAimlEngine();
     /// Takes ownership of `sanitizer`.
@@ -48,31 +29,10 @@ public:
     /// The base's trace, with the values of the variables the matched rule uses.
     ResponseTrace lastResponseTrace() const override;
 
-    /// One conditional as written in an output.
-    struct Condition
-    {
-        QString variable;
-        QString value;
-        QString whenEqual;
-        bool hasOtherwise = false;
-        QString otherwise;
-        /// Never said: the conditional replaces the whole output.
-        QString textBefore;
-        /// Never said: in the one-branch form everything from the next "{" on is dropped.
-        QString textAfter;
-    };
-    /// The first conditional of `output` that the syntax understands; false when none.
-    bool findCondition(const QString &output, Condition &condition) const;
-    /// Whether `output` opens a conditional (a "{" and the keyword), understood or not.
-    bool looksLikeCondition(const QString &output) const;
-    /// The variables `text` refers to, each once, in order of first reference.
-    QStringList variableReferences(const QString &text) const;
-    /// The texts in square brackets in `text` that are no variable name.
-    QStringList invalidVariableNames(const QString &text) const;
-
+    const RuleSyntax &syntax() const { return m_syntax; }
     /// The rule with its inputs as AIML patterns and its outputs as AIML templates;
     /// same id, same number of inputs in the same order. Throws InvalidSyntaxException.
-    Rule convertRule(const Rule &rule) const;
+    Rule convertRule(const Rule &rule) const { return m_syntax.convertRule(rule); }
 
 protected:
     /// The converted rule; false when it cannot be converted.
@@ -80,18 +40,7 @@ protected:
     QStringList plainTextOutput(const Rule &rule) const override;
 
 private:
-    void buildPatterns();
-    QString convertInput(const QString &input, QString &variableName) const;
-    QString convertOutput(const QString &output, const QString &variableName) const;
-    QString conditionOf(const QString &output) const;
-    QString withVariableReferences(
-        const QString &output, QString text, const QString &variableName) const;
-
-    QRegExp m_variablePattern;
-    QRegExp m_bracketedTextPattern;
-    QRegExp m_ifElsePattern;
-    QRegExp m_ifPattern;
-    QRegExp m_conditionStartPattern;
+    RuleSyntax m_syntax;
 };
 
 } // namespace Nlp

@@ -77,8 +77,8 @@ void ExactMatchEngine::indexInputs()
     m_inputsByFoldedText.clear();
     for (int r = 0; r < m_rules.size(); ++r) {
         const Rule &rule = m_rules.at(r);
-        // A rule without outputs never matches.
-        if (rule.output().isEmpty())
+        // A rule without outputs never matches, nor does an AIML category.
+        if (rule.output().isEmpty() || rule.isAimlCategory())
             continue;
         const QStringList &inputs = rule.input();
         for (int j = 0; j < inputs.size(); ++j)

@@ -128,6 +128,34 @@
         <translation>Archivo</translation>
     </message>
     <message>
+        <source>Knowledge</source>
+        <translation>Conocimiento</translation>
+    </message>
+    <message>
+        <source>Import AIML...</source>
+        <translation>Importar AIML...</translation>
+    </message>
+    <message>
+        <source>Export as AIML...</source>
+        <translation>Exportar como AIML...</translation>
+    </message>
+    <message>
+        <source>Add AIML files...</source>
+        <translation>Agregar archivos AIML...</translation>
+    </message>
+    <message>
+        <source>Add an AIML folder...</source>
+        <translation>Agregar una carpeta AIML...</translation>
+    </message>
+    <message>
+        <source>Remove the knowledge set</source>
+        <translation>Quitar el conocimiento</translation>
+    </message>
+    <message>
+        <source>Bot properties...</source>
+        <translation>Propiedades del bot...</translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation>Ayuda</translation>
     </message>
@@ -367,6 +395,76 @@ Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva
 The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
 La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+    </message>
+    <message>
+        <source>AIML category, taught as written:</source>
+        <translation>Categoría AIML, enseñada tal como está escrita:</translation>
+    </message>
+    <message>
+        <source>Answered by the knowledge set, pattern: %1</source>
+        <translation>Respondió el conocimiento, patrón: %1</translation>
+    </message>
+    <message>
+        <source>Import AIML</source>
+        <translation>Importar AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml);;All files (*)</source>
+        <translation>Archivos AIML (*.aiml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.
+%1</source>
+        <translation>No se importó nada.
+%1</translation>
+    </message>
+    <message>
+        <source>Export as AIML</source>
+        <translation>Exportar como AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml)</source>
+        <translation>Archivos AIML (*.aiml)</translation>
+    </message>
+    <message>
+        <source>The rules could not be written to '%1'.</source>
+        <translation>Las reglas no se pudieron escribir en '%1'.</translation>
+    </message>
+    <message>
+        <source>These rules were left out because their variables or conditions are not written correctly:
+%1</source>
+        <translation>Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:
+%1</translation>
+    </message>
+    <message>
+        <source>Add AIML files</source>
+        <translation>Agregar archivos AIML</translation>
+    </message>
+    <message>
+        <source>Add an AIML folder</source>
+        <translation>Agregar una carpeta AIML</translation>
+    </message>
+    <message>
+        <source>Loading the knowledge set...</source>
+        <translation>Cargando el conocimiento...</translation>
+    </message>
+    <message>
+        <source>No knowledge set</source>
+        <translation>Sin conocimiento</translation>
+    </message>
+    <message>
+        <source>Knowledge set: %1 files, %2 categories</source>
+        <translation>Conocimiento: %1 archivos, %2 categorías</translation>
+    </message>
+    <message>
+        <source>Knowledge set</source>
+        <translation>Conocimiento</translation>
+    </message>
+    <message>
+        <source>These files could not be read as AIML and were left out:
+%1</source>
+        <translation>Estos archivos no se pudieron leer como AIML y se dejaron afuera:
+%1</translation>
     </message>
     <message>
         <source>Teach rule</source>
@@ -853,6 +951,76 @@ Disconnect and open the folder?</source>
     </message>
 </context>
 <context>
+    <name>Qiv::FE::BotPropertiesDialog</name>
+    <message>
+        <source>Bot properties</source>
+        <translation>Propiedades del bot</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Gender:</source>
+        <translation>Género:</translation>
+    </message>
+    <message>
+        <source>Age:</source>
+        <translation>Edad:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ubicación:</translation>
+    </message>
+    <message>
+        <source>Master:</source>
+        <translation>Creador:</translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation>Propiedad</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Agregar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Other properties:</source>
+        <translation>Otras propiedades:</translation>
+    </message>
+    <message>
+        <source>The property name '%1' is not valid: use only letters, digits and underscores, without blanks.</source>
+        <translation>El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios.</translation>
+    </message>
+    <message>
+        <source>The property '%1' is given twice.</source>
+        <translation>La propiedad '%1' está dos veces.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::AimlImport</name>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 no se puede leer: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, línea %2: %3</translation>
+    </message>
+    <message>
+        <source>%1, line %2: this is not an AIML file (its root element is &quot;%3&quot;)</source>
+        <translation>%1, línea %2: no es un archivo AIML (su elemento raíz es &quot;%3&quot;)</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::FE::RuleProblemsWidget</name>
     <message>
         <source>No problems found in the rules.</source>
@@ -915,6 +1083,14 @@ Disconnect and open the folder?</source>
     <message>
         <source>Reply %1 of %2 chosen: %3</source>
         <translation>Respuesta %1 de %2 elegida: %3</translation>
+    </message>
+    <message>
+        <source>No rule matched, so the knowledge set answered.</source>
+        <translation>Ninguna regla coincidió, así que respondió el conocimiento.</translation>
+    </message>
+    <message>
+        <source>Its pattern: %1</source>
+        <translation>Su patrón: %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,61 @@
+#ifndef QIV_NLP_KNOWLEDGESET_H
+#define QIV_NLP_KNOWLEDGESET_H
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AIMLParser;
+
+namespace Qiv {
+namespace Nlp {
+
+/// AIML files answered behind the user's rules, in an interpreter of their own that
+/// teaching the rules does not touch. Made on any thread, then used from one thread
+/// at a time.
+class KnowledgeSet
+{
+public:
+    /// Loads every AIML file named in `paths`: a file itself, or every ".aiml" file below
+    /// a folder, in the order of their paths. Patterns take `botProperties` now.
+    static std::shared_ptr<KnowledgeSet> load(
+        const QStringList &paths, const QMap<QString, QString> &botProperties);
+
+    ~KnowledgeSet();
+    KnowledgeSet(const KnowledgeSet &) = delete;
+    KnowledgeSet &operator=(const KnowledgeSet &) = delete;
+
+    /// The answer to an input already sanitized as the rules' engine sanitizes it, or
+    /// a null string when no category matches.
+    QString answer(const QString &input);
+    /// The pattern, as written, of the category that the last answered input matched.
+    const QString &lastPattern() const { return m_lastPattern; }
+
+    void setBotProperties(const QMap<QString, QString> &botProperties);
+
+    int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
+    int categoryCount() const { return m_patterns.size(); }
+    /// The files that could not be read or are not well-formed.
+    const QStringList &failedFiles() const { return m_failedFiles; }
+
+    /// The AIML files that `paths` names, as load() takes them.
+    static QStringList aimlFilesIn(const QStringList &paths);
+
+private:
+    KnowledgeSet();
+    void loadFile(const QString &fileName);
+
+    std::unique_ptr<AIMLParser> m_parser;
+    QStringList m_fileNames;
+    QStringList m_failedFiles;
+    // The pattern of each category, as written, at the index its identifier holds.
+    QStringList m_patterns;
+    QString m_lastPattern;
+};
+
+} // namespace Nlp
+} // namespace Qiv
+
+#endif // QIV_NLP_KNOWLEDGESET_H

@@ -1,0 +1,158 @@
+#include "back-end/botproperties.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
+#include "nlp-engine/aimlengine/knowledgeset.h"
+#include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/defaultsanitizer.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Qiv::BE::CoreApp;
+using Qiv::BE::Rule;
+
+namespace {
+
+const QString KnowledgeFolder = QStringLiteral(AIML_FIXTURES "/knowledge");
+
+/// The built-in rules plus one rule whose answer names the bot.
+std::unique_ptr<CoreApp> newApp()
+{
+    std::unique_ptr<CoreApp> app(
+        new CoreApp(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer)));
+    app->load(QStringLiteral("missing.dat"));
+    app->rootRule()->child(0)->appendChild(new Rule(QStringLiteral(""),
+        {QStringLiteral("Quien eres")}, {QStringLiteral("Soy <bot name=\"name\"/>")}));
+    app->refreshNlpEngine();
+    return app;
+}
+
+bool loadKnowledge(CoreApp &app, const QStringList &paths)
+{
+    QSignalSpy loaded(&app, &CoreApp::knowledgeSetLoaded);
+    app.loadKnowledgeSet(paths);
+    return loaded.wait(10000) && !app.isLoadingKnowledgeSet();
+}
+
+} // namespace
+
+class TestKnowledgeSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void answersBehindTheRules_data();
+    void answersBehindTheRules();
+    void loadsFoldersAndNamesFailedFiles();
+    void teachingKeepsTheKnowledgeSet();
+    void botPropertiesAreSavedInTheSettings();
+
+private:
+    Qiv::Test::TemporaryWorkingDirectory m_workDir;
+};
+
+void TestKnowledgeSet::initTestCase()
+{
+    QVERIFY(m_workDir.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_workDir.path());
+}
+
+void TestKnowledgeSet::answersBehindTheRules_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ruleAnswered");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("rule first") << QStringLiteral("Hola") << QStringLiteral("Hola!") << true
+                                << QString();
+    QTest::newRow("bot property in a rule") << QStringLiteral("quien eres")
+                                            << QStringLiteral("Soy Ebrimo") << true << QString();
+    QTest::newRow("knowledge, bot property in a template")
+        << QStringLiteral("What is your name?") << QStringLiteral("My name is Ebrimo.") << false
+        << QStringLiteral("WHAT IS YOUR NAME");
+    QTest::newRow("knowledge srai names the matched pattern")
+        << QStringLiteral("who are you") << QStringLiteral("My name is Ebrimo.") << false
+        << QStringLiteral("WHO ARE YOU");
+    QTest::newRow("bot property in a pattern")
+        << QStringLiteral("are you Ebrimo") << QStringLiteral("Yes, that is me.") << false
+        << QStringLiteral("ARE YOU <bot name=\"name\"/>");
+    QTest::newRow("evasive") << QStringLiteral("xyzzy") << QString() << false << QString();
+}
+
+void TestKnowledgeSet::answersBehindTheRules()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, answer);
+    QFETCH(bool, ruleAnswered);
+    QFETCH(QString, pattern);
+
+    std::unique_ptr<CoreApp> app = newApp();
+    app->setBotProperties({{QStringLiteral("name"), QStringLiteral("Ebrimo")}});
+    QVERIFY(loadKnowledge(*app, {KnowledgeFolder}));
+
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    const QString response = app->getResponse(input, matches, explanation);
+    QCOMPARE(matches.size(), ruleAnswered ? 1 : 0);
+    QCOMPARE(explanation.knowledgePattern, pattern);
+    if (answer.isEmpty()) {
+        const Rule *evasives = app->rootRule()->children().last();
+        QVERIFY(evasives->output().contains(response));
+    } else {
+        QCOMPARE(response, answer);
+    }
+}
+
+void TestKnowledgeSet::loadsFoldersAndNamesFailedFiles()
+{
+    const auto set = Qiv::Nlp::KnowledgeSet::load({KnowledgeFolder}, {});
+    QCOMPARE(set->fileCount(), 2);
+    QCOMPARE(set->categoryCount(), 4);
+    QCOMPARE(set->failedFiles(), QStringList {KnowledgeFolder + QStringLiteral("/more/broken.aiml")});
+}
+
+void TestKnowledgeSet::teachingKeepsTheKnowledgeSet()
+{
+    std::unique_ptr<CoreApp> app = newApp();
+    QVERIFY(loadKnowledge(*app, {KnowledgeFolder + QStringLiteral("/basic.aiml")}));
+    const auto loaded = app->knowledgeSet();
+    QSignalSpy reloaded(app.get(), &CoreApp::knowledgeSetLoaded);
+
+    // The user's new rule takes the input over from the knowledge set.
+    app->rootRule()->child(0)->appendChild(new Rule(QStringLiteral(""),
+        {QStringLiteral("What is your name")}, {QStringLiteral("Ebrimo")}));
+    app->refreshNlpEngine();
+    CoreApp::MatchList matches;
+    QCOMPARE(app->getResponse(QStringLiteral("what is your name"), matches), QStringLiteral("Ebrimo"));
+    CoreApp::Explanation explanation;
+    QCOMPARE(app->getResponse(QStringLiteral("who are you"), matches, explanation),
+        QStringLiteral("My name is ."));
+    QCOMPARE(explanation.knowledgePattern, QStringLiteral("WHO ARE YOU"));
+    QCOMPARE(app->knowledgeSet(), loaded);
+    QCOMPARE(reloaded.count(), 0);
+
+    QVERIFY(loadKnowledge(*app, {}));
+    QCOMPARE(app->knowledgeSet()->categoryCount(), 0);
+    QVERIFY(app->getResponse(QStringLiteral("who are you"), matches, explanation)
+        != QStringLiteral("My name is ."));
+    QVERIFY(explanation.knowledgePattern.isNull());
+}
+
+void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
+{
+    const QMap<QString, QString> properties = {{QStringLiteral("name"), QStringLiteral("Ebrimo")},
+        {QStringLiteral("favoritecolor"), QStringLiteral("verde")}};
+    Qiv::BE::BotProperties::save(properties);
+    QCOMPARE(QSettings().value(QStringLiteral("bot/name")).toString(), QStringLiteral("Ebrimo"));
+    QCOMPARE(Qiv::BE::BotProperties::load(), properties);
+    Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}});
+    QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestKnowledgeSet)
+#include "tst_knowledgeset.moc"

@@ -1,0 +1,221 @@
+#include "front-end/mainwindow.h"
+#include "front-end/ruleinputwidget.h"
+#include "front-end/ruleoutputwidget.h"
+#include "front-end/testconversationwidget.h"
+#include "support/modalanswerer.h"
+#include "support/temporarysettings.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+using Qiv::FE::MainWindow;
+
+namespace {
+
+const char ImportedAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<aiml version="1.0.1">
+<category><pattern>PING</pattern><template>pong</template></category>
+<category><pattern>PONG</pattern><template><srai>PING</srai></template></category>
+</aiml>
+)";
+
+const char KnowledgeAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<aiml version="1.0.1">
+<category><pattern>WHO MADE YOU</pattern><template><bot name="master"/> made me.</template></category>
+</aiml>
+)";
+
+void writeFile(const QString &name, const char *text)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+/// Picks `path` in the next file dialog.
+std::function<void(QWidget *)> choosing(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+QStringList topLevelRows(const QTreeView *tree)
+{
+    QStringList rows;
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+        rows.append(tree->model()->index(row, 0).data().toString());
+    return rows;
+}
+
+} // namespace
+
+/// The File and Knowledge menus: AIML in and out, knowledge sets and the bot's properties.
+class TestMainWindowAiml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void importShowsKeptCategoriesReadOnly();
+    void failedImportNamesTheLineAndChangesNothing();
+    void exportWritesTheRuleBase();
+    void knowledgeSetAnswersAndTheTestChatSaysSo();
+
+private:
+    void trigger(const char *action);
+    QString transcript() const;
+    QTreeView *tree() const;
+
+    Qiv::Test::TemporarySettings m_settings;
+    std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowAiml::init()
+{
+    m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
+    QVERIFY(m_workDir->isValid());
+    m_settings.clear();
+    m_answerer = std::make_unique<ModalAnswerer>();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindowAiml::cleanup()
+{
+    QCOMPARE(m_answerer->unexpectedCount(), 0);
+    // Closing asks about unsaved changes; the tests do not keep them.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window.reset();
+    m_answerer.reset();
+    m_workDir.reset();
+}
+
+void TestMainWindowAiml::trigger(const char *action)
+{
+    QAction *found = m_window->findChild<QAction *>(QLatin1String(action));
+    QVERIFY(found);
+    found->trigger();
+}
+
+QTreeView *TestMainWindowAiml::tree() const
+{
+    return m_window->findChild<QTreeView *>(QStringLiteral("categoriesTree"));
+}
+
+QString TestMainWindowAiml::transcript() const
+{
+    return m_window->findChild<TestConversationWidget *>(QStringLiteral("testConversationText"))
+        ->toPlainText()
+        .trimmed();
+}
+
+void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
+{
+    writeFile(QStringLiteral("games.aiml"), ImportedAiml);
+    m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("games.aiml"))));
+    trigger("actionImportAiml");
+
+    QTreeView *tree = this->tree();
+    QVERIFY(topLevelRows(tree).contains(QStringLiteral("games")));
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("games"));
+    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 2);
+
+    // The kept category is shown with its pattern and cannot be edited.
+    const QModelIndex kept = tree->model()->index(1, 0, tree->currentIndex());
+    QCOMPARE(kept.data().toString(), QStringLiteral("PONG"));
+    tree->setCurrentIndex(kept);
+    auto *output = m_window->findChild<RuleOutputWidget *>(QStringLiteral("ruleOutputWidget"));
+    QVERIFY(output->isReadOnly());
+    QVERIFY(output->toPlainText().contains(QLatin1String("<srai>PING</srai>")));
+    auto *input = m_window->findChild<RuleInputWidget *>(QStringLiteral("ruleInputWidget"));
+    QVERIFY(input->findChild<QLineEdit *>()->isReadOnly());
+
+    // Selecting an ordinary rule again makes the editors editable.
+    tree->setCurrentIndex(tree->model()->index(0, 0, kept.parent()));
+    QVERIFY(!output->isReadOnly());
+
+    auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
+    QTest::keyClicks(line, QStringLiteral("pong"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(transcript().endsWith(QLatin1String("pong")));
+}
+
+void TestMainWindowAiml::failedImportNamesTheLineAndChangesNothing()
+{
+    writeFile(QStringLiteral("bad.aiml"), "<aiml>\n<category>\n</aiml>\n");
+    const QStringList rowsBefore = topLevelRows(tree());
+    m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("bad.aiml"))));
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+    trigger("actionImportAiml");
+
+    QCOMPARE(m_answerer->seen().size(), 2);
+    const QString message = m_answerer->seen().last().text;
+    QVERIFY2(message.contains(m_workDir->filePath(QStringLiteral("bad.aiml")) + QStringLiteral(", line 3")),
+        qPrintable(message));
+    QCOMPARE(topLevelRows(tree()), rowsBefore);
+}
+
+void TestMainWindowAiml::exportWritesTheRuleBase()
+{
+    m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("out.aiml"))));
+    trigger("actionExportAiml");
+    QFile file(QStringLiteral("out.aiml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QLatin1String("<aiml version=\"1.0.1\">")));
+    QVERIFY(text.contains(QLatin1String("<pattern>CUAL ES TU NOMBRE</pattern>")));
+}
+
+void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
+{
+    QDir().mkdir(QStringLiteral("knowledge"));
+    writeFile(QStringLiteral("knowledge/makers.aiml"), KnowledgeAiml);
+
+    // The bot's master, set in the form, is kept in the settings.
+    m_answerer->handleNextDialog([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("master"))->setText(QStringLiteral("Ana"));
+        qobject_cast<QDialog *>(dialog)->accept();
+    });
+    trigger("actionBotProperties");
+    QCOMPARE(QSettings().value(QStringLiteral("bot/master")).toString(), QStringLiteral("Ana"));
+
+    m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("knowledge"))));
+    trigger("actionAddKnowledgeFolder");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(),
+        QStringLiteral("Knowledge set: 1 files, 1 categories"), 10000);
+    QCOMPARE(QSettings().value(QStringLiteral("knowledge/paths")).toStringList(),
+        QStringList {m_workDir->filePath(QStringLiteral("knowledge"))});
+
+    auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
+    QTest::keyClicks(line, QStringLiteral("Who made you?"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY2(transcript().contains(QLatin1String("Ana made me.")), qPrintable(transcript()));
+    QVERIFY(transcript().endsWith(QLatin1String("pattern: WHO MADE YOU")));
+
+    // A rule of the user's answers before the knowledge set.
+    QTest::keyClicks(line, QStringLiteral("Hola"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(transcript().endsWith(QLatin1String("Hola!")));
+}
+
+QTEST_MAIN(TestMainWindowAiml)
+#include "tst_mainwindowaiml.moc"
