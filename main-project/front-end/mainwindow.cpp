@@ -1117,6 +1117,7 @@ void MainWindow::onClearTestConversationButtonPressed()
 {
     ui->clearTestConversationButton->setEnabled(false);
     ui->testConversationText->clear();
+    coreApp->forgetTestConversation();
 }
 
 void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)
