@@ -268,7 +268,7 @@ AIMLParser::Category AIMLParser::readCategory(
     result.topic = topic;
     if (!parts.templateNode.isNull())
         result.templateNode
-            = std::make_shared<const TemplateNode>(TemplateNode::fromDom(parts.templateNode));
+            = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
     return result;
 }
 
