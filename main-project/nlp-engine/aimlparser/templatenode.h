@@ -39,11 +39,11 @@ public:
         int m_count;
     };
 
-    enum Kind { Element, Text, Other };
+    enum Kind : quint8 { Element, Text, Other };
     /// The names evaluation knows, told apart once when the node is made instead of
     /// compared as texts at every evaluation. Person stands for "person", "person2" and
     /// "gender", Br for "br" and "html:br".
-    enum class Tag {
+    enum class Tag : quint8 {
         Unknown,
         Random,
         Condition,
@@ -107,15 +107,16 @@ public:
 private:
     void setName(const QString &name);
 
+    // Ordered so that the small members share one word.
     Kind m_kind = Other;
     Tag m_tag = Tag::Unknown;
+    int m_packedCount = 0;
     QString m_name;
     QString m_text;
     QVector<QPair<QString, QString>> m_attributes;
     // While the tree is built; a packed node's children lie side by side in the block.
     std::vector<TemplateNode> m_children;
     const TemplateNode *m_packedChildren = nullptr;
-    int m_packedCount = 0;
 };
 
 namespace TemplateMarkup {
