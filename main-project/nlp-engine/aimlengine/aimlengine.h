@@ -14,6 +14,7 @@
 
 class AIMLParser;
 class Leaf;
+class WordSubstitutions;
 
 namespace Qiv {
 namespace Nlp {
@@ -135,6 +136,8 @@ private:
     QPair<RuleId, int> m_lastMatch;
     bool m_hasLastMatch;
     QMap<QString, QString> m_botProperties;
+    // Read once from the working directory's substitutions file, if there is one.
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
 };
 

@@ -22,6 +22,8 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
 {
     std::shared_ptr<KnowledgeSet> set(new KnowledgeSet);
     set->setBotProperties(botProperties);
+    set->m_parser->setWordSubstitutions(
+        WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName)));
     set->m_fileNames = aimlFilesIn(paths);
     for (const QString &fileName : qAsConst(set->m_fileNames))
         set->loadFile(fileName);

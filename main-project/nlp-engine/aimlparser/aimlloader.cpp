@@ -255,6 +255,7 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);
     insertLeaf(category.pattern, leaf);
+    ++m_categoryCount;
     return leaf;
 }
 
@@ -263,6 +264,7 @@ void AIMLParser::removeCategory(Leaf *leaf)
     Node *node = leaf->m_parent;
     node->removeLeaf(leaf);
     m_leaves.release(leaf);
+    --m_categoryCount;
     while (node != &m_root && node->isEmpty()) {
         Node *parent = node->m_parent;
         parent->removeChild(node);
@@ -298,6 +300,11 @@ bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
 void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
 {
     m_botVariables = variables;
+}
+
+void AIMLParser::setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions)
+{
+    m_wordSubstitutions = std::move(substitutions);
 }
 
 bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)

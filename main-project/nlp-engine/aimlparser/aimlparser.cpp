@@ -42,7 +42,11 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 
 } // namespace
 
-AIMLParser::AIMLParser(QIODevice *log) : m_sraiDepth(0), m_log(log)
+AIMLParser::AIMLParser(QIODevice *log)
+    : m_wordSubstitutions(WordSubstitutions::defaults())
+    , m_userId(QStringLiteral("localhost"))
+    , m_sraiDepth(0)
+    , m_log(log)
 {
     m_log.setCodec("UTF-8");
 }

@@ -5,6 +5,7 @@
 #include "nlp-engine/aimlparser/objectarena.h"
 #include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/wordstore.h"
+#include "nlp-engine/aimlparser/wordsubstitutions.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -50,6 +51,10 @@ public:
     /// Replaces the bot properties that "bot" elements give. Patterns take them when
     /// they are loaded, templates when they are answered.
     void setBotVariables(const QMap<QString, QString> &variables);
+    /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
+    void setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions);
+    /// What "id" answers: who the interpreter talks with.
+    void setUserId(const QString &id) { m_userId = id; }
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
     /// Rewrites an existing variables file with the user variables, keeping the
@@ -163,6 +168,7 @@ private:
     QString evaluateCondition(const TemplateNode &node, Context &context);
     QString evaluateEmptyElement(const TemplateNode &node, Context &context);
     QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
+    QString substitutedWords(const QString &name, const QString &text) const;
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
     QList<const TemplateNode *> childElementsByName(const TemplateNode &node, const QString &name);
@@ -185,6 +191,10 @@ private:
 
     QMap<QString, QString> m_variables;
     QMap<QString, QString> m_botVariables;
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
+    QString m_userId;
+    // How many categories the graph holds, for "size".
+    int m_categoryCount = 0;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
     QStringList m_inputHistory;

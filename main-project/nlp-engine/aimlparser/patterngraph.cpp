@@ -25,8 +25,11 @@ void AIMLParser::normalizeString(QString &text)
     QString result;
     result.reserve(text.size());
     for (const QChar c : qAsConst(text)) {
-        if (isWordCharacter(c) || c == QLatin1Char(' '))
+        if (isWordCharacter(c))
             result.append(c.toLower());
+        // Words are apart at any white space: a line break in a file, a tab in an input.
+        else if (c.isSpace())
+            result.append(QLatin1Char(' '));
     }
     text = result;
 }

@@ -6,6 +6,9 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/randomint.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 namespace {
 
@@ -34,6 +37,41 @@ QString attribute(
 bool hasAttribute(const TemplateNode &node, const QString &name)
 {
     return node.hasAttribute(name);
+}
+
+/// Every word with its first letter in upper case and the others in lower case.
+QString formal(const QString &text)
+{
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (QChar &c : result) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return result;
+}
+
+/// The first letter of every sentence in upper case, the rest as it is.
+QString sentenceCase(const QString &text)
+{
+    QString result = text;
+    bool sentenceStart = true;
+    for (QChar &c : result) {
+        if (sentenceStart && c.isLetter()) {
+            c = c.toUpper();
+            sentenceStart = false;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')) {
+            sentenceStart = true;
+        }
+    }
+    return result;
+}
+
+QString programVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("AIML 1.0.1") : version;
 }
 
 } // namespace
@@ -67,6 +105,14 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
         return content.toUpper();
     if (name == QLatin1String("lowercase"))
         return content.toLower();
+    if (name == QLatin1String("formal"))
+        return formal(content);
+    if (name == QLatin1String("sentence"))
+        return sentenceCase(content);
+    if (name == QLatin1String("gossip")) {
+        writeLog(indent() + QLatin1String("::Gossip: ") + content.simplified() + QLatin1Char('\n'));
+        return QString();
+    }
     if (!node.hasChildNodes())
         return evaluateEmptyElement(node, context);
     return evaluateElementWithContent(node, content);
@@ -102,7 +148,15 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
         return m_botVariables[attribute(node, NameAttribute)];
     if (name == QLatin1String("person") || name == QLatin1String("person2")
         || name == QLatin1String("gender"))
-        return context.starCaptures.value(0);
+        return substitutedWords(name, context.starCaptures.value(0));
+    if (name == QLatin1String("date"))
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    if (name == QLatin1String("size"))
+        return QString::number(m_categoryCount);
+    if (name == QLatin1String("id"))
+        return m_userId;
+    if (name == QLatin1String("version"))
+        return programVersion();
     if (name == QLatin1String("input"))
         return entryAt(m_inputHistory, attribute(node, IndexAttribute, firstIndex));
     if (name == ListItemTag)
@@ -113,12 +167,23 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
 
 QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const QString &content)
 {
+    const QString &name = node.nodeName();
+    if (name == QLatin1String("person") || name == QLatin1String("person2")
+        || name == QLatin1String("gender"))
+        return substitutedWords(name, content);
     static const QStringList containers = {QStringLiteral("template"), QStringLiteral("pattern"),
-        ListItemTag, QStringLiteral("person"), QStringLiteral("person2"), QStringLiteral("gender"),
-        QStringLiteral("parsedCondition")};
-    if (!containers.contains(node.nodeName()))
-        warnUnknownTag(node.nodeName());
+        ListItemTag, QStringLiteral("parsedCondition")};
+    if (!containers.contains(name))
+        warnUnknownTag(name);
     return content;
+}
+
+QString AIMLParser::substitutedWords(const QString &name, const QString &text) const
+{
+    const WordSubstitutions::Kind kind = name == QLatin1String("person")
+        ? WordSubstitutions::Person
+        : name == QLatin1String("person2") ? WordSubstitutions::Person2 : WordSubstitutions::Gender;
+    return m_wordSubstitutions->apply(kind, text);
 }
 
 QString AIMLParser::previousAnswerSentence(const QString &index) const
