@@ -58,6 +58,7 @@ struct AimlEngine::TaughtRule
 };
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
+const int AimlEngine::MaxInputsPerRule = 1 << InputIndexBits;
 
 AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }

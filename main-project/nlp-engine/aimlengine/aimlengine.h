@@ -66,6 +66,8 @@ public:
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
     /// Rule id in the high bits, input index (0 to 4095) in the low 12 bits.
     static qint32 categoryId(RuleId ruleId, int inputIndex);
+    /// The most input strings a rule may have: the input indexes a category id holds.
+    static const int MaxInputsPerRule;
     static QPair<RuleId, int> decodeCategoryId(qint32 categoryId);
 
     /// Name of the interpreter's trace log, relative to the working directory.

@@ -166,6 +166,8 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
+    if (m_sraiDepth == 0 && m_lastCategoryTrace.inputPattern.isNull())
+        m_lastCategoryTrace.inputPattern = path;
 
     if (m_visitedTemplates.contains(leaf))
         return AimlConstants::LoopDetected;

@@ -53,6 +53,8 @@ public:
     void setBotVariables(const QMap<QString, QString> &variables);
     /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
     void setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions);
+    /// How many categories the graph holds.
+    int categoryCount() const { return m_categoryCount; }
     /// What "id" answers: who the interpreter talks with.
     void setUserId(const QString &id) { m_userId = id; }
     /// Fills the bot properties (`botVariables` true) or the user variables.
@@ -117,6 +119,9 @@ public:
         QStringList starCaptures;
         int randomChoice = -1;
         int sraiDepth = 0;
+        /// The pattern, as the graph holds it, that the request's first sentence
+        /// matched, before any "srai"; null when none did.
+        QString inputPattern;
     };
     const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
     /// The current value of a user variable; empty when unset. Reading creates nothing.
