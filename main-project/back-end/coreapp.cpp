@@ -299,6 +299,12 @@ QList<CoreApp::Finding> CoreApp::checkRules()
     return findings;
 }
 
+void CoreApp::forgetTestConversation()
+{
+    if (m_nlpEngine)
+        m_nlpEngine->forgetConversation(QString());
+}
+
 QString CoreApp::answer(const QString &input, MatchList &matches, Explanation *explanation)
 {
     matches.clear();

@@ -139,6 +139,9 @@ public:
     QString getResponse(const QString &input, MatchList &matches);
     /// The same answer, and how it came about.
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
+    /// Forgets what was said in the test chat (its variables and histories); the chat
+    /// correspondents' conversations are kept.
+    void forgetTestConversation();
     /// The problems of the rules as last taught, rule by rule in tree order.
     QList<Finding> checkRules();
 

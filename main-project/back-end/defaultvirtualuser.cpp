@@ -43,7 +43,8 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
     }
 
     Nlp::MatchList matches;
-    QString response = m_engine->getResponse(input, matches);
+    // Each correspondent has a conversation of its own, named by the bare address.
+    QString response = m_engine->getResponseFor(input, matches, contact.username);
     const bool matched = !response.isEmpty() && !matches.isEmpty();
     if (!matched) {
         if (m_evasives.isEmpty()) {

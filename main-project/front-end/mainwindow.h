@@ -40,6 +40,7 @@ class PasswordKeyring;
 namespace FE {
 
 class RuleProblemsWidget;
+struct RuleContent;
 class RuleTreeCommand;
 class RuleTreeModel;
 class WildcardHintWidget;
@@ -214,6 +215,8 @@ private:
     BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
     void pushRemoval(BE::Rule *item, const QString &text);
     void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
+    void recordTreeAdditions(const QList<BE::Rule *> &topLevelBefore,
+        const RuleContent &evasivesBefore, const QString &text);
     void settlePendingEdits();
     BE::Rule *selectedMovableRule();
     void cutRule();

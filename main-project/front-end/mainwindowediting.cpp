@@ -117,6 +117,7 @@ void MainWindow::setupEditActions()
     connect(ruleTreeModel, &QAbstractItemModel::rowsInserted, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::rowsMoved, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::dataChanged, this, &MainWindow::applyRuleFilter);
+    connect(ruleTreeModel, &QAbstractItemModel::modelReset, this, &MainWindow::applyRuleFilter);
 
     // Enter and double click on an item open its editor.
     connect(ui->categoriesTree, &QAbstractItemView::activated, this,
@@ -260,6 +261,38 @@ void MainWindow::onMoveRequested(BE::Rule *item, BE::Rule *parent, int row)
     selectRule(item);
 }
 
+/// Makes a change the facade made to the tree by itself (an import: new top-level
+/// categories, more evasive replies) one undoable step: the new categories are taken out
+/// and put back through the stack, and the evasive replies' change becomes an edit. When
+/// the change made the evasive-replies category itself, it is not undoable; the state last
+/// saved can then no longer be reached by undoing.
+void MainWindow::recordTreeAdditions(
+    const QList<BE::Rule *> &topLevelBefore, const RuleContent &evasivesBefore, const QString &text)
+{
+    BE::Rule *root = ruleTreeModel->rootItem();
+    BE::Rule *evasives = evasivesRule();
+    if (!root || (evasives && !topLevelBefore.contains(evasives))) {
+        m_undoStack->resetClean();
+        return;
+    }
+    m_undoStack->beginMacro(text);
+    for (int row = 0; row < root->childCount(); ++row) {
+        BE::Rule *item = root->child(row);
+        if (!topLevelBefore.contains(item)) {
+            ruleTreeModel->takeItem(root, row);
+            m_undoStack->push(
+                RulePlacementCommand::insertion(ruleTreeModel, item, root, row, text));
+        }
+    }
+    const RuleContent evasivesAfter = evasives ? RuleContent::of(evasives) : RuleContent();
+    if (evasives && evasivesAfter != evasivesBefore) {
+        ruleTreeModel->setContent(evasives, evasivesBefore);
+        m_undoStack->push(
+            new RuleEditCommand(ruleTreeModel, evasives, evasivesBefore, evasivesAfter, text));
+    }
+    m_undoStack->endMacro();
+}
+
 // Clipboard
 
 /// Cutting, copying and duplicating take the rule as the user sees it: pending edits are
@@ -323,11 +356,11 @@ void MainWindow::pasteRule()
     const BE::Rule *selected = selectedRule();
     BE::Rule *parent = nullptr;
     int row = -1;
-    if (m_clipboard->type() == BE::Rule::OrdinaryRule) {
+    if (RuleTreeModel::isRuleItem(m_clipboard.get())) {
         if (selected && selected->type() == BE::Rule::ContainerRule) {
             parent = const_cast<BE::Rule *>(selected);
             row = parent->childCount();
-        } else if (selected && selected->type() == BE::Rule::OrdinaryRule) {
+        } else if (selected && RuleTreeModel::isRuleItem(selected)) {
             parent = const_cast<BE::Rule *>(selected->parent());
             row = rowOf(selected) + 1;
         }

@@ -48,6 +48,20 @@ public:
     /// k-th to `matches`.
     virtual QStringList getAllResponses(const QString &input, MatchList &matches) = 0;
 
+    /// getResponse in the conversation with `correspondent`, a chat address: an engine
+    /// that remembers what it was told keeps one memory per correspondent, and
+    /// getResponse answers in the test chat's, named by the empty address. By default
+    /// the same as getResponse.
+    virtual QString getResponseFor(
+        const QString &input, MatchList &matches, const QString &correspondent)
+    {
+        Q_UNUSED(correspondent);
+        return getResponse(input, matches);
+    }
+    /// Forgets what `correspondent` (empty: the test chat) told the engine; nothing to
+    /// forget by default.
+    virtual void forgetConversation(const QString &correspondent) { Q_UNUSED(correspondent); }
+
     /// The bot's properties (name, gender, ...), for engines that answer with them.
     virtual void setBotProperties(const QMap<QString, QString> &properties) { Q_UNUSED(properties) }
     /// AIML answered when no rule matches, for engines that can; its answers are

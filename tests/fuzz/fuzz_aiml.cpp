@@ -57,7 +57,7 @@ void loadAndAsk(const QByteArray &bytes)
     log.open(QIODevice::WriteOnly);
     AIMLParser parser(&log);
     parser.loadAimlString(document);
-    QList<int> matchedIds;
+    QList<qint64> matchedIds;
     for (const QString &request : qAsConst(requests)) {
         matchedIds.clear();
         parser.getResponse(request, matchedIds, false);

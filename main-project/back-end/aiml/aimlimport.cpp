@@ -2,7 +2,6 @@
 
 #include "back-end/aiml/aimlexport.h"
 #include "back-end/rule/rule.h"
-#include "nlp-engine/aimlengine/aimlengine.h"
 #include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/rulesyntax.h"
 
@@ -381,8 +380,7 @@ QString shownPattern(const CategoryReading &reading)
     return innerMarkupOf(reading.pattern).simplified();
 }
 
-/// Builds the category of one file, joining categories of the same template into one
-/// rule as long as the rule can tell its inputs apart.
+/// Builds the category of one file, joining categories of the same template.
 class CategoryBuilder
 {
 public:
@@ -405,8 +403,6 @@ public:
             rule = m_rulesByTemplate.value(key, nullptr);
             break;
         }
-        if (rule && rule->input().size() >= Nlp::AimlEngine::MaxInputsPerRule)
-            rule = nullptr;
         if (rule) {
             rule->input().append(reading.input);
         } else {

@@ -1,12 +1,16 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
 
+#include "nlp-engine/aimlengine/conversationmemoryfile.h"
 #include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/directcategories.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
 #include "nlp-engine/nullsanitizer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QList>
 #include <QMultiHash>
@@ -19,8 +23,8 @@ namespace Nlp {
 
 namespace {
 
-constexpr int InputIndexBits = 12;
-constexpr qint32 InputIndexMask = (1 << InputIndexBits) - 1;
+constexpr int InputIndexBits = 32;
+constexpr quint64 InputIndexMask = (quint64(1) << InputIndexBits) - 1;
 const QLatin1String DocumentHeader("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 // The categories of the rule at position i are filed at the orders (i + 1) << OrderBits
 // and up, so that rules added later between two others find orders between theirs.
@@ -28,6 +32,35 @@ constexpr int OrderBits = 32;
 // The most categories one rule's document may hold to be taught on its own.
 constexpr quint64 MaxCategoriesPerRule = quint64(1) << 16;
 const QString EmptyPatternWarning = QStringLiteral("Warning: unknown tag \"pattern\"\n");
+
+// Changed memories are written at most this long after the first change.
+constexpr int SaveDelayMilliseconds = 1000;
+const QLatin1String UnreadableFileSuffix(".bak");
+
+/// Whether the interpreter would refuse `pattern` for having more words than an input
+/// is matched with. Normalising can only drop words, so short texts are not looked at.
+bool hasTooManyWords(const QString &pattern)
+{
+    return pattern.size() > 2 * AimlConstants::MaxInputWords
+        && AIMLParser::normalizedWords(pattern).size() > AimlConstants::MaxInputWords;
+}
+
+/// Whether `categories`, inside the document's root, nest deeper than the interpreter
+/// parses.
+bool nestsTooDeeply(const QString &categories)
+{
+    return XmlNesting::depth(categories) + 1 > AimlConstants::MaxDocumentDepth;
+}
+
+/// How a refused rule is named in the trace log: its id and its first words.
+QString ruleName(const Rule &rule)
+{
+    constexpr int QuotedWords = 8;
+    const QStringList words
+        = rule.input().value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, QuotedWords);
+    return QStringLiteral("Rule %1 (\"%2\")")
+        .arg(QString::number(rule.id()), words.join(QLatin1Char(' ')));
+}
 
 bool sameTexts(const Rule &a, const Rule &b)
 {
@@ -58,7 +91,7 @@ struct AimlEngine::TaughtRule
 };
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
-const int AimlEngine::MaxInputsPerRule = 1 << InputIndexBits;
+const char *const AimlEngine::MemoryFileName = "conversation_memory.dat";
 
 AimlEngine::AimlEngine() : AimlEngine(new NullSanitizer)
 { }
@@ -73,6 +106,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
     , m_hasLastMatch(false)
+    , m_conversationsChanged(false)
 {
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
@@ -80,10 +114,18 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     m_wordSubstitutions = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_logFile);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
+    // Where the engine was made, as the log, whatever the working directory later.
+    m_memoryFileName = QDir::current().absoluteFilePath(QString::fromLatin1(MemoryFileName));
+    readConversations();
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(SaveDelayMilliseconds);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { saveConversations(); });
 }
 
 AimlEngine::~AimlEngine()
 {
+    if (m_conversationsChanged)
+        saveConversations();
     delete m_sanitizer;
     delete m_parser;
 }
@@ -106,6 +148,7 @@ void AimlEngine::setRules(const RuleList &rules)
 
 void AimlEngine::teach(const RuleList &rules)
 {
+    logInputsWithTooManyWords(rules);
     m_hasLastMatch = false;
     m_rulesCurrent = false;
     m_givenRulesCurrent = false;
@@ -196,7 +239,8 @@ bool AimlEngine::teachChanges(const RuleList &rules)
     for (int k = prefix; k < newCount - suffix; ++k) {
         int found = -1;
         for (int i : middleByTexts.values(textsHash(rules.at(k)))) {
-            if (i > lastKept && (found < 0 || i < found) && sameTexts(m_taught[i].given, rules.at(k)))
+            if (i > lastKept && (found < 0 || i < found)
+                && sameTexts(m_taught[i].given, rules.at(k)))
                 found = i;
         }
         if (found >= 0) {
@@ -296,7 +340,7 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
     const Rule &taught = result.taught;
     if (taught.isAimlCategory())
         return result;
-    QList<qint32> ids;
+    QList<qint64> ids;
     ids.reserve(taught.input().size());
     for (int j = 0; j < taught.input().size(); ++j)
         ids.append(categoryId(taught.id(), j));
@@ -306,8 +350,8 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
 }
 
 /// Whether the rule can be taught on its own, its document being well-formed.
-/// Patterns are plain text, since markup in them is evaluated with the state of the
-/// moment, which depends on the rules loaded before.
+/// Patterns are always plain text (escaped), so no markup in them is evaluated with the
+/// state of the moment.
 bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
 {
     if (!rule.included || rule.direct)
@@ -315,7 +359,7 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
     if (rule.taught.isAimlCategory())
         return isWellFormed(categoriesOf(rule.taught));
     for (const QString &pattern : m_sanitizer->sanitize(rule.taught.input())) {
-        if (!TemplateMarkup::isPlainText(pattern) || TemplateMarkup::isWhiteSpaceOnly(pattern))
+        if (TemplateMarkup::isWhiteSpaceOnly(pattern))
             return false;
     }
     return isWellFormed(categoriesOf(rule.taught));
@@ -341,8 +385,8 @@ void AimlEngine::addCategories(TaughtRule &rule, bool logEmptyPatterns)
     }
     if (!rule.direct) {
         bool evaluatedPattern = false;
-        m_parser->addCategoriesOf(QLatin1String("<aiml>") + categoriesOf(rule.taught)
-                + QLatin1String("</aiml>"),
+        m_parser->addCategoriesOf(
+            QLatin1String("<aiml>") + categoriesOf(rule.taught) + QLatin1String("</aiml>"),
             rule.order, rule.leaves, evaluatedPattern);
         m_graphFollowsRules = m_graphFollowsRules && !evaluatedPattern;
         return;
@@ -392,11 +436,11 @@ void AimlEngine::relabel(TaughtRule &rule, RuleId id)
         AIMLParser::setCategoryId(rule.leaves.at(j), categoryId(id, j));
 }
 
-/// What a new interpreter would have done after loading: its conversation is new, and
-/// loading the patterns without words logged a warning each.
+/// What a new interpreter would have done after loading: loading the patterns without
+/// words logged a warning each. The conversations are kept in m_conversations, not in
+/// the interpreter, and stay.
 void AimlEngine::finishTeaching()
 {
-    m_parser->forgetConversation();
     QString warnings;
     for (int i = 0; i < m_emptyPatterns; ++i)
         warnings += EmptyPatternWarning;
@@ -436,21 +480,51 @@ QString AimlEngine::categoriesOf(const Rule &taught) const
     if (taught.isAimlCategory())
         return aimlCategoryOf(taught);
     QString categories;
-    appendCategories(categories, taught.id(), m_sanitizer->sanitize(taught.input()), taught.output());
+    appendCategories(
+        categories, taught.id(), m_sanitizer->sanitize(taught.input()), taught.output());
     return categories;
 }
 
 QString AimlEngine::getResponse(const QString &input, MatchList &matches)
 {
-    return firstOfAllResponses(input, matches);
+    return getResponseFor(input, matches, QString());
+}
+
+QString AimlEngine::getResponseFor(
+    const QString &input, MatchList &matches, const QString &correspondent)
+{
+    m_correspondent = correspondent;
+    const QString answer = firstOfAllResponses(input, matches);
+    m_correspondent.clear();
+    return answer;
+}
+
+void AimlEngine::forgetConversation(const QString &correspondent)
+{
+    m_parser->setMemory(nullptr);
+    m_conversations.forget(correspondent);
+    conversationsChanged();
+}
+
+bool AimlEngine::saveConversations()
+{
+    m_saveTimer.stop();
+    m_conversationsChanged = false;
+    if (ConversationMemoryFile::write(m_memoryFileName, m_conversations))
+        return true;
+    writeLogLine(QStringLiteral("The conversation memories could not be written to %1\n")
+                     .arg(QString::fromLatin1(MemoryFileName)));
+    return false;
 }
 
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
-    QList<int> categoryIds;
+    QList<qint64> categoryIds;
     m_hasLastMatch = false;
     const QString sanitized = m_sanitizer->sanitize(input);
+    m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
+    conversationsChanged();
     if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
         m_lastMatch = decodeCategoryId(categoryIds.last());
         m_hasLastMatch = true;
@@ -489,8 +563,8 @@ ResponseTrace AimlEngine::lastResponseTrace() const
     const AIMLParser::CategoryTrace &category = m_parser->lastCategoryTrace();
     trace.captures = category.starCaptures;
     const RuleList &taught = taughtRules();
-    const auto rule = std::find_if(taught.cbegin(), taught.cend(),
-        [&match](const Rule &r) { return r.id() == match.first; });
+    const auto rule = std::find_if(
+        taught.cbegin(), taught.cend(), [&match](const Rule &r) { return r.id() == match.first; });
     if (rule != taught.cend() && !rule->output().isEmpty())
         trace.outputIndex = rule->output().size() == 1 ? 0 : category.randomChoice;
     return trace;
@@ -543,14 +617,16 @@ QString AimlEngine::aimlCategoryOf(const Rule &rule)
     return AimlMarkup::withCategoryId(rule.output().value(0), categoryId(rule.id(), 0));
 }
 
-qint32 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
+qint64 AimlEngine::categoryId(RuleId ruleId, int inputIndex)
 {
-    return qint32(ruleId << InputIndexBits) | inputIndex;
+    // Unsigned, since the largest rule ids reach the sign bit.
+    return qint64((quint64(ruleId) << InputIndexBits) | quint64(quint32(inputIndex)));
 }
 
-QPair<RuleId, int> AimlEngine::decodeCategoryId(qint32 categoryId)
+QPair<RuleId, int> AimlEngine::decodeCategoryId(qint64 categoryId)
 {
-    return qMakePair(RuleId(categoryId >> InputIndexBits), int(categoryId & InputIndexMask));
+    const quint64 bits = quint64(categoryId);
+    return qMakePair(RuleId(bits >> InputIndexBits), int(bits & InputIndexMask));
 }
 
 QString AimlEngine::interpreterVariable(const QString &name) const
@@ -583,10 +659,13 @@ void AimlEngine::appendCategories(
     QString &document, RuleId ruleId, const QStringList &patterns, const QStringList &output)
 {
     for (int j = 0; j < patterns.size(); ++j) {
+        if (hasTooManyWords(patterns.at(j)))
+            continue;
         document += QLatin1String("<category><id>");
         document += QString::number(categoryId(ruleId, j));
         document += QLatin1String("</id><pattern>");
-        document += patterns.at(j);
+        // Escaped after sanitizing: the sanitizer may remove the ';' that ends an entity.
+        document += patterns.at(j).toHtmlEscaped();
         document += QLatin1String("</pattern>");
         appendTemplate(document, output);
         document += QLatin1String("</category>");
@@ -614,6 +693,9 @@ void AimlEngine::appendTemplate(QString &document, const QStringList &output)
 
 bool AimlEngine::isWellFormed(const QString &categories)
 {
+    // Measured first: the parser would exhaust the stack on deep nesting.
+    if (nestsTooDeeply(categories))
+        return false;
     // Parsed the way the interpreter parses a document, so that both agree on what loads.
     QDomDocument document;
     return document.setContent(
@@ -637,6 +719,13 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
         const QStringList patterns = m_sanitizer->sanitize(rule.input());
         QString categories;
         appendCategories(categories, rule.id(), patterns, rule.output());
+        if (nestsTooDeeply(categories)) {
+            writeLogLine(
+                QStringLiteral("%1 nests its markup deeper than %2 elements; it is not "
+                               "taught\n")
+                    .arg(ruleName(rule), QString::number(AimlConstants::MaxDocumentDepth)));
+            continue;
+        }
         document += isWellFormed(categories) ? categories : plainTextCategoriesOf(rule, patterns);
     }
     document += QLatin1String("</aiml>");
@@ -645,9 +734,8 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
 
 QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &patterns)
 {
-    // Escaped after sanitizing: the sanitizer may remove the ';' that ends an entity.
     QString categories;
-    appendCategories(categories, rule.id(), escapedAsPlainText(patterns), plainTextOutput(rule));
+    appendCategories(categories, rule.id(), patterns, plainTextOutput(rule));
     const QString ruleName = QString::number(rule.id());
     const QString mainInput = rule.input().value(0);
     if (isWellFormed(categories)) {
@@ -659,6 +747,43 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     writeLogLine(QStringLiteral("Rule %1 (\"%2\") cannot be written as AIML; it is not taught\n")
                      .arg(ruleName, mainInput));
     return QString();
+}
+
+void AimlEngine::logInputsWithTooManyWords(const RuleList &rules)
+{
+    for (const Rule &rule : rules) {
+        const QStringList patterns = m_sanitizer->sanitize(rule.input());
+        for (int j = 0; j < patterns.size(); ++j) {
+            if (!hasTooManyWords(patterns.at(j)))
+                continue;
+            writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
+                                        "could match; it is not taught\n")
+                             .arg(ruleName(rule), QString::number(j),
+                                 QString::number(AimlConstants::MaxInputWords)));
+        }
+    }
+}
+
+void AimlEngine::readConversations()
+{
+    if (ConversationMemoryFile::read(m_memoryFileName, m_conversations)
+        != ConversationMemoryFile::ReadResult::Unreadable)
+        return;
+    // Kept aside, so that writing the memories afresh loses nothing of it.
+    QFile::remove(m_memoryFileName + UnreadableFileSuffix);
+    QFile::rename(m_memoryFileName, m_memoryFileName + UnreadableFileSuffix);
+    const QString fileName = QString::fromLatin1(MemoryFileName);
+    writeLogLine(QStringLiteral("%1 could not be read; it is kept as %2 and the conversations "
+                                "start empty\n")
+                     .arg(fileName, fileName + UnreadableFileSuffix));
+}
+
+void AimlEngine::conversationsChanged()
+{
+    m_conversationsChanged = true;
+    // Without an event loop the timer would never fire; the destructor writes then.
+    if (QCoreApplication::instance() && !m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 void AimlEngine::writeLogLine(const QString &line)

@@ -1,6 +1,7 @@
 #ifndef QIV_NLP_AIMLENGINE_H
 #define QIV_NLP_AIMLENGINE_H
 
+#include "nlp-engine/aimlengine/conversationmemories.h"
 #include "nlp-engine/engine.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -23,7 +25,9 @@ class Sanitizer;
 
 /// Answers through the AIML interpreter: every input string of every rule becomes one
 /// category whose <id> packs the rule id and the input index, so that the category the
-/// interpreter used names the rule and the input that matched.
+/// interpreter used names the rule and the input that matched. Each correspondent has
+/// a conversation memory of its own, kept across teachings and, in MemoryFileName,
+/// across restarts.
 class AimlEngine : public Engine
 {
 public:
@@ -38,14 +42,23 @@ public:
 
     const RuleList &rules() const override;
     RuleList &rules() override;
-    /// Teaches `rules`, so that nothing of earlier teachings answers any more and the
-    /// interpreter starts its conversation afresh. A rule whose texts are not
-    /// well-formed markup is taught with its texts as plain characters, and named in
-    /// the trace log. When only a few rules changed since the last teaching, only
-    /// their categories are replaced; the result is the same as teaching all. AIML
-    /// category rules are taught as written.
+    /// Teaches `rules`, so that nothing of earlier teachings answers any more; what the
+    /// correspondents told the chatbot stays. A rule whose outputs are not well-formed
+    /// markup is taught with its texts as plain characters, and named in the trace log;
+    /// an input with more words than a message is matched with, or an output nested
+    /// deeper than the interpreter parses, is left out and named. When only a few
+    /// rules changed since the last teaching, only their categories are replaced; the
+    /// result is the same as teaching all. AIML category
+    /// rules are taught as written.
     void setRules(const RuleList &rules) override;
+    /// Answers in the test chat's conversation.
     QString getResponse(const QString &input, MatchList &matches) override;
+    QString getResponseFor(
+        const QString &input, MatchList &matches, const QString &correspondent) override;
+    void forgetConversation(const QString &correspondent) override;
+    /// Writes the conversation memories to MemoryFileName now. They are also written
+    /// a moment after a change while an event loop runs, and on destruction.
+    bool saveConversations();
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
     /// The wildcard captures and the output chosen for the latest answer.
@@ -61,17 +74,19 @@ public:
     QString describeGraph() const;
 
     /// The AIML document taught for `rules`: one category per input string, without
-    /// line breaks. Inputs are sanitized, outputs go in as they are; AIML category
-    /// rules are left out, as they are taught on their own.
+    /// line breaks. Inputs are sanitized and taught as plain text (markup characters
+    /// escaped), outputs go in as they are; AIML category rules are left out, as they
+    /// are taught on their own.
     static QString aimlDocument(const RuleList &rules, const Sanitizer &sanitizer);
-    /// Rule id in the high bits, input index (0 to 4095) in the low 12 bits.
-    static qint32 categoryId(RuleId ruleId, int inputIndex);
-    /// The most input strings a rule may have: the input indexes a category id holds.
-    static const int MaxInputsPerRule;
-    static QPair<RuleId, int> decodeCategoryId(qint32 categoryId);
+    /// Rule id in the high 32 bits, input index in the low 32 bits: every rule id and
+    /// input index fits.
+    static qint64 categoryId(RuleId ruleId, int inputIndex);
+    static QPair<RuleId, int> decodeCategoryId(qint64 categoryId);
 
     /// Name of the interpreter's trace log, relative to the working directory.
     static const char *const LogFileName;
+    /// Name of the conversation memories' file, relative to the working directory.
+    static const char *const MemoryFileName;
 
 protected:
     /// setRules() with each rule taught in the form taughtForm() gives.
@@ -116,6 +131,9 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
+    void logInputsWithTooManyWords(const RuleList &rules);
+    void readConversations();
+    void conversationsChanged();
 
     // One entry per rule given to teach(), in order.
     std::vector<TaughtRule> m_taught;
@@ -141,6 +159,13 @@ private:
     // Read once from the working directory's substitutions file, if there is one.
     std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
+    ConversationMemories m_conversations;
+    QString m_memoryFileName;
+    // Whose conversation the request in progress belongs to.
+    QString m_correspondent;
+    // Set from a change of the memories until they are written.
+    bool m_conversationsChanged;
+    QTimer m_saveTimer;
 };
 
 } // namespace Nlp

@@ -77,7 +77,7 @@ QString standardPattern(const QString &input)
     return pattern.simplified();
 }
 
-QString withCategoryId(const QString &category, qint32 id)
+QString withCategoryId(const QString &category, qint64 id)
 {
     const int tagStart = category.indexOf(QLatin1String("<category"));
     const int tagEnd = tagStart < 0 ? -1 : category.indexOf(QLatin1Char('>'), tagStart);

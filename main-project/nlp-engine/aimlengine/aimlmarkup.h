@@ -38,7 +38,7 @@ QString standardPattern(const QString &input);
 
 /// `category` (a "category" element, possibly inside a "topic" element) with an "id"
 /// element holding `id` as its first child.
-QString withCategoryId(const QString &category, qint32 id);
+QString withCategoryId(const QString &category, qint64 id);
 
 } // namespace AimlMarkup
 } // namespace Nlp

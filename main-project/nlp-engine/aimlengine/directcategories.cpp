@@ -11,7 +11,7 @@ const QString ListItemTag = QStringLiteral("li");
 
 } // namespace
 
-bool DirectCategories::build(const QStringList &patterns, const QList<qint32> &ids,
+bool DirectCategories::build(const QStringList &patterns, const QList<qint64> &ids,
     const QStringList &outputs, QList<AIMLParser::Category> &categories, int &emptyPatterns)
 {
     for (const QString &pattern : patterns) {

@@ -21,7 +21,7 @@ public:
     /// order, `ids` their identifiers; false when the rule needs the document.
     /// `emptyPatterns` counts the patterns without words but white space, which the
     /// document's parser leaves empty, so that loading them logs a warning each.
-    static bool build(const QStringList &patterns, const QList<qint32> &ids,
+    static bool build(const QStringList &patterns, const QList<qint64> &ids,
         const QStringList &outputs, QList<AIMLParser::Category> &categories, int &emptyPatterns);
 
 private:

@@ -63,7 +63,7 @@ void KnowledgeSet::loadFile(const QString &fileName)
 
 QString KnowledgeSet::answer(const QString &input)
 {
-    QList<int> matchedIds;
+    QList<qint64> matchedIds;
     const QString text = m_parser->getResponse(input, matchedIds, false);
     if (text == AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();

@@ -20,6 +20,17 @@ inline const QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");
 /// Recursive requests ("srai", "sr") nested deeper than this are refused, so that a
 /// long chain of distinct categories cannot exhaust the stack.
 inline constexpr int MaxSraiDepth = 200;
+/// Words of an input beyond this many are not matched. A pattern with more words
+/// could never match and is not taught, which also bounds the depth of the search.
+inline constexpr int MaxInputWords = 1000;
+/// Elements nested deeper than this, counted over all the nested requests of one
+/// answer, are not evaluated, so that no template can exhaust the stack.
+inline constexpr int MaxEvaluationDepth = 1000;
+/// Documents whose elements nest deeper than this are refused before they are parsed:
+/// the parser builds the tree recursively and would exhaust the stack.
+inline constexpr int MaxDocumentDepth = 2000;
+/// A "learn" file larger than this is refused.
+inline constexpr qint64 MaxLearnedFileBytes = 16 * 1024 * 1024;
 /// Input and answer histories keep at most this many entries.
 inline constexpr int MaxHistory = 50;
 

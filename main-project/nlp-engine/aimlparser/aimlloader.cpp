@@ -4,14 +4,23 @@
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
 
+#include <QBuffer>
+
+#include <QDir>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,11 +93,11 @@ CategoryParts categoryParts(const QDomNode &category)
     return parts;
 }
 
-qint32 categoryId(const CategoryParts &parts)
+qint64 categoryId(const CategoryParts &parts)
 {
     if (parts.id.isNull())
         return -1;
-    return parts.idText.toInt();
+    return parts.idText.toLongLong();
 }
 
 /// The normalised topic of the categories below `parent`; empty outside a "topic".
@@ -101,8 +110,19 @@ QString topicOf(const QDomNode &parent)
 
 } // namespace
 
+bool AIMLParser::nestingIsBounded(const QString &aimlText, const QString &source)
+{
+    if (XmlNesting::depth(aimlText) <= AimlConstants::MaxDocumentDepth)
+        return true;
+    writeLog(QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
+                 .arg(source, QString::number(AimlConstants::MaxDocumentDepth)));
+    return false;
+}
+
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
+    if (!nestingIsBounded(aimlText, QStringLiteral("the document")))
+        return false;
     QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
     int line = 0;
@@ -123,15 +143,30 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return loadOpenAimlFile(file, fileName);
+}
+
+bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
+{
     // A "learn" in a pattern of this file, or of a file it learns, would load it again
     // while it is being loaded, and so on until the stack runs out.
-    const QString loadingKey = QFileInfo(file).canonicalFilePath();
+    const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
     if (m_filesBeingLoaded.contains(loadingKey)) {
         writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
         return false;
     }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Only the markup's structure matters here, which every encoding but UTF-16 and
+    // UTF-32 (told by their byte-order marks) keeps in ASCII.
+    const QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForMib(106));
+    if (!nestingIsBounded(codec->toUnicode(bytes), fileName))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     // Unlike loadAimlString, white space between elements stays in the document.
-    QXmlInputSource source(&file);
+    QXmlInputSource source(&buffer);
     QXmlSimpleReader reader;
     reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
     QDomDocument document;
@@ -143,7 +178,6 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     QT_WARNING_DISABLE_DEPRECATED
     const bool parsed = document.setContent(&source, &reader, &message, &line, &column);
     QT_WARNING_POP
-    file.close();
     if (!parsed) {
         // One arg() call for all four: the file name may itself contain "%2".
         writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
@@ -160,11 +194,11 @@ void AIMLParser::loadAimlDocument(const QDomDocument &document)
 {
     bool evaluatedPattern = false;
     int added = 0;
-    forEachCategory(document, [this, &evaluatedPattern, &added](const QDomNode &category,
-                                  const QString &topic) {
-        addCategory(readCategory(category, topic, evaluatedPattern), ++m_lastOrder);
-        ++added;
-    });
+    forEachCategory(document,
+        [this, &evaluatedPattern, &added](const QDomNode &category, const QString &topic) {
+            addCategory(readCategory(category, topic, evaluatedPattern), ++m_lastOrder);
+            ++added;
+        });
     if (added > 0)
         ++m_documentLoads;
 }
@@ -173,7 +207,8 @@ bool AIMLParser::addCategoriesOf(
     const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
     QDomDocument document {AimlConstants::DocumentTypeName};
-    if (!document.setContent(aimlText, true))
+    if (XmlNesting::depth(aimlText) > AimlConstants::MaxDocumentDepth
+        || !document.setContent(aimlText, true))
         return false;
     addCategoriesOf(document, firstOrder, added, evaluatedPattern);
     return true;
@@ -221,7 +256,7 @@ AIMLParser::Category AIMLParser::readCategory(
         // Tags in a pattern take effect now, with the state the interpreter has at load.
         // Categories that a "srai" here evaluates belong to no request, so they must not
         // be refused as repeats in the next one.
-        QList<int> ignoredIds;
+        QList<qint64> ignoredIds;
         Context context(ignoredIds);
         const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
         result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
@@ -254,13 +289,25 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);
-    insertLeaf(category.pattern, leaf);
-    ++m_categoryCount;
-    return leaf;
+    if (insertLeaf(category.pattern, leaf)) {
+        ++m_categoryCount;
+        return leaf;
+    }
+    constexpr int QuotedWords = 8;
+    const QStringList words = normalizedWords(category.pattern);
+    writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
+                            "%3 of an input that are matched (%4 ...)\n")
+                 .arg(QString::number(leaf->m_id), QString::number(words.size()),
+                     QString::number(AimlConstants::MaxInputWords),
+                     QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
+    m_leaves.release(leaf);
+    return nullptr;
 }
 
 void AIMLParser::removeCategory(Leaf *leaf)
 {
+    if (!leaf)
+        return;
     Node *node = leaf->m_parent;
     node->removeLeaf(leaf);
     m_leaves.release(leaf);
@@ -273,14 +320,63 @@ void AIMLParser::removeCategory(Leaf *leaf)
     }
 }
 
-void AIMLParser::setCategoryId(Leaf *leaf, qint32 id)
+void AIMLParser::setCategoryId(Leaf *leaf, qint64 id)
 {
-    leaf->m_id = id;
+    if (leaf)
+        leaf->m_id = id;
 }
 
 void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
 {
-    leaf->m_template = templateNode;
+    if (leaf)
+        leaf->m_template = templateNode;
+}
+
+void AIMLParser::learn(const QString &fileName)
+{
+    QString canonicalName;
+    QString refusal = learnRefusal(fileName, canonicalName);
+    // Opened without waiting and checked again once open, so that a file replaced
+    // after the checks by a pipe or a device is still refused rather than read.
+    QFile file(canonicalName);
+    if (refusal.isEmpty()) {
+        const int descriptor = ::open(
+            QFile::encodeName(canonicalName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status;
+        if (descriptor < 0)
+            refusal = QStringLiteral("it cannot be opened");
+        else if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_size > AimlConstants::MaxLearnedFileBytes)
+            refusal = QStringLiteral("it changed while it was checked");
+        if (descriptor >= 0
+            && (!refusal.isEmpty()
+                || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)))
+            ::close(descriptor);
+    }
+    if (!refusal.isEmpty()) {
+        writeLog(indent() + QStringLiteral("::Not learning \"%1\": %2\n").arg(fileName, refusal));
+        return;
+    }
+    loadOpenAimlFile(file, canonicalName);
+}
+
+QString AIMLParser::learnRefusal(const QString &fileName, QString &canonicalName) const
+{
+    const QString directory = QDir::current().canonicalPath();
+    const QFileInfo info(QDir::current(), fileName);
+    canonicalName = info.canonicalFilePath();
+    if (canonicalName.isEmpty())
+        return QStringLiteral("it does not exist");
+    const QString prefix
+        = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    if (!canonicalName.startsWith(prefix))
+        return QStringLiteral("it is not inside the working directory");
+    const QFileInfo target(canonicalName);
+    if (!target.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (target.size() > AimlConstants::MaxLearnedFileBytes)
+        return QStringLiteral("it is larger than %1 bytes").arg(AimlConstants::MaxLearnedFileBytes);
+    return QString();
 }
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
@@ -312,7 +408,7 @@ bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables
     QDomDocument document;
     if (!readXmlFile(fileName, document))
         return false;
-    QMap<QString, QString> &target = botVariables ? m_botVariables : m_variables;
+    QMap<QString, QString> &target = botVariables ? m_botVariables : m_memory->variables;
     const QDomNodeList sets = document.documentElement().elementsByTagName(AimlConstants::SetTag);
     for (int i = 0; i < sets.size(); ++i) {
         const QDomElement set = sets.item(i).toElement();
@@ -326,7 +422,8 @@ bool AIMLParser::saveVariables(const QString &fileName)
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("vars"));
     document.appendChild(root);
-    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it) {
+    const QMap<QString, QString> &variables = m_memory->variables;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
         QDomElement set = document.createElement(AimlConstants::SetTag);
         set.setAttribute(AimlConstants::NameAttribute, it.key());
         set.appendChild(document.createTextNode(it.value()));

@@ -33,6 +33,26 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
+QStringList splitWords(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+/// The end of the first `count` words of `text`, words being separated by white
+/// space; the size of `text` when it has no more words.
+int endOfWords(const QString &text, int count)
+{
+    int words = 0;
+    bool inWord = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool space = text.at(i).isSpace();
+        if (!space && !inWord && words++ == count)
+            return i;
+        inWord = !space;
+    }
+    return text.size();
+}
+
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
@@ -43,9 +63,11 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 } // namespace
 
 AIMLParser::AIMLParser(QIODevice *log)
-    : m_wordSubstitutions(WordSubstitutions::defaults())
+    : m_memory(&m_ownMemory)
+    , m_wordSubstitutions(WordSubstitutions::defaults())
     , m_userId(QStringLiteral("localhost"))
     , m_sraiDepth(0)
+    , m_evaluationDepth(0)
     , m_log(log)
 {
     m_log.setCodec("UTF-8");
@@ -55,11 +77,16 @@ AIMLParser::~AIMLParser() = default;
 
 QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
 {
-    QList<int> matchedIds;
+    QList<qint64> matchedIds;
     return getResponse(input, matchedIds, isSrai);
 }
 
-QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai)
+void AIMLParser::setMemory(ConversationMemory *memory)
+{
+    m_memory = memory ? memory : &m_ownMemory;
+}
+
+QString AIMLParser::getResponse(const QString &input, QList<qint64> &matchedIds, const bool &isSrai)
 {
     if (isSrai)
         return answerRequest(input, matchedIds, true);
@@ -72,8 +99,10 @@ QString AIMLParser::getResponse(const QString &input, QList<int> &matchedIds, co
     return answer;
 }
 
-QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai)
+QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matchedIds, bool isSrai)
 {
+    // Left() of the whole size shares the text, so a short input is not copied.
+    const QString input = request.left(endOfWords(request, AimlConstants::MaxInputWords));
     if (isSrai) {
         ++m_sraiDepth;
         if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
@@ -89,9 +118,15 @@ QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, 
             + QLatin1Char('\n'));
     }
 
+    if (input.size() < request.size()) {
+        writeLog(indent() + QLatin1String("::Only the first ")
+            + QString::number(AimlConstants::MaxInputWords)
+            + QLatin1String(" words of the input are matched\n"));
+    }
+
     const QString substituted = applySubstitutions(input);
     if (!isSrai) {
-        prependBounded(m_inputHistory, substituted);
+        prependBounded(m_memory->inputHistory, ConversationMemory::bounded(substituted));
         m_lastCategoryTrace = CategoryTrace();
     }
 
@@ -115,16 +150,18 @@ QString AIMLParser::answerRequest(const QString &input, QList<int> &matchedIds, 
     return answer;
 }
 
-QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds, bool &failed)
+QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matchedIds, bool &failed)
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
-    // changes the topic part-way.
-    QString topic = m_variables[AimlConstants::TopicVariable];
-    normalizeString(topic);
-    const QString that = currentThat();
-    // Split once for every leaf that every sentence's search tries.
-    const QStringList thatWords = that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList topicWords = topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // changes the topic part-way; they are split once for every leaf that every
+    // sentence's search tries.
+    Context request(matchedIds);
+    const QString casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
+    request.topicWords = splitWords(lowerCase(casedTopic));
+    request.casedTopicWords = splitWords(casedTopic);
+    const QString casedThat = currentThat();
+    request.thatWords = splitWords(lowerCase(casedThat));
+    request.casedThatWords = splitWords(casedThat);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -133,13 +170,11 @@ QString AIMLParser::answerSentences(const QString &input, QList<int> &matchedIds
             answer += QLatin1Char(' ');
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
-        QString sentence = sentences.at(i);
-        normalizeString(sentence);
-        Context context(
-            matchedIds, that, topic, sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        context.thatWords = thatWords;
-        context.topicWords = topicWords;
-        m_failedWildcards.clear();
+        Context context = request;
+        const QString casedSentence = wordCharactersOf(sentences.at(i));
+        context.words = splitWords(lowerCase(casedSentence));
+        context.casedWords = splitWords(casedSentence);
+        m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
             failed = true;
@@ -162,7 +197,7 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    AimlFlatMatch::matchWords(pathWords, context.words, context.starCaptures);
+    AimlFlatMatch::matchWords(pathWords, context.words, context.casedWords, context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -174,15 +209,12 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     m_visitedTemplates.insert(leaf);
     context.matchedIds.append(leaf->m_id);
     static const TemplateNode missingTemplate;
-    return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context)
-        .trimmed();
+    return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
 }
 
 void AIMLParser::forgetConversation()
 {
-    m_variables.clear();
-    m_inputHistory.clear();
-    m_thatHistory.clear();
+    *m_memory = ConversationMemory();
     m_lastCategoryTrace = CategoryTrace();
 }
 
@@ -191,11 +223,10 @@ void AIMLParser::rememberAnswer(const QString &answer)
     // Stored last sentence first, so that index 1 of "that" is the closing sentence.
     QStringList sentences;
     for (const QString &sentence : splitSentences(answer.simplified(), false)) {
-        QString stored = applySubstitutions(sentence);
-        normalizeString(stored);
-        sentences.prepend(stored);
+        sentences.prepend(
+            ConversationMemory::bounded(wordCharactersOf(applySubstitutions(sentence))));
     }
-    prependBounded(m_thatHistory, sentences);
+    prependBounded(m_memory->thatHistory, sentences);
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const
@@ -208,9 +239,10 @@ QString AIMLParser::applySubstitutions(const QString &text) const
 
 QString AIMLParser::currentThat() const
 {
-    if (m_thatHistory.isEmpty() || m_thatHistory.first().isEmpty())
+    const QList<QStringList> &history = m_memory->thatHistory;
+    if (history.isEmpty() || history.first().isEmpty())
         return QString();
-    return m_thatHistory.first().first();
+    return history.first().first();
 }
 
 QString AIMLParser::indent() const

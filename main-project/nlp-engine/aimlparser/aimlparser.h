@@ -1,6 +1,7 @@
 #ifndef QIV_AIMLPARSER_H
 #define QIV_AIMLPARSER_H
 
+#include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/aimlparser/node.h"
 #include "nlp-engine/aimlparser/objectarena.h"
 #include "nlp-engine/aimlparser/templatenode.h"
@@ -9,6 +10,7 @@
 
 #include <QDomDocument>
 #include <QDomNode>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QFile;
 class QIODevice;
 class Leaf;
 
@@ -44,9 +47,16 @@ public:
 
     /// Answers `input`. Top-level callers pass `isSrai` false and an empty list;
     /// `matchedIds` receives the identifiers of the evaluated categories in
-    /// evaluation order. "Internal Error!" when a sentence matches nothing.
-    QString getResponse(const QString &input, QList<int> &matchedIds, const bool &isSrai);
+    /// evaluation order. "Internal Error!" when a sentence matches nothing. Only the
+    /// first MaxInputWords words of `input` are matched.
+    QString getResponse(const QString &input, QList<qint64> &matchedIds, const bool &isSrai);
     QString getResponse(const QString &input, const bool &isSrai);
+
+    /// The conversation that requests read and change from now on (variables,
+    /// histories, topic); not owned. Null selects the interpreter's own, which is
+    /// also the one in use from construction.
+    void setMemory(ConversationMemory *memory);
+    ConversationMemory &memory() { return *m_memory; }
 
     /// Replaces the bot properties that "bot" elements give. Patterns take them when
     /// they are loaded, templates when they are answered.
@@ -81,7 +91,7 @@ public:
         QString pattern;
         QString that;
         QString topic;
-        qint32 id = -1;
+        qint64 id = -1;
         TemplatePointer templateNode;
     };
     /// Files `category` in the graph, without a document. Among categories of the
@@ -91,7 +101,7 @@ public:
     Leaf *addCategory(const Category &category, quint64 order);
     /// Takes a category out of the graph again, and the nodes that only it used.
     void removeCategory(Leaf *leaf);
-    static void setCategoryId(Leaf *leaf, qint32 id);
+    static void setCategoryId(Leaf *leaf, qint64 id);
     static void setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode);
     /// Adds the categories of `aimlText` as loadAimlString() does, in document order
     /// with the orders `firstOrder`, `firstOrder` + 1, ..., appending their handles to
@@ -105,8 +115,8 @@ public:
         bool &evaluatedPattern);
     /// How many times loading a document added categories, "learn" included.
     int documentLoads() const { return m_documentLoads; }
-    /// Forgets everything a conversation left: variables, histories, the last trace.
-    /// The graph stays.
+    /// Forgets everything the conversation in use left: variables, histories, the last
+    /// trace. The graph stays.
     void forgetConversation();
     /// Writes `text` to the log as it is.
     void writeToLog(const QString &text) { writeLog(text); }
@@ -125,7 +135,7 @@ public:
     };
     const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
     /// The current value of a user variable; empty when unset. Reading creates nothing.
-    QString variable(const QString &name) const { return m_variables.value(name); }
+    QString variable(const QString &name) const { return m_memory->variables.value(name); }
 
     /// The words of `text` as patterns are stored and inputs are matched: every
     /// character but letters, digits, "*", "_" and the space dropped, lower case,
@@ -139,17 +149,17 @@ private:
     /// categories (appended to the caller's list).
     struct Context
     {
-        explicit Context(QList<int> &ids, const QString &thatSentence = QString(),
-            const QString &currentTopic = QString(), const QStringList &sentenceWords = {})
-            : matchedIds(ids), that(thatSentence), topic(currentTopic), words(sentenceWords)
-        { }
+        explicit Context(QList<qint64> &ids) : matchedIds(ids) { }
 
-        QList<int> &matchedIds;
-        QString that;
-        QString topic;
+        QList<qint64> &matchedIds;
+        // Each in two forms, the same words: lower case for matching, the writer's
+        // letters for captures.
         QStringList words;
+        QStringList casedWords;
         QStringList thatWords;
+        QStringList casedThatWords;
         QStringList topicWords;
+        QStringList casedTopicWords;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -157,7 +167,9 @@ private:
 
     // Pattern graph
     static void normalizeString(QString &text);
-    void insertLeaf(const QString &pattern, Leaf *leaf);
+    static QString wordCharactersOf(const QString &text);
+    static QString lowerCase(const QString &text);
+    bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
@@ -168,20 +180,23 @@ private:
 
     // Template evaluation
     QString evaluateNode(const TemplateNode &node, Context &context);
+    QString evaluateNodeBelowLimit(const TemplateNode &node, Context &context);
     QString evaluateChildren(const TemplateNode &node, Context &context);
     QString evaluateRandom(const TemplateNode &node, Context &context);
     QString evaluateCondition(const TemplateNode &node, Context &context);
     QString evaluateEmptyElement(const TemplateNode &node, Context &context);
     QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
     QString substitutedWords(const QString &name, const QString &text) const;
+    void learn(const QString &fileName);
+    QString learnRefusal(const QString &fileName, QString &canonicalName) const;
     QString previousAnswerSentence(const QString &index) const;
     bool variableMatches(const QString &name, const QString &value);
     QList<const TemplateNode *> childElementsByName(const TemplateNode &node, const QString &name);
     void warnUnknownTag(const QString &name);
 
     // Response cycle
-    QString answerRequest(const QString &input, QList<int> &matchedIds, bool isSrai);
-    QString answerSentences(const QString &input, QList<int> &matchedIds, bool &failed);
+    QString answerRequest(const QString &input, QList<qint64> &matchedIds, bool isSrai);
+    QString answerSentences(const QString &input, QList<qint64> &matchedIds, bool &failed);
     QString answerCategory(Leaf *leaf, Context &context);
     void rememberAnswer(const QString &answer);
     QString applySubstitutions(const QString &text) const;
@@ -190,11 +205,14 @@ private:
     void writeLog(const QString &message);
 
     // Loading
+    bool loadOpenAimlFile(QFile &file, const QString &fileName);
+    bool nestingIsBounded(const QString &aimlText, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
 
-    QMap<QString, QString> m_variables;
+    ConversationMemory m_ownMemory;
+    ConversationMemory *m_memory;
     QMap<QString, QString> m_botVariables;
     std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     QString m_userId;
@@ -202,8 +220,6 @@ private:
     int m_categoryCount = 0;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
-    QStringList m_inputHistory;
-    QList<QStringList> m_thatHistory;
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
     WordStore m_words;
@@ -213,14 +229,17 @@ private:
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;
     int m_sraiDepth;
+    // Elements being evaluated, over all nested requests.
+    int m_evaluationDepth;
     // The categories evaluated during the current top-level request.
     QSet<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
     // Log text of the top-level request in progress, written when it ends.
     QString m_heldLog;
     bool m_holdingLog = false;
-    // (wildcard node, word position) pairs that failed in the search in progress.
-    QSet<QPair<const Node *, int>> m_failedWildcards;
+    // For each wildcard node of the search in progress, the lowest word position at
+    // which it failed; it fails there and at every later position.
+    QHash<const Node *, int> m_wildcardFailedFrom;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
     CategoryTrace m_lastCategoryTrace;

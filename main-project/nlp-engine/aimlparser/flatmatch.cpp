@@ -4,6 +4,16 @@
 
 namespace AimlFlatMatch {
 
+namespace {
+
+/// Words `first` to `last` (not included) of `words`, joined by spaces.
+QString joined(const QStringList &words, int first, int last)
+{
+    return words.mid(first, last - first).join(QLatin1Char(' '));
+}
+
+} // namespace
+
 bool match(const QString &pattern, const QString &input, QStringList &captures)
 {
     return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
@@ -13,6 +23,14 @@ bool match(const QString &pattern, const QString &input, QStringList &captures)
 bool matchWords(
     const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
 {
+    return matchWords(patternWords, inputWords, inputWords, captures);
+}
+
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWords(patternWords, inputWords, inputWords, captures);
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
@@ -32,22 +50,22 @@ bool matchWords(
             continue;
         }
         if (p == patternWords.size() - 1) {
-            captures.append(inputWords.mid(w).join(QLatin1Char(' ')));
+            captures.append(joined(capturedWords, w, inputWords.size()));
             return true;
         }
         const QString &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
-            captures.append(inputWords.at(w));
+            captures.append(capturedWords.at(w));
             ++p;
             ++w;
             continue;
         }
-        QStringList taken;
+        const int first = w;
         while (w < inputWords.size() && inputWords.at(w) != next)
-            taken.append(inputWords.at(w++));
+            ++w;
         if (w >= inputWords.size())
             return false;
-        captures.append(taken.join(QLatin1Char(' ')));
+        captures.append(joined(capturedWords, first, w));
         p += 2;
         ++w;
     }

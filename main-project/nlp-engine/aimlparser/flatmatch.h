@@ -16,6 +16,10 @@ bool match(const QString &pattern, const QString &input, QStringList &captures);
 /// The same for texts already split at spaces, without empty words.
 bool matchWords(
     const QStringList &patternWords, const QStringList &inputWords, QStringList &captures);
+/// The same match, with the captures taken from `capturedWords`: the same words as
+/// `inputWords` in other letters (the writer's, where `inputWords` are lower case).
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures);
 
 } // namespace AimlFlatMatch
 

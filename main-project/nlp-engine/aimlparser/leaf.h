@@ -21,7 +21,7 @@ public:
     /// the one loaded later (the greater order).
     bool precedes(const Leaf &other) const;
 
-    qint32 m_id = -1;
+    qint64 m_id = -1;
     Node *m_parent = nullptr;
     // The next leaf of m_parent in search order.
     Leaf *m_nextLeaf = nullptr;

@@ -22,16 +22,31 @@ bool isWordCharacter(QChar c)
 
 void AIMLParser::normalizeString(QString &text)
 {
+    text = lowerCase(wordCharactersOf(text));
+}
+
+QString AIMLParser::wordCharactersOf(const QString &text)
+{
     QString result;
     result.reserve(text.size());
-    for (const QChar c : qAsConst(text)) {
+    for (const QChar c : text) {
         if (isWordCharacter(c))
-            result.append(c.toLower());
+            result.append(c);
         // Words are apart at any white space: a line break in a file, a tab in an input.
         else if (c.isSpace())
             result.append(QLatin1Char(' '));
     }
-    text = result;
+    return result;
+}
+
+QString AIMLParser::lowerCase(const QString &text)
+{
+    // Character by character, unlike QString::toLower, so that the words of both
+    // forms stay the same in number and place.
+    QString result = text;
+    for (QChar &c : result)
+        c = c.toLower();
+    return result;
 }
 
 QStringList AIMLParser::normalizedWords(const QString &text)
@@ -41,12 +56,16 @@ QStringList AIMLParser::normalizedWords(const QString &text)
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-void AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
+bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
+    const QStringList words = normalizedWords(pattern);
+    if (words.size() > AimlConstants::MaxInputWords)
+        return false;
     Node *node = &m_root;
-    for (const QString &word : normalizedWords(pattern))
+    for (const QString &word : words)
         node = childForWord(node, word);
     node->addLeaf(leaf);
+    return true;
 }
 
 Node *AIMLParser::childForWord(Node *node, QStringView word)
@@ -77,18 +96,26 @@ Leaf *AIMLParser::matchNode(Node *node, int position, Context &context)
         return nullptr;
 
     if (node->isWildcard()) {
-        // A failed (wildcard node, position) pair fails again whichever way it is
-        // reached; remembering it keeps patterns with many wildcards polynomial.
-        const QPair<const Node *, int> visit(node, position);
-        if (m_failedWildcards.contains(visit))
+        // A wildcard that failed at some position fails at every later one too: from
+        // there it could only try fewer of the same continuations. So each wildcard
+        // node tries each continuation at most once per sentence, and the search costs
+        // at most (nodes x words) whatever the number of wildcards.
+        const auto failed = m_wildcardFailedFrom.constFind(node);
+        const int knownFailure = failed == m_wildcardFailedFrom.constEnd() ? wordCount : *failed;
+        if (position >= knownFailure)
             return nullptr;
-        for (int next = position + 1; next < wordCount; ++next) {
+        // Continuations beyond the known failure were tried from there already; the
+        // leaves too, since they do not depend on the position.
+        const bool leavesTried = knownFailure < wordCount;
+        for (int next = position + 1; next <= knownFailure && next < wordCount; ++next) {
             if (Leaf *leaf = matchChildren(node, next, context))
                 return leaf;
         }
-        if (Leaf *leaf = matchLeaves(node, context))
-            return leaf;
-        m_failedWildcards.insert(visit);
+        if (!leavesTried) {
+            if (Leaf *leaf = matchLeaves(node, context))
+                return leaf;
+        }
+        m_wildcardFailedFrom.insert(node, position);
         return nullptr;
     }
 
@@ -126,12 +153,12 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->m_that.isEmpty()
-            && !AimlFlatMatch::matchWords(
-                candidate->m_thatWords, context.thatWords, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(candidate->m_thatWords, context.thatWords,
+                context.casedThatWords, context.thatCaptures))
             continue;
         if (!candidate->m_topic.isEmpty()
-            && !AimlFlatMatch::matchWords(
-                candidate->m_topicWords, context.topicWords, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(candidate->m_topicWords, context.topicWords,
+                context.casedTopicWords, context.topicCaptures))
             continue;
         return candidate;
     }

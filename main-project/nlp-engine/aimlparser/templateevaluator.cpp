@@ -78,6 +78,20 @@ QString programVersion()
 
 QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 {
+    if (m_evaluationDepth >= AimlConstants::MaxEvaluationDepth) {
+        writeLog(indent() + QLatin1String("::Elements nested deeper than ")
+            + QString::number(AimlConstants::MaxEvaluationDepth)
+            + QLatin1String(" are not evaluated\n"));
+        return QString();
+    }
+    ++m_evaluationDepth;
+    const QString result = evaluateNodeBelowLimit(node, context);
+    --m_evaluationDepth;
+    return result;
+}
+
+QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &context)
+{
     const QString &name = node.nodeName();
     if (name == QLatin1String("random"))
         return evaluateRandom(node, context);
@@ -88,7 +102,8 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 
     const QString content = evaluateChildren(node, context);
     if (name == AimlConstants::SetTag) {
-        m_variables[attribute(node, NameAttribute)] = content.trimmed();
+        m_memory->variables[attribute(node, NameAttribute)]
+            = ConversationMemory::bounded(content.trimmed());
         return content;
     }
     if (name == QLatin1String("srai"))
@@ -98,7 +113,7 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
     if (name == QLatin1String("system"))
         return content;
     if (name == QLatin1String("learn")) {
-        loadAimlFile(content);
+        learn(content);
         return QString();
     }
     if (name == QLatin1String("uppercase"))
@@ -143,7 +158,7 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     if (name == QLatin1String("br") || name == QLatin1String("html:br"))
         return QStringLiteral("\n");
     if (name == QLatin1String("get"))
-        return m_variables[attribute(node, NameAttribute)];
+        return m_memory->variables[attribute(node, NameAttribute)];
     if (name == QLatin1String("bot"))
         return m_botVariables[attribute(node, NameAttribute)];
     if (name == QLatin1String("person") || name == QLatin1String("person2")
@@ -158,7 +173,7 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     if (name == QLatin1String("version"))
         return programVersion();
     if (name == QLatin1String("input"))
-        return entryAt(m_inputHistory, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(m_memory->inputHistory, attribute(node, IndexAttribute, firstIndex));
     if (name == ListItemTag)
         return QString();
     warnUnknownTag(name);
@@ -196,12 +211,14 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     bool sentenceOk = false;
     const int answer = parts.at(0).toInt(&answerOk);
     const int sentence = parts.at(1).toInt(&sentenceOk);
-    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1 || answer > m_thatHistory.size())
+    if (!answerOk || !sentenceOk || answer < 1 || sentence < 1
+        || answer > m_memory->thatHistory.size())
         return QString();
-    const QStringList &sentences = m_thatHistory.at(answer - 1);
+    const QStringList &sentences = m_memory->thatHistory.at(answer - 1);
     if (sentence > sentences.size())
         return QString();
-    return sentences.at(sentence - 1);
+    // Stored in the writer's letters for "thatstar"; given as patterns see it.
+    return lowerCase(sentences.at(sentence - 1));
 }
 
 QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
@@ -244,7 +261,7 @@ QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context
 bool AIMLParser::variableMatches(const QString &name, const QString &value)
 {
     QStringList scratch;
-    return AimlFlatMatch::match(value.toUpper(), m_variables[name].toUpper(), scratch);
+    return AimlFlatMatch::match(value.toUpper(), m_memory->variables[name].toUpper(), scratch);
 }
 
 QList<const TemplateNode *> AIMLParser::childElementsByName(

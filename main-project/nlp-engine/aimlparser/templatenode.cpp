@@ -15,8 +15,8 @@ QString sharedName(QStringView name)
     static const QString names[] = {QStringLiteral("template"), QStringLiteral("random"),
         QStringLiteral("li"), QStringLiteral("star"), QStringLiteral("think"),
         QStringLiteral("set"), QStringLiteral("get"), QStringLiteral("condition"),
-        QStringLiteral("srai"), QStringLiteral("sr"), QStringLiteral("that"),
-        QStringLiteral("br"), QStringLiteral("name"), QStringLiteral("value")};
+        QStringLiteral("srai"), QStringLiteral("sr"), QStringLiteral("that"), QStringLiteral("br"),
+        QStringLiteral("name"), QStringLiteral("value")};
     for (const QString &known : names) {
         if (known == name)
             return known;

@@ -191,7 +191,7 @@ void TestAiml::importedRulesAndKeptCategoriesAnswer_data()
                               << QStringLiteral("Why do you like tea?");
     QTest::newRow("variable and condition")
         << QStringList {QStringLiteral("my name is Bob"), QStringLiteral("am I Ana")}
-        << QStringLiteral("No, you are bob");
+        << QStringLiteral("No, you are Bob");
     QTest::newRow("kept srai reaches a rule") << QStringList {QStringLiteral("hi")}
                                               << QStringLiteral("Hi there!");
     QTest::newRow("kept underscore") << QStringList {QStringLiteral("hello please")}

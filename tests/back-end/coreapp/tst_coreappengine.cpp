@@ -1,5 +1,6 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "back-end/coreapp.h"
+#include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "back-end/rule/rule.h"
 #include "support/ruletexts.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QtTest>
+
+#include <memory>
 
 using Qiv::BE::CoreApp;
 using Qiv::BE::Rule;
@@ -20,7 +23,7 @@ class ShopFacade
 {
 public:
     explicit ShopFacade(const QStringList &rules)
-        : app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer))
+        : engine(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer)), app(engine)
     {
         app.load(QStringLiteral("no-such-rules.dat"));
         Qiv::Test::replaceCategories(app.rootRule(), QStringLiteral("Shop"), rules);
@@ -30,8 +33,24 @@ public:
     const Rule *rule(int row) const { return app.rootRule()->child(0)->child(row); }
     const Rule *evasives() const { return app.rootRule()->child(1); }
 
+    // Owned by the facade; the virtual users that answer chat correspondents use it too.
+    Qiv::Nlp::SimpleAimlEngine *engine;
     CoreApp app;
 };
+
+QString testChatAnswer(CoreApp &app, const QString &input)
+{
+    CoreApp::MatchList matches;
+    return app.getResponse(input, matches);
+}
+
+QString chatAnswer(
+    Qiv::BE::DefaultVirtualUser &virtualUser, const QString &input, const QString &address)
+{
+    Qiv::CA::ContactInfo contact;
+    contact.username = address;
+    return virtualUser.getResponse(input, contact);
+}
 
 } // namespace
 
@@ -46,6 +65,8 @@ private slots:
     void explainsAnswers_data();
     void explainsAnswers();
     void findingsNameRulesOfTheTree();
+    void eachPersonHasItsOwnMemory_data();
+    void eachPersonHasItsOwnMemory();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -172,6 +193,58 @@ void TestCoreAppEngine::findingsNameRulesOfTheTree()
     // A rule removed since the last teaching is named by no finding.
     shop.app.rootRule()->child(0)->removeChildren(3, 1);
     QCOMPARE(shop.app.checkRules().size(), 1);
+}
+
+void TestCoreAppEngine::eachPersonHasItsOwnMemory_data()
+{
+    QTest::addColumn<QString>("between");
+
+    QTest::newRow("without a break") << QString();
+    QTest::newRow("across a teaching") << "teaching";
+    QTest::newRow("across a restart") << "restart";
+}
+
+void TestCoreAppEngine::eachPersonHasItsOwnMemory()
+{
+    QFETCH(QString, between);
+
+    // A directory of its own: the memories outlive the facade in it.
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    const QStringList rules {QStringLiteral("me llamo [nombre] => Te llamas [nombre]"),
+        QStringLiteral("como me llamo => Te llamas [nombre]")};
+    const QString alice = QStringLiteral("alice@example.org");
+    const QString bob = QStringLiteral("bob@example.org");
+    auto shop = std::make_unique<ShopFacade>(rules);
+    auto chat = std::make_unique<Qiv::BE::DefaultVirtualUser>(shop->engine);
+
+    QCOMPARE(chatAnswer(*chat, QStringLiteral("Me llamo Alicia clave 1234"), alice),
+        QStringLiteral("Te llamas Alicia clave 1234"));
+    QCOMPARE(testChatAnswer(shop->app, QStringLiteral("me llamo Prueba")),
+        QStringLiteral("Te llamas Prueba"));
+    QCOMPARE(chatAnswer(*chat, QStringLiteral("como me llamo"), bob), QStringLiteral("Te llamas"));
+
+    if (between == QLatin1String("teaching")) {
+        shop->app.refreshNlpEngine();
+    } else if (between == QLatin1String("restart")) {
+        chat.reset();
+        shop.reset();
+        shop = std::make_unique<ShopFacade>(rules);
+        chat = std::make_unique<Qiv::BE::DefaultVirtualUser>(shop->engine);
+    }
+
+    QCOMPARE(chatAnswer(*chat, QStringLiteral("como me llamo"), bob), QStringLiteral("Te llamas"));
+    QCOMPARE(chatAnswer(*chat, QStringLiteral("como me llamo"), alice),
+        QStringLiteral("Te llamas Alicia clave 1234"));
+    QCOMPARE(testChatAnswer(shop->app, QStringLiteral("como me llamo")),
+        QStringLiteral("Te llamas Prueba"));
+
+    // The test chat's clear button empties its memory only.
+    shop->app.forgetTestConversation();
+    QCOMPARE(
+        testChatAnswer(shop->app, QStringLiteral("como me llamo")), QStringLiteral("Te llamas"));
+    QCOMPARE(chatAnswer(*chat, QStringLiteral("como me llamo"), alice),
+        QStringLiteral("Te llamas Alicia clave 1234"));
 }
 
 QTEST_GUILESS_MAIN(TestCoreAppEngine)

@@ -1,4 +1,6 @@
 #include "nlp-engine/aimlengine/aimlengine.h"
+#include "nlp-engine/aimlengine/conversationmemories.h"
+#include "nlp-engine/aimlengine/conversationmemoryfile.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "nlp-engine/nullsanitizer.h"
 #include "support/temporaryworkingdirectory.h"
@@ -6,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <memory>
 
 using Qiv::Nlp::AimlEngine;
 using Qiv::Nlp::DefaultSanitizer;
@@ -17,6 +21,7 @@ using Qiv::Nlp::RuleList;
 
 Q_DECLARE_METATYPE(Qiv::Nlp::RuleList)
 Q_DECLARE_METATYPE(Qiv::Nlp::MatchList)
+Q_DECLARE_METATYPE(Qiv::Nlp::Rule)
 
 namespace {
 
@@ -43,11 +48,13 @@ class TestAimlEngine : public QObject
 
 private slots:
     void initTestCase();
+    void init();
 
     void documentHoldsOneCategoryPerInput_data();
     void documentHoldsOneCategoryPerInput();
     void categoryIdPacksRuleAndInput_data();
     void categoryIdPacksRuleAndInput();
+    void everyInputOfAWideRuleReportsItself();
 
     void constructionEmptiesTheTraceLog();
     void answersReportRuleAndInput_data();
@@ -58,6 +65,14 @@ private slots:
     void illFormedRuleDoesNotSilenceTheOthers_data();
     void illFormedRuleDoesNotSilenceTheOthers();
     void unwritableRuleIsLeftOutAndNamed();
+    void overlongAndDeepRulesAreRefusedAndNamed_data();
+    void overlongAndDeepRulesAreRefusedAndNamed();
+
+    void correspondentsKeepTheirOwnMemory_data();
+    void correspondentsKeepTheirOwnMemory();
+    void leastRecentCorrespondentIsForgottenFirst();
+    void memoryFileRoundTrip();
+    void unreadableMemoryFileIsKeptAside();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -66,6 +81,12 @@ private:
 void TestAimlEngine::initTestCase()
 {
     QVERIFY(m_workDir.isValid());
+}
+
+void TestAimlEngine::init()
+{
+    // Every engine reads the memories the one before it wrote.
+    QFile::remove(QString::fromLatin1(AimlEngine::MemoryFileName));
 }
 
 void TestAimlEngine::documentHoldsOneCategoryPerInput_data()
@@ -81,24 +102,30 @@ void TestAimlEngine::documentHoldsOneCategoryPerInput_data()
     QTest::newRow("several outputs and inputs")
         << RuleList {Rule(2, {QStringLiteral("a"), QStringLiteral("b")},
                {QStringLiteral("x"), QStringLiteral("<srai>y</srai>")})}
-        << QStringLiteral("<category><id>8192</id><pattern>a</pattern><template><random>"
+        << QStringLiteral("<category><id>8589934592</id><pattern>a</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>"
-                          "<category><id>8193</id><pattern>b</pattern><template><random>"
+                          "<category><id>8589934593</id><pattern>b</pattern><template><random>"
                           "<li>x</li><li><srai>y</srai></li></random></template></category>");
     QTest::newRow("no output") << RuleList {Rule(1, {QStringLiteral("a")},
-        {})} << QStringLiteral("<category><id>4096</id><pattern>a</pattern></category>");
+        {})} << QStringLiteral("<category><id>4294967296</id><pattern>a</pattern></category>");
     QTest::newRow("inputs sanitized, outputs not")
         << RuleList {Rule(3, {QString::fromUtf8("¡Qué tal!"), QStringLiteral("bien, y tú?")},
                {QString::fromUtf8("¡Muy bien!")})}
-        << QString::fromUtf8("<category><id>12288</id><pattern>Que tal</pattern>"
+        << QString::fromUtf8("<category><id>12884901888</id><pattern>Que tal</pattern>"
                              "<template>¡Muy bien!</template></category>"
-                             "<category><id>12289</id><pattern>bien y tu</pattern>"
+                             "<category><id>12884901889</id><pattern>bien y tu</pattern>"
                              "<template>¡Muy bien!</template></category>");
+    QTest::newRow("markup in an input is plain text")
+        << RuleList {Rule(4, {QStringLiteral("<learn>/etc/passwd</learn> & x")},
+               {QStringLiteral("<b>ok</b>")})}
+        << QStringLiteral(
+               "<category><id>17179869184</id><pattern>&lt;learn&gt;/etc/passwd&lt;/learn&gt; "
+               "&amp; x</pattern><template><b>ok</b></template></category>");
     QTest::newRow("rules in list order")
         << RuleList {Rule(7, {QStringLiteral("b")}, {QStringLiteral("2")}),
                Rule(5, {QStringLiteral("a")}, {QStringLiteral("1")})}
-        << QStringLiteral("<category><id>28672</id><pattern>b</pattern><template>2</template>"
-                          "</category><category><id>20480</id><pattern>a</pattern>"
+        << QStringLiteral("<category><id>30064771072</id><pattern>b</pattern><template>2</template>"
+                          "</category><category><id>21474836480</id><pattern>a</pattern>"
                           "<template>1</template></category>");
 }
 
@@ -114,21 +141,44 @@ void TestAimlEngine::categoryIdPacksRuleAndInput_data()
 {
     QTest::addColumn<RuleId>("ruleId");
     QTest::addColumn<int>("inputIndex");
-    QTest::addColumn<qint32>("categoryId");
+    QTest::addColumn<qint64>("categoryId");
 
-    QTest::newRow("first") << RuleId(0) << 0 << 0;
-    QTest::newRow("rule 2, input 1") << RuleId(2) << 1 << 8193;
-    QTest::newRow("largest input index") << RuleId(1) << 4095 << 8191;
-    QTest::newRow("largest identifier") << RuleId(524287) << 4095 << 2147483647;
+    QTest::newRow("first") << RuleId(0) << 0 << qint64(0);
+    QTest::newRow("rule 2, input 1") << RuleId(2) << 1 << (qint64(2) << 32) + 1;
+    QTest::newRow("input beyond 4095") << RuleId(1) << 4096 << (qint64(1) << 32) + 4096;
+    QTest::newRow("largest rule id")
+        << RuleId(0xFFFFFFFF) << 4999 << qint64((quint64(0xFFFFFFFF) << 32) + 4999);
 }
 
 void TestAimlEngine::categoryIdPacksRuleAndInput()
 {
     QFETCH(RuleId, ruleId);
     QFETCH(int, inputIndex);
-    QFETCH(qint32, categoryId);
+    QFETCH(qint64, categoryId);
     QCOMPARE(AimlEngine::categoryId(ruleId, inputIndex), categoryId);
     QCOMPARE(AimlEngine::decodeCategoryId(categoryId), qMakePair(ruleId, inputIndex));
+}
+
+void TestAimlEngine::everyInputOfAWideRuleReportsItself()
+{
+    // More inputs than the 4096 and a larger id than the 524288 that packing rule id and
+    // input index into 32 bits allowed.
+    constexpr int InputCount = 5000;
+    QStringList inputs;
+    for (int i = 0; i < InputCount; ++i)
+        inputs.append(QStringLiteral("w%1 x").arg(i));
+    const RuleId wideId = 600000;
+    AimlEngine engine;
+    engine.setRules({Rule(wideId, inputs, {QStringLiteral("wide")}),
+        Rule(wideId + 1, {QStringLiteral("next")}, {QStringLiteral("next")})});
+    for (int i = 0; i < InputCount; ++i) {
+        MatchList matches;
+        QCOMPARE(engine.getResponse(inputs.at(i), matches), QStringLiteral("wide"));
+        QCOMPARE(matches, singleMatch(wideId, i));
+    }
+    MatchList matches;
+    QCOMPARE(engine.getResponse(QStringLiteral("next"), matches), QStringLiteral("next"));
+    QCOMPARE(matches, singleMatch(wideId + 1, 0));
 }
 
 void TestAimlEngine::constructionEmptiesTheTraceLog()
@@ -226,19 +276,24 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers_data()
     QTest::addColumn<QString>("badInput");
     QTest::addColumn<QString>("badOutput");
     QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("named");
 
-    // The interpreter drops symbols from patterns but not from input words, so the query
-    // leaves them out.
     QTest::newRow("ampersand in both")
         << QStringLiteral("Tom & Jerry") << QStringLiteral("Tom & Jerry")
-        << QStringLiteral("tom jerry");
+        << QStringLiteral("tom jerry") << true;
     QTest::newRow("lone less-than in the output")
-        << QStringLiteral("compare") << QStringLiteral("1 < 2") << QStringLiteral("compare");
+        << QStringLiteral("compare") << QStringLiteral("1 < 2") << QStringLiteral("compare")
+        << true;
     QTest::newRow("unclosed element in the output")
-        << QStringLiteral("bold") << QStringLiteral("<b>bold") << QStringLiteral("bold");
-    // The sanitizer drops ';' and '!', which must not break the escaped form.
-    QTest::newRow("markup and punctuation in the input") << QStringLiteral(
-        "a < b; really!") << QStringLiteral("yes") << QStringLiteral("a b really");
+        << QStringLiteral("bold") << QStringLiteral("<b>bold") << QStringLiteral("bold") << true;
+    // Inputs are always taught as plain text, so markup there is no fault to name. The
+    // sanitizer drops ';' and '!', which must not break the escaped form.
+    QTest::newRow("markup and punctuation in the input")
+        << QStringLiteral("a < b; really!") << QStringLiteral("yes") << QStringLiteral("a b really")
+        << false;
+    QTest::newRow("element in the input is not evaluated")
+        << QStringLiteral("x <srai>adios</srai>") << QStringLiteral("yes")
+        << QStringLiteral("x <srai>adios</srai>") << false;
 }
 
 void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
@@ -246,6 +301,7 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     QFETCH(QString, badInput);
     QFETCH(QString, badOutput);
     QFETCH(QString, query);
+    QFETCH(bool, named);
 
     AimlEngine engine(new DefaultSanitizer);
     const RuleList rules {
@@ -267,7 +323,7 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     const QStringList namingLines = traceLog()
                                         .split(QLatin1Char('\n'))
                                         .filter(QStringLiteral("Rule 1 (\"%1\")").arg(badInput));
-    QCOMPARE(namingLines.size(), 1);
+    QCOMPARE(namingLines.size(), named ? 1 : 0);
     QVERIFY(!traceLog().contains(QLatin1String("Rule 0")));
 }
 
@@ -284,6 +340,166 @@ void TestAimlEngine::unwritableRuleIsLeftOutAndNamed()
     QCOMPARE(engine.getResponse(QStringLiteral("bell"), matches), QString());
     QVERIFY(matches.isEmpty());
     QVERIFY(traceLog().contains(QLatin1String("Rule 0 (\"bell\")")));
+}
+
+void TestAimlEngine::overlongAndDeepRulesAreRefusedAndNamed_data()
+{
+    QTest::addColumn<Rule>("refused");
+    QTest::addColumn<QString>("logLine");
+
+    const QStringList longInput {QString("w ").repeated(25000).trimmed()};
+    QTest::newRow("25,000-word input")
+        << Rule(5, longInput, {QStringLiteral("long")})
+        << "Rule 5 (\"w w w w w w w w\"): input 0 has more than 1000 words, which no message "
+           "could match; it is not taught\n";
+    QTest::newRow("200,000-word variant")
+        << Rule(5, {QStringLiteral("start"), QString("v ").repeated(200000).trimmed()},
+               {QStringLiteral("long")})
+        << "Rule 5 (\"start\"): input 1 has more than 1000 words, which no message could "
+           "match; it is not taught\n";
+    QTest::newRow("output nested 100,000 deep")
+        << Rule(5, {QStringLiteral("deep")},
+               {QString("<b>").repeated(100000) + "x" + QString("</b>").repeated(100000)})
+        << "Rule 5 (\"deep\") nests its markup deeper than 2000 elements; it is not taught\n";
+}
+
+void TestAimlEngine::overlongAndDeepRulesAreRefusedAndNamed()
+{
+    QFETCH(Rule, refused);
+    QFETCH(QString, logLine);
+
+    AimlEngine engine(new DefaultSanitizer);
+    engine.setRules({Rule(4, {QStringLiteral("before")}, {QStringLiteral("b")}), refused,
+        Rule(6, {QStringLiteral("after")}, {QStringLiteral("a")})});
+    MatchList matches;
+    QCOMPARE(engine.getResponse(QStringLiteral("before"), matches), QStringLiteral("b"));
+    QCOMPARE(engine.getResponse(QStringLiteral("after"), matches), QStringLiteral("a"));
+    QCOMPARE(matches, singleMatch(6, 0));
+    QCOMPARE(engine.getResponse(refused.input().last(), matches), QString());
+    QCOMPARE(traceLog().count(logLine), 1);
+}
+
+void TestAimlEngine::correspondentsKeepTheirOwnMemory_data()
+{
+    QTest::addColumn<QString>("between");
+
+    QTest::newRow("without a break") << QString();
+    QTest::newRow("across a teaching") << "teaching";
+    QTest::newRow("across a restart") << "restart";
+}
+
+void TestAimlEngine::correspondentsKeepTheirOwnMemory()
+{
+    QFETCH(QString, between);
+
+    const RuleList rules {
+        Rule(0, {QStringLiteral("call me *")},
+            {QStringLiteral("<think><set name=\"name\"><star/></set></think>Hello <star/>")}),
+        Rule(1, {QStringLiteral("who am I")}, {QStringLiteral("[<get name=\"name\"/>]")}),
+    };
+    const QString alice = QStringLiteral("alice@example.org");
+    const QString bob = QStringLiteral("bob@example.org");
+    auto engine = std::make_unique<AimlEngine>(new DefaultSanitizer);
+    engine->setRules(rules);
+    MatchList matches;
+    QCOMPARE(engine->getResponseFor(QStringLiteral("call me Alice"), matches, alice),
+        QStringLiteral("Hello Alice"));
+    QCOMPARE(engine->getResponse(QStringLiteral("call me Tester"), matches),
+        QStringLiteral("Hello Tester"));
+    QCOMPARE(
+        engine->getResponseFor(QStringLiteral("who am I"), matches, bob), QStringLiteral("[]"));
+
+    if (between == QLatin1String("teaching")) {
+        engine->setRules(rules);
+    } else if (between == QLatin1String("restart")) {
+        engine.reset();
+        engine = std::make_unique<AimlEngine>(new DefaultSanitizer);
+        engine->setRules(rules);
+    }
+
+    QCOMPARE(engine->getResponseFor(QStringLiteral("who am I"), matches, alice),
+        QStringLiteral("[Alice]"));
+    QCOMPARE(
+        engine->getResponseFor(QStringLiteral("who am I"), matches, bob), QStringLiteral("[]"));
+    QCOMPARE(engine->getResponse(QStringLiteral("who am I"), matches), QStringLiteral("[Tester]"));
+    engine->forgetConversation(QString());
+    QCOMPARE(engine->getResponse(QStringLiteral("who am I"), matches), QStringLiteral("[]"));
+    QCOMPARE(engine->getResponseFor(QStringLiteral("who am I"), matches, alice),
+        QStringLiteral("[Alice]"));
+}
+
+void TestAimlEngine::leastRecentCorrespondentIsForgottenFirst()
+{
+    const int bound = Qiv::Nlp::ConversationMemories::MaxPeople;
+    AimlEngine engine;
+    engine.setRules({Rule(0, {QStringLiteral("set *")},
+                         {QStringLiteral("<think><set name=\"x\"><star/></set></think>ok")}),
+        Rule(1, {QStringLiteral("get")}, {QStringLiteral("[<get name=\"x\"/>]")})});
+    MatchList matches;
+    for (int i = 0; i < bound; ++i)
+        engine.getResponseFor(QStringLiteral("set %1").arg(i), matches, QString::number(i));
+    // Person 0 writes again, so person 1 is now the one least recently heard from.
+    QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("0")),
+        QStringLiteral("[0]"));
+    engine.getResponseFor(QStringLiteral("set new"), matches, QStringLiteral("newcomer"));
+    QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("2")),
+        QStringLiteral("[2]"));
+    QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("0")),
+        QStringLiteral("[0]"));
+    // Asked last: asking makes a forgotten person known again, which forgets another.
+    QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("1")),
+        QStringLiteral("[]"));
+}
+
+void TestAimlEngine::memoryFileRoundTrip()
+{
+    using namespace Qiv::Nlp;
+    ConversationMemories written;
+    ConversationMemory &older = written.memoryOf(QStringLiteral("older@example.org"));
+    older.variables.insert(QStringLiteral("name"), QString::fromUtf8("Ana María"));
+    older.inputHistory = QStringList {QStringLiteral("hi"), QString()};
+    older.thatHistory = QList<QStringList> {{QStringLiteral("Hello"), QStringLiteral("Two")}, {}};
+    written.memoryOf(QString()).variables.insert(QStringLiteral("topic"), QStringLiteral("games"));
+    const QString fileName = QStringLiteral("memories.dat");
+    QVERIFY(ConversationMemoryFile::write(fileName, written));
+
+    ConversationMemories read;
+    QCOMPARE(
+        ConversationMemoryFile::read(fileName, read), ConversationMemoryFile::ReadResult::Read);
+    QCOMPARE(read.size(), 2);
+    auto expected = written.entries().cbegin();
+    for (const ConversationMemories::Entry &entry : read.entries()) {
+        QCOMPARE(entry.first, expected->first);
+        QVERIFY(entry.second == expected->second);
+        ++expected;
+    }
+    QCOMPARE(ConversationMemoryFile::read(QStringLiteral("none.dat"), read),
+        ConversationMemoryFile::ReadResult::Missing);
+    QCOMPARE(read.size(), 0);
+}
+
+void TestAimlEngine::unreadableMemoryFileIsKeptAside()
+{
+    const QString fileName = QString::fromLatin1(AimlEngine::MemoryFileName);
+    const QByteArray damaged("not a memory file");
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    {
+        AimlEngine engine;
+        QVERIFY(traceLog().contains(
+            fileName + " could not be read; it is kept as " + fileName + ".bak"));
+        MatchList matches;
+        engine.getResponse(QStringLiteral("hello"), matches);
+    }
+    QFile kept(fileName + ".bak");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    Qiv::Nlp::ConversationMemories read;
+    QCOMPARE(Qiv::Nlp::ConversationMemoryFile::read(fileName, read),
+        Qiv::Nlp::ConversationMemoryFile::ReadResult::Read);
 }
 
 QTEST_GUILESS_MAIN(TestAimlEngine)

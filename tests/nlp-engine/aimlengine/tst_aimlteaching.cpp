@@ -80,7 +80,8 @@ public:
     /// Random rules, and two that remember a word in a variable and tell it.
     RuleList rules(int count)
     {
-        RuleList list {Rule(0, {"recuerda *"}, {"<think><set name=\"memo\"><star/></set></think>ok"}),
+        RuleList list {
+            Rule(0, {"recuerda *"}, {"<think><set name=\"memo\"><star/></set></think>ok"}),
             Rule(1, {"que recuerdas"}, {"<get name=\"memo\"/>"})};
         for (int i = 2; i < count + 2; ++i)
             list.append(rule(RuleId(i)));
@@ -238,7 +239,7 @@ void TestAimlTeaching::teachingGivesTheDocumentsCategories()
             MatchList matches;
             const QString answer = taught.engine().getResponse(query, matches);
             std::srand(unsigned(q));
-            QList<int> ids;
+            QList<qint64> ids;
             const QString expected = reference.getResponse(sanitizer.sanitize(query), ids, false);
             if (expected == QLatin1String("Internal Error!") || ids.isEmpty()) {
                 QVERIFY2(matches.isEmpty(), qPrintable(query));
@@ -254,7 +255,8 @@ void TestAimlTeaching::teachingGivesTheDocumentsCategories()
 
 // After every edit of a random sequence, the engine that replaced only the changed
 // rules' categories holds the graph, writes the trace and gives the answers of an
-// engine taught the whole list afresh; its conversation starts afresh too.
+// engine taught the whole list afresh, once its conversation is forgotten (teaching
+// itself keeps it).
 void TestAimlTeaching::teachingChangesGivesWhatTeachingAllGives()
 {
     for (quint32 seed = 1; seed <= 12; ++seed) {
@@ -266,7 +268,7 @@ void TestAimlTeaching::teachingChangesGivesWhatTeachingAllGives()
         for (int q = 0; q < 12; ++q)
             queries.append(generator.query());
         for (int step = 0; step < 30; ++step) {
-            // Conversation state that teaching must forget.
+            // Conversation state, forgotten before the answers are compared.
             MatchList matches;
             changed.engine().getResponse(QStringLiteral("recuerda algo"), matches);
             answersOf(changed.engine(), queries);
@@ -274,9 +276,11 @@ void TestAimlTeaching::teachingChangesGivesWhatTeachingAllGives()
             const qint64 logBefore = changed.logSize();
             changed.engine().setRules(rules);
 
+            changed.engine().forgetConversation(QString());
             EngineInDirectory afresh;
             afresh.engine().setRules(rules);
-            const QByteArray context = QStringLiteral("seed %1, step %2").arg(seed).arg(step).toUtf8();
+            const QByteArray context
+                = QStringLiteral("seed %1, step %2").arg(seed).arg(step).toUtf8();
             QVERIFY2(changed.engine().describeGraph() == afresh.engine().describeGraph(),
                 context.constData());
             QCOMPARE(readFile(changed.logFileName(), logBefore), readFile(afresh.logFileName()));

@@ -33,6 +33,7 @@ class TestSimpleAimlEngine : public QObject
 
 private slots:
     void initTestCase();
+    void init();
 
     void convertsInputsAndOutputs_data();
     void convertsInputsAndOutputs();
@@ -40,6 +41,7 @@ private slots:
     void refusesAmbiguousVariables();
     void teachingLeavesOutRulesThatCannotBeConverted();
     void convertedRulesAnswerWithVariables();
+    void capturedNamesKeepTheirLetters();
     void ruleWithLoneAmpersandKeepsItsVariable();
     void keywordsOfBothLanguagesInAnyCase_data();
     void keywordsOfBothLanguagesInAnyCase();
@@ -51,6 +53,12 @@ private:
 void TestSimpleAimlEngine::initTestCase()
 {
     QVERIFY(m_workDir.isValid());
+}
+
+void TestSimpleAimlEngine::init()
+{
+    // Every engine reads the memories the one before it wrote.
+    QFile::remove(QString::fromLatin1(AimlEngine::MemoryFileName));
 }
 
 void TestSimpleAimlEngine::convertsInputsAndOutputs_data()
@@ -232,9 +240,22 @@ void TestSimpleAimlEngine::convertedRulesAnswerWithVariables()
     QCOMPARE(answerTo(engine, QStringLiteral("Do you like it?")), QStringLiteral("Yes, blue"));
     QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said blue"));
 
-    // Teaching starts a fresh interpreter: the variables of earlier conversations are gone.
+    // Teaching changes the rules, not what the person told the chatbot.
     engine.setRules(engine.rules());
-    QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said"));
+    QCOMPARE(answerTo(engine, QStringLiteral("What did I say")), QStringLiteral("You said blue"));
+}
+
+void TestSimpleAimlEngine::capturedNamesKeepTheirLetters()
+{
+    SimpleAimlEngine engine(new DefaultSanitizer);
+    engine.setRules(
+        {Rule(0, {QStringLiteral("Me llamo [nombre]")}, {QStringLiteral("Hola [nombre]")}),
+            Rule(1, {QStringLiteral("como me llamo")}, {QStringLiteral("Te llamas [nombre]")})});
+    QCOMPARE(answerTo(engine, QStringLiteral("Me llamo Ana")), QStringLiteral("Hola Ana"));
+    QCOMPARE(
+        answerTo(engine, QString::fromUtf8("¿Cómo me llamo?")), QStringLiteral("Te llamas Ana"));
+    QCOMPARE(answerTo(engine, QString::fromUtf8("ME LLAMO José Luis")),
+        QStringLiteral("Hola Jose Luis"));
 }
 
 void TestSimpleAimlEngine::ruleWithLoneAmpersandKeepsItsVariable()

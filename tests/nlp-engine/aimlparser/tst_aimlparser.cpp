@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/flatmatch.h"
+#include "support/temporaryworkingdirectory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,7 +111,18 @@ private slots:
     void identifiersInEvaluationOrder_data();
     void identifiersInEvaluationOrder();
     void historiesKeepFiftyEntries();
+    void capturesKeepTheWritersLetters_data();
+    void capturesKeepTheWritersLetters();
+    void memoriesKeepConversationsApart();
+    void longMessagesAreAnsweredFromTheirFirstWords_data();
+    void longMessagesAreAnsweredFromTheirFirstWords();
+    void overlongPatternsAreRefused_data();
+    void overlongPatternsAreRefused();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
     void learnAddsCategoriesAtOnce();
+    void learnStaysInsideTheWorkingDirectory_data();
+    void learnStaysInsideTheWorkingDirectory();
     void learnOfAFileBeingLoadedIsRefused_data();
     void learnOfAFileBeingLoadedIsRefused();
     void stringAndFileLoadingTreatWhitespaceDifferently_data();
@@ -366,7 +380,7 @@ void TestAimlParser::templateTags_data()
     QTest::newRow("br") << category("BR", "a<br/>b") << QStringList {"br"} << "a\nb";
     QTest::newRow("person family without content swap the star")
         << category("P *", "<person/>|<person2/>|<gender/>") << QStringList {"p I am"}
-        << "you are|he or she is|i am";
+        << "you are|he or she is|I am";
     QTest::newRow("person family with content swap it")
         << category("P", "<person>You</person>|<gender>He</gender>") << QStringList {"p"}
         << "Me|She";
@@ -529,9 +543,9 @@ void TestAimlParser::unknownTagsAreWarned()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categoryText)));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("t", ids, false), answer);
-    QCOMPARE(ids, QList<int> {-1});
+    QCOMPARE(ids, QList<qint64> {-1});
     QVERIFY2(logged.log().contains("Warning: unknown tag \"" + warnedName + "\"\n"),
         qPrintable(logged.log()));
 }
@@ -600,7 +614,7 @@ void TestAimlParser::recursionDepthIsCapped()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("step 0", ids, false), answer);
     QCOMPARE(ids.size(), reportedIds);
     QCOMPARE(ids.first(), 0);
@@ -615,33 +629,33 @@ void TestAimlParser::identifiersInEvaluationOrder_data()
 {
     QTest::addColumn<QString>("categories");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QList<qint64>>("ids");
 
     const QString chain = categoryWithId(1, "A", "<srai>B</srai>") + categoryWithId(2, "B", "b")
         + categoryWithId(3, "C", "c");
-    QTest::newRow("srai reports caller then callee") << chain << "a" << QList<int> {1, 2};
-    QTest::newRow("sentences in order") << chain << "c. a" << QList<int> {3, 1, 2};
-    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<int> {1, 2};
-    QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<int> {3};
-    QTest::newRow("empty input reports nothing") << chain << "" << QList<int>();
-    QTest::newRow("category without id") << category("A", "a") << "a" << QList<int> {-1};
+    QTest::newRow("srai reports caller then callee") << chain << "a" << QList<qint64> {1, 2};
+    QTest::newRow("sentences in order") << chain << "c. a" << QList<qint64> {3, 1, 2};
+    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<qint64> {1, 2};
+    QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<qint64> {3};
+    QTest::newRow("empty input reports nothing") << chain << "" << QList<qint64>();
+    QTest::newRow("category without id") << category("A", "a") << "a" << QList<qint64> {-1};
     QTest::newRow("empty id element") << "<category><id/><pattern>A</pattern></category>"
-                                      << "a" << QList<int> {0};
+                                      << "a" << QList<qint64> {0};
     QTest::newRow("id not a number") << "<category><id>twelve</id><pattern>A</pattern></category>"
-                                     << "a" << QList<int> {0};
+                                     << "a" << QList<qint64> {0};
     QTest::newRow("loaded twice reports the newer") << categoryWithId(12, "A", "old")
-            + categoryWithId(13, "A", "new") << "a" << QList<int> {13};
+            + categoryWithId(13, "A", "new") << "a" << QList<qint64> {13};
 }
 
 void TestAimlParser::identifiersInEvaluationOrder()
 {
     QFETCH(QString, categories);
     QFETCH(QString, input);
-    QFETCH(QList<int>, ids);
+    QFETCH(QList<qint64>, ids);
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
-    QList<int> reported;
+    QList<qint64> reported;
     logged.parser.getResponse(input, reported, false);
     QCOMPARE(reported, ids);
 }
@@ -659,9 +673,176 @@ void TestAimlParser::historiesKeepFiftyEntries()
     QCOMPARE(logged.parser.getResponse("recall", false), QString("say a2||a1|"));
 }
 
+void TestAimlParser::capturesKeepTheWritersLetters_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("lastAnswer");
+
+    QTest::newRow("star") << category("MY NAME IS *", "Hello <star/>")
+                          << QStringList {"my NAME is Ana María"} << "Hello Ana María";
+    QTest::newRow("star among literals")
+        << category("I LIKE * AND *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"I Like Red AND Blue"} << "[Red][Blue]";
+    QTest::newRow("thatstar") << category("HI", "Do you like Green Tea?")
+            + category("YES", "[<thatstar/>]", "DO YOU LIKE *")
+                              << QStringList {"hi", "yes"} << "[Green Tea]";
+    QTest::newRow("topicstar") << category("TALK *",
+                                      "<think><set name=\"topic\"><star/></set></think>ok")
+            + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
+                               << QStringList {"talk Video Games", "score"} << "[Video]";
+    QTest::newRow("that gives the sentence as patterns see it")
+        << category("HI", "Do you like Tea?") + category("WHAT", "[<that/>]")
+        << QStringList {"hi", "what"} << "[do you like tea]";
+    QTest::newRow("matching ignores case")
+        << category("NAME *", "<star/>") << QStringList {"nAmE X"} << "X";
+}
+
+void TestAimlParser::capturesKeepTheWritersLetters()
+{
+    QFETCH(QString, categories);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, lastAnswer);
+
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlString(aiml(categories)));
+    QCOMPARE(converse(logged.parser, inputs).last(), lastAnswer);
+}
+
+void TestAimlParser::memoriesKeepConversationsApart()
+{
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlString(
+        aiml(category("CALL ME *", "<think><set name=\"name\"><star/></set></think>Hello.")
+            + category("WHO", "[<get name=\"name\"/>]") + category("YES", "agreed", "HELLO"))));
+    ConversationMemory alice;
+    ConversationMemory bob;
+    logged.parser.setMemory(&alice);
+    QCOMPARE(logged.parser.getResponse("call me Alice", false), QString("Hello."));
+    logged.parser.setMemory(&bob);
+    QCOMPARE(logged.parser.getResponse("who", false), QString("[]"));
+    // Alice's previous answer does not choose Bob's category.
+    QCOMPARE(logged.parser.getResponse("yes", false), InternalError);
+    logged.parser.setMemory(&alice);
+    QCOMPARE(logged.parser.getResponse("yes", false), QString("agreed"));
+    QCOMPARE(logged.parser.getResponse("who", false), QString("[Alice]"));
+    QCOMPARE(alice.inputHistory, QStringList({"who", "yes", "call me Alice"}));
+    QCOMPARE(bob.inputHistory, QStringList({"yes", "who"}));
+    logged.parser.setMemory(nullptr);
+    QCOMPARE(logged.parser.getResponse("who", false), QString("[]"));
+
+    // Values are bounded, so that no one can make the memory grow without limit.
+    const QString huge = QString("x").repeated(3 * ConversationMemory::MaxValueBytes);
+    logged.parser.setMemory(&bob);
+    logged.parser.getResponse("call me " + huge, false);
+    QCOMPARE(bob.variables.value("name"), huge.left(ConversationMemory::MaxValueBytes));
+    QCOMPARE(bob.inputHistory.first().toUtf8().size(), ConversationMemory::MaxValueBytes);
+    QCOMPARE(ConversationMemory::bounded(QString::fromUtf8("ñ").repeated(3000)).toUtf8().size(),
+        ConversationMemory::MaxValueBytes);
+}
+
+void TestAimlParser::longMessagesAreAnsweredFromTheirFirstWords_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cut");
+
+    const QString words = QString("w ").repeated(120000);
+    const QString spread = QString("a w b ").repeated(40000);
+    QTest::newRow("four wildcards, no match") << "* A * B *" << words << InternalError << true;
+    QTest::newRow("four wildcards, a match in the first words")
+        << "* A * B *" << spread << "matched" << true;
+    QTest::newRow("twelve wildcards, no match")
+        << "* * * * * * * * * * * * Z" << words << InternalError << true;
+    QTest::newRow("underscores, no match") << "_ A _ B _" << words << InternalError << true;
+    QTest::newRow("a word beyond the first thousand is not matched")
+        << "* LAST" << QString("w ").repeated(1000) + "last" << InternalError << true;
+    QTest::newRow("the thousandth word is matched")
+        << "* LAST" << QString("w ").repeated(999) + "last"
+        << "matched" << false;
+}
+
+void TestAimlParser::longMessagesAreAnsweredFromTheirFirstWords()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, input);
+    QFETCH(QString, answer);
+    QFETCH(bool, cut);
+
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlString(
+        aiml(category(pattern, "matched") + category("NEXT", "next"))));
+    QCOMPARE(logged.parser.getResponse(input, false), answer);
+    QCOMPARE(logged.log().count("Only the first 1000 words of the input are matched"), cut ? 1 : 0);
+    // The next person is answered right after it.
+    QCOMPARE(logged.parser.getResponse("next", false), QString("next"));
+}
+
+void TestAimlParser::overlongPatternsAreRefused_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<bool>("taught");
+
+    QTest::newRow("as long as an input is matched") << 1000 << true;
+    QTest::newRow("one word more") << 1001 << false;
+    QTest::newRow("25,000 words") << 25000 << false;
+    QTest::newRow("200,000 words") << 200000 << false;
+}
+
+void TestAimlParser::overlongPatternsAreRefused()
+{
+    QFETCH(int, words);
+    QFETCH(bool, taught);
+
+    const QString pattern = QString("w ").repeated(words).trimmed();
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlString(
+        aiml(categoryWithId(7, pattern, "long") + categoryWithId(8, "SHORT", "short"))));
+    QCOMPARE(logged.parser.getResponse(pattern, false), taught ? QString("long") : InternalError);
+    QCOMPARE(logged.parser.getResponse("short", false), QString("short"));
+    const QString refusal = QString("Category 7 not taught: its pattern has %1 words, more than "
+                                    "the 1000 of an input that are matched (w w w w w w w w ...)\n")
+                                .arg(words);
+    QCOMPARE(logged.log().count(refusal), taught ? 0 : 1);
+}
+
+void TestAimlParser::deepNestingIsRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("within both bounds") << 500 << true << QString();
+    QTest::newRow("deeper than is evaluated")
+        << 1500 << true << "::Elements nested deeper than 1000 are not evaluated\n";
+    QTest::newRow("deeper than is parsed")
+        << 2000 << false << "Error while parsing the document: elements nested deeper than 2000\n";
+    QTest::newRow("far deeper than is parsed")
+        << 200000 << false
+        << "Error while parsing the document: elements nested deeper than 2000\n";
+}
+
+void TestAimlParser::deepNestingIsRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, loaded);
+    QFETCH(QString, logged);
+
+    // Each level answers its own letter after what the deeper ones answer.
+    const QString templateText
+        = QString("<uppercase>").repeated(depth) + "a" + QString("</uppercase>").repeated(depth);
+    LoggedParser parser;
+    QCOMPARE(parser.parser.loadAimlString(aiml(category("DEEP", templateText))), loaded);
+    const QString answer = parser.parser.getResponse("deep", false);
+    QCOMPARE(answer, loaded ? (depth < 1000 ? QString("A") : QString()) : InternalError);
+    if (!logged.isEmpty())
+        QVERIFY2(parser.log().contains(logged), qPrintable(parser.log().left(300)));
+}
+
 void TestAimlParser::learnAddsCategoriesAtOnce()
 {
-    QTemporaryDir dir;
+    Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
     const QString learned = dir.filePath("learned.aiml");
     QVERIFY(writeFile(learned, aiml(category("LEARNED", "new knowledge")).toUtf8()));
@@ -688,7 +869,7 @@ void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
 {
     QFETCH(QString, secondFileCategory);
 
-    QTemporaryDir dir;
+    Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
     const QString first = dir.filePath("first.aiml");
     const QString learnedByFirst
@@ -700,12 +881,66 @@ void TestAimlParser::learnOfAFileBeingLoadedIsRefused()
 
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlFile(first));
-    QList<int> ids;
+    QList<qint64> ids;
     QCOMPARE(logged.parser.getResponse("first", ids, false), QString("first"));
-    QCOMPARE(ids, QList<int> {1});
+    QCOMPARE(ids, QList<qint64> {1});
     if (!secondFileCategory.isNull())
         QCOMPARE(logged.parser.getResponse("second", false), QString("second"));
     QCOMPARE(logged.log().count("already being loaded"), 1);
+}
+
+void TestAimlParser::learnStaysInsideTheWorkingDirectory_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("file below the working directory") << "sub/learned.aiml" << QString();
+    QTest::newRow("same file by a path through its parent")
+        << "sub/../sub/learned.aiml" << QString();
+    QTest::newRow("system file") << "/etc/passwd"
+                                 << "it is not inside the working directory";
+    QTest::newRow("parent directory") << "../outside.aiml"
+                                      << "it is not inside the working directory";
+    QTest::newRow("symbolic link out") << "link.aiml"
+                                       << "it is not inside the working directory";
+    QTest::newRow("directory") << "sub"
+                               << "it is not a regular file";
+    QTest::newRow("named pipe") << "pipe"
+                                << "it is not a regular file";
+    QTest::newRow("larger than 16 MB") << "large.aiml"
+                                       << "it is larger than 16777216 bytes";
+    QTest::newRow("missing file") << "none.aiml"
+                                  << "it does not exist";
+}
+
+void TestAimlParser::learnStaysInsideTheWorkingDirectory()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    const QByteArray learned = aiml(category("LEARNED", "new knowledge")).toUtf8();
+    QVERIFY(QDir().mkdir("sub"));
+    QVERIFY(writeFile("sub/learned.aiml", learned));
+    const QString outside = QFileInfo(dir.path() + "/../outside.aiml").absoluteFilePath();
+    QVERIFY(writeFile(outside, learned));
+    QVERIFY(QFile::link(outside, "link.aiml"));
+    QVERIFY(mkfifo("pipe", 0600) == 0);
+    QFile large("large.aiml");
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QVERIFY(large.resize(17 * 1024 * 1024));
+    large.close();
+
+    LoggedParser logged;
+    QVERIFY(
+        logged.parser.loadAimlString(aiml(category("LEARN", "<learn>" + path + "</learn>done"))));
+    QCOMPARE(logged.parser.getResponse("learn", false), QString("done"));
+    QCOMPARE(logged.parser.getResponse("learned", false),
+        refusal.isEmpty() ? QString("new knowledge") : InternalError);
+    const QString line = QString("::Not learning \"%1\": %2\n").arg(path, refusal);
+    QCOMPARE(logged.log().count(line), refusal.isEmpty() ? 0 : 1);
+    QFile::remove(outside);
 }
 
 void TestAimlParser::stringAndFileLoadingTreatWhitespaceDifferently_data()

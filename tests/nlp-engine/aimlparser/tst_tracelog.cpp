@@ -1,4 +1,5 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +52,8 @@ QString categories(const QString &badFile)
         .arg(badFile);
 }
 
-const QStringList Script = {"hello", "yes", "hi Ana", "yes", "play sports", "score", "loop",
-    "odd", "lost", "nothing at all", "hello. loop, odd", "", "study", "...", "hi ñandú"};
+const QStringList Script = {"hello", "yes", "hi Ana", "yes", "play sports", "score", "loop", "odd",
+    "lost", "nothing at all", "hello. loop, odd", "", "study", "...", "hi ñandú"};
 
 } // namespace
 
@@ -69,7 +70,9 @@ private slots:
 // ends.
 void TestTraceLog::isWrittenOncePerRequestWithTheSameText()
 {
-    QTemporaryDir dir;
+    // "learn" reads only below the working directory.
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
     const QString badFile = dir.filePath(QStringLiteral("bad.aiml"));
     QFile bad(badFile);
     QVERIFY(bad.open(QIODevice::WriteOnly));

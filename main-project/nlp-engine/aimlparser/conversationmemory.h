@@ -1,0 +1,32 @@
+#ifndef QIV_CONVERSATIONMEMORY_H
+#define QIV_CONVERSATIONMEMORY_H
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+/// What the interpreter remembers of one conversation: the user variables (the
+/// topic among them), the inputs it was given and the answers it gave, newest first.
+struct ConversationMemory
+{
+    /// A variable value or history entry keeps at most this many bytes of UTF-8.
+    static constexpr int MaxValueBytes = 4096;
+
+    QMap<QString, QString> variables;
+    QStringList inputHistory;
+    /// Each answer as its sentences, last sentence first, with only the characters
+    /// patterns keep but in the letters' own case.
+    QList<QStringList> thatHistory;
+
+    bool operator==(const ConversationMemory &other) const
+    {
+        return variables == other.variables && inputHistory == other.inputHistory
+            && thatHistory == other.thatHistory;
+    }
+
+    /// `text` cut after its last whole character that fits in MaxValueBytes.
+    static QString bounded(const QString &text);
+};
+
+#endif // QIV_CONVERSATIONMEMORY_H

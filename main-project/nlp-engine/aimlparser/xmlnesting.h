@@ -1,0 +1,16 @@
+#ifndef QIV_XMLNESTING_H
+#define QIV_XMLNESTING_H
+
+#include <QString>
+
+namespace XmlNesting {
+
+/// How deeply the elements of the XML text `text` nest, found by a linear scan that
+/// skips comments, CDATA sections, processing instructions, declarations and quoted
+/// attribute values. Parsing a document builds its tree recursively, so a document
+/// is measured with this before it is parsed.
+int depth(const QString &text);
+
+} // namespace XmlNesting
+
+#endif // QIV_XMLNESTING_H
