@@ -111,6 +111,8 @@ private:
     struct TaughtRule;
 
     void teachAfresh(const RuleList &rules);
+    void teachWholeDocument(const RuleList &rules);
+    void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
@@ -130,7 +132,7 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
-    void logInputsWithTooManyWords(const RuleList &rules);
+    void logInputsWithTooManyWords();
     void readConversations();
     void conversationsChanged();
 
