@@ -135,7 +135,9 @@ MainWindow::MainWindow(QWidget *parent)
     loadRules();
     setupStatusBar();
     connectSignals();
-    refreshProblems();
+    // From the event loop, once the window shows: checking a large base takes as long
+    // as teaching it.
+    QTimer::singleShot(0, this, &MainWindow::refreshProblems);
     installEventFilters();
     // Read on a thread of its own: a long log must not hold the window back.
     coreApp->conversationLog().create();

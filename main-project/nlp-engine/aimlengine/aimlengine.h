@@ -112,6 +112,8 @@ private:
     struct TaughtRule;
 
     void teachAfresh(const RuleList &rules);
+    void teachWholeDocument(const RuleList &rules);
+    void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
@@ -131,7 +133,7 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
-    void logInputsWithTooManyWords(const RuleList &rules);
+    void logInputsWithTooManyWords();
     void readConversations();
     void conversationsChanged();
 

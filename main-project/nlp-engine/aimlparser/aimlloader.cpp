@@ -258,7 +258,7 @@ AIMLParser::Category AIMLParser::readCategory(
         // be refused as repeats in the next one.
         QList<qint64> ignoredIds;
         Context context(ignoredIds);
-        const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
+        const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
         result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
         m_visitedTemplates = visitedBefore;
         evaluatedPattern = true;
@@ -276,16 +276,11 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     Leaf *leaf = m_leaves.create();
     leaf->m_id = category.id;
-    leaf->m_that = category.that;
-    if (!leaf->m_that.isEmpty()) {
-        normalizeString(leaf->m_that);
-        leaf->m_thatWords = leaf->m_that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    leaf->m_topic = category.topic;
-    if (!leaf->m_topic.isEmpty()) {
-        normalizeString(leaf->m_topic);
-        leaf->m_topicWords = leaf->m_topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
+    QString that = category.that;
+    normalizeString(that);
+    QString topic = category.topic;
+    normalizeString(topic);
+    leaf->setConditions(that, topic);
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);

@@ -174,7 +174,7 @@ private:
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
     Leaf *matchLeaves(Node *node, Context &context);
-    QStringList patternWords(const Leaf *leaf);
+    QVector<QStringView> patternWords(const Leaf *leaf) const;
     void dumpNode(const Node *node, int depth, QString &text);
     void describeNode(const Node *node, const QString &path, QString &text) const;
 
@@ -186,7 +186,6 @@ private:
     QString evaluateCondition(const TemplateNode &node, Context &context);
     QString evaluateEmptyElement(const TemplateNode &node, Context &context);
     QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
-    QString substitutedWords(const QString &name, const QString &text) const;
     void learn(const QString &fileName);
     QString learnRefusal(const QString &fileName, QString &canonicalName) const;
     QString previousAnswerSentence(const QString &index) const;
@@ -203,6 +202,22 @@ private:
     QString currentThat() const;
     QString indent() const;
     void writeLog(const QString &message);
+    /// writeLog() of the concatenated parts, appended one by one to the held text; an
+    /// Indent() part stands for the indentation of the request in progress.
+    template<typename... Parts> void writeLogParts(const Parts &...parts)
+    {
+        // Without a device the stream would only buffer, growing without bound.
+        if (!m_log.device())
+            return;
+        (appendToHeldLog(parts), ...);
+        writeHeldLog();
+    }
+    struct Indent
+    {
+    };
+    template<typename Part> void appendToHeldLog(const Part &part) { m_heldLog.append(part); }
+    void appendToHeldLog(Indent);
+    void writeHeldLog();
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
@@ -223,8 +238,11 @@ private:
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
     WordStore m_words;
-    ObjectArena<Node> m_nodes;
+    // Declared before the nodes, so released after them: releasing the nodes' large
+    // child indexes first costs the allocator less than after the leaves' many
+    // small templates.
     ObjectArena<Leaf> m_leaves;
+    ObjectArena<Node> m_nodes;
     Node m_root;
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;
@@ -232,7 +250,8 @@ private:
     // Elements being evaluated, over all nested requests.
     int m_evaluationDepth;
     // The categories evaluated during the current top-level request.
-    QSet<const Leaf *> m_visitedTemplates;
+    // Few per request, so a list searched from the start costs less than a set.
+    QVector<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
     // Log text of the top-level request in progress, written when it ends.
     QString m_heldLog;
