@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +89,7 @@ private slots:
     void everyEditIsUndoneAndRedone_data();
     void everyEditIsUndoneAndRedone();
     void undoDropsPendingEditsFirst();
+    void importIsOneUndoableStep();
     void removedRuleNeverAnswersAgain();
     void filterKeepsMatchingItems_data();
     void filterKeepsMatchingItems();
@@ -379,6 +381,38 @@ void TestMainWindowEditing::undoDropsPendingEditsFirst()
     QCOMPARE(treeText(root()), taught);
     action("actionUndo")->trigger();
     QCOMPARE(variantsBox()->toPlainText(), QStringLiteral("Holaa\nHolaaa\nHola *\n"));
+    QVERIFY(m_window->close());
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindowEditing::importIsOneUndoableStep()
+{
+    startWindow();
+    const QString saved = treeText(root());
+    QFile aiml(QStringLiteral("games.aiml"));
+    QVERIFY(aiml.open(QIODevice::WriteOnly));
+    aiml.write(
+        "<?xml version=\"1.0\"?>\n<aiml version=\"1.0.1\">\n<category><pattern>PING</pattern>"
+        "<template>pong</template></category>\n<category><pattern>*</pattern>"
+        "<template>Say again?</template></category>\n</aiml>\n");
+    aiml.close();
+    m_answerer->handleNextDialog([this](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(m_workDir->filePath(QStringLiteral("games.aiml")));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    action("actionImportAiml")->trigger();
+    const QString imported = treeText(root());
+    QVERIFY(imported != saved);
+    QCOMPARE(send(QStringLiteral("ping")), QStringLiteral("pong"));
+
+    action("actionUndo")->trigger();
+    QCOMPARE(treeText(root()), saved);
+    QVERIFY(send(QStringLiteral("ping")) != QStringLiteral("pong"));
+    action("actionRedo")->trigger();
+    QCOMPARE(treeText(root()), imported);
+    action("actionUndo")->trigger();
     QVERIFY(m_window->close());
     verifyNoUnexpectedDialog();
 }

@@ -30,8 +30,11 @@ QString AIMLParser::wordCharactersOf(const QString &text)
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (isWordCharacter(c) || c == QLatin1Char(' '))
+        if (isWordCharacter(c))
             result.append(c);
+        // Words are apart at any white space: a line break in a file, a tab in an input.
+        else if (c.isSpace())
+            result.append(QLatin1Char(' '));
     }
     return result;
 }
@@ -41,8 +44,15 @@ QString AIMLParser::lowerCase(const QString &text)
     // Character by character, unlike QString::toLower, so that the words of both
     // forms stay the same in number and place.
     QString result = text;
-    for (QChar &c : result)
-        c = c.toLower();
+    for (QChar &c : result) {
+        // ASCII without a call into the character tables: every request lowers its
+        // sentences and its answer.
+        const ushort u = c.unicode();
+        if (u < 0x80)
+            c = QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+        else
+            c = c.toLower();
+    }
     return result;
 }
 
@@ -149,12 +159,12 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
         context.topicCaptures.clear();
-        if (!candidate->m_that.isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->m_thatWords, context.thatWords,
+        if (!candidate->that().isEmpty()
+            && !AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
                 context.casedThatWords, context.thatCaptures))
             continue;
-        if (!candidate->m_topic.isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->m_topicWords, context.topicWords,
+        if (!candidate->topic().isEmpty()
+            && !AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
                 context.casedTopicWords, context.topicCaptures))
             continue;
         return candidate;
@@ -162,11 +172,12 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     return nullptr;
 }
 
-QStringList AIMLParser::patternWords(const Leaf *leaf)
+QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
 {
-    QStringList words;
+    QVector<QStringView> words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->word().toString());
+        words.append(node->word());
+    std::reverse(words.begin(), words.end());
     return words;
 }
 
@@ -183,8 +194,8 @@ void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
     for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
-        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
-            + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
+        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->topic()
+            + QLatin1String(" that-") + leaf->that() + QLatin1String(">\n");
     }
 }
 
@@ -200,7 +211,7 @@ void AIMLParser::describeNode(const Node *node, const QString &path, QString &te
     text += QLatin1Char('[') + path + QLatin1String("]\n");
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QStringLiteral("  %1 that[%2] topic[%3] %4\n")
-                    .arg(QString::number(leaf->m_id), leaf->m_that, leaf->m_topic,
+                    .arg(QString::number(leaf->m_id), leaf->that(), leaf->topic(),
                         leaf->m_template ? leaf->m_template->toString()
                                          : QStringLiteral("(no template)"));
     }
