@@ -203,6 +203,10 @@ private:
 
     // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
     void setupEditActions();
+    void setupUndoActions();
+    /// Cut, copy, paste, duplicate, remove and rename, then adding and teaching.
+    void setupTreeActions();
+    void setupRuleFilter();
     QAction *addEditAction(const char *objectName, const QString &text,
         const QList<QKeySequence> &shortcuts, bool onTreePane);
     void setupRuleTreeDragAndDrop();

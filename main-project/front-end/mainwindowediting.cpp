@@ -67,6 +67,19 @@ QIcon redoIcon()
 
 void MainWindow::setupEditActions()
 {
+    setupUndoActions();
+    ui->menuEdit->addSeparator();
+    setupTreeActions();
+    ui->menuEdit->addSeparator();
+    setupRuleFilter();
+    // Enter and double click on an item open its editor.
+    connect(ui->categoriesTree, &QAbstractItemView::activated, this,
+        &MainWindow::openEditorOfSelection);
+    updateUndoActions();
+}
+
+void MainWindow::setupUndoActions()
+{
     m_undoAction = addEditAction("actionUndo", tr("Undo"), {QKeySequence::Undo}, false);
     m_undoAction->setIcon(QIcon(QLatin1String(UndoIconPath)));
     m_redoAction = addEditAction("actionRedo", tr("Redo"),
@@ -78,8 +91,10 @@ void MainWindow::setupEditActions()
     connect(m_undoAction, &QAction::triggered, this, &MainWindow::undoLastChange);
     connect(m_redoAction, &QAction::triggered, this, &MainWindow::redoLastChange);
     connect(m_undoStack, &QUndoStack::indexChanged, this, &MainWindow::onUndoStackIndexChanged);
-    ui->menuEdit->addSeparator();
+}
 
+void MainWindow::setupTreeActions()
+{
     connect(addEditAction("actionCut", tr("Cut rule"), {QKeySequence::Cut}, true),
         &QAction::triggered, this, &MainWindow::cutRule);
     connect(addEditAction("actionCopy", tr("Copy rule"), {QKeySequence::Copy}, true),
@@ -107,8 +122,10 @@ void MainWindow::setupEditActions()
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                 false),
         &QAction::triggered, this, &MainWindow::onTeachButtonPressed);
-    ui->menuEdit->addSeparator();
+}
 
+void MainWindow::setupRuleFilter()
+{
     connect(addEditAction("actionFind", tr("Find rules"), {QKeySequence::Find}, false),
         &QAction::triggered, this, &MainWindow::showRuleFilter);
     ui->ruleFilterText->hide();
@@ -118,11 +135,6 @@ void MainWindow::setupEditActions()
     connect(ruleTreeModel, &QAbstractItemModel::rowsMoved, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::dataChanged, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::modelReset, this, &MainWindow::applyRuleFilter);
-
-    // Enter and double click on an item open its editor.
-    connect(ui->categoriesTree, &QAbstractItemView::activated, this,
-        &MainWindow::openEditorOfSelection);
-    updateUndoActions();
 }
 
 /// An action of the Edit menu. The actions on the tree's pane answer their keys only

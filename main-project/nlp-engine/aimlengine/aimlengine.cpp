@@ -114,7 +114,9 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     m_logFile.open(QIODevice::WriteOnly);
+    m_wordSubstitutions = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_logFile);
+    m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
     m_memoryFileName = QDir::current().absoluteFilePath(QString::fromLatin1(MemoryFileName));
     readConversations();
@@ -558,6 +560,9 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_hasLastMatch = false;
     const QString sanitized = m_sanitizer->sanitize(input);
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
+    // "id" names the chat address; the test chat has none.
+    m_parser->setUserId(
+        m_correspondent.isEmpty() ? QString(AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
     if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
@@ -742,6 +747,7 @@ void AimlEngine::replaceInterpreter()
     delete m_parser;
     m_parser = new AIMLParser(&m_logFile);
     m_parser->setBotVariables(m_botProperties);
+    m_parser->setWordSubstitutions(m_wordSubstitutions);
 }
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)

@@ -16,6 +16,7 @@
 
 class AIMLParser;
 class Leaf;
+class WordSubstitutions;
 
 namespace Qiv {
 namespace Nlp {
@@ -157,6 +158,8 @@ private:
     QPair<RuleId, int> m_lastMatch;
     bool m_hasLastMatch;
     QMap<QString, QString> m_botProperties;
+    // Read once from the working directory's substitutions file, if there is one.
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
     QString m_memoryFileName;

@@ -286,8 +286,10 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);
-    if (insertLeaf(category.pattern, leaf))
+    if (insertLeaf(category.pattern, leaf)) {
+        ++m_categoryCount;
         return leaf;
+    }
     constexpr int QuotedWords = 8;
     const QStringList words = normalizedWords(category.pattern);
     writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
@@ -306,6 +308,7 @@ void AIMLParser::removeCategory(Leaf *leaf)
     Node *node = leaf->m_parent;
     node->removeLeaf(leaf);
     m_leaves.release(leaf);
+    --m_categoryCount;
     while (node != &m_root && node->isEmpty()) {
         Node *parent = node->m_parent;
         parent->removeChild(node);
@@ -390,6 +393,11 @@ bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
 void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
 {
     m_botVariables = variables;
+}
+
+void AIMLParser::setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions)
+{
+    m_wordSubstitutions = std::move(substitutions);
 }
 
 bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)

@@ -64,7 +64,12 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 } // namespace
 
 AIMLParser::AIMLParser(QIODevice *log)
-    : m_memory(&m_ownMemory), m_sraiDepth(0), m_evaluationDepth(0), m_log(log)
+    : m_memory(&m_ownMemory)
+    , m_wordSubstitutions(WordSubstitutions::defaults())
+    , m_userId(AimlConstants::DefaultUserId)
+    , m_sraiDepth(0)
+    , m_evaluationDepth(0)
+    , m_log(log)
 {
     m_log.setCodec("UTF-8");
 }
@@ -202,6 +207,8 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
+    if (m_sraiDepth == 0 && m_lastCategoryTrace.inputPattern.isNull())
+        m_lastCategoryTrace.inputPattern = path;
 
     if (m_visitedTemplates.contains(leaf))
         return AimlConstants::LoopDetected;

@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlparser/objectarena.h"
 #include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/wordstore.h"
+#include "nlp-engine/aimlparser/wordsubstitutions.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -60,6 +61,12 @@ public:
     /// Replaces the bot properties that "bot" elements give. Patterns take them when
     /// they are loaded, templates when they are answered.
     void setBotVariables(const QMap<QString, QString> &variables);
+    /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
+    void setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions);
+    /// How many categories the graph holds.
+    int categoryCount() const { return m_categoryCount; }
+    /// What "id" answers: who the interpreter talks with.
+    void setUserId(const QString &id) { m_userId = id; }
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
     /// Rewrites an existing variables file with the user variables, keeping the
@@ -122,6 +129,9 @@ public:
         QStringList starCaptures;
         int randomChoice = -1;
         int sraiDepth = 0;
+        /// The pattern, as the graph holds it, that the request's first sentence
+        /// matched, before any "srai"; null when none did.
+        QString inputPattern;
     };
     const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
     /// The current value of a user variable; empty when unset. Reading creates nothing.
@@ -219,6 +229,10 @@ private:
     ConversationMemory m_ownMemory;
     ConversationMemory *m_memory;
     QMap<QString, QString> m_botVariables;
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
+    QString m_userId;
+    // How many categories the graph holds, for "size".
+    int m_categoryCount = 0;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
     // Every node but the root, every leaf and the nodes' words, released with the

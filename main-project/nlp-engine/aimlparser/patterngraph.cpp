@@ -32,8 +32,11 @@ QString AIMLParser::wordCharactersOf(const QString &text)
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (isWordCharacter(c) || c == QLatin1Char(' '))
+        if (isWordCharacter(c))
             result.append(c);
+        // Words are apart at any white space: a line break in a file, a tab in an input.
+        else if (c.isSpace())
+            result.append(QLatin1Char(' '));
     }
     return result;
 }

@@ -6,6 +6,10 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/randomint.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+
 namespace {
 
 using AimlConstants::ListItemTag;
@@ -33,6 +37,54 @@ QString attribute(
 bool hasAttribute(const TemplateNode &node, const QString &name)
 {
     return node.hasAttribute(name);
+}
+
+/// Every word with its first letter in upper case and the others in lower case.
+QString formal(const QString &text)
+{
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (QChar &c : result) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return result;
+}
+
+/// The first letter of every sentence in upper case, the rest as it is.
+QString sentenceCase(const QString &text)
+{
+    QString result = text;
+    bool sentenceStart = true;
+    for (QChar &c : result) {
+        if (sentenceStart && c.isLetter()) {
+            c = c.toUpper();
+            sentenceStart = false;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')) {
+            sentenceStart = true;
+        }
+    }
+    return result;
+}
+
+QString programVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("AIML 1.0.1") : version;
+}
+
+/// The table of an element of the person family.
+WordSubstitutions::Kind substitutionKind(TemplateNode::Tag tag)
+{
+    switch (tag) {
+    case TemplateNode::Tag::Person2:
+        return WordSubstitutions::Person2;
+    case TemplateNode::Tag::Gender:
+        return WordSubstitutions::Gender;
+    default:
+        return WordSubstitutions::Person;
+    }
 }
 
 } // namespace
@@ -84,6 +136,13 @@ QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &co
         return content.toUpper();
     case Tag::Lowercase:
         return content.toLower();
+    case Tag::Formal:
+        return formal(content);
+    case Tag::Sentence:
+        return sentenceCase(content);
+    case Tag::Gossip:
+        writeLog(indent() + QLatin1String("::Gossip: ") + content.simplified() + QLatin1Char('\n'));
+        return QString();
     default:
         break;
     }
@@ -122,7 +181,17 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     case Tag::Bot:
         return m_botVariables[attribute(node, NameAttribute)];
     case Tag::Person:
-        return context.starCaptures.value(0);
+    case Tag::Person2:
+    case Tag::Gender:
+        return m_wordSubstitutions->apply(substitutionKind(node.tag()), context.starCaptures.value(0));
+    case Tag::Date:
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    case Tag::Size:
+        return QString::number(m_categoryCount);
+    case Tag::Id:
+        return m_userId;
+    case Tag::Version:
+        return programVersion();
     case Tag::Input:
         return entryAt(m_memory->inputHistory, attribute(node, IndexAttribute, firstIndex));
     case Tag::ListItem:
@@ -137,10 +206,13 @@ QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const Q
 {
     using Tag = TemplateNode::Tag;
     switch (node.tag()) {
+    case Tag::Person:
+    case Tag::Person2:
+    case Tag::Gender:
+        return m_wordSubstitutions->apply(substitutionKind(node.tag()), content);
     case Tag::Template:
     case Tag::Pattern:
     case Tag::ListItem:
-    case Tag::Person:
     case Tag::ParsedCondition:
         return content;
     default:

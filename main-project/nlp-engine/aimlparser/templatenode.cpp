@@ -39,7 +39,11 @@ TemplateNode::Tag tagNamed(const QString &name)
         {QStringLiteral("sr"), Tag::Sr}, {QStringLiteral("br"), Tag::Br},
         {QStringLiteral("html:br"), Tag::Br}, {QStringLiteral("get"), Tag::Get},
         {QStringLiteral("bot"), Tag::Bot}, {QStringLiteral("person"), Tag::Person},
-        {QStringLiteral("person2"), Tag::Person}, {QStringLiteral("gender"), Tag::Person},
+        {QStringLiteral("person2"), Tag::Person2}, {QStringLiteral("gender"), Tag::Gender},
+        {QStringLiteral("formal"), Tag::Formal}, {QStringLiteral("sentence"), Tag::Sentence},
+        {QStringLiteral("gossip"), Tag::Gossip}, {QStringLiteral("date"), Tag::Date},
+        {QStringLiteral("size"), Tag::Size}, {QStringLiteral("id"), Tag::Id},
+        {QStringLiteral("version"), Tag::Version},
         {QStringLiteral("input"), Tag::Input}, {QStringLiteral("li"), Tag::ListItem},
         {QStringLiteral("template"), Tag::Template}, {QStringLiteral("pattern"), Tag::Pattern},
         {QStringLiteral("parsedCondition"), Tag::ParsedCondition}};
