@@ -156,13 +156,9 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
     // Topic and that-sentence are fixed for the whole request, even when a template
     // changes the topic part-way; they are split once for every leaf that every
     // sentence's search tries.
-    Context request(matchedIds);
-    const QString casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
-    request.topicWords = splitWords(lowerCase(casedTopic));
-    request.casedTopicWords = splitWords(casedTopic);
-    const QString casedThat = currentThat();
-    request.thatWords = splitWords(lowerCase(casedThat));
-    request.casedThatWords = splitWords(casedThat);
+    RequestConditions conditions(
+        currentThat(), wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]));
+    const Context request(matchedIds, &conditions);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -216,6 +212,18 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     context.matchedIds.append(leaf->m_id);
     static const TemplateNode missingTemplate;
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+}
+
+AIMLParser::RequestConditions &AIMLParser::RequestConditions::split()
+{
+    if (!m_split) {
+        m_thatWords = splitWords(lowerCase(m_casedThat));
+        m_casedThatWords = splitWords(m_casedThat);
+        m_topicWords = splitWords(lowerCase(m_casedTopic));
+        m_casedTopicWords = splitWords(m_casedTopic);
+        m_split = true;
+    }
+    return *this;
 }
 
 void AIMLParser::forgetConversation()

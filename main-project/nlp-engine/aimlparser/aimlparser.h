@@ -147,19 +147,46 @@ private:
     /// and the evaluation of the category found: the words, the that-sentence and topic
     /// fixed for the whole request, the captures, and the identifiers of the evaluated
     /// categories (appended to the caller's list).
-    struct Context
+    /// The that-sentence and the topic of a request, split into words when a leaf with a
+    /// that or a topic first needs them: most searches reach none.
+    class RequestConditions
     {
-        explicit Context(QList<qint64> &ids) : matchedIds(ids) { }
-
-        QList<qint64> &matchedIds;
+    public:
+        RequestConditions(const QString &casedThat, const QString &casedTopic)
+            : m_casedThat(casedThat), m_casedTopic(casedTopic)
+        { }
         // Each in two forms, the same words: lower case for matching, the writer's
         // letters for captures.
+        const QStringList &thatWords() { return split().m_thatWords; }
+        const QStringList &casedThatWords() { return split().m_casedThatWords; }
+        const QStringList &topicWords() { return split().m_topicWords; }
+        const QStringList &casedTopicWords() { return split().m_casedTopicWords; }
+
+    private:
+        RequestConditions &split();
+
+        QString m_casedThat;
+        QString m_casedTopic;
+        bool m_split = false;
+        QStringList m_thatWords;
+        QStringList m_casedThatWords;
+        QStringList m_topicWords;
+        QStringList m_casedTopicWords;
+    };
+
+    struct Context
+    {
+        explicit Context(QList<qint64> &ids, RequestConditions *requestConditions = nullptr)
+            : matchedIds(ids), conditions(requestConditions)
+        { }
+
+        QList<qint64> &matchedIds;
+        // Null outside a request's search.
+        RequestConditions *conditions;
+        // In two forms, the same words: lower case for matching, the writer's letters
+        // for captures.
         QStringList words;
         QStringList casedWords;
-        QStringList thatWords;
-        QStringList casedThatWords;
-        QStringList topicWords;
-        QStringList casedTopicWords;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;

@@ -196,12 +196,14 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->that().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
-                context.casedThatWords, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(candidate->thatWords(),
+                context.conditions->thatWords(), context.conditions->casedThatWords(),
+                context.thatCaptures))
             continue;
         if (!candidate->topic().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
-                context.casedTopicWords, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(candidate->topicWords(),
+                context.conditions->topicWords(), context.conditions->casedTopicWords(),
+                context.topicCaptures))
             continue;
         return candidate;
     }
