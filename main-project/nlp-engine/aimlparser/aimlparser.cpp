@@ -168,9 +168,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
-        const QString casedSentence = wordCharactersOf(sentences.at(i));
-        context.words = splitWords(lowerCase(casedSentence));
-        context.casedWords = splitWords(casedSentence);
+        splitNormalized(sentences.at(i), context.words, context.casedWords);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {

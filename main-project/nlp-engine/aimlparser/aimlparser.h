@@ -196,6 +196,9 @@ private:
     static void normalizeString(QString &text);
     static QString wordCharactersOf(const QString &text);
     static QString lowerCase(const QString &text);
+    /// The words of `text` as normalizedWords() gives them, and the same words in the
+    /// writer's letters.
+    static void splitNormalized(const QString &text, QStringList &words, QStringList &casedWords);
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Context &context);

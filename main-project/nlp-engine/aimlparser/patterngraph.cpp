@@ -41,6 +41,27 @@ QString AIMLParser::wordCharactersOf(const QString &text)
     return result;
 }
 
+void AIMLParser::splitNormalized(const QString &text, QStringList &words, QStringList &casedWords)
+{
+    // wordCharactersOf(), then lowerCase() and a split at spaces of both forms, in one
+    // pass without the intermediate texts: every sentence of every request takes it.
+    const QChar *const end = text.constEnd();
+    for (const QChar *c = text.constBegin(); c != end;) {
+        // Words are apart at any white space, as in wordCharactersOf().
+        while (c != end && !isWordCharacter(*c) && c->isSpace())
+            ++c;
+        QString cased;
+        for (; c != end && (isWordCharacter(*c) || !c->isSpace()); ++c) {
+            if (isWordCharacter(*c))
+                cased.append(*c);
+        }
+        if (!cased.isEmpty()) {
+            words.append(lowerCase(cased));
+            casedWords.append(cased);
+        }
+    }
+}
+
 QString AIMLParser::lowerCase(const QString &text)
 {
     // Character by character, unlike QString::toLower, so that the words of both
