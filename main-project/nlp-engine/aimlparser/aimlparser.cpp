@@ -33,11 +33,6 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
-QStringList splitWords(const QString &text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 /// The end of the first `count` words of `text`, words being separated by white
 /// space; the size of `text` when it has no more words.
 int endOfWords(const QString &text, int count)
@@ -151,12 +146,10 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
     // changes the topic part-way; they are split once for every leaf that every
     // sentence's search tries.
     Context request(matchedIds);
-    const QString casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
-    request.topicWords = splitWords(lowerCase(casedTopic));
-    request.casedTopicWords = splitWords(casedTopic);
-    const QString casedThat = currentThat();
-    request.thatWords = splitWords(lowerCase(casedThat));
-    request.casedThatWords = splitWords(casedThat);
+    request.topic = m_memory->variables[AimlConstants::TopicVariable];
+    request.topicWords = normalizedWords(request.topic);
+    request.that = currentThat();
+    request.thatWords = normalizedWords(request.that);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -166,9 +159,8 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
-        const QString casedSentence = wordCharactersOf(sentences.at(i));
-        context.words = splitWords(lowerCase(casedSentence));
-        context.casedWords = splitWords(casedSentence);
+        context.sentence = sentences.at(i);
+        context.words = normalizedWords(context.sentence);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -192,7 +184,9 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
     writeLog(matchLine + QLatin1Char('\n'));
 
-    AimlFlatMatch::matchWords(pathWords, context.words, context.casedWords, context.starCaptures);
+    // Only a sentence that matched needs its words in the writer's letters.
+    AimlFlatMatch::matchWords(
+        pathWords, context.words, casedWords(context.sentence), context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -213,13 +207,11 @@ void AIMLParser::forgetConversation()
 
 void AIMLParser::rememberAnswer(const QString &answer)
 {
-    // Stored last sentence first, so that index 1 of "that" is the closing sentence.
     QStringList sentences;
-    for (const QString &sentence : splitSentences(answer.simplified(), false)) {
-        sentences.prepend(
-            ConversationMemory::bounded(wordCharactersOf(applySubstitutions(sentence))));
-    }
-    prependBounded(m_memory->thatHistory, sentences);
+    for (const QString &sentence : splitSentences(answer.simplified(), false))
+        sentences.append(wordCharactersOf(applySubstitutions(sentence)));
+    prependBounded(m_memory->thatHistory,
+        ConversationMemory::bounded(sentences.join(ConversationMemory::SentenceSeparator)));
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const
@@ -232,10 +224,11 @@ QString AIMLParser::applySubstitutions(const QString &text) const
 
 QString AIMLParser::currentThat() const
 {
-    const QList<QStringList> &history = m_memory->thatHistory;
-    if (history.isEmpty() || history.first().isEmpty())
+    const QStringList &history = m_memory->thatHistory;
+    if (history.isEmpty())
         return QString();
-    return history.first().first();
+    const QString &answer = history.first();
+    return answer.mid(answer.lastIndexOf(ConversationMemory::SentenceSeparator) + 1);
 }
 
 QString AIMLParser::indent() const

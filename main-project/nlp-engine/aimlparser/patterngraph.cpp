@@ -18,22 +18,28 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
-} // namespace
-
-void AIMLParser::normalizeString(QString &text)
-{
-    text = lowerCase(wordCharactersOf(text));
-}
-
-QString AIMLParser::wordCharactersOf(const QString &text)
+/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
+QString wordCharacters(const QString &text, bool lower)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
         if (isWordCharacter(c) || c == QLatin1Char(' '))
-            result.append(c);
+            result.append(lower ? c.toLower() : c);
     }
     return result;
+}
+
+} // namespace
+
+void AIMLParser::normalizeString(QString &text)
+{
+    text = wordCharacters(text, true);
+}
+
+QString AIMLParser::wordCharactersOf(const QString &text)
+{
+    return wordCharacters(text, false);
 }
 
 QString AIMLParser::lowerCase(const QString &text)
@@ -44,6 +50,11 @@ QString AIMLParser::lowerCase(const QString &text)
     for (QChar &c : result)
         c = c.toLower();
     return result;
+}
+
+QStringList AIMLParser::casedWords(const QString &text)
+{
+    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QStringList AIMLParser::normalizedWords(const QString &text)
@@ -150,13 +161,24 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->m_that.isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->m_thatWords, context.thatWords,
-                context.casedThatWords, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_thatWords, context.thatWords, context.thatCaptures))
             continue;
         if (!candidate->m_topic.isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->m_topicWords, context.topicWords,
-                context.casedTopicWords, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->m_topicWords, context.topicWords, context.topicCaptures))
             continue;
+        // The chosen leaf's captures again, in the writer's letters.
+        if (!context.thatCaptures.isEmpty()) {
+            context.thatCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->m_thatWords, context.thatWords,
+                casedWords(context.that), context.thatCaptures);
+        }
+        if (!context.topicCaptures.isEmpty()) {
+            context.topicCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->m_topicWords, context.topicWords,
+                casedWords(context.topic), context.topicCaptures);
+        }
         return candidate;
     }
     return nullptr;
