@@ -194,10 +194,10 @@ void AimlEngine::teachAfresh(const RuleList &rules)
             if (isWellFormedRule(rule))
                 addCategories(rule, false);
             else
-                writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
-                                            "is not taught\n")
-                                 .arg(QString::number(rule.taught.id()),
-                                     rule.taught.input().value(0)));
+                writeLogLine(
+                    QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
+                                   "is not taught\n")
+                        .arg(QString::number(rule.taught.id()), rule.taught.input().value(0)));
         }
     } else {
         for (TaughtRule &rule : m_taught)
@@ -501,6 +501,7 @@ void AimlEngine::forgetConversation(const QString &correspondent)
 {
     m_parser->setMemory(nullptr);
     m_conversations.forget(correspondent);
+    m_knowledgeConversations.forget(correspondent);
     conversationsChanged();
 }
 
@@ -530,7 +531,10 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
         return QStringList(answer);
     }
     if (m_knowledgeSet) {
-        const QString knowledgeAnswer = m_knowledgeSet->answer(sanitized);
+        // A memory of its own for each person: the rules' interpreter has already
+        // taken the input into its history.
+        const QString knowledgeAnswer
+            = m_knowledgeSet->answer(sanitized, m_knowledgeConversations.memoryOf(m_correspondent));
         if (!knowledgeAnswer.isNull()) {
             matches.append(qMakePair(KnowledgeSetRuleId, 0));
             return QStringList(knowledgeAnswer);

@@ -37,7 +37,8 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
             continue;
         }
         QStringList inFolder;
-        QDirIterator it(path, {QStringLiteral("*.aiml")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(
+            path, {QStringLiteral("*.aiml")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             inFolder.append(it.next());
         inFolder.sort();
@@ -75,10 +76,12 @@ void KnowledgeSet::loadFile(const QString &fileName)
     m_parser->loadAimlDocument(document);
 }
 
-QString KnowledgeSet::answer(const QString &input)
+QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
+    m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
+    m_parser->setMemory(nullptr);
     if (text == QLatin1String(AimlConstants::InternalError) || matchedIds.isEmpty())
         return QString();
     m_lastPattern = m_patterns.value(matchedIds.first());

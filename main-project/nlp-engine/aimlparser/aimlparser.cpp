@@ -199,12 +199,6 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
 }
 
-void AIMLParser::forgetConversation()
-{
-    *m_memory = ConversationMemory();
-    m_lastCategoryTrace = CategoryTrace();
-}
-
 void AIMLParser::rememberAnswer(const QString &answer)
 {
     QStringList sentences;

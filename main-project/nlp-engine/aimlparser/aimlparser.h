@@ -108,9 +108,6 @@ public:
         bool &evaluatedPattern);
     /// How many times loading a document added categories, "learn" included.
     int documentLoads() const { return m_documentLoads; }
-    /// Forgets everything the conversation in use left: variables, histories, the last
-    /// trace. The graph stays.
-    void forgetConversation();
     /// Writes `text` to the log as it is.
     void writeToLog(const QString &text) { writeLog(text); }
 
