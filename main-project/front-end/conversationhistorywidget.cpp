@@ -193,8 +193,15 @@ void ConversationHistoryWidget::loadLog(const QString &fileName)
     clear();
     m_logFileName = fileName;
     m_logScanner = std::make_unique<Qiv::BE::ConversationLogScanner>();
+    // Parts already on their way when the history is cleared or loaded again still
+    // arrive; they are told apart by the reading they belong to.
+    const int reading = ++m_logReading;
     connect(m_logScanner.get(), &Qiv::BE::ConversationLogScanner::conversationsFound, this,
-        &ConversationHistoryWidget::addLoggedConversations);
+        [this, reading](const Qiv::BE::LoggedConversations &conversations) {
+            if (reading == m_logReading) {
+                addLoggedConversations(conversations);
+            }
+        });
     connect(m_logScanner.get(), &Qiv::BE::ConversationLogScanner::finished, this,
         &ConversationHistoryWidget::logLoaded);
     m_logScanner->start(fileName);
@@ -208,6 +215,7 @@ bool ConversationHistoryWidget::isLogLoaded() const
 void ConversationHistoryWidget::stopLoadingLog()
 {
     m_logScanner.reset();
+    ++m_logReading;
 }
 
 void ConversationHistoryWidget::addLoggedConversations(

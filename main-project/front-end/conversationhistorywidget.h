@@ -58,7 +58,6 @@ private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     /// Opens a window with the whole exchange of a messages row.
     void showEntryDetails(int row);
-    void addLoggedConversations(const Qiv::BE::LoggedConversations &conversations);
 
 private:
     using EntryList = QList<Qiv::BE::Conversation::Entry>;
@@ -79,6 +78,7 @@ private:
     void showConversation(const QString &key);
     void clearMessages();
     void stopLoadingLog();
+    void addLoggedConversations(const Qiv::BE::LoggedConversations &conversations);
 
     QTableWidget *m_conversationsTable;
     QTableWidget *m_messagesTable;
@@ -89,6 +89,8 @@ private:
     Qiv::FE::IconCache m_icons;
     QString m_logFileName;
     std::unique_ptr<Qiv::BE::ConversationLogScanner> m_logScanner;
+    /// Counts the readings of the log, so that a part of an abandoned one is dropped.
+    int m_logReading = 0;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

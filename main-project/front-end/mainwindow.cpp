@@ -135,7 +135,9 @@ MainWindow::MainWindow(QWidget *parent)
     loadRules();
     setupStatusBar();
     connectSignals();
-    refreshProblems();
+    // From the event loop, once the window shows: checking a large base takes as long
+    // as teaching it.
+    QTimer::singleShot(0, this, &MainWindow::refreshProblems);
     installEventFilters();
     // Read on a thread of its own: a long log must not hold the window back.
     coreApp->conversationLog().create();
@@ -1160,14 +1162,19 @@ void MainWindow::onImportAimlTriggered()
         askTeachOrUndo(selectedRule());
     }
     const int categoriesBefore = coreApp->rootRule() ? coreApp->rootRule()->childCount() : 0;
+    const QList<BE::Rule *> topLevelBefore
+        = coreApp->rootRule() ? coreApp->rootRule()->children() : QList<BE::Rule *>();
+    const BE::Rule *evasives = evasivesRule();
+    const RuleContent evasivesBefore = evasives ? RuleContent::of(evasives) : RuleContent();
     QString error;
     if (!coreApp->importAiml(files, &error)) {
-        QMessageBox::critical(this, tr("Import AIML"),
-            tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+        QMessageBox::critical(
+            this, tr("Import AIML"), tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
         return;
     }
     ruleTreeModel->resetAfterTreeChange();
     ruleEdited = false;
+    recordTreeAdditions(topLevelBefore, evasivesBefore, tr("Import AIML"));
     // The new categories stand where the evasive replies stood.
     selectRule(coreApp->rootRule()->child(qMax(0, categoriesBefore - 1)));
 }
@@ -1199,8 +1206,8 @@ void MainWindow::onExportAimlTriggered()
 
 void MainWindow::onAddKnowledgeFilesTriggered()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add AIML files"),
-        QString(), tr("AIML files (*.aiml);;All files (*)"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Add AIML files"), QString(), tr("AIML files (*.aiml);;All files (*)"));
     if (!files.isEmpty()) {
         loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() + files);
     }

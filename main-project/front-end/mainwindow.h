@@ -40,6 +40,7 @@ class PasswordKeyring;
 namespace FE {
 
 class RuleProblemsWidget;
+struct RuleContent;
 class RuleTreeCommand;
 class RuleTreeModel;
 class WildcardHintWidget;
@@ -202,6 +203,10 @@ private:
 
     // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
     void setupEditActions();
+    void setupUndoActions();
+    /// Cut, copy, paste, duplicate, remove and rename, then adding and teaching.
+    void setupTreeActions();
+    void setupRuleFilter();
     QAction *addEditAction(const char *objectName, const QString &text,
         const QList<QKeySequence> &shortcuts, bool onTreePane);
     void setupRuleTreeDragAndDrop();
@@ -214,6 +219,8 @@ private:
     BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
     void pushRemoval(BE::Rule *item, const QString &text);
     void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
+    void recordTreeAdditions(const QList<BE::Rule *> &topLevelBefore,
+        const RuleContent &evasivesBefore, const QString &text);
     void settlePendingEdits();
     BE::Rule *selectedMovableRule();
     void cutRule();

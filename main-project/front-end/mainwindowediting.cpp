@@ -67,6 +67,19 @@ QIcon redoIcon()
 
 void MainWindow::setupEditActions()
 {
+    setupUndoActions();
+    ui->menuEdit->addSeparator();
+    setupTreeActions();
+    ui->menuEdit->addSeparator();
+    setupRuleFilter();
+    // Enter and double click on an item open its editor.
+    connect(ui->categoriesTree, &QAbstractItemView::activated, this,
+        &MainWindow::openEditorOfSelection);
+    updateUndoActions();
+}
+
+void MainWindow::setupUndoActions()
+{
     m_undoAction = addEditAction("actionUndo", tr("Undo"), {QKeySequence::Undo}, false);
     m_undoAction->setIcon(QIcon(QLatin1String(UndoIconPath)));
     m_redoAction = addEditAction("actionRedo", tr("Redo"),
@@ -78,8 +91,10 @@ void MainWindow::setupEditActions()
     connect(m_undoAction, &QAction::triggered, this, &MainWindow::undoLastChange);
     connect(m_redoAction, &QAction::triggered, this, &MainWindow::redoLastChange);
     connect(m_undoStack, &QUndoStack::indexChanged, this, &MainWindow::onUndoStackIndexChanged);
-    ui->menuEdit->addSeparator();
+}
 
+void MainWindow::setupTreeActions()
+{
     connect(addEditAction("actionCut", tr("Cut rule"), {QKeySequence::Cut}, true),
         &QAction::triggered, this, &MainWindow::cutRule);
     connect(addEditAction("actionCopy", tr("Copy rule"), {QKeySequence::Copy}, true),
@@ -107,8 +122,10 @@ void MainWindow::setupEditActions()
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                 false),
         &QAction::triggered, this, &MainWindow::onTeachButtonPressed);
-    ui->menuEdit->addSeparator();
+}
 
+void MainWindow::setupRuleFilter()
+{
     connect(addEditAction("actionFind", tr("Find rules"), {QKeySequence::Find}, false),
         &QAction::triggered, this, &MainWindow::showRuleFilter);
     ui->ruleFilterText->hide();
@@ -117,11 +134,7 @@ void MainWindow::setupEditActions()
     connect(ruleTreeModel, &QAbstractItemModel::rowsInserted, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::rowsMoved, this, &MainWindow::applyRuleFilter);
     connect(ruleTreeModel, &QAbstractItemModel::dataChanged, this, &MainWindow::applyRuleFilter);
-
-    // Enter and double click on an item open its editor.
-    connect(ui->categoriesTree, &QAbstractItemView::activated, this,
-        &MainWindow::openEditorOfSelection);
-    updateUndoActions();
+    connect(ruleTreeModel, &QAbstractItemModel::modelReset, this, &MainWindow::applyRuleFilter);
 }
 
 /// An action of the Edit menu. The actions on the tree's pane answer their keys only
@@ -260,6 +273,38 @@ void MainWindow::onMoveRequested(BE::Rule *item, BE::Rule *parent, int row)
     selectRule(item);
 }
 
+/// Makes a change the facade made to the tree by itself (an import: new top-level
+/// categories, more evasive replies) one undoable step: the new categories are taken out
+/// and put back through the stack, and the evasive replies' change becomes an edit. When
+/// the change made the evasive-replies category itself, it is not undoable; the state last
+/// saved can then no longer be reached by undoing.
+void MainWindow::recordTreeAdditions(
+    const QList<BE::Rule *> &topLevelBefore, const RuleContent &evasivesBefore, const QString &text)
+{
+    BE::Rule *root = ruleTreeModel->rootItem();
+    BE::Rule *evasives = evasivesRule();
+    if (!root || (evasives && !topLevelBefore.contains(evasives))) {
+        m_undoStack->resetClean();
+        return;
+    }
+    m_undoStack->beginMacro(text);
+    for (int row = 0; row < root->childCount(); ++row) {
+        BE::Rule *item = root->child(row);
+        if (!topLevelBefore.contains(item)) {
+            ruleTreeModel->takeItem(root, row);
+            m_undoStack->push(
+                RulePlacementCommand::insertion(ruleTreeModel, item, root, row, text));
+        }
+    }
+    const RuleContent evasivesAfter = evasives ? RuleContent::of(evasives) : RuleContent();
+    if (evasives && evasivesAfter != evasivesBefore) {
+        ruleTreeModel->setContent(evasives, evasivesBefore);
+        m_undoStack->push(
+            new RuleEditCommand(ruleTreeModel, evasives, evasivesBefore, evasivesAfter, text));
+    }
+    m_undoStack->endMacro();
+}
+
 // Clipboard
 
 /// Cutting, copying and duplicating take the rule as the user sees it: pending edits are
@@ -323,11 +368,11 @@ void MainWindow::pasteRule()
     const BE::Rule *selected = selectedRule();
     BE::Rule *parent = nullptr;
     int row = -1;
-    if (m_clipboard->type() == BE::Rule::OrdinaryRule) {
+    if (RuleTreeModel::isRuleItem(m_clipboard.get())) {
         if (selected && selected->type() == BE::Rule::ContainerRule) {
             parent = const_cast<BE::Rule *>(selected);
             row = parent->childCount();
-        } else if (selected && selected->type() == BE::Rule::OrdinaryRule) {
+        } else if (selected && RuleTreeModel::isRuleItem(selected)) {
             parent = const_cast<BE::Rule *>(selected->parent());
             row = rowOf(selected) + 1;
         }

@@ -67,7 +67,8 @@ void RulePlacementCommand::putIn()
 
 void RulePlacementCommand::takeOut()
 {
-    // The stack undoes and redoes in order, so the item is where this command left it.
+    // Looked up rather than taken from m_row: an import may have added rows since.
+    m_row = m_parent->children().indexOf(m_item);
     m_owned = m_model->takeItem(m_parent, m_row) == m_item;
     m_shownItem = m_parent == m_model->rootItem() ? nullptr : m_parent;
 }

@@ -320,11 +320,11 @@ RuleTreeModel::Place RuleTreeModel::dropPlace(
     if (!target) {
         return {};
     }
-    if (target != m_rootItem && target->type() == BE::Rule::OrdinaryRule) {
+    if (target != m_rootItem && isRuleItem(target)) {
         // Dropped on a rule: just after it, among its siblings.
         row = rowOf(target) + 1;
         target = target->parent();
-    } else if (target != m_rootItem && item->type() != BE::Rule::OrdinaryRule) {
+    } else if (target != m_rootItem && !isRuleItem(item)) {
         // A category dropped on a category goes before it.
         row = rowOf(target);
         target = target->parent();
@@ -407,10 +407,10 @@ bool RuleTreeModel::acceptsAt(const BE::Rule *item, const BE::Rule *parent, int 
     if (row < 0 || row > count) {
         return false;
     }
-    if (item->type() == BE::Rule::OrdinaryRule) {
+    if (isRuleItem(item)) {
         return parent != m_rootItem && parent->type() == BE::Rule::ContainerRule;
     }
-    if (parent != m_rootItem) {
+    if (item->type() != BE::Rule::ContainerRule || parent != m_rootItem) {
         return false;
     }
     const BE::Rule *evasives = evasivesItem();
@@ -422,6 +422,11 @@ bool RuleTreeModel::acceptsAt(const BE::Rule *item, const BE::Rule *parent, int 
         --evasivesRow;
     }
     return row <= evasivesRow;
+}
+
+bool RuleTreeModel::isRuleItem(const BE::Rule *item)
+{
+    return item->type() == BE::Rule::OrdinaryRule || item->type() == BE::Rule::AimlCategoryRule;
 }
 
 BE::Rule *RuleTreeModel::evasivesItem() const

@@ -94,6 +94,8 @@ public:
     /// only at the top level and never below the evasive-replies category, which itself
     /// never moves.
     bool acceptsAt(const BE::Rule *item, const BE::Rule *parent, int row) const;
+    /// Whether `item` is a rule, written or imported from AIML, rather than a category.
+    static bool isRuleItem(const BE::Rule *item);
     /// The first top-level item of the evasive-replies type; null when there is none.
     BE::Rule *evasivesItem() const;
 

@@ -17,6 +17,19 @@ constexpr QFileDevice::Permissions OthersPermissions = QFileDevice::ReadGroup
     | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
+// Where systemd puts the credentials of a unit (LoadCredential=).
+const char CredentialsFolderVariable[] = "CREDENTIALS_DIRECTORY";
+
+// A credential that systemd handed to this service lies in a folder only this service may
+// enter; its mode is systemd's choice (0440 with an access list since version 254) and
+// says nothing about who else may read it.
+bool isServiceCredential(const QString &path)
+{
+    const QString credentials = qEnvironmentVariable(CredentialsFolderVariable);
+    return !credentials.isEmpty()
+        && QFileInfo(path).canonicalPath() == QFileInfo(credentials).canonicalFilePath();
+}
+
 } // namespace
 
 const char *const PasswordSource::EnvironmentVariable = "CHATBOT_PASSWORD";
@@ -54,7 +67,7 @@ void PasswordSource::readFile(const QString &path)
     QFile file(path);
     if (!QFileInfo::exists(path)) {
         reason = tr("The password file '%1' does not exist.").arg(path);
-    } else if (file.permissions() & OthersPermissions) {
+    } else if ((file.permissions() & OthersPermissions) && !isServiceCredential(path)) {
         reason = tr("The password file '%1' may be read or changed by others than its owner; "
                     "make it private first (chmod 600).")
                      .arg(path);

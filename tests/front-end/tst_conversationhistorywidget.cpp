@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -48,6 +50,28 @@ QString sortValue(const QTableWidget *table, int row, int column)
     return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : text;
 }
 
+/// A log file of `entries`, one line each, with a line that is no entry among them.
+QString writeLog(const QTemporaryDir &dir, const QList<Conversation::Entry> &entries)
+{
+    const QString name = dir.filePath(QStringLiteral("chat_conversations.log"));
+    QFile log(name);
+    if (!log.open(QIODevice::WriteOnly))
+        return QString();
+    log.write("05-03-24 09:00:00 ERROR: No evasives found!\n");
+    for (const Conversation::Entry &e : entries)
+        log.write(e.toString().toUtf8() + '\n');
+    return name;
+}
+
+QStringList columnTexts(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << cellText(table, row, column);
+    texts.sort();
+    return texts;
+}
+
 } // namespace
 
 class TestConversationHistoryWidget : public QObject
@@ -77,6 +101,8 @@ private slots:
     void datesAndTimesSortByTheCalendar();
     void wholeExchangeShowsInTooltipAndDetails();
     void layoutRoundTrips();
+    void logIsShownFromTheFileWithTheEntriesAddedMeanwhile();
+    void clearStopsReadingTheLog();
 
 private:
     QList<Conversation::Entry> mixedHistory() const;
@@ -539,6 +565,49 @@ void TestConversationHistoryWidget::layoutRoundTrips()
 
     QVERIFY(!other.restoreLayout(QByteArray("not a layout")));
     QVERIFY(!other.restoreLayout(QByteArray()));
+}
+
+void TestConversationHistoryWidget::logIsShownFromTheFileWithTheEntriesAddedMeanwhile()
+{
+    QTemporaryDir dir;
+    const QString log = writeLog(dir,
+        {entry("2024-03-05 10:00:00", "ana@gmail.com", "a1"),
+            entry("2024-03-05 10:01:00", "bob@gmail.com", "b1"),
+            entry("2024-03-05 10:02:00", "ana@gmail.com", "a2"),
+            entry("2024-03-06 08:00:00", "ana@gmail.com", "a3")});
+    QVERIFY(!log.isEmpty());
+    QSignalSpy loaded(m_widget, &ConversationHistoryWidget::logLoaded);
+    m_widget->loadLog(log);
+    // An exchange made while the log is still being read joins its conversation.
+    m_widget->addConversationEntry(entry("2024-03-05 12:00:00", "ana@gmail.com", "live"));
+    QTRY_VERIFY(m_widget->isLogLoaded());
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(m_conversations->rowCount(), 3);
+
+    QMap<QString, QStringList> shown;
+    for (int row = 0; row < m_conversations->rowCount(); ++row) {
+        m_conversations->selectRow(row);
+        shown.insert(cellText(m_conversations, row, 0) + ' ' + cellText(m_conversations, row, 1),
+            columnTexts(m_messages, 1) + columnTexts(m_messages, 2));
+    }
+    QCOMPARE(shown.value("05/03/24 ana"),
+        QStringList({"a1", "a2", "live", "re: a1", "re: a2", "re: live"}));
+    QCOMPARE(shown.value("05/03/24 bob"), QStringList({"b1", "re: b1"}));
+    QCOMPARE(shown.value("06/03/24 ana"), QStringList({"a3", "re: a3"}));
+}
+
+void TestConversationHistoryWidget::clearStopsReadingTheLog()
+{
+    QTemporaryDir dir;
+    QList<Conversation::Entry> entries;
+    for (int i = 0; i < 2000; ++i)
+        entries << entry("2024-03-05 10:00:00", QStringLiteral("user%1").arg(i), "hola");
+    const QString log = writeLog(dir, entries);
+    m_widget->loadLog(log);
+    m_widget->clear();
+    QVERIFY(m_widget->isLogLoaded());
+    QTest::qWait(100);
+    QCOMPARE(m_conversations->rowCount(), 0);
 }
 
 QTEST_MAIN(TestConversationHistoryWidget)

@@ -6,6 +6,7 @@
 #include "front-end/ruleoutputwidget.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
+#include "support/windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,17 +145,12 @@ void TestMainWindow::cleanup()
 void TestMainWindow::startWindow()
 {
     m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(Qiv::Test::showActive(m_window.get()));
 }
 
 template<class T> T *TestMainWindow::widget(const char *name) const
 {
-    T *found = m_window->findChild<T *>(QLatin1String(name));
-    Q_ASSERT_X(found, "widget", name);
-    return found;
+    return Qiv::Test::namedChild<T>(m_window.get(), name);
 }
 
 QModelIndex TestMainWindow::topLevelNamed(const QString &name) const

@@ -14,6 +14,7 @@
 #include "support/temporaryworkingdirectory.h"
 #include "support/xmpptestserver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
@@ -102,6 +104,7 @@ private slots:
     void statusBarWarnsWhileTheLogCannotBeWritten();
     void serviceAccountsAnswerFromALocalServer_data();
     void serviceAccountsAnswerFromALocalServer();
+    void removedRuleStopsAnsweringOnTheAccount();
 
 private:
     void startWindow();
@@ -110,6 +113,8 @@ private:
     void pinCertificateOf(XmppTestServer &server);
     void perform(const QString &step);
     void checkAnswersAndConversations(const XmppTestServer &server);
+    void connectPerson(QXmppClient &person, QStringList &replies, const XmppTestServer &server);
+    void sendToBot(QXmppClient &person, const XmppTestServer &server, const QString &body);
     template<class T> T *widget(const char *name) const;
     QString status() const;
     QTableWidget *historyTable(int columns) const;
@@ -265,11 +270,11 @@ void TestMainWindowChat::perform(const QString &step)
     }
 }
 
-void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &server)
+/// A second account plays the person who writes to the chatbot; its replies are
+/// collected in `replies`.
+void TestMainWindowChat::connectPerson(
+    QXmppClient &person, QStringList &replies, const XmppTestServer &server)
 {
-    // A second account plays the person who writes to the chatbot.
-    QXmppClient person;
-    QStringList replies;
     connect(&person, &QXmppClient::messageReceived, this, [&replies](const QXmppMessage &m) {
         if (m.type() == QXmppMessage::Chat && !m.body().isEmpty()) {
             replies << m.body();
@@ -278,12 +283,23 @@ void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &serv
     QSignalSpy personConnected(&person, &QXmppClient::connected);
     person.connectToServer(server.clientConfiguration(FriendUser, Password));
     QVERIFY(personConnected.wait(NetworkTimeoutMs));
+}
 
-    const QString bot = BotUser + QLatin1Char('@') + server.domain();
+void TestMainWindowChat::sendToBot(
+    QXmppClient &person, const XmppTestServer &server, const QString &body)
+{
+    QXmppMessage message(QString(), BotUser + QLatin1Char('@') + server.domain(), body);
+    message.setType(QXmppMessage::Chat);
+    person.sendPacket(message);
+}
+
+void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &server)
+{
+    QXmppClient person;
+    QStringList replies;
+    connectPerson(person, replies, server);
     for (const QString &body : {QStringLiteral("Hola"), QStringLiteral("Como te llamas?")}) {
-        QXmppMessage message(QString(), bot, body);
-        message.setType(QXmppMessage::Chat);
-        person.sendPacket(message);
+        sendToBot(person, server, body);
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
@@ -662,6 +678,31 @@ void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
     checkAnswersAndConversations(server);
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QCOMPARE(widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Desconectado"));
+}
+
+void TestMainWindowChat::removedRuleStopsAnsweringOnTheAccount()
+{
+    startWindow();
+    for (const char *step : {"real account", "click", "await connected"}) {
+        perform(QLatin1String(step));
+    }
+    QXmppClient person;
+    QStringList replies;
+    connectPerson(person, replies, m_server);
+    sendToBot(person, m_server, QStringLiteral("Hola"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies, QStringList({"Hola!"}), NetworkTimeoutMs);
+
+    // Removed, the rule is silent on the account at once, without teaching anything.
+    auto *tree = widget<QTreeView>("categoriesTree");
+    const QModelIndex greetings = tree->model()->index(0, 0);
+    tree->selectionModel()->setCurrentIndex(
+        tree->model()->index(0, 0, greetings), QItemSelectionModel::ClearAndSelect);
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    widget<QAction>("actionRemove")->trigger();
+    sendToBot(person, m_server, QStringLiteral("Hola"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
+    QVERIFY2(replies.last() != QStringLiteral("Hola!"), qPrintable(replies.last()));
+    person.disconnectFromServer();
 }
 
 QTEST_MAIN(TestMainWindowChat)

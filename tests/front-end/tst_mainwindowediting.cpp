@@ -4,12 +4,12 @@
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
-#include "support/modalanswerer.h"
-#include "support/temporarysettings.h"
-#include "support/temporaryworkingdirectory.h"
+#include "support/windowtestenvironment.h"
+#include "support/windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +88,7 @@ private slots:
     void everyEditIsUndoneAndRedone_data();
     void everyEditIsUndoneAndRedone();
     void undoDropsPendingEditsFirst();
+    void importIsOneUndoableStep();
     void removedRuleNeverAnswersAgain();
     void filterKeepsMatchingItems_data();
     void filterKeepsMatchingItems();
@@ -126,9 +127,7 @@ private:
 
     QTranslator m_translator;
     // The window remembers its layout in the settings.
-    Qiv::Test::TemporarySettings m_settings;
-    std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
-    std::unique_ptr<ModalAnswerer> m_answerer;
+    std::unique_ptr<Qiv::Test::WindowTestEnvironment> m_env;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -140,34 +139,25 @@ void TestMainWindowEditing::initTestCase()
 
 void TestMainWindowEditing::init()
 {
-    QVERIFY(m_settings.isValid());
-    m_settings.clear();
-    m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
-    QVERIFY(m_workDir->isValid());
-    m_answerer = std::make_unique<ModalAnswerer>();
+    m_env = std::make_unique<Qiv::Test::WindowTestEnvironment>();
+    QVERIFY(m_env->isValid());
 }
 
 void TestMainWindowEditing::cleanup()
 {
     m_window.reset();
-    m_answerer.reset();
-    m_workDir.reset();
+    m_env.reset();
 }
 
 void TestMainWindowEditing::startWindow()
 {
     m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(Qiv::Test::showActive(m_window.get()));
 }
 
 template<class T> T *TestMainWindowEditing::widget(const char *name) const
 {
-    T *found = m_window->findChild<T *>(QLatin1String(name));
-    Q_ASSERT_X(found, "widget", name);
-    return found;
+    return Qiv::Test::namedChild<T>(m_window.get(), name);
 }
 
 Rule *TestMainWindowEditing::category(const QString &name) const
@@ -242,15 +232,15 @@ bool TestMainWindowEditing::drop(Rule *item, Rule *target, int row)
 
 void TestMainWindowEditing::verifyNoUnexpectedDialog()
 {
-    QCOMPARE(m_answerer->unexpectedCount(), 0);
-    QCOMPARE(m_answerer->pendingAnswers(), 0);
+    QCOMPARE(m_env->answerer.unexpectedCount(), 0);
+    QCOMPARE(m_env->answerer.pendingAnswers(), 0);
 }
 
 void TestMainWindowEditing::perform(Edit edit)
 {
     switch (edit) {
     case AddCategory:
-        m_answerer->enterInNextInputDialog(QStringLiteral("Precios"));
+        m_env->answerer.enterInNextInputDialog(QStringLiteral("Precios"));
         action("actionAddCategory")->trigger();
         break;
     case AddRuleAndTeach:
@@ -262,12 +252,12 @@ void TestMainWindowEditing::perform(Edit edit)
         break;
     case RemoveRule:
         select(ruleNamed(Hello));
-        m_answerer->pressInNextBox(QMessageBox::Yes);
+        m_env->answerer.pressInNextBox(QMessageBox::Yes);
         action("actionRemove")->trigger();
         break;
     case RemoveCategory:
         select(category(Greetings));
-        m_answerer->pressInNextBox(QMessageBox::Yes);
+        m_env->answerer.pressInNextBox(QMessageBox::Yes);
         action("actionRemove")->trigger();
         break;
     case RenameCategory:
@@ -383,20 +373,52 @@ void TestMainWindowEditing::undoDropsPendingEditsFirst()
     verifyNoUnexpectedDialog();
 }
 
+void TestMainWindowEditing::importIsOneUndoableStep()
+{
+    startWindow();
+    const QString saved = treeText(root());
+    QFile aiml(QStringLiteral("games.aiml"));
+    QVERIFY(aiml.open(QIODevice::WriteOnly));
+    aiml.write(
+        "<?xml version=\"1.0\"?>\n<aiml version=\"1.0.1\">\n<category><pattern>PING</pattern>"
+        "<template>pong</template></category>\n<category><pattern>*</pattern>"
+        "<template>Say again?</template></category>\n</aiml>\n");
+    aiml.close();
+    m_env->answerer.handleNextDialog([this](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(m_env->workDir.filePath(QStringLiteral("games.aiml")));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    action("actionImportAiml")->trigger();
+    const QString imported = treeText(root());
+    QVERIFY(imported != saved);
+    QCOMPARE(send(QStringLiteral("ping")), QStringLiteral("pong"));
+
+    action("actionUndo")->trigger();
+    QCOMPARE(treeText(root()), saved);
+    QVERIFY(send(QStringLiteral("ping")) != QStringLiteral("pong"));
+    action("actionRedo")->trigger();
+    QCOMPARE(treeText(root()), imported);
+    action("actionUndo")->trigger();
+    QVERIFY(m_window->close());
+    verifyNoUnexpectedDialog();
+}
+
 void TestMainWindowEditing::removedRuleNeverAnswersAgain()
 {
     startWindow();
     QCOMPARE(send(Hello), HelloReply);
 
     select(ruleNamed(Hello));
-    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_env->answerer.pressInNextBox(QMessageBox::Yes);
     action("actionRemove")->trigger();
     QVERIFY(send(Hello) != HelloReply);
 
     // Removing its category silences its other rules as well.
     QCOMPARE(send(QStringLiteral("Buenas")), QStringLiteral("Buenas, Como estas?"));
     select(category(Greetings));
-    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_env->answerer.pressInNextBox(QMessageBox::Yes);
     action("actionRemove")->trigger();
     QVERIFY(send(QStringLiteral("Buenas")) != QStringLiteral("Buenas, Como estas?"));
 
@@ -553,9 +575,9 @@ void TestMainWindowEditing::dropsKeepTheEvasiveRepliesInPlace()
     QCOMPARE(action("actionUndo")->isEnabled(), dropped);
     if (dropped) {
         QCOMPARE(selected(), dragged);
-        m_answerer->pressInNextBox(QMessageBox::No);
+        m_env->answerer.pressInNextBox(QMessageBox::No);
         QVERIFY(m_window->close());
-        QCOMPARE(m_answerer->seen().size(), 1);
+        QCOMPARE(m_env->answerer.seen().size(), 1);
     }
     verifyNoUnexpectedDialog();
 }
@@ -664,13 +686,12 @@ void TestMainWindowEditing::keysOfTheTree()
     QCOMPARE(inputLine()->text(), QStringLiteral("ola"));
     action("actionUndo")->trigger();
     tree()->setFocus();
-    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_env->answerer.pressInNextBox(QMessageBox::Yes);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    QCOMPARE(m_answerer->seen().size(), 1);
+    QCOMPARE(m_env->answerer.seen().size(), 1);
     QVERIFY(!ruleNamed(Hello));
     // The offscreen platform gives the window back its activation only when asked.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(Qiv::Test::showActive(m_window.get()));
     tree()->setFocus();
     QTest::keySequence(tree(), QKeySequence::Undo);
     QVERIFY(ruleNamed(Hello));

@@ -68,6 +68,9 @@ private slots:
     void appendItemAddsTheLastChild();
     void nullRootShowsNothing();
     void rulesWithProblemsShowAWarningAndTheirSentences();
+    void placesKeepRulesInCategoriesAndTheEvasiveRepliesLast_data();
+    void placesKeepRulesInCategoriesAndTheEvasiveRepliesLast();
+    void moveAndDetachNotifyViews();
 
 private:
     std::unique_ptr<Rule> m_root;
@@ -368,6 +371,97 @@ void TestRuleTreeModel::rulesWithProblemsShowAWarningAndTheirSentences()
     m_model->setProblems({});
     QCOMPARE(iconImage(hello.data(Qt::DecorationRole)), ruleIcon);
     QVERIFY(!hello.data(Qt::ToolTipRole).isValid());
+}
+
+void TestRuleTreeModel::placesKeepRulesInCategoriesAndTheEvasiveRepliesLast_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("accepted");
+
+    // "rule" and "aiml" are new rules, "category" a new category; the others are the
+    // fixture's items.
+    QTest::newRow("rule into a category") << "rule"
+                                          << "Greetings" << 2 << true;
+    QTest::newRow("imported rule into a category") << "aiml"
+                                                   << "Greetings" << 0 << true;
+    QTest::newRow("rule past the category's end") << "rule"
+                                                  << "Greetings" << 3 << false;
+    QTest::newRow("rule at the top level") << "rule"
+                                           << "Rules" << 0 << false;
+    QTest::newRow("imported rule at the top level") << "aiml"
+                                                    << "Rules" << 0 << false;
+    QTest::newRow("rule into the evasive replies") << "rule"
+                                                   << "Evasives" << 0 << false;
+    QTest::newRow("category before the evasive replies") << "category"
+                                                         << "Rules" << 1 << true;
+    QTest::newRow("category after the evasive replies") << "category"
+                                                        << "Rules" << 2 << false;
+    QTest::newRow("category into a category") << "category"
+                                              << "Greetings" << 0 << false;
+    QTest::newRow("moved category stays before them") << "Greetings"
+                                                      << "Rules" << 0 << true;
+    QTest::newRow("moved category after them") << "Greetings"
+                                               << "Rules" << 1 << false;
+    QTest::newRow("the evasive replies moved") << "Evasives"
+                                               << "Rules" << 0 << false;
+}
+
+void TestRuleTreeModel::placesKeepRulesInCategoriesAndTheEvasiveRepliesLast()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, parent);
+    QFETCH(int, row);
+    QFETCH(bool, accepted);
+
+    const auto find = [this](const QString &name) -> Rule * {
+        if (name == m_root->name()) {
+            return m_root.get();
+        }
+        for (Rule *child : m_root->children()) {
+            if (child->name() == name) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    std::unique_ptr<Rule> made;
+    if (item == QLatin1String("rule")) {
+        made = std::make_unique<Rule>(QString(), Rule::OrdinaryRule);
+    } else if (item == QLatin1String("aiml")) {
+        made = std::make_unique<Rule>(QString(), Rule::AimlCategoryRule);
+    } else if (item == QLatin1String("category")) {
+        made = std::make_unique<Rule>(QStringLiteral("New"), Rule::ContainerRule);
+    }
+    const Rule *placed = made ? made.get() : find(item);
+    QCOMPARE(m_model->acceptsAt(placed, find(parent), row), accepted);
+}
+
+void TestRuleTreeModel::moveAndDetachNotifyViews()
+{
+    Rule *greetings = m_root->child(0);
+    Rule *hello = greetings->child(0);
+    QSignalSpy moved(m_model.get(), &QAbstractItemModel::rowsMoved);
+    QVERIFY(m_model->moveItem(hello, greetings, 1));
+    QCOMPARE(greetings->child(1), hello);
+    QCOMPARE(moved.count(), 1);
+    QVERIFY(!m_model->moveItem(hello, greetings, 1));
+    QVERIFY(!m_model->moveItem(hello, greetings, 2));
+
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+    std::unique_ptr<Rule> taken(m_model->takeItem(greetings, 1));
+    QCOMPARE(taken.get(), hello);
+    QVERIFY(!hello->parent());
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!m_model->takeItem(greetings, 5));
+
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QVERIFY(!m_model->insertItem(greetings, 3, hello));
+    QVERIFY(m_model->insertItem(greetings, 0, taken.release()));
+    QCOMPARE(greetings->child(0), hello);
+    QCOMPARE(hello->parent(), greetings);
+    QCOMPARE(inserted.count(), 1);
 }
 
 QTEST_MAIN(TestRuleTreeModel)

@@ -159,6 +159,8 @@ private:
     /// process when the bus goes away.
     Qiv::Test::TemporaryKeyring m_keyring;
     bool m_offerKeyring = false;
+    /// The folder named as systemd names that of a unit's credentials; none when empty.
+    QString m_credentialsFolder;
 };
 
 void TestChatService::initTestCase()
@@ -194,6 +196,7 @@ void TestChatService::cleanup()
     m_peer.reset();
     m_service.reset();
     m_offerKeyring = false;
+    m_credentialsFolder.clear();
     m_configDir.reset();
     m_workDir.reset();
     if (!m_server.isRunning()) {
@@ -238,6 +241,10 @@ QProcessEnvironment TestChatService::environment(bool withPassword) const
             QStringLiteral("unix:path=") + m_workDir->filePath(QStringLiteral("no-bus")));
     }
     environment.remove(QStringLiteral("CHATBOT_PASSWORD"));
+    environment.remove(QStringLiteral("CREDENTIALS_DIRECTORY"));
+    if (!m_credentialsFolder.isEmpty()) {
+        environment.insert(QStringLiteral("CREDENTIALS_DIRECTORY"), m_credentialsFolder);
+    }
     if (withPassword) {
         environment.insert(QStringLiteral("CHATBOT_PASSWORD"), Password);
     }
@@ -366,6 +373,11 @@ void TestChatService::passwordSources_data()
     QTest::newRow("environment") << "environment" << true << QString();
     QTest::newRow("private file") << "private file" << true << QString();
     QTest::newRow("file others may read") << "shared file" << false << "chmod 600";
+    // systemd (254 and later) hands a unit its credential as 0440 with an access list.
+    QTest::newRow("credential of the unit, group bit set")
+        << "credential file" << true << QString();
+    QTest::newRow("group bit set, outside the unit's credentials")
+        << "group file" << false << "chmod 600";
     QTest::newRow("missing file") << "missing file" << false << "password-file.txt";
     QTest::newRow("none: no keyring either") << "none" << false << "CHATBOT_PASSWORD";
 }
@@ -389,8 +401,21 @@ void TestChatService::passwordSources()
         file.write(Password.toUtf8() + "\n");
         file.close();
         const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QVERIFY(file.setPermissions(
-            source == QLatin1String("shared file") ? owner | QFileDevice::ReadOther : owner));
+        QFileDevice::Permissions permissions = owner;
+        if (source == QLatin1String("shared file")) {
+            permissions |= QFileDevice::ReadOther;
+        } else if (source == QLatin1String("credential file")
+            || source == QLatin1String("group file")) {
+            permissions = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        }
+        QVERIFY(file.setPermissions(permissions));
+    }
+    QTemporaryDir otherFolder;
+    QVERIFY(otherFolder.isValid());
+    if (source == QLatin1String("credential file")) {
+        m_credentialsFolder = secrets.path();
+    } else if (source == QLatin1String("group file")) {
+        m_credentialsFolder = otherFolder.path();
     }
 
     const bool started = startService(arguments, source == QLatin1String("environment"));

@@ -88,6 +88,9 @@ struct AimlEngine::TaughtRule
     QList<Leaf *> leaves;
     quint64 order = 0;
     int emptyPatterns = 0;
+    // The given inputs with more words than a message can match, by index; the trace
+    // names them at every teaching.
+    QVector<int> longInputs;
 };
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
@@ -111,7 +114,10 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     m_logFile.open(QIODevice::WriteOnly);
+    m_wordSubstitutions
+        = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_logFile);
+    m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
     m_memoryFileName = QDir::current().absoluteFilePath(QString::fromLatin1(MemoryFileName));
     readConversations();
@@ -146,7 +152,6 @@ void AimlEngine::setRules(const RuleList &rules)
 
 void AimlEngine::teach(const RuleList &rules)
 {
-    logInputsWithTooManyWords(rules);
     m_hasLastMatch = false;
     m_rulesCurrent = false;
     m_givenRulesCurrent = false;
@@ -174,34 +179,54 @@ void AimlEngine::teachAfresh(const RuleList &rules)
     replaceInterpreter();
     m_taught.clear();
     m_taught.reserve(rules.size());
-    bool wellFormed = true;
+    m_graphFollowsRules = true;
+    // Each rule's categories are added as soon as they are known, so that they are
+    // never all held twice; the warnings of empty patterns, all alike, come at the end.
+    int emptyPatterns = 0;
+    for (int i = 0; i < rules.size(); ++i) {
+        m_taught.push_back(prepare(rules.at(i)));
+        TaughtRule &rule = m_taught.back();
+        rule.order = quint64(i + 1) << OrderBits;
+        if (!isWellFormedRule(rule)) {
+            teachWholeDocument(rules);
+            return;
+        }
+        addCategories(rule, false);
+        emptyPatterns += rule.emptyPatterns;
+    }
+    logInputsWithTooManyWords();
+    writeEmptyPatternWarnings(emptyPatterns);
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+/// Teaches the generated document itself, repaired where it is not well-formed.
+void AimlEngine::teachWholeDocument(const RuleList &rules)
+{
+    replaceInterpreter();
+    m_taught.clear();
     for (int i = 0; i < rules.size(); ++i) {
         m_taught.push_back(prepare(rules.at(i)));
         m_taught.back().order = quint64(i + 1) << OrderBits;
-        wellFormed = wellFormed && isWellFormedRule(m_taught.back());
     }
-    m_graphFollowsRules = wellFormed;
-    if (!wellFormed) {
-        const RuleList &taught = taughtRules();
-        if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
-            // A failed load adds nothing, so the same interpreter takes the repaired one.
-            m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
-        // AIML categories keep their blanks only when read on their own; they then
-        // answer before the document's categories of the same pattern.
-        for (TaughtRule &rule : m_taught) {
-            if (!rule.included || !rule.taught.isAimlCategory())
-                continue;
-            if (isWellFormedRule(rule))
-                addCategories(rule, false);
-            else
-                writeLogLine(
-                    QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
-                                   "is not taught\n")
-                        .arg(QString::number(rule.taught.id()), rule.taught.input().value(0)));
-        }
-    } else {
-        for (TaughtRule &rule : m_taught)
-            addCategories(rule, true);
+    m_graphFollowsRules = false;
+    m_rulesCurrent = false;
+    m_givenRulesCurrent = false;
+    logInputsWithTooManyWords();
+    const RuleList &taught = taughtRules();
+    if (!m_parser->loadAimlString(aimlDocument(taught, *m_sanitizer)))
+        // A failed load adds nothing, so the same interpreter takes the repaired one.
+        m_parser->loadAimlString(documentWithIllFormedRulesAsPlainText(taught));
+    // AIML categories keep their blanks only when read on their own; they then answer
+    // before the document's categories of the same pattern.
+    for (TaughtRule &rule : m_taught) {
+        if (!rule.included || !rule.taught.isAimlCategory())
+            continue;
+        if (isWellFormedRule(rule))
+            addCategories(rule, false);
+        else
+            writeLogLine(QStringLiteral("AIML category %1 (\"%2\") is not well-formed; it "
+                                        "is not taught\n")
+                             .arg(QString::number(rule.taught.id()), rule.taught.input().value(0)));
     }
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
@@ -332,6 +357,13 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
 {
     TaughtRule result;
     result.given = rule;
+    // A sanitizer never lengthens a text, so only a long one needs sanitizing here.
+    for (int j = 0; j < rule.input().size(); ++j) {
+        const QString &input = rule.input().at(j);
+        if (input.size() > 2 * AimlConstants::MaxInputWords
+            && hasTooManyWords(m_sanitizer->sanitize(input)))
+            result.longInputs.append(j);
+    }
     result.included = taughtForm(rule, result.taught);
     if (!result.included)
         return result;
@@ -439,12 +471,20 @@ void AimlEngine::relabel(TaughtRule &rule, RuleId id)
 /// the interpreter, and stay.
 void AimlEngine::finishTeaching()
 {
+    logInputsWithTooManyWords();
+    writeEmptyPatternWarnings(m_emptyPatterns);
+    m_documentLoadsAtTeaching = m_parser->documentLoads();
+}
+
+/// Loading a document logs a warning for each pattern it leaves empty, and nothing
+/// else when its patterns are plain text.
+void AimlEngine::writeEmptyPatternWarnings(int count)
+{
     QString warnings;
-    for (int i = 0; i < m_emptyPatterns; ++i)
+    for (int i = 0; i < count; ++i)
         warnings += EmptyPatternWarning;
     if (!warnings.isEmpty())
         m_parser->writeToLog(warnings);
-    m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
 
 const RuleList &AimlEngine::taughtRules() const
@@ -709,6 +749,7 @@ void AimlEngine::replaceInterpreter()
     delete m_parser;
     m_parser = new AIMLParser(&m_logFile);
     m_parser->setBotVariables(m_botProperties);
+    m_parser->setWordSubstitutions(m_wordSubstitutions);
 }
 
 QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
@@ -750,16 +791,15 @@ QString AimlEngine::plainTextCategoriesOf(const Rule &rule, const QStringList &p
     return QString();
 }
 
-void AimlEngine::logInputsWithTooManyWords(const RuleList &rules)
+/// Names every input of the rules taught that has more words than a message can match,
+/// as found when each rule was prepared.
+void AimlEngine::logInputsWithTooManyWords()
 {
-    for (const Rule &rule : rules) {
-        const QStringList patterns = m_sanitizer->sanitize(rule.input());
-        for (int j = 0; j < patterns.size(); ++j) {
-            if (!hasTooManyWords(patterns.at(j)))
-                continue;
+    for (const TaughtRule &rule : m_taught) {
+        for (int j : rule.longInputs) {
             writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
                                         "could match; it is not taught\n")
-                             .arg(ruleName(rule), QString::number(j),
+                             .arg(ruleName(rule.given), QString::number(j),
                                  QString::number(AimlConstants::MaxInputWords)));
         }
     }

@@ -16,6 +16,7 @@
 
 class AIMLParser;
 class Leaf;
+class WordSubstitutions;
 
 namespace Qiv {
 namespace Nlp {
@@ -111,6 +112,8 @@ private:
     struct TaughtRule;
 
     void teachAfresh(const RuleList &rules);
+    void teachWholeDocument(const RuleList &rules);
+    void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
@@ -130,7 +133,7 @@ private:
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);
     void writeLogLine(const QString &line);
-    void logInputsWithTooManyWords(const RuleList &rules);
+    void logInputsWithTooManyWords();
     void readConversations();
     void conversationsChanged();
 
@@ -155,6 +158,8 @@ private:
     QPair<RuleId, int> m_lastMatch;
     bool m_hasLastMatch;
     QMap<QString, QString> m_botProperties;
+    // Read once from the working directory's substitutions file, if there is one.
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
     // What each person told the knowledge set; kept while the engine lives.

@@ -5,9 +5,10 @@ namespace Nlp {
 
 namespace {
 
-const QString TemplateTag = QStringLiteral("template");
-const QString RandomTag = QStringLiteral("random");
-const QString ListItemTag = QStringLiteral("li");
+// Copied for every template: a copy carries its tag without looking the name up.
+const TemplateNode TemplateElement = TemplateNode::element(QStringLiteral("template"));
+const TemplateNode RandomElement = TemplateNode::element(QStringLiteral("random"));
+const TemplateNode ListItemElement = TemplateNode::element(QStringLiteral("li"));
 
 } // namespace
 
@@ -44,14 +45,14 @@ TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &u
     understood = true;
     if (outputs.isEmpty())
         return TemplatePointer();
-    auto root = std::make_shared<TemplateNode>(TemplateNode::element(TemplateTag));
+    auto root = std::make_shared<TemplateNode>(TemplateElement);
     if (outputs.size() == 1) {
         understood = appendContent(outputs.first(), *root);
         return root;
     }
-    TemplateNode &random = root->appendChild(TemplateNode::element(RandomTag));
+    TemplateNode &random = root->appendChild(RandomElement);
     for (const QString &output : outputs) {
-        TemplateNode &item = random.appendChild(TemplateNode::element(ListItemTag));
+        TemplateNode &item = random.appendChild(ListItemElement);
         if (!appendContent(output, item)) {
             understood = false;
             return TemplatePointer();

@@ -1,12 +1,9 @@
 #include "nlp-engine/aimlengine/knowledgeset.h"
 
-#include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QDirIterator>
-#include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 
 namespace Qiv {
@@ -22,6 +19,8 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
 {
     std::shared_ptr<KnowledgeSet> set(new KnowledgeSet);
     set->setBotProperties(botProperties);
+    set->m_parser->setWordSubstitutions(
+        WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName)));
     set->m_fileNames = aimlFilesIn(paths);
     for (const QString &fileName : qAsConst(set->m_fileNames))
         set->loadFile(fileName);
@@ -47,6 +46,11 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
     return files;
 }
 
+int KnowledgeSet::categoryCount() const
+{
+    return m_parser->categoryCount();
+}
+
 void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
 {
     m_parser->setBotVariables(botProperties);
@@ -54,26 +58,8 @@ void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
 
 void KnowledgeSet::loadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !AimlMarkup::parseKeepingWhitespace(&file, document)) {
+    if (!m_parser->loadAimlFile(fileName))
         m_failedFiles.append(fileName);
-        return;
-    }
-    // Each category is numbered, so that the identifier the interpreter reports for an
-    // answer names its pattern.
-    const QString idName = QStringLiteral("id");
-    const QDomNodeList categories
-        = document.documentElement().elementsByTagName(QStringLiteral("category"));
-    for (int i = 0; i < categories.size(); ++i) {
-        QDomNode category = categories.item(i);
-        QDomElement id = document.createElement(idName);
-        id.appendChild(document.createTextNode(QString::number(m_patterns.size())));
-        category.insertBefore(id, QDomNode());
-        const QDomElement pattern = category.firstChildElement(QStringLiteral("pattern"));
-        m_patterns.append(AimlMarkup::innerMarkupOf(pattern).simplified());
-    }
-    m_parser->loadAimlDocument(document);
 }
 
 QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)
@@ -82,9 +68,9 @@ QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)
     m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
     m_parser->setMemory(nullptr);
-    if (text == QLatin1String(AimlConstants::InternalError) || matchedIds.isEmpty())
+    if (text == AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
-    m_lastPattern = m_patterns.value(matchedIds.first());
+    m_lastPattern = m_parser->lastCategoryTrace().inputPattern.toUpper();
     return text.isNull() ? QStringLiteral("") : text;
 }
 

@@ -32,13 +32,13 @@ public:
     /// a null string when no category matches; `memory` is the conversation it belongs
     /// to, which the answer reads and changes.
     QString answer(const QString &input, ConversationMemory &memory);
-    /// The pattern, as written, of the category that the last answered input matched.
+    /// The pattern, in upper case, of the category that the last answered input matched.
     const QString &lastPattern() const { return m_lastPattern; }
 
     void setBotProperties(const QMap<QString, QString> &botProperties);
 
     int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
-    int categoryCount() const { return m_patterns.size(); }
+    int categoryCount() const;
     /// The files that could not be read or are not well-formed.
     const QStringList &failedFiles() const { return m_failedFiles; }
 
@@ -52,8 +52,6 @@ private:
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;
     QStringList m_failedFiles;
-    // The pattern of each category, as written, at the index its identifier holds.
-    QStringList m_patterns;
     QString m_lastPattern;
 };
 

@@ -213,8 +213,13 @@ void RuleChecker::checkCondition(
         unreachable(tr("In the reply %1, the text from %2 on is never said: only the first "
                        "condition of a reply is used, and {%3} needs a text after it.")
                         .arg(quoted(output), quoted(condition.textAfter), QObject::tr("else")));
-    // The rule's own variable always holds the one or more words its wildcard took.
-    if (condition.variable != context.variable)
+    // When every input captures the variable, it always holds the one or more words its
+    // wildcard took; an input without it stores an empty value.
+    const bool alwaysCaptured = !context.variable.isNull()
+        && std::all_of(rule.input().cbegin(), rule.input().cend(), [&](const QString &input) {
+               return m_syntax.variableReferences(input).contains(context.variable);
+           });
+    if (condition.variable != context.variable || !alwaysCaptured)
         return;
     if (condition.hasOtherwise && isWildcardValue(condition.value))
         unreachable(tr("In the reply %1, [%2] always holds at least one word here, so the "

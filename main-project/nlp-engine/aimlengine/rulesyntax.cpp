@@ -109,7 +109,10 @@ Rule RuleSyntax::convertRule(const Rule &rule) const
     output.reserve(rule.output().size());
     for (const QString &text : rule.output())
         output.append(convertOutput(text, variableName));
-    return Rule(rule.id(), input, output);
+    // A rule without syntax converts to itself: its own lists are kept, which the
+    // engine then shares instead of holding copies.
+    return Rule(rule.id(), input == rule.input() ? rule.input() : input,
+        output == rule.output() ? rule.output() : output);
 }
 
 QString RuleSyntax::convertInput(const QString &input, QString &variableName) const

@@ -248,7 +248,7 @@ AIMLParser::Category AIMLParser::readCategory(
         // be refused as repeats in the next one.
         QList<qint64> ignoredIds;
         Context context(ignoredIds);
-        const QSet<const Leaf *> visitedBefore = m_visitedTemplates;
+        const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
         result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
         m_visitedTemplates = visitedBefore;
         evaluatedPattern = true;
@@ -266,21 +266,18 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     Leaf *leaf = m_leaves.create();
     leaf->m_id = category.id;
-    leaf->m_that = category.that;
-    if (!leaf->m_that.isEmpty()) {
-        normalizeString(leaf->m_that);
-        leaf->m_thatWords = leaf->m_that.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    leaf->m_topic = category.topic;
-    if (!leaf->m_topic.isEmpty()) {
-        normalizeString(leaf->m_topic);
-        leaf->m_topicWords = leaf->m_topic.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
+    QString that = category.that;
+    normalizeString(that);
+    QString topic = category.topic;
+    normalizeString(topic);
+    leaf->setConditions(that, topic);
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);
-    if (insertLeaf(category.pattern, leaf))
+    if (insertLeaf(category.pattern, leaf)) {
+        ++m_categoryCount;
         return leaf;
+    }
     constexpr int QuotedWords = 8;
     const QStringList words = normalizedWords(category.pattern);
     writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
@@ -299,6 +296,7 @@ void AIMLParser::removeCategory(Leaf *leaf)
     Node *node = leaf->m_parent;
     node->removeLeaf(leaf);
     m_leaves.release(leaf);
+    --m_categoryCount;
     while (node != &m_root && node->isEmpty()) {
         Node *parent = node->m_parent;
         parent->removeChild(node);
@@ -383,6 +381,11 @@ bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
 void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
 {
     m_botVariables = variables;
+}
+
+void AIMLParser::setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions)
+{
+    m_wordSubstitutions = std::move(substitutions);
 }
 
 bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)

@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 namespace {
@@ -58,7 +59,12 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 } // namespace
 
 AIMLParser::AIMLParser(QIODevice *log)
-    : m_memory(&m_ownMemory), m_sraiDepth(0), m_evaluationDepth(0), m_log(log)
+    : m_memory(&m_ownMemory)
+    , m_wordSubstitutions(WordSubstitutions::defaults())
+    , m_userId(QStringLiteral("localhost"))
+    , m_sraiDepth(0)
+    , m_evaluationDepth(0)
+    , m_log(log)
 {
     m_log.setCodec("UTF-8");
 }
@@ -102,10 +108,10 @@ QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matched
             --m_sraiDepth;
             return AimlConstants::LoopDetected;
         }
-        writeLog(indent() + QLatin1String("::SRAI: ") + input + QLatin1Char('\n'));
+        writeLogParts(Indent(), QLatin1String("::SRAI: "), input, QLatin1Char('\n'));
     } else {
-        writeLog(QLatin1Char('\n') + indent() + QLatin1String("::User Input: ") + input
-            + QLatin1Char('\n'));
+        writeLogParts(QLatin1Char('\n'), Indent(), QLatin1String("::User Input: "), input,
+            QLatin1Char('\n'));
     }
 
     if (input.size() < request.size()) {
@@ -134,7 +140,7 @@ QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matched
         rememberAnswer(answer);
         m_visitedTemplates.clear();
     }
-    writeLog(indent() + QLatin1String("::Result: ") + answer + QLatin1Char('\n'));
+    writeLogParts(Indent(), QLatin1String("::Result: "), answer, QLatin1Char('\n'));
     if (isSrai)
         --m_sraiDepth;
     return answer;
@@ -175,14 +181,19 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
 
 QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 {
-    const QStringList pathWords = patternWords(leaf);
-    const QString path = pathWords.join(QLatin1Char(' '));
-    QString matchLine = indent() + QLatin1String("::Matched pattern: [") + path + QLatin1Char(']');
-    if (!leaf->m_that.isEmpty())
-        matchLine += QLatin1String(" - Matched that: [") + leaf->m_that + QLatin1Char(']');
-    if (!leaf->m_topic.isEmpty())
-        matchLine += QLatin1String(" - Matched topic: [") + leaf->m_topic + QLatin1Char(']');
-    writeLog(matchLine + QLatin1Char('\n'));
+    const QVector<QStringView> pathWords = patternWords(leaf);
+    QString path;
+    for (const QStringView word : pathWords) {
+        if (!path.isEmpty())
+            path += QLatin1Char(' ');
+        path.append(word.data(), int(word.size()));
+    }
+    writeLogParts(Indent(), QLatin1String("::Matched pattern: ["), path, QLatin1Char(']'));
+    if (!leaf->that().isEmpty())
+        writeLogParts(QLatin1String(" - Matched that: ["), leaf->that(), QLatin1Char(']'));
+    if (!leaf->topic().isEmpty())
+        writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
+    writeLogParts(QLatin1Char('\n'));
 
     // Only a sentence that matched needs its words in the writer's letters.
     AimlFlatMatch::matchWords(
@@ -190,10 +201,12 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
+    if (m_sraiDepth == 0 && m_lastCategoryTrace.inputPattern.isNull())
+        m_lastCategoryTrace.inputPattern = path;
 
     if (m_visitedTemplates.contains(leaf))
         return AimlConstants::LoopDetected;
-    m_visitedTemplates.insert(leaf);
+    m_visitedTemplates.append(leaf);
     context.matchedIds.append(leaf->m_id);
     static const TemplateNode missingTemplate;
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
@@ -232,13 +245,24 @@ QString AIMLParser::indent() const
 
 void AIMLParser::writeLog(const QString &message)
 {
-    // Without a device the stream would only buffer, growing without bound.
-    if (!m_log.device())
+    writeLogParts(message);
+}
+
+void AIMLParser::appendToHeldLog(Indent)
+{
+    m_heldLog.append(QString(2 * m_sraiDepth, QLatin1Char(' ')));
+}
+
+void AIMLParser::writeHeldLog()
+{
+    if (m_holdingLog || m_heldLog.isEmpty())
         return;
-    m_heldLog += message;
-    if (m_holdingLog)
-        return;
-    m_log << m_heldLog;
-    m_log.flush();
-    m_heldLog.clear();
+    // What the stream would write, without its own buffer in between; a file is
+    // flushed so that it holds every line at once.
+    QIODevice *device = m_log.device();
+    device->write(m_heldLog.toUtf8());
+    if (auto *file = qobject_cast<QFileDevice *>(device))
+        file->flush();
+    // Keeps the allocation for the next request.
+    m_heldLog.truncate(0);
 }

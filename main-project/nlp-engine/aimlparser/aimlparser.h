@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlparser/objectarena.h"
 #include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/wordstore.h"
+#include "nlp-engine/aimlparser/wordsubstitutions.h"
 
 #include <QDomDocument>
 #include <QDomNode>
@@ -60,6 +61,12 @@ public:
     /// Replaces the bot properties that "bot" elements give. Patterns take them when
     /// they are loaded, templates when they are answered.
     void setBotVariables(const QMap<QString, QString> &variables);
+    /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
+    void setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions);
+    /// How many categories the graph holds.
+    int categoryCount() const { return m_categoryCount; }
+    /// What "id" answers: who the interpreter talks with.
+    void setUserId(const QString &id) { m_userId = id; }
     /// Fills the bot properties (`botVariables` true) or the user variables.
     bool loadVariables(const QString &fileName, const bool &botVariables);
     /// Rewrites an existing variables file with the user variables, keeping the
@@ -119,6 +126,9 @@ public:
         QStringList starCaptures;
         int randomChoice = -1;
         int sraiDepth = 0;
+        /// The pattern, as the graph holds it, that the request's first sentence
+        /// matched, before any "srai"; null when none did.
+        QString inputPattern;
     };
     const CategoryTrace &lastCategoryTrace() const { return m_lastCategoryTrace; }
     /// The current value of a user variable; empty when unset. Reading creates nothing.
@@ -163,7 +173,7 @@ private:
     Leaf *matchNode(Node *node, int position, Context &context);
     Leaf *matchChildren(Node *node, int position, Context &context);
     Leaf *matchLeaves(Node *node, Context &context);
-    QStringList patternWords(const Leaf *leaf);
+    QVector<QStringView> patternWords(const Leaf *leaf) const;
     void dumpNode(const Node *node, int depth, QString &text);
     void describeNode(const Node *node, const QString &path, QString &text) const;
 
@@ -191,6 +201,22 @@ private:
     QString currentThat() const;
     QString indent() const;
     void writeLog(const QString &message);
+    /// writeLog() of the concatenated parts, appended one by one to the held text; an
+    /// Indent() part stands for the indentation of the request in progress.
+    template<typename... Parts> void writeLogParts(const Parts &...parts)
+    {
+        // Without a device the stream would only buffer, growing without bound.
+        if (!m_log.device())
+            return;
+        (appendToHeldLog(parts), ...);
+        writeHeldLog();
+    }
+    struct Indent
+    {
+    };
+    template<typename Part> void appendToHeldLog(const Part &part) { m_heldLog.append(part); }
+    void appendToHeldLog(Indent);
+    void writeHeldLog();
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
@@ -202,13 +228,20 @@ private:
     ConversationMemory m_ownMemory;
     ConversationMemory *m_memory;
     QMap<QString, QString> m_botVariables;
+    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
+    QString m_userId;
+    // How many categories the graph holds, for "size".
+    int m_categoryCount = 0;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
     WordStore m_words;
-    ObjectArena<Node> m_nodes;
+    // Declared before the nodes, so released after them: releasing the nodes' large
+    // child indexes first costs the allocator less than after the leaves' many
+    // small templates.
     ObjectArena<Leaf> m_leaves;
+    ObjectArena<Node> m_nodes;
     Node m_root;
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;
@@ -216,7 +249,8 @@ private:
     // Elements being evaluated, over all nested requests.
     int m_evaluationDepth;
     // The categories evaluated during the current top-level request.
-    QSet<const Leaf *> m_visitedTemplates;
+    // Few per request, so a list searched from the start costs less than a set.
+    QVector<const Leaf *> m_visitedTemplates;
     QTextStream m_log;
     // Log text of the top-level request in progress, written when it ends.
     QString m_heldLog;

@@ -26,11 +26,12 @@ bool matchWords(
     return matchWords(patternWords, inputWords, inputWords, captures);
 }
 
-bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+namespace {
+
+template<typename PatternWords>
+bool matchWordsOf(const PatternWords &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures)
 {
-    if (capturedWords.size() != inputWords.size())
-        return matchWords(patternWords, inputWords, inputWords, captures);
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
@@ -41,7 +42,7 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
     int p = 0;
     int w = 0;
     while (w < inputWords.size() && p < patternWords.size()) {
-        const QString &word = patternWords.at(p);
+        const auto &word = patternWords.at(p);
         if (!AimlConstants::isWildcardWord(word)) {
             if (word != inputWords.at(w))
                 return false;
@@ -53,7 +54,7 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
             captures.append(joined(capturedWords, w, inputWords.size()));
             return true;
         }
-        const QString &next = patternWords.at(p + 1);
+        const auto &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
             captures.append(capturedWords.at(w));
             ++p;
@@ -70,6 +71,24 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
         ++w;
     }
     return p == patternWords.size() && w == inputWords.size();
+}
+
+} // namespace
+
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+}
+
+bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
 }
 
 } // namespace AimlFlatMatch

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVector>
 
 namespace AimlFlatMatch {
 
@@ -19,6 +21,9 @@ bool matchWords(
 /// The same match, with the captures taken from `capturedWords`: the same words as
 /// `inputWords` in other letters (the writer's, where `inputWords` are lower case).
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures);
+/// The same for pattern words that are views, such as those of the pattern graph.
+bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures);
 
 } // namespace AimlFlatMatch

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Node;
 
 /// One loaded category, hanging from the node where its pattern ends.
@@ -25,16 +27,32 @@ public:
     Node *m_parent = nullptr;
     // The next leaf of m_parent in search order.
     Leaf *m_nextLeaf = nullptr;
+    /// The normalised that-pattern and topic, empty for any, and their words.
+    const QString &that() const;
+    const QString &topic() const;
+    const QStringList &thatWords() const;
+    const QStringList &topicWords() const;
+    /// Takes both, already normalised, and splits them; a leaf without either keeps
+    /// nothing for them.
+    void setConditions(const QString &that, const QString &topic);
+
     // Null for a category without a template.
     TemplatePointer m_template;
-    QString m_topic;
-    QString m_that;
-    // m_that and m_topic split into words once at loading, since every search that
-    // reaches the leaf matches them.
-    QStringList m_thatWords;
-    QStringList m_topicWords;
     // Where the category stands in loading order: categories loaded later answer first.
     quint64 m_order = 0;
+
+private:
+    // The that-pattern and topic split into words once at loading, since every search
+    // that reaches the leaf matches them. Most categories have neither, so they take
+    // a pointer's room instead of four lists'.
+    struct Conditions
+    {
+        QString that;
+        QString topic;
+        QStringList thatWords;
+        QStringList topicWords;
+    };
+    std::unique_ptr<Conditions> m_conditions;
 };
 
 #endif // QIV_LEAF_H

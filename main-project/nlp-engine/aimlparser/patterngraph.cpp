@@ -18,14 +18,27 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
+/// `c` in lower case. ASCII without a call into the character tables: every request
+/// lowers its sentences and its answer.
+QChar lowered(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+    return c.toLower();
+}
+
 /// The characters of `text` that patterns keep, lower-cased when `lower` is set.
 QString wordCharacters(const QString &text, bool lower)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (isWordCharacter(c) || c == QLatin1Char(' '))
-            result.append(lower ? c.toLower() : c);
+        if (isWordCharacter(c))
+            result.append(lower ? lowered(c) : c);
+        // Words are apart at any white space: a line break in a file, a tab in an input.
+        else if (c.isSpace())
+            result.append(QLatin1Char(' '));
     }
     return result;
 }
@@ -48,7 +61,7 @@ QString AIMLParser::lowerCase(const QString &text)
     // forms stay the same in number and place.
     QString result = text;
     for (QChar &c : result)
-        c = c.toLower();
+        c = lowered(c);
     return result;
 }
 
@@ -160,23 +173,23 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
         context.topicCaptures.clear();
-        if (!candidate->m_that.isEmpty()
+        if (!candidate->that().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_thatWords, context.thatWords, context.thatCaptures))
+                candidate->thatWords(), context.thatWords, context.thatCaptures))
             continue;
-        if (!candidate->m_topic.isEmpty()
+        if (!candidate->topic().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->m_topicWords, context.topicWords, context.topicCaptures))
+                candidate->topicWords(), context.topicWords, context.topicCaptures))
             continue;
         // The chosen leaf's captures again, in the writer's letters.
         if (!context.thatCaptures.isEmpty()) {
             context.thatCaptures.clear();
-            AimlFlatMatch::matchWords(candidate->m_thatWords, context.thatWords,
+            AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
                 casedWords(context.that), context.thatCaptures);
         }
         if (!context.topicCaptures.isEmpty()) {
             context.topicCaptures.clear();
-            AimlFlatMatch::matchWords(candidate->m_topicWords, context.topicWords,
+            AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
                 casedWords(context.topic), context.topicCaptures);
         }
         return candidate;
@@ -184,11 +197,12 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     return nullptr;
 }
 
-QStringList AIMLParser::patternWords(const Leaf *leaf)
+QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
 {
-    QStringList words;
+    QVector<QStringView> words;
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
-        words.prepend(node->word().toString());
+        words.append(node->word());
+    std::reverse(words.begin(), words.end());
     return words;
 }
 
@@ -205,8 +219,8 @@ void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
     for (const Node *child : node->children())
         dumpNode(child, depth + 1, text);
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
-        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->m_topic
-            + QLatin1String(" that-") + leaf->m_that + QLatin1String(">\n");
+        text += QString(depth + 1, QLatin1Char('\t')) + QLatin1String("<topic-") + leaf->topic()
+            + QLatin1String(" that-") + leaf->that() + QLatin1String(">\n");
     }
 }
 
@@ -222,7 +236,7 @@ void AIMLParser::describeNode(const Node *node, const QString &path, QString &te
     text += QLatin1Char('[') + path + QLatin1String("]\n");
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
         text += QStringLiteral("  %1 that[%2] topic[%3] %4\n")
-                    .arg(QString::number(leaf->m_id), leaf->m_that, leaf->m_topic,
+                    .arg(QString::number(leaf->m_id), leaf->that(), leaf->topic(),
                         leaf->m_template ? leaf->m_template->toString()
                                          : QStringLiteral("(no template)"));
     }

@@ -6,6 +6,10 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/randomint.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+
 namespace {
 
 using AimlConstants::ListItemTag;
@@ -35,6 +39,54 @@ bool hasAttribute(const TemplateNode &node, const QString &name)
     return node.hasAttribute(name);
 }
 
+/// Every word with its first letter in upper case and the others in lower case.
+QString formal(const QString &text)
+{
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (QChar &c : result) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return result;
+}
+
+/// The first letter of every sentence in upper case, the rest as it is.
+QString sentenceCase(const QString &text)
+{
+    QString result = text;
+    bool sentenceStart = true;
+    for (QChar &c : result) {
+        if (sentenceStart && c.isLetter()) {
+            c = c.toUpper();
+            sentenceStart = false;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')) {
+            sentenceStart = true;
+        }
+    }
+    return result;
+}
+
+QString programVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("AIML 1.0.1") : version;
+}
+
+/// The table of an element of the person family.
+WordSubstitutions::Kind substitutionKind(TemplateNode::Tag tag)
+{
+    switch (tag) {
+    case TemplateNode::Tag::Person2:
+        return WordSubstitutions::Person2;
+    case TemplateNode::Tag::Gender:
+        return WordSubstitutions::Gender;
+    default:
+        return WordSubstitutions::Person;
+    }
+}
+
 } // namespace
 
 QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
@@ -53,34 +105,47 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
 
 QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &context)
 {
-    const QString &name = node.nodeName();
-    if (name == QLatin1String("random"))
-        return evaluateRandom(node, context);
-    if (name == QLatin1String("condition"))
-        return evaluateCondition(node, context);
+    using Tag = TemplateNode::Tag;
     if (node.isText())
         return node.data();
+    switch (node.tag()) {
+    case Tag::Random:
+        return evaluateRandom(node, context);
+    case Tag::Condition:
+        return evaluateCondition(node, context);
+    default:
+        break;
+    }
 
     const QString content = evaluateChildren(node, context);
-    if (name == AimlConstants::SetTag) {
+    switch (node.tag()) {
+    case Tag::Set:
         m_memory->variables[attribute(node, NameAttribute)]
             = ConversationMemory::bounded(content.trimmed());
         return content;
-    }
-    if (name == QLatin1String("srai"))
+    case Tag::Srai:
         return getResponse(content, context.matchedIds, true);
-    if (name == QLatin1String("think"))
+    case Tag::Think:
         return QString();
-    if (name == QLatin1String("system"))
+    case Tag::System:
         return content;
-    if (name == QLatin1String("learn")) {
+    case Tag::Learn:
         learn(content);
         return QString();
-    }
-    if (name == QLatin1String("uppercase"))
+    case Tag::Uppercase:
         return content.toUpper();
-    if (name == QLatin1String("lowercase"))
+    case Tag::Lowercase:
         return content.toLower();
+    case Tag::Formal:
+        return formal(content);
+    case Tag::Sentence:
+        return sentenceCase(content);
+    case Tag::Gossip:
+        writeLog(indent() + QLatin1String("::Gossip: ") + content.simplified() + QLatin1Char('\n'));
+        return QString();
+    default:
+        break;
+    }
     if (!node.hasChildNodes())
         return evaluateEmptyElement(node, context);
     return evaluateElementWithContent(node, content);
@@ -96,43 +161,64 @@ QString AIMLParser::evaluateChildren(const TemplateNode &node, Context &context)
 
 QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &context)
 {
-    const QString &name = node.nodeName();
+    using Tag = TemplateNode::Tag;
     const QString firstIndex = QStringLiteral("1");
-    if (name == QLatin1String("star"))
+    switch (node.tag()) {
+    case Tag::Star:
         return entryAt(context.starCaptures, attribute(node, IndexAttribute, firstIndex));
-    if (name == QLatin1String("thatstar"))
+    case Tag::ThatStar:
         return entryAt(context.thatCaptures, attribute(node, IndexAttribute, firstIndex));
-    if (name == QLatin1String("topicstar"))
+    case Tag::TopicStar:
         return entryAt(context.topicCaptures, attribute(node, IndexAttribute, firstIndex));
-    if (name == QLatin1String("that"))
+    case Tag::That:
         return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
-    if (name == QLatin1String("sr"))
+    case Tag::Sr:
         return getResponse(context.starCaptures.value(0), context.matchedIds, true);
-    if (name == QLatin1String("br") || name == QLatin1String("html:br"))
+    case Tag::Br:
         return QStringLiteral("\n");
-    if (name == QLatin1String("get"))
+    case Tag::Get:
         return m_memory->variables[attribute(node, NameAttribute)];
-    if (name == QLatin1String("bot"))
+    case Tag::Bot:
         return m_botVariables[attribute(node, NameAttribute)];
-    if (name == QLatin1String("person") || name == QLatin1String("person2")
-        || name == QLatin1String("gender"))
-        return context.starCaptures.value(0);
-    if (name == QLatin1String("input"))
+    case Tag::Person:
+    case Tag::Person2:
+    case Tag::Gender:
+        return m_wordSubstitutions->apply(substitutionKind(node.tag()), context.starCaptures.value(0));
+    case Tag::Date:
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    case Tag::Size:
+        return QString::number(m_categoryCount);
+    case Tag::Id:
+        return m_userId;
+    case Tag::Version:
+        return programVersion();
+    case Tag::Input:
         return entryAt(m_memory->inputHistory, attribute(node, IndexAttribute, firstIndex));
-    if (name == ListItemTag)
+    case Tag::ListItem:
         return QString();
-    warnUnknownTag(name);
-    return QString();
+    default:
+        warnUnknownTag(node.nodeName());
+        return QString();
+    }
 }
 
 QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const QString &content)
 {
-    static const QStringList containers = {QStringLiteral("template"), QStringLiteral("pattern"),
-        ListItemTag, QStringLiteral("person"), QStringLiteral("person2"), QStringLiteral("gender"),
-        QStringLiteral("parsedCondition")};
-    if (!containers.contains(node.nodeName()))
+    using Tag = TemplateNode::Tag;
+    switch (node.tag()) {
+    case Tag::Person:
+    case Tag::Person2:
+    case Tag::Gender:
+        return m_wordSubstitutions->apply(substitutionKind(node.tag()), content);
+    case Tag::Template:
+    case Tag::Pattern:
+    case Tag::ListItem:
+    case Tag::ParsedCondition:
+        return content;
+    default:
         warnUnknownTag(node.nodeName());
-    return content;
+        return content;
+    }
 }
 
 QString AIMLParser::previousAnswerSentence(const QString &index) const
@@ -158,15 +244,22 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
 
 QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
 {
-    const QList<const TemplateNode *> items = childElementsByName(node, ListItemTag);
-    if (items.isEmpty())
+    int count = 0;
+    for (const TemplateNode &child : node.children())
+        count += child.isElement() && child.tag() == TemplateNode::Tag::ListItem;
+    if (count == 0)
         return QString();
     // Only the chosen item is evaluated, so the others' side effects never happen.
-    const int chosen = randomInt(0, int(items.size()) - 1);
+    const int chosen = randomInt(0, count - 1);
     // Only the template's own choice is traced, not one made in a recursive request.
     if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
         m_lastCategoryTrace.randomChoice = chosen;
-    return evaluateNode(*items.at(chosen), context);
+    int index = 0;
+    for (const TemplateNode &child : node.children()) {
+        if (child.isElement() && child.tag() == TemplateNode::Tag::ListItem && index++ == chosen)
+            return evaluateNode(child, context);
+    }
+    return QString();
 }
 
 QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context)

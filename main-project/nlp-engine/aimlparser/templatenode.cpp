@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QDomNamedNodeMap>
+#include <QHash>
 
 #include <algorithm>
 
@@ -24,14 +25,45 @@ QString sharedName(QStringView name)
     return name.toString();
 }
 
+TemplateNode::Tag tagNamed(const QString &name)
+{
+    using Tag = TemplateNode::Tag;
+    static const QHash<QString, Tag> tags = {{QStringLiteral("random"), Tag::Random},
+        {QStringLiteral("condition"), Tag::Condition}, {QStringLiteral("set"), Tag::Set},
+        {QStringLiteral("srai"), Tag::Srai}, {QStringLiteral("think"), Tag::Think},
+        {QStringLiteral("system"), Tag::System}, {QStringLiteral("learn"), Tag::Learn},
+        {QStringLiteral("uppercase"), Tag::Uppercase},
+        {QStringLiteral("lowercase"), Tag::Lowercase}, {QStringLiteral("star"), Tag::Star},
+        {QStringLiteral("thatstar"), Tag::ThatStar},
+        {QStringLiteral("topicstar"), Tag::TopicStar}, {QStringLiteral("that"), Tag::That},
+        {QStringLiteral("sr"), Tag::Sr}, {QStringLiteral("br"), Tag::Br},
+        {QStringLiteral("html:br"), Tag::Br}, {QStringLiteral("get"), Tag::Get},
+        {QStringLiteral("bot"), Tag::Bot}, {QStringLiteral("person"), Tag::Person},
+        {QStringLiteral("person2"), Tag::Person2}, {QStringLiteral("gender"), Tag::Gender},
+        {QStringLiteral("formal"), Tag::Formal}, {QStringLiteral("sentence"), Tag::Sentence},
+        {QStringLiteral("gossip"), Tag::Gossip}, {QStringLiteral("date"), Tag::Date},
+        {QStringLiteral("size"), Tag::Size}, {QStringLiteral("id"), Tag::Id},
+        {QStringLiteral("version"), Tag::Version},
+        {QStringLiteral("input"), Tag::Input}, {QStringLiteral("li"), Tag::ListItem},
+        {QStringLiteral("template"), Tag::Template}, {QStringLiteral("pattern"), Tag::Pattern},
+        {QStringLiteral("parsedCondition"), Tag::ParsedCondition}};
+    return tags.value(name, Tag::Unknown);
+}
+
 } // namespace
 
 TemplateNode TemplateNode::element(const QString &name)
 {
     TemplateNode node;
     node.m_kind = Element;
-    node.m_name = name;
+    node.setName(name);
     return node;
+}
+
+void TemplateNode::setName(const QString &name)
+{
+    m_name = name;
+    m_tag = tagNamed(name);
 }
 
 TemplateNode TemplateNode::text(const QString &text)
@@ -51,7 +83,7 @@ TemplateNode TemplateNode::fromDom(const QDomNode &node)
         return result;
     }
     result.m_kind = node.isElement() ? Element : Other;
-    result.m_name = sharedName(node.nodeName());
+    result.setName(sharedName(node.nodeName()));
     const QDomNamedNodeMap attributes = node.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode attribute = attributes.item(i);

@@ -20,6 +20,44 @@ class TemplateNode
 {
 public:
     enum Kind { Element, Text, Other };
+    /// The names evaluation knows, told apart once when the node is made instead of
+    /// compared as texts at every evaluation. Person stands for "person", "person2" and
+    /// "gender", Br for "br" and "html:br".
+    enum class Tag {
+        Unknown,
+        Random,
+        Condition,
+        Set,
+        Srai,
+        Think,
+        System,
+        Learn,
+        Uppercase,
+        Lowercase,
+        Star,
+        ThatStar,
+        TopicStar,
+        That,
+        Sr,
+        Br,
+        Get,
+        Bot,
+        Person,
+        Person2,
+        Gender,
+        Formal,
+        Sentence,
+        Gossip,
+        Date,
+        Size,
+        Id,
+        Version,
+        Input,
+        ListItem,
+        Template,
+        Pattern,
+        ParsedCondition
+    };
 
     /// A node of no name and no children: what a category without a template has.
     TemplateNode() = default;
@@ -29,6 +67,8 @@ public:
     static TemplateNode fromDom(const QDomNode &node);
 
     Kind kind() const { return m_kind; }
+    /// The tag of an element or other node by its name; Unknown for a text.
+    Tag tag() const { return m_tag; }
     bool isText() const { return m_kind == Text; }
     bool isElement() const { return m_kind == Element; }
     /// The element's tag name, the node name of other nodes, "#text" for a text.
@@ -51,7 +91,10 @@ public:
     QString toString() const;
 
 private:
+    void setName(const QString &name);
+
     Kind m_kind = Other;
+    Tag m_tag = Tag::Unknown;
     QString m_name;
     QString m_text;
     QVector<QPair<QString, QString>> m_attributes;

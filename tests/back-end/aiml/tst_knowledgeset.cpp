@@ -80,7 +80,7 @@ void TestKnowledgeSet::answersBehindTheRules_data()
         << QStringLiteral("WHO ARE YOU");
     QTest::newRow("bot property in a pattern")
         << QStringLiteral("are you Ebrimo") << QStringLiteral("Yes, that is me.") << false
-        << QStringLiteral("ARE YOU <bot name=\"name\"/>");
+        << QStringLiteral("ARE YOU EBRIMO");
     QTest::newRow("evasive") << QStringLiteral("xyzzy") << QString() << false << QString();
 }
 

@@ -98,6 +98,7 @@ private slots:
     void findsProblems_data();
     void findsProblems();
     void duplicateNamesTheRuleThatAnswers();
+    void unreachableBranchesAgreeWithTheEngine();
     void sentencesFollowTheInterfaceLanguage();
     void inputsWithSymbolsMatchTheirOwnRule_data();
     void inputsWithSymbolsMatchTheirOwnRule();
@@ -158,6 +159,9 @@ void TestRuleChecker::findsProblems_data()
                QStringLiteral("rule 1: unreachable branch in output 2"),
                QStringLiteral("rule 1: unreachable branch in output 3"),
                QStringLiteral("rule 1: unreachable branch in output 4")};
+    QTest::newRow("wildcard value when an input does not capture is fine") << QStringList {
+        QStringLiteral(
+            "soy [name] | hola => {if [name] = *} sos [name] {else} hola")} << QStringList();
     QTest::newRow("wildcard value on another rule's variable is fine")
         << QStringList {QStringLiteral("soy [name] => hola"),
                QStringLiteral("y yo => {if [name] = *} sos [name] {else} no se")}
@@ -210,6 +214,25 @@ void TestRuleChecker::duplicateNamesTheRuleThatAnswers()
     MatchList matches;
     engine.getResponse(QStringLiteral("hola"), matches);
     QCOMPARE(matches.value(0).first, findings.first().otherRule);
+}
+
+void TestRuleChecker::unreachableBranchesAgreeWithTheEngine()
+{
+    SimpleAimlEngine engine(new DefaultSanitizer);
+    const RuleList rules
+        = rulesFrom({QStringLiteral("me llamo [name] => {if [name] = *} hola {else} nunca"),
+            QStringLiteral("soy [x] | buenas => {if [x] = *} sos [x] {else} quien sos")});
+    const RuleFindingList findings = engine.checkRules(rules);
+    QCOMPARE(
+        describe(findings), QStringList {QStringLiteral("rule 1: unreachable branch in output 0")});
+
+    engine.setRules(rules);
+    MatchList matches;
+    QCOMPARE(engine.getResponse(QStringLiteral("me llamo Ana"), matches), QStringLiteral("hola"));
+    // Without case: whether captures keep the writer's letters is not this test's.
+    QCOMPARE(
+        engine.getResponse(QStringLiteral("soy Bo"), matches).toLower(), QStringLiteral("sos bo"));
+    QCOMPARE(engine.getResponse(QStringLiteral("buenas"), matches), QStringLiteral("quien sos"));
 }
 
 void TestRuleChecker::sentencesFollowTheInterfaceLanguage()

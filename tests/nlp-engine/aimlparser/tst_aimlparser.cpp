@@ -376,12 +376,12 @@ void TestAimlParser::templateTags_data()
     QTest::newRow("system runs nothing")
         << category("S", "<system>rm -rf x</system>") << QStringList {"s"} << "rm -rf x";
     QTest::newRow("br") << category("BR", "a<br/>b") << QStringList {"br"} << "a\nb";
-    QTest::newRow("person family without content give the star")
+    QTest::newRow("person family without content swap the star")
         << category("P *", "<person/>|<person2/>|<gender/>") << QStringList {"p I am"}
-        << "I am|I am|I am";
-    QTest::newRow("person family with content give it unchanged")
+        << "you are|he or she is|I am";
+    QTest::newRow("person family with content swap it")
         << category("P", "<person>You</person>|<gender>He</gender>") << QStringList {"p"}
-        << "You|He";
+        << "Me|She";
     QTest::newRow("star out of range")
         << category("S *", "[<star index=\"2\"/>][<star index=\"0\"/>][<star index=\"x\"/>]")
         << QStringList {"s one"} << "[][][]";
