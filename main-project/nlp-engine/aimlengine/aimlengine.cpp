@@ -562,6 +562,9 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_hasLastMatch = false;
     const QString sanitized = m_sanitizer->sanitize(input);
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
+    // "id" names the chat address; the test chat has none.
+    m_parser->setUserId(
+        m_correspondent.isEmpty() ? QString(AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
     if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {

@@ -258,7 +258,7 @@ AIMLParser::Category AIMLParser::readCategory(
     result.topic = topic;
     if (!parts.templateNode.isNull())
         result.templateNode
-            = std::make_shared<const TemplateNode>(TemplateNode::fromDom(parts.templateNode));
+            = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
     return result;
 }
 
@@ -266,11 +266,13 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     Leaf *leaf = m_leaves.create();
     leaf->m_id = category.id;
-    QString that = category.that;
-    normalizeString(that);
-    QString topic = category.topic;
-    normalizeString(topic);
-    leaf->setConditions(that, topic);
+    if (!category.that.isEmpty() || !category.topic.isEmpty()) {
+        QString that = category.that;
+        normalizeString(that);
+        QString topic = category.topic;
+        normalizeString(topic);
+        leaf->setConditions(that, topic);
+    }
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);

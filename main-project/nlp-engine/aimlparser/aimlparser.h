@@ -236,12 +236,12 @@ private:
     QStringList m_substitutionTexts;
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
-    WordStore m_words;
-    // Declared before the nodes, so released after them: releasing the nodes' large
-    // child indexes first costs the allocator less than after the leaves' many
-    // small templates.
+    // In this order so that they are released in the reverse one: the large blocks of
+    // the words and the nodes' child indexes first, the leaves' many small templates
+    // last, which costs the allocator far less than the other way round.
     ObjectArena<Leaf> m_leaves;
     ObjectArena<Node> m_nodes;
+    WordStore m_words;
     Node m_root;
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;

@@ -7,6 +7,8 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -77,14 +79,48 @@ QStringList AIMLParser::normalizedWords(const QString &text)
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+/// The normalised form of the space-separated token at `c` (its word characters, each
+/// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
+/// `length` is 0 when nothing of the token survives normalisation.
+const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+{
+    QChar *out = buffer;
+    for (; c != end && *c != QLatin1Char(' '); ++c) {
+        if (!isWordCharacter(*c))
+            continue;
+        const ushort u = c->unicode();
+        *out++ = u < 0x80 ? QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u))
+                          : c->toLower();
+    }
+    length = int(out - buffer);
+    return c == end ? c : c + 1;
+}
+
+} // namespace
+
 bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
-    const QStringList words = normalizedWords(pattern);
-    if (words.size() > AimlConstants::MaxInputWords)
+    // The words of normalizedWords(), one at a time in a buffer of their own: only the
+    // words that become new nodes are copied, and teaching normalises every pattern.
+    QVarLengthArray<QChar, 256> buffer(pattern.size());
+    const QChar *const end = pattern.constEnd();
+    int words = 0;
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizedToken(c, end, buffer.data(), length);
+        words += length > 0;
+    }
+    if (words > AimlConstants::MaxInputWords)
         return false;
     Node *node = &m_root;
-    for (const QString &word : words)
-        node = childForWord(node, word);
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizedToken(c, end, buffer.data(), length);
+        if (length > 0)
+            node = childForWord(node, QStringView(buffer.data(), length));
+    }
     node->addLeaf(leaf);
     return true;
 }
