@@ -114,7 +114,8 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     m_logFile.open(QIODevice::WriteOnly);
-    m_wordSubstitutions = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
+    m_wordSubstitutions
+        = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_logFile);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
@@ -575,6 +576,7 @@ void AimlEngine::forgetConversation(const QString &correspondent)
 {
     m_parser->setMemory(nullptr);
     m_conversations.forget(correspondent);
+    m_knowledgeConversations.forget(correspondent);
     conversationsChanged();
 }
 
@@ -607,7 +609,10 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
         return QStringList(answer);
     }
     if (m_knowledgeSet) {
-        const QString knowledgeAnswer = m_knowledgeSet->answer(sanitized);
+        // A memory of its own for each person: the rules' interpreter has already
+        // taken the input into its history.
+        const QString knowledgeAnswer
+            = m_knowledgeSet->answer(sanitized, m_knowledgeConversations.memoryOf(m_correspondent));
         if (!knowledgeAnswer.isNull()) {
             matches.append(qMakePair(KnowledgeSetRuleId, 0));
             return QStringList(knowledgeAnswer);

@@ -165,6 +165,8 @@ private:
     std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
+    // What each person told the knowledge set; kept while the engine lives.
+    ConversationMemories m_knowledgeConversations;
     QString m_memoryFileName;
     // Whose conversation the request in progress belongs to.
     QString m_correspondent;

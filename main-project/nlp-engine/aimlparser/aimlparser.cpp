@@ -34,11 +34,6 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
-QStringList splitWords(const QString &text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 /// The end of the first `count` words of `text`, words being separated by white
 /// space; the size of `text` when it has no more words.
 int endOfWords(const QString &text, int count)
@@ -156,9 +151,11 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
     // Topic and that-sentence are fixed for the whole request, even when a template
     // changes the topic part-way; they are split once for every leaf that every
     // sentence's search tries.
-    RequestConditions conditions(
-        currentThat(), wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]));
-    const Context request(matchedIds, &conditions);
+    Context request(matchedIds);
+    request.topic = m_memory->variables[AimlConstants::TopicVariable];
+    request.topicWords = normalizedWords(request.topic);
+    request.that = currentThat();
+    request.thatWords = normalizedWords(request.that);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -168,7 +165,8 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
-        splitNormalized(sentences.at(i), context.words, context.casedWords);
+        context.sentence = sentences.at(i);
+        context.words = normalizedWords(context.sentence);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -197,7 +195,9 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
     writeLogParts(QLatin1Char('\n'));
 
-    AimlFlatMatch::matchWords(pathWords, context.words, context.casedWords, context.starCaptures);
+    // Only a sentence that matched needs its words in the writer's letters.
+    AimlFlatMatch::matchWords(
+        pathWords, context.words, casedWords(context.sentence), context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -212,33 +212,13 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
 }
 
-AIMLParser::RequestConditions &AIMLParser::RequestConditions::split()
-{
-    if (!m_split) {
-        m_thatWords = splitWords(lowerCase(m_casedThat));
-        m_casedThatWords = splitWords(m_casedThat);
-        m_topicWords = splitWords(lowerCase(m_casedTopic));
-        m_casedTopicWords = splitWords(m_casedTopic);
-        m_split = true;
-    }
-    return *this;
-}
-
-void AIMLParser::forgetConversation()
-{
-    *m_memory = ConversationMemory();
-    m_lastCategoryTrace = CategoryTrace();
-}
-
 void AIMLParser::rememberAnswer(const QString &answer)
 {
-    // Stored last sentence first, so that index 1 of "that" is the closing sentence.
     QStringList sentences;
-    for (const QString &sentence : splitSentences(answer.simplified(), false)) {
-        sentences.prepend(
-            ConversationMemory::bounded(wordCharactersOf(applySubstitutions(sentence))));
-    }
-    prependBounded(m_memory->thatHistory, sentences);
+    for (const QString &sentence : splitSentences(answer.simplified(), false))
+        sentences.append(wordCharactersOf(applySubstitutions(sentence)));
+    prependBounded(m_memory->thatHistory,
+        ConversationMemory::bounded(sentences.join(ConversationMemory::SentenceSeparator)));
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const
@@ -251,10 +231,11 @@ QString AIMLParser::applySubstitutions(const QString &text) const
 
 QString AIMLParser::currentThat() const
 {
-    const QList<QStringList> &history = m_memory->thatHistory;
-    if (history.isEmpty() || history.first().isEmpty())
+    const QStringList &history = m_memory->thatHistory;
+    if (history.isEmpty())
         return QString();
-    return history.first().first();
+    const QString &answer = history.first();
+    return answer.mid(answer.lastIndexOf(ConversationMemory::SentenceSeparator) + 1);
 }
 
 QString AIMLParser::indent() const

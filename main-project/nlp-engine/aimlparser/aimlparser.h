@@ -108,16 +108,13 @@ public:
     /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was
     /// evaluated with the interpreter's state of the moment. Logs nothing; false when
     /// the text is not well-formed, and then nothing is added.
-    bool addCategoriesOf(const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added,
-        bool &evaluatedPattern);
+    bool addCategoriesOf(
+        const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern);
     /// The same for a document already parsed.
     void addCategoriesOf(const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added,
         bool &evaluatedPattern);
     /// How many times loading a document added categories, "learn" included.
     int documentLoads() const { return m_documentLoads; }
-    /// Forgets everything the conversation in use left: variables, histories, the last
-    /// trace. The graph stays.
-    void forgetConversation();
     /// Writes `text` to the log as it is.
     void writeToLog(const QString &text) { writeLog(text); }
 
@@ -147,46 +144,19 @@ private:
     /// and the evaluation of the category found: the words, the that-sentence and topic
     /// fixed for the whole request, the captures, and the identifiers of the evaluated
     /// categories (appended to the caller's list).
-    /// The that-sentence and the topic of a request, split into words when a leaf with a
-    /// that or a topic first needs them: most searches reach none.
-    class RequestConditions
-    {
-    public:
-        RequestConditions(const QString &casedThat, const QString &casedTopic)
-            : m_casedThat(casedThat), m_casedTopic(casedTopic)
-        { }
-        // Each in two forms, the same words: lower case for matching, the writer's
-        // letters for captures.
-        const QStringList &thatWords() { return split().m_thatWords; }
-        const QStringList &casedThatWords() { return split().m_casedThatWords; }
-        const QStringList &topicWords() { return split().m_topicWords; }
-        const QStringList &casedTopicWords() { return split().m_casedTopicWords; }
-
-    private:
-        RequestConditions &split();
-
-        QString m_casedThat;
-        QString m_casedTopic;
-        bool m_split = false;
-        QStringList m_thatWords;
-        QStringList m_casedThatWords;
-        QStringList m_topicWords;
-        QStringList m_casedTopicWords;
-    };
-
     struct Context
     {
-        explicit Context(QList<qint64> &ids, RequestConditions *requestConditions = nullptr)
-            : matchedIds(ids), conditions(requestConditions)
-        { }
+        explicit Context(QList<qint64> &ids) : matchedIds(ids) { }
 
         QList<qint64> &matchedIds;
-        // Null outside a request's search.
-        RequestConditions *conditions;
-        // In two forms, the same words: lower case for matching, the writer's letters
-        // for captures.
+        // Matched as normalised words; captured, once a category is chosen, from the
+        // same words in the writer's letters, which the texts as given still hold.
         QStringList words;
-        QStringList casedWords;
+        QString sentence;
+        QStringList thatWords;
+        QString that;
+        QStringList topicWords;
+        QString topic;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -195,10 +165,9 @@ private:
     // Pattern graph
     static void normalizeString(QString &text);
     static QString wordCharactersOf(const QString &text);
+    /// normalizedWords() in the writer's letters: the same words, case kept.
+    static QStringList casedWords(const QString &text);
     static QString lowerCase(const QString &text);
-    /// The words of `text` as normalizedWords() gives them, and the same words in the
-    /// writer's letters.
-    static void splitNormalized(const QString &text, QStringList &words, QStringList &casedWords);
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Context &context);
@@ -251,7 +220,7 @@ private:
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
-    bool nestingIsBounded(const QString &aimlText, const QString &source);
+    bool nestingIsBounded(int depth, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     bool readXmlFile(const QString &fileName, QDomDocument &document);

@@ -20,20 +20,24 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
-} // namespace
-
-void AIMLParser::normalizeString(QString &text)
+/// `c` in lower case. ASCII without a call into the character tables: every request
+/// lowers its sentences and its answer.
+QChar lowered(QChar c)
 {
-    text = lowerCase(wordCharactersOf(text));
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+    return c.toLower();
 }
 
-QString AIMLParser::wordCharactersOf(const QString &text)
+/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
+QString wordCharacters(const QString &text, bool lower)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
         if (isWordCharacter(c))
-            result.append(c);
+            result.append(lower ? lowered(c) : c);
         // Words are apart at any white space: a line break in a file, a tab in an input.
         else if (c.isSpace())
             result.append(QLatin1Char(' '));
@@ -41,25 +45,16 @@ QString AIMLParser::wordCharactersOf(const QString &text)
     return result;
 }
 
-void AIMLParser::splitNormalized(const QString &text, QStringList &words, QStringList &casedWords)
+} // namespace
+
+void AIMLParser::normalizeString(QString &text)
 {
-    // wordCharactersOf(), then lowerCase() and a split at spaces of both forms, in one
-    // pass without the intermediate texts: every sentence of every request takes it.
-    const QChar *const end = text.constEnd();
-    for (const QChar *c = text.constBegin(); c != end;) {
-        // Words are apart at any white space, as in wordCharactersOf().
-        while (c != end && !isWordCharacter(*c) && c->isSpace())
-            ++c;
-        QString cased;
-        for (; c != end && (isWordCharacter(*c) || !c->isSpace()); ++c) {
-            if (isWordCharacter(*c))
-                cased.append(*c);
-        }
-        if (!cased.isEmpty()) {
-            words.append(lowerCase(cased));
-            casedWords.append(cased);
-        }
-    }
+    text = wordCharacters(text, true);
+}
+
+QString AIMLParser::wordCharactersOf(const QString &text)
+{
+    return wordCharacters(text, false);
 }
 
 QString AIMLParser::lowerCase(const QString &text)
@@ -67,16 +62,14 @@ QString AIMLParser::lowerCase(const QString &text)
     // Character by character, unlike QString::toLower, so that the words of both
     // forms stay the same in number and place.
     QString result = text;
-    for (QChar &c : result) {
-        // ASCII without a call into the character tables: every request lowers its
-        // sentences and its answer.
-        const ushort u = c.unicode();
-        if (u < 0x80)
-            c = QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
-        else
-            c = c.toLower();
-    }
+    for (QChar &c : result)
+        c = lowered(c);
     return result;
+}
+
+QStringList AIMLParser::casedWords(const QString &text)
+{
+    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QStringList AIMLParser::normalizedWords(const QString &text)
@@ -217,15 +210,24 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->that().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->thatWords(),
-                context.conditions->thatWords(), context.conditions->casedThatWords(),
-                context.thatCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->thatWords(), context.thatWords, context.thatCaptures))
             continue;
         if (!candidate->topic().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->topicWords(),
-                context.conditions->topicWords(), context.conditions->casedTopicWords(),
-                context.topicCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->topicWords(), context.topicWords, context.topicCaptures))
             continue;
+        // The chosen leaf's captures again, in the writer's letters.
+        if (!context.thatCaptures.isEmpty()) {
+            context.thatCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
+                casedWords(context.that), context.thatCaptures);
+        }
+        if (!context.topicCaptures.isEmpty()) {
+            context.topicCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
+                casedWords(context.topic), context.topicCaptures);
+        }
         return candidate;
     }
     return nullptr;
