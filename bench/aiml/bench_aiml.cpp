@@ -87,8 +87,18 @@ void benchImportAndExport(const QStringList &files)
     timer.restart();
     const QString document = Qiv::BE::AimlExport::document(&root);
     const double exportTime = millisecondsSince(timer);
+
+    // What File > Import AIML does: read the files, then teach every rule.
+    CoreApp app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
+    app.load(QStringLiteral("rules.dat"));
+    timer.restart();
+    const bool imported = app.importAiml(files);
+    const double importAndTeachTime = millisecondsSince(timer);
+
     std::printf("Import and export (%d files)\n", int(files.size()));
     std::printf("  import: %8.0f ms  (%d rules, %d kept categories)\n", importTime, rules, kept);
+    std::printf("  import and teach, as the window does: %8.0f ms%s\n", importAndTeachTime,
+        imported ? "" : " (failed)");
     std::printf("  export: %8.0f ms  (%.1f MB of AIML)\n\n", exportTime,
         document.toUtf8().size() / 1e6);
 }

@@ -22,6 +22,7 @@ namespace {
 
 const int RulesPerCategory = 100;
 const int Repetitions = 5;
+const int LoadRounds = 11;
 const QString RulesFile = QStringLiteral("bench-rules.dat");
 const QString PlainFile = QStringLiteral("bench-plain.dat");
 
@@ -85,6 +86,55 @@ void writeAll(const QString &name, const QByteArray &bytes)
     file.write(bytes);
 }
 
+struct LoadTimes
+{
+    double loadMs = 0;
+    double plainReadMs = 0;
+    double ratio = 0;
+    bool readWhole = true;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Times `load` on a fresh facade without an engine (reading the file and marking the
+/// tree) against a plain read of the same bytes, in alternating rounds so that both
+/// meet the machine in the same state. Both keep what they read until every round is
+/// done, so each takes fresh memory from the system as at start-up; freeing and reusing
+/// a 7 MB buffer would time the plain read on memory already touched and the load on
+/// new memory. A plain read takes about a millisecond, so one round's figure swings with
+/// the machine's load: the medians of many rounds are printed.
+LoadTimes timeLoadAgainstPlainRead(const CoreApp &app, const QByteArray &bytes)
+{
+    LoadTimes times;
+    std::vector<std::unique_ptr<CoreApp>> loaded;
+    std::vector<QByteArray> plainReads;
+    std::vector<double> loadMs, plainReadMs, ratios;
+    for (int round = 0; round < LoadRounds; ++round) {
+        loaded.emplace_back(new CoreApp(static_cast<Qiv::Nlp::Engine *>(nullptr)));
+        QElapsedTimer timer;
+        timer.start();
+        const bool loadedFile = loaded.back()->load(RulesFile);
+        loadMs.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        plainReads.push_back(readAll(PlainFile));
+        plainReadMs.push_back(timer.nsecsElapsed() / 1e6);
+        ratios.push_back(loadMs.back() / plainReadMs.back());
+        // Both sides must have read every byte, or the figure means nothing; checked
+        // outside the timing.
+        times.readWhole = times.readWhole && loadedFile
+            && loaded.back()->rootRule()->childCount() == app.rootRule()->childCount()
+            && plainReads.back() == bytes;
+    }
+    times.loadMs = median(loadMs);
+    times.plainReadMs = median(plainReadMs);
+    times.ratio = median(ratios);
+    return times;
+}
+
 double refreshMs(CoreApp &app, int ruleCount)
 {
     fillRuleBase(app, ruleCount);
@@ -108,23 +158,8 @@ int main(int argc, char **argv)
     const QByteArray bytes = readAll(RulesFile);
     const double plainWriteMs = bestMs([&bytes] { writeAll(PlainFile, bytes); });
 
-    // A fresh facade without an engine: load is then reading the file and marking the
-    // tree, with no old tree to delete first.
-    std::vector<std::unique_ptr<CoreApp>> readers;
-    bool loadedWhole = true;
-    const double loadMs = bestMs([&readers, &loadedWhole, &app] {
-        readers.emplace_back(new CoreApp(static_cast<Qiv::Nlp::Engine *>(nullptr)));
-        loadedWhole = readers.back()->load(RulesFile)
-            && readers.back()->rootRule()->childCount() == app.rootRule()->childCount()
-            && loadedWhole;
-    });
-    readers.clear();
-    // Both sides of the ratio must have read every byte, or the figure means nothing;
-    // the contents are compared once, outside the timing.
-    int readBytes = 0;
-    const double plainReadMs = bestMs([&readBytes] { readBytes = readAll(PlainFile).size(); });
-    const bool readWhole = readBytes == bytes.size() && readAll(PlainFile) == bytes;
-    if (!loadedWhole || !readWhole) {
+    const LoadTimes load = timeLoadAgainstPlainRead(app, bytes);
+    if (!load.readWhole) {
         std::fprintf(stderr, "the rule file did not load or read whole\n");
         return 1;
     }
@@ -148,8 +183,9 @@ int main(int argc, char **argv)
         "save               %9.2f ms  (plain QFile write %7.2f ms, ratio %.1fx; target <= 20x)\n",
         saveMs, plainWriteMs, saveMs / plainWriteMs);
     std::printf(
-        "load               %9.2f ms  (plain QFile read  %7.2f ms, ratio %.1fx; target <= 20x)\n",
-        loadMs, plainReadMs, loadMs / plainReadMs);
+        "load               %9.2f ms  (plain QFile read  %7.2f ms, ratio %.1fx; target <= 20x;\n"
+        "                   median of %d alternating rounds)\n",
+        load.loadMs, load.plainReadMs, load.ratio, LoadRounds);
     std::printf("refreshNlpEngine    1,000 rules %8.2f ms\n", refresh1k);
     std::printf("refreshNlpEngine   10,000 rules %8.2f ms  (ratio %.1fx for 10x the rules, target: "
                 "linear)\n",

@@ -26,7 +26,7 @@ constexpr int Rounds = 5;
 const int MessageWords[] = {1000, 16000, 120000};
 constexpr double MaxRatio = 20;
 constexpr int Correspondents = 1000;
-constexpr int Requests = 20000;
+constexpr int Requests = 100000;
 constexpr double MinShare = 0.8;
 
 /// Words with many "a" and no "b", so that the pattern fails only after the longest
@@ -67,8 +67,8 @@ void benchLongMessages()
             smallest = ms;
         largest = ms;
     }
-    std::printf("  ratio largest / smallest: %.2f (target <= %.0f)\n\n", largest / smallest,
-        MaxRatio);
+    std::printf(
+        "  ratio largest / smallest: %.2f (target <= %.0f)\n\n", largest / smallest, MaxRatio);
 }
 
 RuleList shopRules()
@@ -101,9 +101,14 @@ double requestsPerSecond(int correspondents)
 
 void benchCorrespondents()
 {
-    std::printf("Requests per second, %d requests\n", Requests);
-    const double one = requestsPerSecond(1);
-    const double many = requestsPerSecond(Correspondents);
+    std::printf(
+        "Requests per second, %d requests (best of %d, taken in turns)\n", Requests, Rounds);
+    double one = 0;
+    double many = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        one = std::max(one, requestsPerSecond(1));
+        many = std::max(many, requestsPerSecond(Correspondents));
+    }
     std::printf("  one correspondent:       %9.0f\n", one);
     std::printf("  %d correspondents:    %9.0f\n", Correspondents, many);
     std::printf("  share: %.2f (target >= %.1f)\n", many / one, MinShare);

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the AIML interpreter: the part before a line "%%" is loaded
 // as an AIML document, every line after it is one request (without such a line the
-// whole text is also the one request).
+// whole text is also the one request). Requests alternate between two conversations.
 
 #include "fuzzharness.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
@@ -17,19 +17,6 @@ namespace {
 // Bounds the size of one document, hence its nesting depth and the work per input.
 constexpr size_t MaxInputSize = 4096;
 const QString RequestSeparator = QStringLiteral("\n%%\n");
-// "learn" opens files named by the input; device and kernel files would block or
-// never end, which says nothing about the interpreter.
-const char *const RefusedPaths[] = {"/dev", "/proc", "/sys"};
-
-bool namesRefusedPath(const QByteArray &input)
-{
-    for (const char *path : RefusedPaths) {
-        if (input.contains(path))
-            return true;
-    }
-    return false;
-}
-
 void splitInput(const QString &text, QString &document, QStringList &requests)
 {
     const int separator = text.indexOf(RequestSeparator);
@@ -46,8 +33,8 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
 /// "learn" finds only files it wrote.
 void loadAndAsk(const QByteArray &bytes)
 {
-    if (namesRefusedPath(bytes))
-        return;
+    // No path is kept from the input: "learn" itself refuses whatever lies outside
+    // the working directory or is no regular file.
     QString document;
     QStringList requests;
     splitInput(QString::fromUtf8(bytes), document, requests);
@@ -57,10 +44,12 @@ void loadAndAsk(const QByteArray &bytes)
     log.open(QIODevice::WriteOnly);
     AIMLParser parser(&log);
     parser.loadAimlString(document);
+    ConversationMemory memories[2];
     QList<qint64> matchedIds;
-    for (const QString &request : qAsConst(requests)) {
+    for (int i = 0; i < requests.size(); ++i) {
+        parser.setMemory(&memories[i % 2]);
         matchedIds.clear();
-        parser.getResponse(request, matchedIds, false);
+        parser.getResponse(requests.at(i), matchedIds, false);
     }
 }
 

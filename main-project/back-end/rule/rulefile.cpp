@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -27,27 +29,58 @@ const qint32 Version = 1;
 const int StreamVersion = QDataStream::Qt_4_0;
 const QString RefusedCopySuffix = QStringLiteral(".bak");
 const QString RecoverySuffix = QStringLiteral(".autosave");
-// QSaveFile writes "<name>.XXXXXX", six letters or digits, beside its target.
-const QString TemporarySuffixPattern = QStringLiteral("\\.[A-Za-z0-9]{6}");
+// A write goes to "<name>.saving-XXXXXX" beside its target. The marker word keeps the
+// clean-up at start from taking a file of the user's own, such as "rules.dat.backup".
+const QString TemporaryMarker = QStringLiteral(".saving-");
+const QString TemporaryRandomPart = QStringLiteral("XXXXXX");
+const QString TemporaryRandomPattern = QStringLiteral("[A-Za-z0-9]{6}");
+const QFileDevice::Permissions NewFilePermissions = QFileDevice::ReadOwner
+    | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 /// A file system that cannot sync a file (EINVAL) has nothing more to tell.
-bool syncToDisk(QSaveFile &file)
+bool syncToDisk(int handle)
 {
-    return ::fsync(file.handle()) == 0 || errno == EINVAL;
+    return ::fsync(handle) == 0 || errno == EINVAL;
 }
 
-/// The buffered bytes are only written when flushed, and QSaveFile::commit() renames
-/// even when its own flush fails; so the flush and the sync are checked here first.
+/// Makes the rename itself durable; a directory that cannot be synced is left as it is.
+void syncDirectory(const QString &directory)
+{
+    const int handle = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    if (handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+}
+
+/// A link is written through, so the file it names is replaced and the link stays.
+QString finalName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+    return target.isEmpty() ? info.absoluteFilePath() : target;
+}
+
+/// The temporary takes the target's place only once every byte is flushed and synced;
+/// a failure removes it and leaves the target as it was.
 bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice *)> &writeTo)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString target = finalName(fileName);
+    QTemporaryFile file(target + TemporaryMarker + TemporaryRandomPart);
+    if (!file.open())
         return false;
-    if (!writeTo(&file) || !file.flush() || !syncToDisk(file)) {
-        file.cancelWriting();
+    const QFileInfo existing(target);
+    if (!file.setPermissions(existing.exists() ? existing.permissions() : NewFilePermissions))
         return false;
-    }
-    return file.commit();
+    if (!writeTo(&file) || !file.flush() || !syncToDisk(file.handle()))
+        return false;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+            QFile::encodeName(target).constData())
+        != 0)
+        return false;
+    file.setAutoRemove(false);
+    syncDirectory(QFileInfo(target).absolutePath());
+    return true;
 }
 
 } // namespace
@@ -118,9 +151,10 @@ void removeInterruptedWrites(const QString &fileName)
     const QFileInfo target(fileName);
     const QString name = QRegularExpression::escape(target.fileName());
     const QRegularExpression temporary(
-        QStringLiteral("^%1(%2|%3)?%4$")
+        QStringLiteral("^%1(%2|%3)?%4%5$")
             .arg(name, QRegularExpression::escape(RefusedCopySuffix),
-                QRegularExpression::escape(RecoverySuffix), TemporarySuffixPattern));
+                QRegularExpression::escape(RecoverySuffix),
+                QRegularExpression::escape(TemporaryMarker), TemporaryRandomPattern));
     QDir dir = target.absoluteDir();
     const QStringList candidates
         = dir.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);

@@ -114,7 +114,8 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     m_logFile.open(QIODevice::WriteOnly);
-    m_wordSubstitutions = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
+    m_wordSubstitutions
+        = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_logFile);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
@@ -318,6 +319,8 @@ bool AimlEngine::teachChanges(const RuleList &rules)
         k = end;
     }
 
+    if (replaceInPlace(rules, oldIndexOf, replaced, orders, added))
+        return true;
     std::vector<bool> kept(oldCount, false);
     for (int k = 0; k < newCount; ++k) {
         if (oldIndexOf[k] >= 0)
@@ -348,6 +351,39 @@ bool AimlEngine::teachChanges(const RuleList &rules)
             addCategories(updated[k], false);
     }
     m_taught.swap(updated);
+    return true;
+}
+
+/// teachChanges() when every rule stays at its place, kept or changed in place, as after
+/// edits that add and remove nothing: the records are updated where they are.
+bool AimlEngine::replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
+    const std::vector<int> &replaced, const std::vector<quint64> &orders,
+    std::vector<TaughtRule> &added)
+{
+    const int count = rules.size();
+    if (count != int(m_taught.size()))
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (oldIndexOf[k] != k && replaced[k] != k)
+            return false;
+    }
+    auto next = added.begin();
+    m_emptyPatterns = 0;
+    for (int k = 0; k < count; ++k) {
+        TaughtRule &rule = m_taught[k];
+        if (oldIndexOf[k] == k) {
+            relabel(rule, rules.at(k).id());
+        } else {
+            TaughtRule former = std::move(rule);
+            rule = std::move(*next++);
+            rule.order = orders[k];
+            takeOverCategories(former, rule);
+            removeCategories(former);
+            if (rule.leaves.isEmpty())
+                addCategories(rule, false);
+        }
+        m_emptyPatterns += rule.emptyPatterns;
+    }
     return true;
 }
 
@@ -540,6 +576,7 @@ void AimlEngine::forgetConversation(const QString &correspondent)
 {
     m_parser->setMemory(nullptr);
     m_conversations.forget(correspondent);
+    m_knowledgeConversations.forget(correspondent);
     conversationsChanged();
 }
 
@@ -560,6 +597,9 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_hasLastMatch = false;
     const QString sanitized = m_sanitizer->sanitize(input);
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
+    // "id" names the chat address; the test chat has none.
+    m_parser->setUserId(
+        m_correspondent.isEmpty() ? QString(AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
     if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
@@ -569,7 +609,10 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
         return QStringList(answer);
     }
     if (m_knowledgeSet) {
-        const QString knowledgeAnswer = m_knowledgeSet->answer(sanitized);
+        // A memory of its own for each person: the rules' interpreter has already
+        // taken the input into its history.
+        const QString knowledgeAnswer
+            = m_knowledgeSet->answer(sanitized, m_knowledgeConversations.memoryOf(m_correspondent));
         if (!knowledgeAnswer.isNull()) {
             matches.append(qMakePair(KnowledgeSetRuleId, 0));
             return QStringList(knowledgeAnswer);

@@ -115,6 +115,9 @@ private:
     void teachWholeDocument(const RuleList &rules);
     void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
+    bool replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
+        const std::vector<int> &replaced, const std::vector<quint64> &orders,
+        std::vector<TaughtRule> &added);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
     void addCategories(TaughtRule &rule, bool logEmptyPatterns);
@@ -162,6 +165,8 @@ private:
     std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
+    // What each person told the knowledge set; kept while the engine lives.
+    ConversationMemories m_knowledgeConversations;
     QString m_memoryFileName;
     // Whose conversation the request in progress belongs to.
     QString m_correspondent;

@@ -22,10 +22,8 @@ void bound(ConversationMemory &memory)
         value = ConversationMemory::bounded(value);
     for (QString &input : memory.inputHistory)
         input = ConversationMemory::bounded(input);
-    for (QStringList &sentences : memory.thatHistory) {
-        for (QString &sentence : sentences)
-            sentence = ConversationMemory::bounded(sentence);
-    }
+    for (QString &answer : memory.thatHistory)
+        answer = ConversationMemory::bounded(answer);
 }
 
 } // namespace

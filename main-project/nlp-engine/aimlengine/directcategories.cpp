@@ -45,12 +45,12 @@ TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &u
     understood = true;
     if (outputs.isEmpty())
         return TemplatePointer();
-    auto root = std::make_shared<TemplateNode>(TemplateElement);
+    TemplateNode root = TemplateElement;
     if (outputs.size() == 1) {
-        understood = appendContent(outputs.first(), *root);
-        return root;
+        understood = appendContent(outputs.first(), root);
+        return understood ? TemplateNode::pack(std::move(root)) : TemplatePointer();
     }
-    TemplateNode &random = root->appendChild(RandomElement);
+    TemplateNode &random = root.appendChild(RandomElement);
     for (const QString &output : outputs) {
         TemplateNode &item = random.appendChild(ListItemElement);
         if (!appendContent(output, item)) {
@@ -58,7 +58,7 @@ TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &u
             return TemplatePointer();
         }
     }
-    return root;
+    return TemplateNode::pack(std::move(root));
 }
 
 bool DirectCategories::appendContent(const QString &text, TemplateNode &parent)

@@ -36,7 +36,8 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
             continue;
         }
         QStringList inFolder;
-        QDirIterator it(path, {QStringLiteral("*.aiml")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(
+            path, {QStringLiteral("*.aiml")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             inFolder.append(it.next());
         inFolder.sort();
@@ -61,10 +62,12 @@ void KnowledgeSet::loadFile(const QString &fileName)
         m_failedFiles.append(fileName);
 }
 
-QString KnowledgeSet::answer(const QString &input)
+QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
+    m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
+    m_parser->setMemory(nullptr);
     if (text == AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
     m_lastPattern = m_parser->lastCategoryTrace().inputPattern.toUpper();

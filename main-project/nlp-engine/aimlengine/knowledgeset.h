@@ -8,6 +8,7 @@
 #include <memory>
 
 class AIMLParser;
+struct ConversationMemory;
 
 namespace Qiv {
 namespace Nlp {
@@ -28,8 +29,9 @@ public:
     KnowledgeSet &operator=(const KnowledgeSet &) = delete;
 
     /// The answer to an input already sanitized as the rules' engine sanitizes it, or
-    /// a null string when no category matches.
-    QString answer(const QString &input);
+    /// a null string when no category matches; `memory` is the conversation it belongs
+    /// to, which the answer reads and changes.
+    QString answer(const QString &input, ConversationMemory &memory);
     /// The pattern, in upper case, of the category that the last answered input matched.
     const QString &lastPattern() const { return m_lastPattern; }
 

@@ -13,6 +13,8 @@ namespace AimlConstants {
 
 /// The answer of a request in which some sentence matched no category.
 inline const QLatin1String InternalError("Internal Error!");
+/// What "id" answers when the interpreter is told of no one else.
+inline const QLatin1String DefaultUserId("localhost");
 /// Stands in for a category that is not evaluated again, or a recursive request
 /// that would go deeper than MaxSraiDepth.
 inline const QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");

@@ -6,13 +6,10 @@
 #include "nlp-engine/aimlparser/leaf.h"
 #include "nlp-engine/aimlparser/xmlnesting.h"
 
-#include <QBuffer>
-
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -110,9 +107,9 @@ QString topicOf(const QDomNode &parent)
 
 } // namespace
 
-bool AIMLParser::nestingIsBounded(const QString &aimlText, const QString &source)
+bool AIMLParser::nestingIsBounded(int depth, const QString &source)
 {
-    if (XmlNesting::depth(aimlText) <= AimlConstants::MaxDocumentDepth)
+    if (depth <= AimlConstants::MaxDocumentDepth)
         return true;
     writeLog(QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
                  .arg(source, QString::number(AimlConstants::MaxDocumentDepth)));
@@ -121,7 +118,7 @@ bool AIMLParser::nestingIsBounded(const QString &aimlText, const QString &source
 
 bool AIMLParser::loadAimlString(const QString &aimlText)
 {
-    if (!nestingIsBounded(aimlText, QStringLiteral("the document")))
+    if (!nestingIsBounded(XmlNesting::depth(aimlText), QStringLiteral("the document")))
         return false;
     QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
@@ -155,18 +152,11 @@ bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
         writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // Only the markup's structure matters here, which every encoding but UTF-16 and
-    // UTF-32 (told by their byte-order marks) keeps in ASCII.
-    const QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForMib(106));
-    if (!nestingIsBounded(codec->toUnicode(bytes), fileName))
+    // Read twice: the parser reads a file much faster than the same bytes in memory.
+    if (!nestingIsBounded(XmlNesting::depth(file.readAll()), fileName) || !file.seek(0))
         return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     // Unlike loadAimlString, white space between elements stays in the document.
-    QXmlInputSource source(&buffer);
+    QXmlInputSource source(&file);
     QXmlSimpleReader reader;
     reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
     QDomDocument document;
@@ -214,8 +204,8 @@ bool AIMLParser::addCategoriesOf(
     return true;
 }
 
-void AIMLParser::addCategoriesOf(const QDomDocument &document, quint64 firstOrder,
-    QList<Leaf *> &added, bool &evaluatedPattern)
+void AIMLParser::addCategoriesOf(
+    const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
     evaluatedPattern = false;
     quint64 order = firstOrder;
@@ -268,7 +258,7 @@ AIMLParser::Category AIMLParser::readCategory(
     result.topic = topic;
     if (!parts.templateNode.isNull())
         result.templateNode
-            = std::make_shared<const TemplateNode>(TemplateNode::fromDom(parts.templateNode));
+            = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
     return result;
 }
 
@@ -276,11 +266,13 @@ Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     Leaf *leaf = m_leaves.create();
     leaf->m_id = category.id;
-    QString that = category.that;
-    normalizeString(that);
-    QString topic = category.topic;
-    normalizeString(topic);
-    leaf->setConditions(that, topic);
+    if (!category.that.isEmpty() || !category.topic.isEmpty()) {
+        QString that = category.that;
+        normalizeString(that);
+        QString topic = category.topic;
+        normalizeString(topic);
+        leaf->setConditions(that, topic);
+    }
     leaf->m_template = category.templateNode;
     leaf->m_order = order;
     m_lastOrder = std::max(m_lastOrder, order);

@@ -34,11 +34,6 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     return sentences;
 }
 
-QStringList splitWords(const QString &text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 /// The end of the first `count` words of `text`, words being separated by white
 /// space; the size of `text` when it has no more words.
 int endOfWords(const QString &text, int count)
@@ -66,7 +61,7 @@ template<typename T> void prependBounded(QList<T> &history, const T &entry)
 AIMLParser::AIMLParser(QIODevice *log)
     : m_memory(&m_ownMemory)
     , m_wordSubstitutions(WordSubstitutions::defaults())
-    , m_userId(QStringLiteral("localhost"))
+    , m_userId(AimlConstants::DefaultUserId)
     , m_sraiDepth(0)
     , m_evaluationDepth(0)
     , m_log(log)
@@ -157,12 +152,10 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
     // changes the topic part-way; they are split once for every leaf that every
     // sentence's search tries.
     Context request(matchedIds);
-    const QString casedTopic = wordCharactersOf(m_memory->variables[AimlConstants::TopicVariable]);
-    request.topicWords = splitWords(lowerCase(casedTopic));
-    request.casedTopicWords = splitWords(casedTopic);
-    const QString casedThat = currentThat();
-    request.thatWords = splitWords(lowerCase(casedThat));
-    request.casedThatWords = splitWords(casedThat);
+    request.topic = m_memory->variables[AimlConstants::TopicVariable];
+    request.topicWords = normalizedWords(request.topic);
+    request.that = currentThat();
+    request.thatWords = normalizedWords(request.that);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);
@@ -172,9 +165,8 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
         // Normalised as patterns are, so that an apostrophe, "&" or any other character
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
-        const QString casedSentence = wordCharactersOf(sentences.at(i));
-        context.words = splitWords(lowerCase(casedSentence));
-        context.casedWords = splitWords(casedSentence);
+        context.sentence = sentences.at(i);
+        context.words = normalizedWords(context.sentence);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -203,7 +195,9 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
     writeLogParts(QLatin1Char('\n'));
 
-    AimlFlatMatch::matchWords(pathWords, context.words, context.casedWords, context.starCaptures);
+    // Only a sentence that matched needs its words in the writer's letters.
+    AimlFlatMatch::matchWords(
+        pathWords, context.words, casedWords(context.sentence), context.starCaptures);
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -218,21 +212,13 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
 }
 
-void AIMLParser::forgetConversation()
-{
-    *m_memory = ConversationMemory();
-    m_lastCategoryTrace = CategoryTrace();
-}
-
 void AIMLParser::rememberAnswer(const QString &answer)
 {
-    // Stored last sentence first, so that index 1 of "that" is the closing sentence.
     QStringList sentences;
-    for (const QString &sentence : splitSentences(answer.simplified(), false)) {
-        sentences.prepend(
-            ConversationMemory::bounded(wordCharactersOf(applySubstitutions(sentence))));
-    }
-    prependBounded(m_memory->thatHistory, sentences);
+    for (const QString &sentence : splitSentences(answer.simplified(), false))
+        sentences.append(wordCharactersOf(applySubstitutions(sentence)));
+    prependBounded(m_memory->thatHistory,
+        ConversationMemory::bounded(sentences.join(ConversationMemory::SentenceSeparator)));
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const
@@ -245,10 +231,11 @@ QString AIMLParser::applySubstitutions(const QString &text) const
 
 QString AIMLParser::currentThat() const
 {
-    const QList<QStringList> &history = m_memory->thatHistory;
-    if (history.isEmpty() || history.first().isEmpty())
+    const QStringList &history = m_memory->thatHistory;
+    if (history.isEmpty())
         return QString();
-    return history.first().first();
+    const QString &answer = history.first();
+    return answer.mid(answer.lastIndexOf(ConversationMemory::SentenceSeparator) + 1);
 }
 
 QString AIMLParser::indent() const

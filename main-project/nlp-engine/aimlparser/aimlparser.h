@@ -108,16 +108,13 @@ public:
     /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was
     /// evaluated with the interpreter's state of the moment. Logs nothing; false when
     /// the text is not well-formed, and then nothing is added.
-    bool addCategoriesOf(const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added,
-        bool &evaluatedPattern);
+    bool addCategoriesOf(
+        const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern);
     /// The same for a document already parsed.
     void addCategoriesOf(const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added,
         bool &evaluatedPattern);
     /// How many times loading a document added categories, "learn" included.
     int documentLoads() const { return m_documentLoads; }
-    /// Forgets everything the conversation in use left: variables, histories, the last
-    /// trace. The graph stays.
-    void forgetConversation();
     /// Writes `text` to the log as it is.
     void writeToLog(const QString &text) { writeLog(text); }
 
@@ -152,14 +149,14 @@ private:
         explicit Context(QList<qint64> &ids) : matchedIds(ids) { }
 
         QList<qint64> &matchedIds;
-        // Each in two forms, the same words: lower case for matching, the writer's
-        // letters for captures.
+        // Matched as normalised words; captured, once a category is chosen, from the
+        // same words in the writer's letters, which the texts as given still hold.
         QStringList words;
-        QStringList casedWords;
+        QString sentence;
         QStringList thatWords;
-        QStringList casedThatWords;
+        QString that;
         QStringList topicWords;
-        QStringList casedTopicWords;
+        QString topic;
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;
@@ -168,6 +165,8 @@ private:
     // Pattern graph
     static void normalizeString(QString &text);
     static QString wordCharactersOf(const QString &text);
+    /// normalizedWords() in the writer's letters: the same words, case kept.
+    static QStringList casedWords(const QString &text);
     static QString lowerCase(const QString &text);
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
@@ -221,7 +220,7 @@ private:
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
-    bool nestingIsBounded(const QString &aimlText, const QString &source);
+    bool nestingIsBounded(int depth, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     bool readXmlFile(const QString &fileName, QDomDocument &document);
@@ -237,12 +236,12 @@ private:
     QStringList m_substitutionTexts;
     // Every node but the root, every leaf and the nodes' words, released with the
     // interpreter.
-    WordStore m_words;
-    // Declared before the nodes, so released after them: releasing the nodes' large
-    // child indexes first costs the allocator less than after the leaves' many
-    // small templates.
+    // In this order so that they are released in the reverse one: the large blocks of
+    // the words and the nodes' child indexes first, the leaves' many small templates
+    // last, which costs the allocator far less than the other way round.
     ObjectArena<Leaf> m_leaves;
     ObjectArena<Node> m_nodes;
+    WordStore m_words;
     Node m_root;
     quint64 m_lastOrder = 0;
     int m_documentLoads = 0;

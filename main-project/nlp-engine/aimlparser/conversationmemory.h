@@ -1,6 +1,7 @@
 #ifndef QIV_CONVERSATIONMEMORY_H
 #define QIV_CONVERSATIONMEMORY_H
 
+#include <QChar>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,9 +16,11 @@ struct ConversationMemory
 
     QMap<QString, QString> variables;
     QStringList inputHistory;
-    /// Each answer as its sentences, last sentence first, with only the characters
-    /// patterns keep but in the letters' own case.
-    QList<QStringList> thatHistory;
+    /// Each answer as its sentences, with only the characters patterns keep but in the
+    /// letters' own case, separated by SentenceSeparator (which no sentence holds): one
+    /// string per answer, so that remembering costs one allocation.
+    QStringList thatHistory;
+    static constexpr QChar SentenceSeparator = QChar(u'\n');
 
     bool operator==(const ConversationMemory &other) const
     {

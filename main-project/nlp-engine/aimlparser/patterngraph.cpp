@@ -7,6 +7,8 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -18,20 +20,24 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
-} // namespace
-
-void AIMLParser::normalizeString(QString &text)
+/// `c` in lower case. ASCII without a call into the character tables: every request
+/// lowers its sentences and its answer.
+QChar lowered(QChar c)
 {
-    text = lowerCase(wordCharactersOf(text));
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+    return c.toLower();
 }
 
-QString AIMLParser::wordCharactersOf(const QString &text)
+/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
+QString wordCharacters(const QString &text, bool lower)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
         if (isWordCharacter(c))
-            result.append(c);
+            result.append(lower ? lowered(c) : c);
         // Words are apart at any white space: a line break in a file, a tab in an input.
         else if (c.isSpace())
             result.append(QLatin1Char(' '));
@@ -39,21 +45,31 @@ QString AIMLParser::wordCharactersOf(const QString &text)
     return result;
 }
 
+} // namespace
+
+void AIMLParser::normalizeString(QString &text)
+{
+    text = wordCharacters(text, true);
+}
+
+QString AIMLParser::wordCharactersOf(const QString &text)
+{
+    return wordCharacters(text, false);
+}
+
 QString AIMLParser::lowerCase(const QString &text)
 {
     // Character by character, unlike QString::toLower, so that the words of both
     // forms stay the same in number and place.
     QString result = text;
-    for (QChar &c : result) {
-        // ASCII without a call into the character tables: every request lowers its
-        // sentences and its answer.
-        const ushort u = c.unicode();
-        if (u < 0x80)
-            c = QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
-        else
-            c = c.toLower();
-    }
+    for (QChar &c : result)
+        c = lowered(c);
     return result;
+}
+
+QStringList AIMLParser::casedWords(const QString &text)
+{
+    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QStringList AIMLParser::normalizedWords(const QString &text)
@@ -63,14 +79,48 @@ QStringList AIMLParser::normalizedWords(const QString &text)
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+/// The normalised form of the space-separated token at `c` (its word characters, each
+/// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
+/// `length` is 0 when nothing of the token survives normalisation.
+const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+{
+    QChar *out = buffer;
+    for (; c != end && *c != QLatin1Char(' '); ++c) {
+        if (!isWordCharacter(*c))
+            continue;
+        const ushort u = c->unicode();
+        *out++ = u < 0x80 ? QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u))
+                          : c->toLower();
+    }
+    length = int(out - buffer);
+    return c == end ? c : c + 1;
+}
+
+} // namespace
+
 bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
 {
-    const QStringList words = normalizedWords(pattern);
-    if (words.size() > AimlConstants::MaxInputWords)
+    // The words of normalizedWords(), one at a time in a buffer of their own: only the
+    // words that become new nodes are copied, and teaching normalises every pattern.
+    QVarLengthArray<QChar, 256> buffer(pattern.size());
+    const QChar *const end = pattern.constEnd();
+    int words = 0;
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizedToken(c, end, buffer.data(), length);
+        words += length > 0;
+    }
+    if (words > AimlConstants::MaxInputWords)
         return false;
     Node *node = &m_root;
-    for (const QString &word : words)
-        node = childForWord(node, word);
+    for (const QChar *c = pattern.constBegin(); c != end;) {
+        int length = 0;
+        c = normalizedToken(c, end, buffer.data(), length);
+        if (length > 0)
+            node = childForWord(node, QStringView(buffer.data(), length));
+    }
     node->addLeaf(leaf);
     return true;
 }
@@ -160,13 +210,24 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
         context.thatCaptures.clear();
         context.topicCaptures.clear();
         if (!candidate->that().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
-                context.casedThatWords, context.thatCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->thatWords(), context.thatWords, context.thatCaptures))
             continue;
         if (!candidate->topic().isEmpty()
-            && !AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
-                context.casedTopicWords, context.topicCaptures))
+            && !AimlFlatMatch::matchWords(
+                candidate->topicWords(), context.topicWords, context.topicCaptures))
             continue;
+        // The chosen leaf's captures again, in the writer's letters.
+        if (!context.thatCaptures.isEmpty()) {
+            context.thatCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
+                casedWords(context.that), context.thatCaptures);
+        }
+        if (!context.topicCaptures.isEmpty()) {
+            context.topicCaptures.clear();
+            AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
+                casedWords(context.topic), context.topicCaptures);
+        }
         return candidate;
     }
     return nullptr;

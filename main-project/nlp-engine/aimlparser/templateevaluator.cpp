@@ -234,11 +234,12 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     if (!answerOk || !sentenceOk || answer < 1 || sentence < 1
         || answer > m_memory->thatHistory.size())
         return QString();
-    const QStringList &sentences = m_memory->thatHistory.at(answer - 1);
+    const QStringList sentences
+        = m_memory->thatHistory.at(answer - 1).split(ConversationMemory::SentenceSeparator);
     if (sentence > sentences.size())
         return QString();
     // Stored in the writer's letters for "thatstar"; given as patterns see it.
-    return lowerCase(sentences.at(sentence - 1));
+    return lowerCase(sentences.at(sentences.size() - sentence));
 }
 
 QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)

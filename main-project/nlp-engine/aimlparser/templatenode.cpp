@@ -126,6 +126,62 @@ void TemplateNode::setAttribute(const QString &name, const QString &value)
     m_attributes.append(qMakePair(name, value));
 }
 
+TemplateNode::Children TemplateNode::children() const
+{
+    if (m_packedChildren)
+        return Children(m_packedChildren, m_packedCount);
+    return Children(m_children.data(), int(m_children.size()));
+}
+
+namespace {
+
+int nodeCount(const TemplateNode &node)
+{
+    int count = 1;
+    for (const TemplateNode &child : node.children())
+        count += nodeCount(child);
+    return count;
+}
+
+} // namespace
+
+TemplatePointer TemplateNode::pack(TemplateNode root)
+{
+    struct Block
+    {
+        std::vector<TemplateNode> nodes;
+    };
+    auto block = std::make_shared<Block>();
+    std::vector<TemplateNode> &nodes = block->nodes;
+    // Reserved whole, so that the children's addresses stay as they are taken.
+    nodes.reserve(std::size_t(nodeCount(root)));
+    // Breadth first: each node's children follow one another. `sources` holds the node
+    // of the tree being packed that each packed node was made from.
+    std::vector<TemplateNode *> sources {&root};
+    const auto shallowCopy = [](TemplateNode &source) {
+        TemplateNode node;
+        node.m_kind = source.m_kind;
+        node.m_tag = source.m_tag;
+        node.m_name = std::move(source.m_name);
+        node.m_text = std::move(source.m_text);
+        node.m_attributes = std::move(source.m_attributes);
+        return node;
+    };
+    nodes.push_back(shallowCopy(root));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        TemplateNode &source = *sources[i];
+        nodes[i].m_packedCount = int(source.m_children.size());
+        if (source.m_children.empty())
+            continue;
+        nodes[i].m_packedChildren = nodes.data() + nodes.size();
+        for (TemplateNode &child : source.m_children) {
+            nodes.push_back(shallowCopy(child));
+            sources.push_back(&child);
+        }
+    }
+    return TemplatePointer(block, nodes.data());
+}
+
 TemplateNode &TemplateNode::appendChild(TemplateNode child)
 {
     m_children.push_back(std::move(child));
@@ -135,8 +191,12 @@ TemplateNode &TemplateNode::appendChild(TemplateNode child)
 bool TemplateNode::operator==(const TemplateNode &other) const
 {
     // Attributes compare as a set: a document keeps them in no particular order.
+    const Children children = this->children();
+    const Children otherChildren = other.children();
     if (m_kind != other.m_kind || m_name != other.m_name || m_text != other.m_text
-        || m_attributes.size() != other.m_attributes.size() || m_children != other.m_children)
+        || m_attributes.size() != other.m_attributes.size()
+        || !std::equal(children.begin(), children.end(), otherChildren.begin(),
+            otherChildren.end()))
         return false;
     return std::all_of(m_attributes.cbegin(), m_attributes.cend(),
         [&other](const QPair<QString, QString> &attribute) {
@@ -155,10 +215,10 @@ QString TemplateNode::toString() const
     std::sort(attributes.begin(), attributes.end());
     for (const QPair<QString, QString> &attribute : qAsConst(attributes))
         text += QStringLiteral(" %1=\"%2\"").arg(attribute.first, attribute.second.toHtmlEscaped());
-    if (m_children.empty())
+    if (!hasChildNodes())
         return text + QLatin1String("/>");
     text += QLatin1Char('>');
-    for (const TemplateNode &child : m_children)
+    for (const TemplateNode &child : children())
         text += child.toString();
     return text + QLatin1String("</") + m_name + QLatin1Char('>');
 }

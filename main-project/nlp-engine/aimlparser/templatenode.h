@@ -16,14 +16,34 @@ class QDomNode;
 /// like an element named by its node name. Templates are kept in this form instead of
 /// the parsed document, which cost several times their size and as much to release
 /// as to build.
+class TemplateNode;
+/// Templates are shared by the categories made from one rule and never change once
+/// loaded.
+typedef std::shared_ptr<const TemplateNode> TemplatePointer;
+
 class TemplateNode
 {
 public:
-    enum Kind { Element, Text, Other };
+    /// A node's children, in order.
+    class Children
+    {
+    public:
+        Children(const TemplateNode *begin, int count) : m_begin(begin), m_count(count) { }
+        const TemplateNode *begin() const { return m_begin; }
+        const TemplateNode *end() const { return m_begin + m_count; }
+        int size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+
+    private:
+        const TemplateNode *m_begin;
+        int m_count;
+    };
+
+    enum Kind : quint8 { Element, Text, Other };
     /// The names evaluation knows, told apart once when the node is made instead of
     /// compared as texts at every evaluation. Person stands for "person", "person2" and
     /// "gender", Br for "br" and "html:br".
-    enum class Tag {
+    enum class Tag : quint8 {
         Unknown,
         Random,
         Condition,
@@ -80,9 +100,12 @@ public:
     QString attribute(const QString &name, const QString &fallback = QString()) const;
     void setAttribute(const QString &name, const QString &value);
 
-    bool hasChildNodes() const { return !m_children.empty(); }
-    const std::vector<TemplateNode> &children() const { return m_children; }
+    bool hasChildNodes() const { return !children().empty(); }
+    Children children() const;
     TemplateNode &appendChild(TemplateNode child);
+    /// The tree of `root` packed into one block that the pointer shares: a template is
+    /// then two allocations however many nodes it has, and as cheap to release.
+    static TemplatePointer pack(TemplateNode root);
 
     bool operator==(const TemplateNode &other) const;
     bool operator!=(const TemplateNode &other) const { return !(*this == other); }
@@ -93,17 +116,17 @@ public:
 private:
     void setName(const QString &name);
 
+    // Ordered so that the small members share one word.
     Kind m_kind = Other;
     Tag m_tag = Tag::Unknown;
+    int m_packedCount = 0;
     QString m_name;
     QString m_text;
     QVector<QPair<QString, QString>> m_attributes;
+    // While the tree is built; a packed node's children lie side by side in the block.
     std::vector<TemplateNode> m_children;
+    const TemplateNode *m_packedChildren = nullptr;
 };
-
-/// Templates are shared by the categories made from one rule and never change once
-/// loaded.
-typedef std::shared_ptr<const TemplateNode> TemplatePointer;
 
 namespace TemplateMarkup {
 

@@ -1,71 +1,114 @@
 #include "nlp-engine/aimlparser/xmlnesting.h"
 
+#include <QTextCodec>
+
 #include <algorithm>
+#include <cstring>
 
 namespace XmlNesting {
 
 namespace {
 
-/// Where the text after the next `terminator` at or after `from` starts; the end of
-/// `text` when there is none.
-int after(const QString &text, int from, QLatin1String terminator)
+inline ushort code(QChar c)
 {
-    const int found = text.indexOf(terminator, from);
-    return found < 0 ? text.size() : found + terminator.size();
+    return c.unicode();
 }
 
-/// Where the tag starting at `start` ("<" included) ends, just after its ">", quoted
-/// attribute values skipped; `selfClosing` tells whether it ended with "/>".
-int endOfTag(const QString &text, int start, bool &selfClosing)
+inline ushort code(char c)
 {
-    QChar quote;
-    QChar previous;
-    for (int i = start + 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('>')) {
-            selfClosing = previous == QLatin1Char('/');
-            return i + 1;
-        }
-        previous = c;
+    return uchar(c);
+}
+
+/// Whether the text at `c` starts with the ASCII `prefix`.
+template<typename Char> bool startsWith(const Char *c, const Char *end, const char *prefix)
+{
+    for (; *prefix; ++prefix, ++c) {
+        if (c == end || code(*c) != uchar(*prefix))
+            return false;
     }
-    selfClosing = false;
-    return text.size();
+    return true;
+}
+
+/// Just after the next ASCII `terminator` at or after `c`; `end` when there is none.
+template<typename Char> const Char *after(const Char *c, const Char *end, const char *terminator)
+{
+    const ushort first = uchar(terminator[0]);
+    const std::size_t length = std::strlen(terminator);
+    for (; c != end; ++c) {
+        if (code(*c) == first && startsWith(c, end, terminator))
+            return c + length;
+    }
+    return end;
+}
+
+/// One pass over the text, without a copy: the scan costs a small part of parsing.
+template<typename Char> int depthOf(const Char *c, const Char *end)
+{
+    int current = 0;
+    int deepest = 0;
+    while (c != end) {
+        if (code(*c) != '<') {
+            ++c;
+            continue;
+        }
+        const Char *next = c + 1;
+        if (next == end)
+            break;
+        if (code(*next) == '!') {
+            if (startsWith(next, end, "!--"))
+                c = after(next + 3, end, "-->");
+            else if (startsWith(next, end, "![CDATA["))
+                c = after(next + 8, end, "]]>");
+            else
+                c = after(next + 1, end, ">");
+            continue;
+        }
+        if (code(*next) == '?') {
+            c = after(next + 1, end, "?>");
+            continue;
+        }
+        // A tag: up to its ">", quoted attribute values skipped.
+        const bool closing = code(*next) == '/';
+        ushort quote = 0;
+        ushort previous = 0;
+        for (c = next; c != end; ++c) {
+            const ushort u = code(*c);
+            if (quote) {
+                if (u == quote)
+                    quote = 0;
+            } else if (u == '"' || u == '\'') {
+                quote = u;
+            } else if (u == '>') {
+                break;
+            }
+            previous = u;
+        }
+        const bool selfClosing = c != end && previous == '/';
+        if (c != end)
+            ++c;
+        if (closing)
+            current = std::max(0, current - 1);
+        else if (!selfClosing)
+            deepest = std::max(deepest, ++current);
+    }
+    return deepest;
 }
 
 } // namespace
 
 int depth(const QString &text)
 {
-    int current = 0;
-    int deepest = 0;
-    int i = text.indexOf(QLatin1Char('<'));
-    while (i >= 0 && i < text.size()) {
-        const QStringRef rest = text.midRef(i);
-        if (rest.startsWith(QLatin1String("<!--"))) {
-            i = after(text, i + 4, QLatin1String("-->"));
-        } else if (rest.startsWith(QLatin1String("<![CDATA["))) {
-            i = after(text, i + 9, QLatin1String("]]>"));
-        } else if (rest.startsWith(QLatin1String("<?"))) {
-            i = after(text, i + 2, QLatin1String("?>"));
-        } else if (rest.startsWith(QLatin1String("<!"))) {
-            i = after(text, i + 2, QLatin1String(">"));
-        } else {
-            bool selfClosing = false;
-            const bool closing = rest.startsWith(QLatin1String("</"));
-            i = endOfTag(text, i, selfClosing);
-            if (closing)
-                current = std::max(0, current - 1);
-            else if (!selfClosing)
-                deepest = std::max(deepest, ++current);
-        }
-        i = text.indexOf(QLatin1Char('<'), i);
-    }
-    return deepest;
+    return depthOf(text.constData(), text.constData() + text.size());
+}
+
+int depth(const QByteArray &bytes)
+{
+    // Every encoding but UTF-16 and UTF-32, which their byte-order marks tell, keeps
+    // the markup's structure in ASCII bytes.
+    const QTextCodec *utf = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (utf && utf->mibEnum() != 106)
+        return depth(utf->toUnicode(bytes));
+    return depthOf(bytes.constData(), bytes.constData() + bytes.size());
 }
 
 } // namespace XmlNesting

@@ -1,6 +1,7 @@
 #ifndef QIV_XMLNESTING_H
 #define QIV_XMLNESTING_H
 
+#include <QByteArray>
 #include <QString>
 
 namespace XmlNesting {
@@ -10,6 +11,8 @@ namespace XmlNesting {
 /// attribute values. Parsing a document builds its tree recursively, so a document
 /// is measured with this before it is parsed.
 int depth(const QString &text);
+/// The same for the bytes of a document in any encoding.
+int depth(const QByteArray &bytes);
 
 } // namespace XmlNesting
 

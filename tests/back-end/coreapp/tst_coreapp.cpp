@@ -124,6 +124,7 @@ private slots:
     void saveFaultKeepsTheOldFileAndEveryStatus_data();
     void saveFaultKeepsTheOldFileAndEveryStatus();
     void interruptedSavesAreCleanedUpAtLoad();
+    void savingKeepsTheFilesModeAndItsLink();
     void recoveryCopyHoldsTheUnsavedChanges();
     void recoveryCopyIsOfferedOnlyWhenNewer();
     void refusedFileIsKeptAsBackupOnce();
@@ -441,10 +442,12 @@ void TestCoreApp::saveFaultKeepsTheOldFileAndEveryStatus()
 
 void TestCoreApp::interruptedSavesAreCleanedUpAtLoad()
 {
-    const QStringList interrupted {
-        "rules.dat.a1B2c3", "rules.dat.bak.ZZ9999", "rules.dat.autosave.q0Q0q0"};
-    const QStringList kept {"rules.dat.notes", "rules.dat.abc12", "rules.dat.abcdefg",
-        "other.dat.a1B2c3", RecoveryFile, BackupFile};
+    const QStringList interrupted {"rules.dat.saving-a1B2c3", "rules.dat.bak.saving-ZZ9999",
+        "rules.dat.autosave.saving-q0Q0q0"};
+    // A name the user may have chosen stays, even when it looks like a random suffix.
+    const QStringList kept {"rules.dat.notes", "rules.dat.backup", "rules.dat.a1B2c3",
+        "rules.dat.saving-abc12", "rules.dat.saving-abcdefg", "other.dat.saving-a1B2c3",
+        RecoveryFile, BackupFile};
     for (const QString &name : interrupted + kept)
         writeFile(name, "x");
     CoreApp app;
@@ -452,6 +455,33 @@ void TestCoreApp::interruptedSavesAreCleanedUpAtLoad()
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(visibleEntries(), expected);
+}
+
+void TestCoreApp::savingKeepsTheFilesModeAndItsLink()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("store")));
+    const QString target = QStringLiteral("store/rules.dat");
+    CoreApp first;
+    first.load(target);
+    QVERIFY(first.save());
+    const QFileDevice::Permissions mode
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(target, mode));
+    QVERIFY(QFile::link(target, RulesFile));
+
+    CoreApp app;
+    QVERIFY(app.load(RulesFile));
+    app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
+    QVERIFY(app.save());
+
+    QVERIFY(QFileInfo(RulesFile).isSymLink());
+    const QFileDevice::Permissions forThisUser
+        = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    QCOMPARE(QFileInfo(target).permissions() & ~forThisUser, mode);
+    CoreApp reloaded;
+    QVERIFY(reloaded.load(target));
+    QCOMPARE(describe(reloaded.rootRule()), describe(app.rootRule()));
+    QCOMPARE(QDir(QStringLiteral("store")).entryList(QDir::Files), QStringList {"rules.dat"});
 }
 
 void TestCoreApp::recoveryCopyHoldsTheUnsavedChanges()

@@ -458,7 +458,7 @@ void TestAimlEngine::memoryFileRoundTrip()
     ConversationMemory &older = written.memoryOf(QStringLiteral("older@example.org"));
     older.variables.insert(QStringLiteral("name"), QString::fromUtf8("Ana María"));
     older.inputHistory = QStringList {QStringLiteral("hi"), QString()};
-    older.thatHistory = QList<QStringList> {{QStringLiteral("Hello"), QStringLiteral("Two")}, {}};
+    older.thatHistory = QStringList {QStringLiteral("Hello\nTwo"), QString()};
     written.memoryOf(QString()).variables.insert(QStringLiteral("topic"), QStringLiteral("games"));
     const QString fileName = QStringLiteral("memories.dat");
     QVERIFY(ConversationMemoryFile::write(fileName, written));

@@ -111,8 +111,6 @@ private slots:
     void identifiersInEvaluationOrder_data();
     void identifiersInEvaluationOrder();
     void historiesKeepFiftyEntries();
-    void capturesKeepTheWritersLetters_data();
-    void capturesKeepTheWritersLetters();
     void memoriesKeepConversationsApart();
     void longMessagesAreAnsweredFromTheirFirstWords_data();
     void longMessagesAreAnsweredFromTheirFirstWords();
@@ -412,6 +410,26 @@ void TestAimlParser::templateTags_data()
         << category("R", "<random><li>only</li></random>") << QStringList {"r"} << "only";
     QTest::newRow("answer is trimmed")
         << category("T", "  spaced  ") << QStringList {"t"} << "spaced";
+
+    // Captures keep the writer's letters; matching ignores them.
+    QTest::newRow("star in the writer's letters")
+        << category("MY NAME IS *", "Hello <star/>") << QStringList {"my NAME is Ana María"}
+        << "Hello Ana María";
+    QTest::newRow("star among literals")
+        << category("I LIKE * AND *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"I Like Red AND Blue"} << "[Red][Blue]";
+    QTest::newRow("thatstar") << category("HI", "Do you like Green Tea?")
+            + category("YES", "[<thatstar/>]", "DO YOU LIKE *")
+                              << QStringList {"hi", "yes"} << "[Green Tea]";
+    QTest::newRow("topicstar") << category("TALK *",
+                                      "<think><set name=\"topic\"><star/></set></think>ok")
+            + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
+                               << QStringList {"talk Video Games", "score"} << "[Video]";
+    QTest::newRow("that gives the sentence as patterns see it")
+        << category("HI", "Do you like Tea?") + category("WHAT", "[<that/>]")
+        << QStringList {"hi", "what"} << "[do you like tea]";
+    QTest::newRow("matching ignores case")
+        << category("NAME *", "<star/>") << QStringList {"nAmE X"} << "X";
 }
 
 void TestAimlParser::templateTags()
@@ -671,42 +689,6 @@ void TestAimlParser::historiesKeepFiftyEntries()
         logged.parser.getResponse(QString("say a%1").arg(i), false);
     // Entry 1 of the input history is the current input, so "say a1" has dropped out.
     QCOMPARE(logged.parser.getResponse("recall", false), QString("say a2||a1|"));
-}
-
-void TestAimlParser::capturesKeepTheWritersLetters_data()
-{
-    QTest::addColumn<QString>("categories");
-    QTest::addColumn<QStringList>("inputs");
-    QTest::addColumn<QString>("lastAnswer");
-
-    QTest::newRow("star") << category("MY NAME IS *", "Hello <star/>")
-                          << QStringList {"my NAME is Ana María"} << "Hello Ana María";
-    QTest::newRow("star among literals")
-        << category("I LIKE * AND *", "[<star/>][<star index=\"2\"/>]")
-        << QStringList {"I Like Red AND Blue"} << "[Red][Blue]";
-    QTest::newRow("thatstar") << category("HI", "Do you like Green Tea?")
-            + category("YES", "[<thatstar/>]", "DO YOU LIKE *")
-                              << QStringList {"hi", "yes"} << "[Green Tea]";
-    QTest::newRow("topicstar") << category("TALK *",
-                                      "<think><set name=\"topic\"><star/></set></think>ok")
-            + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
-                               << QStringList {"talk Video Games", "score"} << "[Video]";
-    QTest::newRow("that gives the sentence as patterns see it")
-        << category("HI", "Do you like Tea?") + category("WHAT", "[<that/>]")
-        << QStringList {"hi", "what"} << "[do you like tea]";
-    QTest::newRow("matching ignores case")
-        << category("NAME *", "<star/>") << QStringList {"nAmE X"} << "X";
-}
-
-void TestAimlParser::capturesKeepTheWritersLetters()
-{
-    QFETCH(QString, categories);
-    QFETCH(QStringList, inputs);
-    QFETCH(QString, lastAnswer);
-
-    LoggedParser logged;
-    QVERIFY(logged.parser.loadAimlString(aiml(categories)));
-    QCOMPARE(converse(logged.parser, inputs).last(), lastAnswer);
 }
 
 void TestAimlParser::memoriesKeepConversationsApart()

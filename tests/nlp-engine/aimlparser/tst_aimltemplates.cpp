@@ -44,6 +44,7 @@ class TestAimlTemplates : public QObject
 private slots:
     void templateElements_data();
     void templateElements();
+    void idNamesWhoTheInterpreterTalksWith();
     void dateIsInTheLocaleFormat();
     void gossipGoesToTheTrace();
     void botPropertiesInPatternsAndTemplates();
@@ -93,6 +94,14 @@ void TestAimlTemplates::templateElements()
     QVERIFY(interpreter.parser.loadAimlString(document(category("T", templateText)
         + category("T *", templateText) + category("HELLO THERE", "hi"))));
     QCOMPARE(interpreter.answer(input), answer);
+}
+
+void TestAimlTemplates::idNamesWhoTheInterpreterTalksWith()
+{
+    Interpreter interpreter;
+    QVERIFY(interpreter.parser.loadAimlString(document(category("WHO", "<id/>"))));
+    interpreter.parser.setUserId(QStringLiteral("ana@example.org"));
+    QCOMPARE(interpreter.answer(QStringLiteral("who")), QStringLiteral("ana@example.org"));
 }
 
 void TestAimlTemplates::dateIsInTheLocaleFormat()
