@@ -3,11 +3,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString DateTimeFormat = QStringLiteral("dd/MM/yy hh:mm:ss");
 
 QLabel *selectableLabel(const QString &text, QWidget *parent)
 {
@@ -34,8 +35,11 @@ ConversationEntryDialog::ConversationEntryDialog(
 {
     setWindowTitle(tr("Exchange with %1").arg(entry.from));
     auto *form = new QFormLayout;
-    form->addRow(tr("Date and time:"),
-        selectableLabel(QLocale().toString(entry.dateTime, QLocale::LongFormat), this));
+    // As the history's tables show it: the log keeps two digits of the year, and the
+    // window is in Spanish whatever the system's language.
+    QLabel *dateTime = selectableLabel(entry.dateTime.toString(DateTimeFormat), this);
+    dateTime->setObjectName(QStringLiteral("dateTimeLabel"));
+    form->addRow(tr("Date and time:"), dateTime);
     form->addRow(tr("From:"), selectableLabel(entry.from, this));
     form->addRow(tr("Message:"), readOnlyText(entry.msg, QStringLiteral("messageText"), this));
     form->addRow(

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 
 using Qiv::BE::Conversation;
@@ -159,8 +160,9 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
     , m_conversationsTable(new QTableWidget(0, 2, this))
     , m_messagesTable(new QTableWidget(0, 4, this))
 {
-    setUpTable(m_conversationsTable, {tr("Date"), tr("Username")});
-    setUpTable(m_messagesTable, {tr("Time"), tr("Message"), tr("Response"), tr("Status")});
+    setUpTable(m_conversationsTable, {tr("Date"), tr("Username")}, DateFormat);
+    setUpTable(
+        m_messagesTable, {tr("Time"), tr("Message"), tr("Response"), tr("Status")}, TimeFormat);
     setSizes({ConversationsPaneSize, MessagesPaneSize});
 
     connect(m_conversationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -341,7 +343,8 @@ QString ConversationHistoryWidget::conversationKey(const Conversation::Entry &en
     return entry.dateTime.toString(QLatin1String(DateFormat)) + entry.from;
 }
 
-void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringList &headers)
+void ConversationHistoryWidget::setUpTable(
+    QTableWidget *table, const QStringList &headers, const char *firstColumnFormat)
 {
     table->setHorizontalHeaderLabels(headers);
     table->setSortingEnabled(true);
@@ -351,7 +354,16 @@ void ConversationHistoryWidget::setUpTable(QTableWidget *table, const QStringLis
     table->setAlternatingRowColors(true);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
-    table->setColumnWidth(0, FirstColumnWidth);
+    // A date or a time shows whole, with the margins the item view puts round a cell's
+    // text and a digit to spare for the grid line; the digits all take the same width.
+    const QDateTime anyStamp(QDate(2000, 12, 31), QTime(20, 0, 0));
+    const int textMargin
+        = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int stampWidth
+        = table->fontMetrics().horizontalAdvance(
+              anyStamp.toString(QLatin1String(firstColumnFormat)) + QLatin1Char('0'))
+        + 2 * textMargin;
+    table->setColumnWidth(0, qMax(FirstColumnWidth, stampWidth));
 }
 
 void ConversationHistoryWidget::addConversationRow(

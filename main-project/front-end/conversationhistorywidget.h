@@ -70,7 +70,8 @@ private:
     };
 
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
-    void setUpTable(QTableWidget *table, const QStringList &headers);
+    /// `firstColumnFormat` is that of the date or time the first column shows.
+    void setUpTable(QTableWidget *table, const QStringList &headers, const char *firstColumnFormat);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
     void addMessagesRow(const Qiv::BE::Conversation::Entry &entry);
     QList<QTableWidgetItem *> messageItems(const Qiv::BE::Conversation::Entry &entry);

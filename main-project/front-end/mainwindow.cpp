@@ -159,7 +159,10 @@ MainWindow::~MainWindow()
     disconnect(coreApp, nullptr, this, nullptr);
     // The view outlives this destructor and still asks the model while it is hidden;
     // the model must not reach the rule tree once the facade has deleted it. The commands
-    // hold rules taken out of the tree, and go before the model they change.
+    // hold rules taken out of the tree, and go before the model they change. Emptying the
+    // stack changes no rule: it must not mark the tree saved nor drop the copy of unsaved
+    // changes.
+    m_undoStack->disconnect(this);
     delete m_undoStack;
     m_undoStack = nullptr;
     ui->categoriesTree->setModel(nullptr);
@@ -285,7 +288,11 @@ void MainWindow::offerRecovery()
             tr("The unsaved changes in '%0' could not be read.")
                 .arg(BE::RuleFile::recoveryName(RulesFileName)),
             QMessageBox::Ok);
+        return;
     }
+    // The restored tree is not the one in the file: undoing can no longer reach a saved
+    // state.
+    m_undoStack->resetClean();
 }
 
 void MainWindow::setupStatusBar()

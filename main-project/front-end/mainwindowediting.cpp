@@ -226,12 +226,13 @@ void MainWindow::showChangedItem(const RuleTreeCommand *command)
 
 /// After every change, undo and redo included, the engine answers from the tree as it
 /// now is: a removed rule never answers again, in the test chat or on the chat account.
-/// Back at the state last saved, nothing is left to save.
+/// Back at the state last saved, nothing is left to save, nor to offer at the next start.
 void MainWindow::onUndoStackIndexChanged()
 {
     coreApp->refreshNlpEngine();
     if (m_undoStack->isClean()) {
         coreApp->markAllAsSaved();
+        coreApp->discardRecovery();
     }
     updateUndoActions();
 }

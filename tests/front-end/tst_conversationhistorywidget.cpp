@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -153,7 +154,7 @@ void TestConversationHistoryWidget::tablesAreSetUp()
         QVERIFY(table->alternatingRowColors());
         QVERIFY(table->horizontalHeader()->stretchLastSection());
         QVERIFY(table->verticalHeader()->isHidden());
-        QCOMPARE(table->columnWidth(0), 60);
+        QVERIFY(table->columnWidth(0) >= 60);
     }
 }
 
@@ -540,6 +541,14 @@ void TestConversationHistoryWidget::wholeExchangeShowsInTooltipAndDetails()
     QCOMPARE(details->findChild<QPlainTextEdit *>("responseText")->toPlainText(),
         QStringLiteral("re: ") + message);
     QVERIFY(details->findChild<QPlainTextEdit *>("messageText")->isReadOnly());
+    QCOMPARE(
+        details->findChild<QLabel *>("dateTimeLabel")->text(), QStringLiteral("20/12/25 12:00:00"));
+    // The date and the time show whole in their columns.
+    for (QTableWidget *table : {m_conversations, m_messages}) {
+        const int width = table->columnWidth(0);
+        table->resizeColumnToContents(0);
+        QVERIFY2(width >= table->columnWidth(0), qPrintable(table->item(0, 0)->text()));
+    }
 }
 
 void TestConversationHistoryWidget::layoutRoundTrips()

@@ -1,4 +1,5 @@
 #include "back-end/rule/rule.h"
+#include "back-end/rule/rulefile.h"
 #include "front-end/mainwindow.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -89,6 +90,7 @@ private slots:
     void everyEditIsUndoneAndRedone();
     void undoDropsPendingEditsFirst();
     void importIsOneUndoableStep();
+    void copyOfUnsavedChangesFollowsUndo();
     void removedRuleNeverAnswersAgain();
     void filterKeepsMatchingItems_data();
     void filterKeepsMatchingItems();
@@ -402,6 +404,38 @@ void TestMainWindowEditing::importIsOneUndoableStep()
     QCOMPARE(treeText(root()), imported);
     action("actionUndo")->trigger();
     QVERIFY(m_window->close());
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindowEditing::copyOfUnsavedChangesFollowsUndo()
+{
+    const QString copy = Qiv::BE::RuleFile::recoveryName(QStringLiteral("rules.dat"));
+    startWindow();
+    perform(TeachRule);
+    QVERIFY(QFile::exists(copy));
+    // Undone back to the saved rules, nothing is offered at the next start.
+    action("actionUndo")->trigger();
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    startWindow();
+    verifyNoUnexpectedDialog();
+
+    // Changes restored at the start are not in the file: undoing later edits leaves
+    // them to save.
+    perform(TeachRule);
+    const QString taught = treeText(root());
+    // Gone without closing, as when the program stops: the copy stays.
+    m_window.reset();
+    QVERIFY(QFile::exists(copy));
+    m_env->answerer.pressInNextBox(QMessageBox::Yes);
+    startWindow();
+    QCOMPARE(treeText(root()), taught);
+    perform(DuplicateRule);
+    action("actionUndo")->trigger();
+    m_env->answerer.pressInNextBox(QMessageBox::No);
+    QVERIFY(m_window->close());
+    QCOMPARE(m_env->answerer.seen().size(), 2);
     verifyNoUnexpectedDialog();
 }
 

@@ -319,6 +319,8 @@ bool AimlEngine::teachChanges(const RuleList &rules)
         k = end;
     }
 
+    if (replaceInPlace(rules, oldIndexOf, replaced, orders, added))
+        return true;
     std::vector<bool> kept(oldCount, false);
     for (int k = 0; k < newCount; ++k) {
         if (oldIndexOf[k] >= 0)
@@ -349,6 +351,39 @@ bool AimlEngine::teachChanges(const RuleList &rules)
             addCategories(updated[k], false);
     }
     m_taught.swap(updated);
+    return true;
+}
+
+/// teachChanges() when every rule stays at its place, kept or changed in place, as after
+/// edits that add and remove nothing: the records are updated where they are.
+bool AimlEngine::replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
+    const std::vector<int> &replaced, const std::vector<quint64> &orders,
+    std::vector<TaughtRule> &added)
+{
+    const int count = rules.size();
+    if (count != int(m_taught.size()))
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (oldIndexOf[k] != k && replaced[k] != k)
+            return false;
+    }
+    auto next = added.begin();
+    m_emptyPatterns = 0;
+    for (int k = 0; k < count; ++k) {
+        TaughtRule &rule = m_taught[k];
+        if (oldIndexOf[k] == k) {
+            relabel(rule, rules.at(k).id());
+        } else {
+            TaughtRule former = std::move(rule);
+            rule = std::move(*next++);
+            rule.order = orders[k];
+            takeOverCategories(former, rule);
+            removeCategories(former);
+            if (rule.leaves.isEmpty())
+                addCategories(rule, false);
+        }
+        m_emptyPatterns += rule.emptyPatterns;
+    }
     return true;
 }
 

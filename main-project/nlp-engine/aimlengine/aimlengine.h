@@ -115,6 +115,9 @@ private:
     void teachWholeDocument(const RuleList &rules);
     void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
+    bool replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
+        const std::vector<int> &replaced, const std::vector<quint64> &orders,
+        std::vector<TaughtRule> &added);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
     void addCategories(TaughtRule &rule, bool logEmptyPatterns);
