@@ -149,13 +149,11 @@ QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matched
 QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matchedIds, bool &failed)
 {
     // Topic and that-sentence are fixed for the whole request, even when a template
-    // changes the topic part-way; they are split once for every leaf that every
-    // sentence's search tries.
+    // changes the topic part-way; they are split when a leaf with a that or a topic
+    // first needs them (Context::splitConditions), which most searches never reach.
     Context request(matchedIds);
     request.topic = m_memory->variables[AimlConstants::TopicVariable];
-    request.topicWords = normalizedWords(request.topic);
     request.that = currentThat();
-    request.thatWords = normalizedWords(request.that);
 
     QString answer;
     const QStringList sentences = splitSentences(input, true);

@@ -157,6 +157,16 @@ private:
         QString that;
         QStringList topicWords;
         QString topic;
+        bool conditionsSplit = false;
+        /// Splits that and topic into thatWords and topicWords, once.
+        void splitConditions()
+        {
+            if (conditionsSplit)
+                return;
+            thatWords = normalizedWords(that);
+            topicWords = normalizedWords(topic);
+            conditionsSplit = true;
+        }
         QStringList starCaptures;
         QStringList thatCaptures;
         QStringList topicCaptures;

@@ -209,6 +209,8 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
         context.topicCaptures.clear();
+        if (!candidate->that().isEmpty() || !candidate->topic().isEmpty())
+            context.splitConditions();
         if (!candidate->that().isEmpty()
             && !AimlFlatMatch::matchWords(
                 candidate->thatWords(), context.thatWords, context.thatCaptures))
