@@ -5,6 +5,10 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace Qiv {
 namespace Nlp {
@@ -22,8 +26,18 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
     set->m_parser->setWordSubstitutions(
         WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName)));
     set->m_fileNames = aimlFilesIn(paths);
-    for (const QString &fileName : qAsConst(set->m_fileNames))
-        set->loadFile(fileName);
+    // Parsing takes most of the time: files are parsed a batch at a time on the pool's
+    // threads, then added in their order by this one (bench/aiml, "knowledge set load").
+    // A batch of one per thread keeps at most that many documents in memory at once.
+    const int batchSize = std::max(1, QThread::idealThreadCount());
+    for (int first = 0; first < set->m_fileNames.size(); first += batchSize) {
+        const QList<AIMLParser::ParsedFile> parsed = QtConcurrent::blockingMapped(
+            set->m_fileNames.mid(first, batchSize), &AIMLParser::parseAimlFile);
+        for (const AIMLParser::ParsedFile &file : parsed) {
+            if (!set->m_parser->loadParsedAimlFile(file))
+                set->m_failedFiles.append(file.fileName);
+        }
+    }
     return set;
 }
 
@@ -54,12 +68,6 @@ int KnowledgeSet::categoryCount() const
 void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
 {
     m_parser->setBotVariables(botProperties);
-}
-
-void KnowledgeSet::loadFile(const QString &fileName)
-{
-    if (!m_parser->loadAimlFile(fileName))
-        m_failedFiles.append(fileName);
 }
 
 QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)

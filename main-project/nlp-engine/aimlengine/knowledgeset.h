@@ -47,7 +47,6 @@ public:
 
 private:
     KnowledgeSet();
-    void loadFile(const QString &fileName);
 
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;

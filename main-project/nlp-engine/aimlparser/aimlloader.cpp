@@ -107,13 +107,20 @@ QString topicOf(const QDomNode &parent)
 
 } // namespace
 
-bool AIMLParser::nestingIsBounded(int depth, const QString &source)
+QString AIMLParser::nestingError(int depth, const QString &source)
 {
     if (depth <= AimlConstants::MaxDocumentDepth)
-        return true;
-    writeLog(QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
-                 .arg(source, QString::number(AimlConstants::MaxDocumentDepth)));
-    return false;
+        return QString();
+    return QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
+        .arg(source, QString::number(AimlConstants::MaxDocumentDepth));
+}
+
+bool AIMLParser::nestingIsBounded(int depth, const QString &source)
+{
+    const QString error = nestingError(depth, source);
+    if (!error.isEmpty())
+        writeLog(error);
+    return error.isEmpty();
 }
 
 bool AIMLParser::loadAimlString(const QString &aimlText)
@@ -143,39 +150,86 @@ bool AIMLParser::loadAimlFile(const QString &fileName)
     return loadOpenAimlFile(file, fileName);
 }
 
+AIMLParser::ParsedFile AIMLParser::parseAimlFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ParsedFile unopened;
+        unopened.fileName = fileName;
+        return unopened;
+    }
+    return parseOpenAimlFile(file, fileName);
+}
+
+bool AIMLParser::loadParsedAimlFile(const ParsedFile &file)
+{
+    if (!file.opened)
+        return false;
+    const QString loadingKey = QFileInfo(file.fileName).canonicalFilePath();
+    return !isBeingLoaded(loadingKey, file.fileName) && addParsedFile(file, loadingKey);
+}
+
 bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
 {
-    // A "learn" in a pattern of this file, or of a file it learns, would load it again
-    // while it is being loaded, and so on until the stack runs out.
     const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
-    if (m_filesBeingLoaded.contains(loadingKey)) {
-        writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
+    return !isBeingLoaded(loadingKey, fileName)
+        && addParsedFile(parseOpenAimlFile(file, fileName), loadingKey);
+}
+
+// A "learn" in a pattern of a file, or of a file it learns, would load it again while it
+// is being loaded, and so on until the stack runs out.
+bool AIMLParser::isBeingLoaded(const QString &loadingKey, const QString &fileName)
+{
+    if (!m_filesBeingLoaded.contains(loadingKey))
         return false;
-    }
+    writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
+    return true;
+}
+
+AIMLParser::ParsedFile AIMLParser::parseOpenAimlFile(QFile &file, const QString &fileName)
+{
+    ParsedFile parsed;
+    parsed.fileName = fileName;
+    parsed.opened = true;
     // Read twice: the parser reads a file much faster than the same bytes in memory.
-    if (!nestingIsBounded(XmlNesting::depth(file.readAll()), fileName) || !file.seek(0))
-        return false;
+    parsed.error = nestingError(XmlNesting::depth(file.readAll()), fileName);
+    if (!parsed.error.isEmpty())
+        return parsed;
+    if (!file.seek(0)) {
+        parsed.opened = false;
+        return parsed;
+    }
     // Unlike loadAimlString, white space between elements stays in the document.
     QXmlInputSource source(&file);
     QXmlSimpleReader reader;
     reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
-    QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
     // The reader-based overload is the one that honours the white-space feature.
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    const bool parsed = document.setContent(&source, &reader, &message, &line, &column);
+    const bool ok = parsed.document.setContent(&source, &reader, &message, &line, &column);
     QT_WARNING_POP
-    if (!parsed) {
+    if (!ok) {
         // One arg() call for all four: the file name may itself contain "%2".
-        writeLog(QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
-                     .arg(fileName, message, QString::number(line), QString::number(column)));
+        parsed.error = QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
+                           .arg(fileName, message, QString::number(line), QString::number(column));
+        parsed.document.clear();
+    }
+    return parsed;
+}
+
+bool AIMLParser::addParsedFile(const ParsedFile &file, const QString &loadingKey)
+{
+    if (!file.opened)
+        return false;
+    if (!file.error.isEmpty()) {
+        writeLog(file.error);
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
-    loadAimlDocument(document);
+    loadAimlDocument(file.document);
     m_filesBeingLoaded.remove(loadingKey);
     return true;
 }

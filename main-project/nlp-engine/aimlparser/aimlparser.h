@@ -45,6 +45,23 @@ public:
     /// Adds the categories of an already parsed document.
     void loadAimlDocument(const QDomDocument &document);
 
+    /// A file read and parsed apart from any interpreter, so that several files can be
+    /// parsed on threads of their own while one interpreter adds them in order.
+    struct ParsedFile
+    {
+        QString fileName;
+        QDomDocument document;
+        /// The log line of a file that could not be parsed; empty when it was.
+        QString error;
+        /// False when the file could not be opened or read (nothing to log).
+        bool opened = false;
+    };
+    /// Reads and parses `fileName` as loadAimlFile does; touches no interpreter.
+    static ParsedFile parseAimlFile(const QString &fileName);
+    /// Adds the categories of a file parsed by parseAimlFile, with the results and the
+    /// log lines loadAimlFile gives for the same file.
+    bool loadParsedAimlFile(const ParsedFile &file);
+
     /// Answers `input`. Top-level callers pass `isSrai` false and an empty list;
     /// `matchedIds` receives the identifiers of the evaluated categories in
     /// evaluation order. "Internal Error!" when a sentence matches nothing. Only the
@@ -230,6 +247,10 @@ private:
 
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
+    static ParsedFile parseOpenAimlFile(QFile &file, const QString &fileName);
+    bool addParsedFile(const ParsedFile &file, const QString &loadingKey);
+    bool isBeingLoaded(const QString &loadingKey, const QString &fileName);
+    static QString nestingError(int depth, const QString &source);
     bool nestingIsBounded(int depth, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
