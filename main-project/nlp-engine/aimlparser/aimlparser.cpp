@@ -51,6 +51,21 @@ int endOfWords(const QString &text, int count)
     return text.size();
 }
 
+/// `text` with its white space simplified, shared when it has nothing to simplify:
+/// QString::simplified() copies every answer, which nearly always is simple already
+/// (bench_scale, "request with trace log").
+QString simplifiedShared(const QString &text)
+{
+    bool afterSpace = true;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (space && (afterSpace || c != QLatin1Char(' ')))
+            return text.simplified();
+        afterSpace = space;
+    }
+    return afterSpace && !text.isEmpty() ? text.simplified() : text;
+}
+
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
@@ -223,7 +238,7 @@ void AIMLParser::rememberAnswer(const QString &answer)
 {
     QString sentences;
     bool first = true;
-    for (const QString &sentence : splitSentences(answer.simplified(), false)) {
+    for (const QString &sentence : splitSentences(simplifiedShared(answer), false)) {
         if (!first)
             sentences += ConversationMemory::SentenceSeparator;
         sentences += wordCharactersOf(applySubstitutions(sentence));
