@@ -213,7 +213,8 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
     writeLogParts(QLatin1Char('\n'));
 
     // Only a sentence that matched a pattern with a wildcard needs its words in the
-    // writer's letters: without one, nothing is captured.
+    // writer's letters: without one, nothing is captured (bench_scale, "request with
+    // trace log").
     const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
         [](QStringView word) { return AimlConstants::isWildcardWord(word); });
     if (capturing) {
