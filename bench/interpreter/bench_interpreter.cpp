@@ -5,6 +5,7 @@
 // 3. loading a real AIML set file by file, then answering a few thousand inputs.
 
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "support/aimlsetinputs.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -22,6 +23,9 @@
 
 namespace {
 
+using AimlSetInputs::inputFrom;
+using AimlSetInputs::patternsOf;
+
 constexpr int SmallSetSize = 1000;
 constexpr int LargeSetSize = 100000;
 constexpr int RequestsPerSet = 20000;
@@ -29,7 +33,6 @@ constexpr int RealSetRequests = 5000;
 constexpr int LoadingRounds = 5;
 const QString InternalError = QStringLiteral("Internal Error!");
 const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
-const QStringList UnknownWords = {"zorblat", "quixotic", "flummox", "snark", "wibble"};
 
 QString syntheticDocument(int categories)
 {
@@ -132,40 +135,6 @@ void benchLoading(QIODevice *log)
     std::printf("  QDomDocument::setContent alone: %8.1f ms\n", parseOnly);
     std::printf("  loadAimlString:                 %8.1f ms\n", load);
     std::printf("  ratio: %.2f (target <= 1.3)\n\n", load / parseOnly);
-}
-
-/// Patterns of one AIML file, read with a separate pass (not timed).
-QStringList patternsOf(const QString &fileName)
-{
-    QStringList patterns;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return patterns;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "pattern")
-            patterns.append(reader.readElementText(QXmlStreamReader::IncludeChildElements));
-    }
-    return patterns;
-}
-
-/// A sentence built from a pattern: wildcards become words, sometimes unknown ones are
-/// added, sometimes a word is replaced by one the set does not know.
-QString inputFrom(const QString &pattern, QRandomGenerator &random)
-{
-    QStringList words;
-    for (const QString &word : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("*") || word == QLatin1String("_"))
-            words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
-        else
-            words.append(word.toLower());
-    }
-    const int variation = random.bounded(4);
-    if (variation == 1)
-        words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
-    else if (variation == 2 && !words.isEmpty())
-        words[random.bounded(words.size())] = UnknownWords.at(random.bounded(UnknownWords.size()));
-    return words.join(QLatin1Char(' '));
 }
 
 int benchRealSet(const QString &directory, QIODevice *log)

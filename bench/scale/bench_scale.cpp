@@ -14,6 +14,8 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/defaultsanitizer.h"
+#include "support/aimlsetinputs.h"
+#include "support/syntheticrules.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,6 +40,13 @@ using Qiv::BE::Rule;
 
 namespace {
 
+using AimlSetInputs::inputFrom;
+using AimlSetInputs::patternsOf;
+using SyntheticRules::inputsOf;
+using SyntheticRules::outputsOf;
+using SyntheticRules::queryFor;
+using SyntheticRules::replaceRules;
+
 constexpr int InputsPerRule = 4;
 constexpr int MemoryRules = 100000;
 constexpr int TeachingRules = 10000;
@@ -57,54 +66,8 @@ constexpr double AliceRequestsBefore = 13100;
 
 const QString DefaultSetDirectory = QStringLiteral(QIV_SOURCE_DIR "/../shared/aiml/alice");
 const QString InternalError = QStringLiteral("Internal Error!");
-const QStringList UnknownWords = {"zorblat", "quixotic", "flummox", "snark", "wibble"};
 
 // ---- rule bases -------------------------------------------------------------------
-
-// Four inputs and two outputs each; every third rule ends in a wildcard, every fifth
-// captures a variable.
-QStringList inputsOf(int n)
-{
-    const QString id = QString::number(n);
-    QStringList input {QStringLiteral("what is item %1").arg(id),
-        QStringLiteral("tell me about item %1").arg(id), QStringLiteral("item %1 please").arg(id)};
-    if (n % 5 == 0)
-        input.append(QStringLiteral("item %1 belongs to [owner]").arg(id));
-    else if (n % 3 == 0)
-        input.append(QStringLiteral("show item %1 *").arg(id));
-    else
-        input.append(QStringLiteral("do you know item %1").arg(id));
-    return input;
-}
-
-QStringList outputsOf(int n)
-{
-    const QString id = QString::number(n);
-    if (n % 5 == 0)
-        return {QStringLiteral("[owner] owns item %1").arg(id),
-            QStringLiteral("Item %1 is [owner]'s").arg(id)};
-    return {QStringLiteral("Item %1 is fine").arg(id), QStringLiteral("About item %1").arg(id)};
-}
-
-QString queryFor(int k, int ruleCount)
-{
-    const int n = int((qint64(k) * 7919) % ruleCount);
-    const QString id = QString::number(n);
-    switch (k % 4) {
-    case 0:
-        return QStringLiteral("What is item %1?").arg(id);
-    case 1:
-        return QStringLiteral("Tell me about item %1").arg(id);
-    case 2:
-        return QStringLiteral("Item %1, please!").arg(id);
-    default:
-        if (n % 5 == 0)
-            return QStringLiteral("Item %1 belongs to Ana").arg(id);
-        if (n % 3 == 0)
-            return QStringLiteral("Show item %1 right now").arg(id);
-        return QStringLiteral("Do you know item %1?").arg(id);
-    }
-}
 
 Qiv::Nlp::RuleList engineRules(int ruleCount)
 {
@@ -113,16 +76,6 @@ Qiv::Nlp::RuleList engineRules(int ruleCount)
     for (int n = 0; n < ruleCount; ++n)
         rules.append(Qiv::Nlp::Rule(Qiv::Nlp::RuleId(n), inputsOf(n), outputsOf(n)));
     return rules;
-}
-
-void replaceRules(CoreApp &app, int ruleCount)
-{
-    Rule *root = app.rootRule();
-    root->removeAllChildren();
-    auto *category = new Rule(QStringLiteral("Items"), Rule::ContainerRule);
-    for (int n = 0; n < ruleCount; ++n)
-        category->appendChild(new Rule(QString(), inputsOf(n), outputsOf(n)));
-    root->appendChild(category);
 }
 
 CoreApp *newFacade()
@@ -329,39 +282,6 @@ void requestsWithTraceLog(int categories)
     std::snprintf(what, sizeof what, "request with trace log, %d categories", categories);
     printRatio(what, figures[1], "us", "hash lookup + one trace line", figures[0], 2);
     std::printf("%-46s %10.0f /s\n", "  that is", 1e6 / figures[1]);
-}
-
-QStringList patternsOf(const QString &fileName)
-{
-    QStringList patterns;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return patterns;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "pattern")
-            patterns.append(reader.readElementText(QXmlStreamReader::IncludeChildElements));
-    }
-    return patterns;
-}
-
-/// A sentence built from a pattern: wildcards become words, sometimes an unknown word
-/// is added, sometimes one replaces a word of the pattern.
-QString inputFrom(const QString &pattern, QRandomGenerator &random)
-{
-    QStringList words;
-    for (const QString &word : pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("*") || word == QLatin1String("_"))
-            words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
-        else
-            words.append(word.toLower());
-    }
-    const int variation = random.bounded(4);
-    if (variation == 1)
-        words.append(UnknownWords.at(random.bounded(UnknownWords.size())));
-    else if (variation == 2 && !words.isEmpty())
-        words[random.bounded(words.size())] = UnknownWords.at(random.bounded(UnknownWords.size()));
-    return words.join(QLatin1Char(' '));
 }
 
 void realSet(const QString &directory)

@@ -225,6 +225,8 @@ private:
     BE::Rule *selectedMovableRule();
     void cutRule();
     void copyRule();
+    /// Puts a copy of the selected movable item on the clipboard; the item, or null.
+    BE::Rule *copySelectedRule();
     void pasteRule();
     void duplicateRule();
     void openEditorOfSelection();

@@ -335,26 +335,27 @@ BE::Rule *MainWindow::selectedMovableRule()
 
 void MainWindow::cutRule()
 {
-    BE::Rule *rule = selectedMovableRule();
-    if (!rule) {
-        return;
+    if (BE::Rule *rule = copySelectedRule()) {
+        pushRemoval(
+            rule, rule->type() == BE::Rule::ContainerRule ? tr("Cut category") : tr("Cut rule"));
     }
-    settlePendingEdits();
-    m_clipboard.reset(rule->clone());
-    m_pasteAction->setEnabled(true);
-    pushRemoval(
-        rule, rule->type() == BE::Rule::ContainerRule ? tr("Cut category") : tr("Cut rule"));
 }
 
 void MainWindow::copyRule()
 {
+    copySelectedRule();
+}
+
+BE::Rule *MainWindow::copySelectedRule()
+{
     BE::Rule *rule = selectedMovableRule();
     if (!rule) {
-        return;
+        return nullptr;
     }
     settlePendingEdits();
     m_clipboard.reset(rule->clone());
     m_pasteAction->setEnabled(true);
+    return rule;
 }
 
 /// A rule goes at the end of the selected category, or after the selected rule; a

@@ -1,5 +1,6 @@
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
+#include "back-end/defaultvirtualuser.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
@@ -18,10 +19,12 @@ namespace {
 const QString KnowledgeFolder = QStringLiteral(AIML_FIXTURES "/knowledge");
 
 /// The built-in rules plus one rule whose answer names the bot.
-std::unique_ptr<CoreApp> newApp()
+std::unique_ptr<CoreApp> newApp(Qiv::Nlp::Engine **engine = nullptr)
 {
-    std::unique_ptr<CoreApp> app(
-        new CoreApp(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer)));
+    auto *aimlEngine = new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer);
+    if (engine)
+        *engine = aimlEngine;
+    std::unique_ptr<CoreApp> app(new CoreApp(aimlEngine));
     app->load(QStringLiteral("missing.dat"));
     app->rootRule()->child(0)->appendChild(new Rule(QStringLiteral(""),
         {QStringLiteral("Quien eres")}, {QStringLiteral("Soy <bot name=\"name\"/>")}));
@@ -48,6 +51,7 @@ private slots:
     void answersBehindTheRules();
     void loadsFoldersAndNamesFailedFiles();
     void teachingKeepsTheKnowledgeSet();
+    void knowledgeSetKeepsEachPersonsVariables();
     void botPropertiesAreSavedInTheSettings();
 
 private:
@@ -141,6 +145,38 @@ void TestKnowledgeSet::teachingKeepsTheKnowledgeSet()
     QVERIFY(app->getResponse(QStringLiteral("who are you"), matches, explanation)
         != QStringLiteral("My name is ."));
     QVERIFY(explanation.knowledgePattern.isNull());
+}
+
+void TestKnowledgeSet::knowledgeSetKeepsEachPersonsVariables()
+{
+    const QString fileName = m_workDir.path() + QStringLiteral("/names.aiml");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<aiml version=\"1.0.1\">"
+               "<category><pattern>MY NAME IS *</pattern>"
+               "<template>Hi <set name=\"name\"><star/></set></template></category>"
+               "<category><pattern>WHAT IS MY NAME</pattern>"
+               "<template>You are <get name=\"name\"/></template></category></aiml>");
+    file.close();
+    Qiv::Nlp::Engine *engine = nullptr;
+    std::unique_ptr<CoreApp> app = newApp(&engine);
+    QVERIFY(loadKnowledge(*app, {fileName}));
+    Qiv::BE::DefaultVirtualUser chat(engine);
+    chat.setEvasives({QStringLiteral("?")});
+    Qiv::CA::ContactInfo alice;
+    alice.username = QStringLiteral("alice@example.org");
+    Qiv::CA::ContactInfo bob;
+    bob.username = QStringLiteral("bob@example.org");
+
+    QCOMPARE(chat.getResponse(QStringLiteral("my name is Alice"), alice), QStringLiteral("Hi Alice"));
+    QCOMPARE(chat.getResponse(QStringLiteral("what is my name"), bob), QStringLiteral("You are"));
+    CoreApp::MatchList matches;
+    QCOMPARE(app->getResponse(QStringLiteral("what is my name"), matches), QStringLiteral("You are"));
+    QCOMPARE(app->getResponse(QStringLiteral("my name is Tester"), matches), QStringLiteral("Hi Tester"));
+    QCOMPARE(chat.getResponse(QStringLiteral("what is my name"), alice), QStringLiteral("You are Alice"));
+    QCOMPARE(chat.getResponse(QStringLiteral("what is my name"), bob), QStringLiteral("You are"));
+    app->forgetTestConversation();
+    QCOMPARE(app->getResponse(QStringLiteral("what is my name"), matches), QStringLiteral("You are"));
 }
 
 void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
