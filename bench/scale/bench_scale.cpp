@@ -2,6 +2,7 @@
 // memory per category, teaching, teaching again after one change, freeing, requests
 // with the trace log, a real AIML set, and start-up of the main window. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/scale/bench_scale [directory of an AIML set]
+//   build/bench/scale/bench_scale --requests     (only the two request figures)
 // Every timed part runs in fresh child processes, so that the heap left by one part
 // does not change the next one's figures; each time is the least of several rounds, and
 // a figure and its floor are measured by turns.
@@ -266,6 +267,7 @@ void requestsWithTraceLog(int categories)
             floorUs = std::min(floorUs, timer.nsecsElapsed() / 1e3 / queries.size());
             timer.restart();
             for (const QString &query : qAsConst(queries)) {
+                matches.clear();
                 engine.getResponse(query, matches);
                 unanswered += matches.isEmpty();
             }
@@ -382,11 +384,17 @@ void startup()
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    const bool onlyRequests = argc > 1 && qstrcmp(argv[1], "--requests") == 0;
     const QString setDirectory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : DefaultSetDirectory;
     const QString absoluteSetDirectory = QDir(setDirectory).absolutePath();
     // "learn" in a real set opens files named by its templates: a directory of its own.
     QTemporaryDir workDir;
     QDir::setCurrent(workDir.path());
+    if (onlyRequests) {
+        requestsWithTraceLog(1000);
+        requestsWithTraceLog(100000);
+        return 0;
+    }
 
     memoryPerCategory();
     teaching();

@@ -9,6 +9,8 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 /// Splits at any of the sentence separators, dropping empty parts. Input sentences
@@ -47,6 +49,21 @@ int endOfWords(const QString &text, int count)
         inWord = !space;
     }
     return text.size();
+}
+
+/// `text` with its white space simplified, shared when it has nothing to simplify:
+/// QString::simplified() copies every answer, which nearly always is simple already
+/// (bench_scale, "request with trace log").
+QString simplifiedShared(const QString &text)
+{
+    bool afterSpace = true;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (space && (afterSpace || c != QLatin1Char(' ')))
+            return text.simplified();
+        afterSpace = space;
+    }
+    return afterSpace && !text.isEmpty() ? text.simplified() : text;
 }
 
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
@@ -164,7 +181,9 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
         // that a pattern loses cannot keep an input from meeting its own pattern.
         Context context = request;
         context.sentence = sentences.at(i);
-        context.words = normalizedWords(context.sentence);
+        context.normalized = context.sentence;
+        normalizeString(context.normalized);
+        context.words = wordViews(context.normalized);
         m_wildcardFailedFrom.clear();
         Leaf *leaf = matchNode(&m_root, 0, context);
         if (!leaf) {
@@ -193,9 +212,15 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
         writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
     writeLogParts(QLatin1Char('\n'));
 
-    // Only a sentence that matched needs its words in the writer's letters.
-    AimlFlatMatch::matchWords(
-        pathWords, context.words, casedWords(context.sentence), context.starCaptures);
+    // Only a sentence that matched a pattern with a wildcard needs its words in the
+    // writer's letters: without one, nothing is captured (bench_scale, "request with
+    // trace log").
+    const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
+        [](QStringView word) { return AimlConstants::isWildcardWord(word); });
+    if (capturing) {
+        AimlFlatMatch::matchWords(
+            pathWords, context.words, casedWords(context.sentence), context.starCaptures);
+    }
     m_lastCategoryTrace.starCaptures = context.starCaptures;
     m_lastCategoryTrace.randomChoice = -1;
     m_lastCategoryTrace.sraiDepth = m_sraiDepth;
@@ -212,11 +237,15 @@ QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
 
 void AIMLParser::rememberAnswer(const QString &answer)
 {
-    QStringList sentences;
-    for (const QString &sentence : splitSentences(answer.simplified(), false))
-        sentences.append(wordCharactersOf(applySubstitutions(sentence)));
-    prependBounded(m_memory->thatHistory,
-        ConversationMemory::bounded(sentences.join(ConversationMemory::SentenceSeparator)));
+    QString sentences;
+    bool first = true;
+    for (const QString &sentence : splitSentences(simplifiedShared(answer), false)) {
+        if (!first)
+            sentences += ConversationMemory::SentenceSeparator;
+        sentences += wordCharactersOf(applySubstitutions(sentence));
+        first = false;
+    }
+    prependBounded(m_memory->thatHistory, ConversationMemory::bounded(sentences));
 }
 
 QString AIMLParser::applySubstitutions(const QString &text) const

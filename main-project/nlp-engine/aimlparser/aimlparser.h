@@ -168,7 +168,10 @@ private:
         QList<qint64> &matchedIds;
         // Matched as normalised words; captured, once a category is chosen, from the
         // same words in the writer's letters, which the texts as given still hold.
-        QStringList words;
+        // The words are views into `normalized`: one allocation per sentence, not one
+        // per word (bench_scale, "request with trace log").
+        QString normalized;
+        QVector<QStringView> words;
         QString sentence;
         QStringList thatWords;
         QString that;
@@ -194,6 +197,8 @@ private:
     static QString wordCharactersOf(const QString &text);
     /// normalizedWords() in the writer's letters: the same words, case kept.
     static QStringList casedWords(const QString &text);
+    /// The words of `text` split at spaces, without empty words, as views into it.
+    static QVector<QStringView> wordViews(const QString &text);
     static QString lowerCase(const QString &text);
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);

@@ -6,10 +6,26 @@ namespace AimlFlatMatch {
 
 namespace {
 
-/// Words `first` to `last` (not included) of `words`, joined by spaces.
-QString joined(const QStringList &words, int first, int last)
+QString copyOf(const QString &word)
 {
-    return words.mid(first, last - first).join(QLatin1Char(' '));
+    return word;
+}
+
+QString copyOf(QStringView word)
+{
+    return word.toString();
+}
+
+/// Words `first` to `last` (not included) of `words`, joined by spaces.
+template<typename Words> QString joined(const Words &words, int first, int last)
+{
+    QString result;
+    for (int i = first; i < last; ++i) {
+        if (i > first)
+            result += QLatin1Char(' ');
+        result.append(words.at(i).data(), int(words.at(i).size()));
+    }
+    return result;
 }
 
 } // namespace
@@ -28,9 +44,9 @@ bool matchWords(
 
 namespace {
 
-template<typename PatternWords>
-bool matchWordsOf(const PatternWords &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures)
+template<typename PatternWords, typename InputWords, typename CapturedWords>
+bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords,
+    const CapturedWords &capturedWords, QStringList &captures)
 {
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
@@ -56,7 +72,7 @@ bool matchWordsOf(const PatternWords &patternWords, const QStringList &inputWord
         }
         const auto &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
-            captures.append(capturedWords.at(w));
+            captures.append(copyOf(capturedWords.at(w)));
             ++p;
             ++w;
             continue;
@@ -85,6 +101,15 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
 
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+}
+
+bool matchWords(const QVector<QStringView> &patternWords,
+    const QVector<QStringView> &inputWords, const QStringList &capturedWords,
+    QStringList &captures)
 {
     if (capturedWords.size() != inputWords.size())
         return matchWordsOf(patternWords, inputWords, inputWords, captures);

@@ -25,6 +25,10 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
 /// The same for pattern words that are views, such as those of the pattern graph.
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures);
+/// The same for input words that are views too.
+bool matchWords(const QVector<QStringView> &patternWords,
+    const QVector<QStringView> &inputWords, const QStringList &capturedWords,
+    QStringList &captures);
 
 } // namespace AimlFlatMatch
 

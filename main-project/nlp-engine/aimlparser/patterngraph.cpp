@@ -72,6 +72,20 @@ QStringList AIMLParser::casedWords(const QString &text)
     return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+QVector<QStringView> AIMLParser::wordViews(const QString &text)
+{
+    QVector<QStringView> words;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != QLatin1Char(' '))
+            continue;
+        if (i > start)
+            words.append(QStringView(text).mid(start, i - start));
+        start = i + 1;
+    }
+    return words;
+}
+
 QStringList AIMLParser::normalizedWords(const QString &text)
 {
     QString normalized = text;
@@ -177,7 +191,7 @@ Leaf *AIMLParser::matchNode(Node *node, int position, Context &context)
     }
 
     if (!node->word().isEmpty()) {
-        Q_ASSERT(node->word() == QStringView(context.words.at(position)));
+        Q_ASSERT(node->word() == context.words.at(position));
         ++position;
     }
     if (Leaf *leaf = matchChildren(node, position, context))
@@ -191,7 +205,7 @@ Leaf *AIMLParser::matchChildren(Node *node, int position, Context &context)
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
     if (position < context.words.size()) {
-        const QString &word = context.words.at(position);
+        const QStringView word = context.words.at(position);
         if (!AimlConstants::isWildcardWord(word))
             candidates[1] = node->child(word);
     }
