@@ -740,6 +740,14 @@ Disconnect and open the folder?</source>
 <context>
     <name>QObject</name>
     <message>
+        <source>A rule input cannot contain two or more variables</source>
+        <translation>Una entrada de una regla no puede contener dos o más variables</translation>
+    </message>
+    <message>
+        <source>Rules cannot contain two or more different variable names</source>
+        <translation>Las reglas no pueden contener dos o más nombres de variable distintos</translation>
+    </message>
+    <message>
         <source>Sorry, I don&apos;t understand that</source>
         <translation>Lo siento, no entiendo eso</translation>
     </message>
