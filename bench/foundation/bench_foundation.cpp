@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,10 +136,21 @@ LoadTimes timeLoadAgainstPlainRead(const CoreApp &app, const QByteArray &bytes)
     return times;
 }
 
-double refreshMs(CoreApp &app, int ruleCount)
+/// A fresh facade each round, started from the built-in rules: teaching the same rules
+/// again finds nothing changed and does nothing, so it would not measure teaching.
+double refreshMs(int ruleCount)
 {
-    fillRuleBase(app, ruleCount);
-    return bestMs([&app] { app.refreshNlpEngine(); });
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < Repetitions; ++i) {
+        CoreApp app;
+        app.load(QStringLiteral("no-such-file.dat"));
+        fillRuleBase(app, ruleCount);
+        QElapsedTimer timer;
+        timer.start();
+        app.refreshNlpEngine();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 } // namespace
@@ -164,8 +176,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double refresh1k = refreshMs(app, 1000);
-    const double refresh10k = refreshMs(app, ruleCount);
+    const double refresh1k = refreshMs(1000);
+    const double refresh10k = refreshMs(ruleCount);
+    fillRuleBase(app, ruleCount);
+    app.refreshNlpEngine();
 
     CoreApp::MatchList matches;
     int answered = 0;

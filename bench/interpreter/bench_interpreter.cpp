@@ -23,7 +23,7 @@
 
 namespace {
 
-using AimlSetInputs::inputFrom;
+using AimlSetInputs::inputsFrom;
 using AimlSetInputs::patternsOf;
 
 constexpr int SmallSetSize = 1000;
@@ -163,10 +163,7 @@ int benchRealSet(const QString &directory, QIODevice *log)
     std::printf("  files: %d (%d failed), categories: %d, load time: %.0f ms\n", int(files.size()),
         failedFiles, int(patterns.size()), loadMs);
 
-    QRandomGenerator random(7);
-    QStringList inputs;
-    for (int i = 0; i < RealSetRequests; ++i)
-        inputs.append(inputFrom(patterns.at(random.bounded(patterns.size())), random));
+    const QStringList inputs = inputsFrom(patterns, RealSetRequests);
     int answered = 0;
     QElapsedTimer timer;
     timer.start();

@@ -15,6 +15,7 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/aimlsetinputs.h"
+#include "support/syntheticlog.h"
 #include "support/syntheticrules.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -40,7 +40,7 @@ using Qiv::BE::Rule;
 
 namespace {
 
-using AimlSetInputs::inputFrom;
+using AimlSetInputs::inputsFrom;
 using AimlSetInputs::patternsOf;
 using SyntheticRules::inputsOf;
 using SyntheticRules::outputsOf;
@@ -301,10 +301,7 @@ void realSet(const QString &directory)
             parser.loadAimlFile(dir.filePath(name));
             patterns += patternsOf(dir.filePath(name));
         }
-        QRandomGenerator random(7);
-        QStringList inputs;
-        for (int i = 0; i < RealSetRequests; ++i)
-            inputs.append(inputFrom(patterns.at(random.bounded(patterns.size())), random));
+        const QStringList inputs = inputsFrom(patterns, RealSetRequests);
         int answered = 0;
         QElapsedTimer timer;
         timer.start();
@@ -337,19 +334,8 @@ void writeStartupFiles()
     app->save();
     delete app;
 
-    QFile log(QStringLiteral("chat_conversations.log"));
-    log.open(QIODevice::WriteOnly);
-    const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
-    QByteArray text;
-    for (int i = 0; i < LogEntries; ++i) {
-        const Conversation::Entry entry(start.addSecs(i * 25),
-            QStringLiteral("usuario%1@gmail.com").arg(i % 2000), QStringLiteral("bot@gmail.com"),
-            QStringLiteral("Hola, ¿cómo estás? %1").arg(i), QStringLiteral("Bien, gracias"),
-            i % 3 != 0);
-        text += entry.toString().toUtf8();
-        text += '\n';
-    }
-    log.write(text);
+    SyntheticLog::write(QStringLiteral("chat_conversations.log"), LogEntries,
+        QDateTime(QDate(2026, 11, 1), QTime(8, 0)), 25);
 }
 
 void startup()

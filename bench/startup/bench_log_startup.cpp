@@ -6,6 +6,7 @@
 #include "back-end/conversationlog.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
+#include "support/syntheticlog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,6 @@ using Qiv::BE::Conversation;
 namespace {
 
 constexpr int LogEntries = 2000000;
-constexpr int Correspondents = 2000;
 constexpr int Days = 30;
 constexpr double StartupTargetMs = 1000;
 constexpr double PeakTargetMb = 300;
@@ -40,30 +40,13 @@ double memoryMb(const char *field)
     return -1;
 }
 
-/// Written a block at a time, so that making the log does not raise the peak.
 void writeLog(const QString &fileName)
 {
-    QFile log(fileName);
-    if (!log.open(QIODevice::WriteOnly)) {
+    const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
+    if (!SyntheticLog::write(fileName, LogEntries, QDateTime(QDate(2026, 10, 1), QTime(8, 0)), step)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(fileName));
         std::exit(1);
     }
-    const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
-    const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
-    QByteArray block;
-    for (int i = 0; i < LogEntries; ++i) {
-        const Conversation::Entry entry(start.addSecs(i * step),
-            QStringLiteral("usuario%1@gmail.com").arg(i % Correspondents),
-            QStringLiteral("Default"), QStringLiteral("Hola, ¿cómo estás? Pregunta %1").arg(i),
-            QStringLiteral("Bien, gracias. ¿Y vos?"), i % 3 != 0);
-        block += entry.toString().toUtf8();
-        block += '\n';
-        if (block.size() > (1 << 20)) {
-            log.write(block);
-            block.clear();
-        }
-    }
-    log.write(block);
 }
 
 /// From construction to the window shown with its first rule selected.

@@ -8,6 +8,7 @@
 #include "back-end/coreapp.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "front-end/mainwindow.h"
+#include "support/syntheticlog.h"
 #include "back-end/rule/rule.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@ namespace {
 constexpr int RuleCount = 10000;
 constexpr int RulesPerCategory = 100;
 constexpr int LogEntries = 100000;
-constexpr int Correspondents = 2000;
 constexpr int Days = 30;
 
 const QString RulesFile = QStringLiteral("rules.dat");
@@ -81,23 +81,11 @@ void writeRuleBase()
 
 void writeConversationLog()
 {
-    QFile log(LogFile);
-    if (!log.open(QIODevice::WriteOnly)) {
+    const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
+    if (!SyntheticLog::write(LogFile, LogEntries, QDateTime(QDate(2026, 11, 1), QTime(8, 0)), step)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(LogFile));
         std::exit(1);
     }
-    const QDateTime start(QDate(2026, 11, 1), QTime(8, 0));
-    const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
-    QByteArray text;
-    for (int i = 0; i < LogEntries; ++i) {
-        const Conversation::Entry entry(start.addSecs(i * step),
-            QStringLiteral("usuario%1@gmail.com").arg(i % Correspondents),
-            QStringLiteral("bot@gmail.com"), QStringLiteral("Hola, ¿cómo estás? %1").arg(i),
-            QStringLiteral("Bien, gracias"), i % 3 != 0);
-        text += entry.toString().toUtf8();
-        text += '\n';
-    }
-    log.write(text);
 }
 
 double msSince(const QElapsedTimer &timer)
@@ -118,20 +106,22 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
 
-    timer.start();
+    double loadingMs = 0;
     {
         CoreApp coreApp(new SilentEngine);
+        timer.start();
         coreApp.load(RulesFile);
+        loadingMs = msSince(timer);
     }
-    const double loadingMs = msSince(timer);
 
+    // Loading teaches the engine; teaching again would find nothing changed and do
+    // nothing, so teaching is what the real engine's load costs beyond the silent one's.
     double teachingMs = 0;
     {
         CoreApp coreApp(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
-        coreApp.load(RulesFile);
         timer.start();
-        coreApp.refreshNlpEngine();
-        teachingMs = msSince(timer);
+        coreApp.load(RulesFile);
+        teachingMs = msSince(timer) - loadingMs;
     }
 
     timer.start();

@@ -44,4 +44,13 @@ QString inputFrom(const QString &pattern, QRandomGenerator &random)
 }
 
 
+QStringList inputsFrom(const QStringList &patterns, int count)
+{
+    QRandomGenerator random(7);
+    QStringList inputs;
+    for (int i = 0; i < count; ++i)
+        inputs.append(inputFrom(patterns.at(random.bounded(patterns.size())), random));
+    return inputs;
+}
+
 } // namespace AimlSetInputs

@@ -14,6 +14,8 @@ QStringList patternsOf(const QString &fileName);
 /// A sentence built from a pattern: wildcards become words, sometimes an unknown word is
 /// added, sometimes one replaces a word of the pattern.
 QString inputFrom(const QString &pattern, QRandomGenerator &random);
+/// `count` inputs made from patterns drawn at random, the same list on every run.
+QStringList inputsFrom(const QStringList &patterns, int count);
 
 } // namespace AimlSetInputs
 
