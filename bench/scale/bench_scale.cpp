@@ -271,6 +271,8 @@ void requestsWithTraceLog(int categories)
                 engine.getResponse(query, matches);
                 unanswered += matches.isEmpty();
             }
+            // Timed until the last line is in the file, as the floor's are.
+            engine.flushTraceLog();
             engineUs = std::min(engineUs, timer.nsecsElapsed() / 1e3 / queries.size());
         }
         Q_UNUSED(found);

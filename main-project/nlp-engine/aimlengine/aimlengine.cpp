@@ -106,6 +106,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     , m_rulesCurrent(true)
     , m_givenRulesCurrent(true)
     , m_logFile(QString::fromLatin1(LogFileName))
+    , m_traceLog(&m_logFile)
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
     , m_hasLastMatch(false)
@@ -113,10 +114,11 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
 {
     Q_ASSERT(m_sanitizer);
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
-    m_logFile.open(QIODevice::WriteOnly);
+    if (m_logFile.open(QIODevice::WriteOnly))
+        m_traceLog.open(QIODevice::WriteOnly);
     m_wordSubstitutions
         = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
-    m_parser = new AIMLParser(&m_logFile);
+    m_parser = new AIMLParser(&m_traceLog);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
     m_memoryFileName = QDir::current().absoluteFilePath(QString::fromLatin1(MemoryFileName));
@@ -591,6 +593,11 @@ bool AimlEngine::saveConversations()
     return false;
 }
 
+void AimlEngine::flushTraceLog()
+{
+    m_traceLog.waitForBytesWritten(-1);
+}
+
 QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches)
 {
     QList<qint64> categoryIds;
@@ -785,7 +792,7 @@ bool AimlEngine::isWellFormed(const QString &categories)
 void AimlEngine::replaceInterpreter()
 {
     delete m_parser;
-    m_parser = new AIMLParser(&m_logFile);
+    m_parser = new AIMLParser(&m_traceLog);
     m_parser->setBotVariables(m_botProperties);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
 }
@@ -867,8 +874,7 @@ void AimlEngine::conversationsChanged()
 
 void AimlEngine::writeLogLine(const QString &line)
 {
-    m_logFile.write(line.toUtf8());
-    m_logFile.flush();
+    m_traceLog.write(line.toUtf8());
 }
 
 } // namespace Nlp

@@ -1,6 +1,7 @@
 #ifndef QIV_NLP_AIMLENGINE_H
 #define QIV_NLP_AIMLENGINE_H
 
+#include "nlp-engine/aimlengine/backgroundwriter.h"
 #include "nlp-engine/aimlengine/conversationmemories.h"
 #include "nlp-engine/engine.h"
 
@@ -59,6 +60,9 @@ public:
     /// Writes the conversation memories to MemoryFileName now. They are also written
     /// a moment after a change while an event loop runs, and on destruction.
     bool saveConversations();
+    /// Returns once every line traced so far is in the trace log, which a thread of its
+    /// own writes a moment after each request (and in full on destruction).
+    void flushTraceLog();
     /// At most one answer: the category the interpreter evaluated last names the match.
     QStringList getAllResponses(const QString &input, MatchList &matches) override;
     /// The wildcard captures and the output chosen for the latest answer.
@@ -153,8 +157,10 @@ private:
     mutable bool m_rulesCurrent;
     mutable RuleList m_givenRules;
     mutable bool m_givenRulesCurrent;
-    // Declared before the interpreter, which writes to it for its whole life.
+    // Declared before the interpreter, which writes to it for its whole life; only
+    // m_traceLog writes to the file.
     QFile m_logFile;
+    BackgroundWriter m_traceLog;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;
     // The match of the latest answer, valid while m_hasLastMatch is set.

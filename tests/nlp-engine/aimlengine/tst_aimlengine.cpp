@@ -27,8 +27,10 @@ namespace {
 
 const QString Header = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
 
-QString traceLog()
+/// The trace log, once every line `engine` traced so far is in it.
+QString traceLog(AimlEngine &engine)
 {
+    engine.flushTraceLog();
     QFile log(QString::fromLatin1(AimlEngine::LogFileName));
     if (!log.open(QIODevice::ReadOnly))
         return QString();
@@ -189,7 +191,7 @@ void TestAimlEngine::constructionEmptiesTheTraceLog()
         log.write("left over from an earlier run\n");
     }
     AimlEngine engine;
-    QVERIFY(!traceLog().contains(QLatin1String("left over")));
+    QVERIFY(!traceLog(engine).contains(QLatin1String("left over")));
 }
 
 void TestAimlEngine::answersReportRuleAndInput_data()
@@ -320,11 +322,11 @@ void TestAimlEngine::illFormedRuleDoesNotSilenceTheOthers()
     QCOMPARE(engine.getResponse(query, matches), badOutput);
     QCOMPARE(matches, singleMatch(1, 0));
 
-    const QStringList namingLines = traceLog()
+    const QStringList namingLines = traceLog(engine)
                                         .split(QLatin1Char('\n'))
                                         .filter(QStringLiteral("Rule 1 (\"%1\")").arg(badInput));
     QCOMPARE(namingLines.size(), named ? 1 : 0);
-    QVERIFY(!traceLog().contains(QLatin1String("Rule 0")));
+    QVERIFY(!traceLog(engine).contains(QLatin1String("Rule 0")));
 }
 
 void TestAimlEngine::unwritableRuleIsLeftOutAndNamed()
@@ -339,7 +341,7 @@ void TestAimlEngine::unwritableRuleIsLeftOutAndNamed()
     QCOMPARE(matches, singleMatch(1, 0));
     QCOMPARE(engine.getResponse(QStringLiteral("bell"), matches), QString());
     QVERIFY(matches.isEmpty());
-    QVERIFY(traceLog().contains(QLatin1String("Rule 0 (\"bell\")")));
+    QVERIFY(traceLog(engine).contains(QLatin1String("Rule 0 (\"bell\")")));
 }
 
 void TestAimlEngine::overlongAndDeepRulesAreRefusedAndNamed_data()
@@ -376,7 +378,7 @@ void TestAimlEngine::overlongAndDeepRulesAreRefusedAndNamed()
     QCOMPARE(engine.getResponse(QStringLiteral("after"), matches), QStringLiteral("a"));
     QCOMPARE(matches, singleMatch(6, 0));
     QCOMPARE(engine.getResponse(refused.input().last(), matches), QString());
-    QCOMPARE(traceLog().count(logLine), 1);
+    QCOMPARE(traceLog(engine).count(logLine), 1);
 }
 
 void TestAimlEngine::correspondentsKeepTheirOwnMemory_data()
@@ -489,7 +491,7 @@ void TestAimlEngine::unreadableMemoryFileIsKeptAside()
     }
     {
         AimlEngine engine;
-        QVERIFY(traceLog().contains(
+        QVERIFY(traceLog(engine).contains(
             fileName + " could not be read; it is kept as " + fileName + ".bak"));
         MatchList matches;
         engine.getResponse(QStringLiteral("hello"), matches);

@@ -161,11 +161,13 @@ public:
     }
 
     AimlEngine &engine() { return *m_engine; }
-    QString logFileName() const
+    /// The trace log from byte `from` on, once every line traced so far is in it.
+    QByteArray log(qint64 from = 0)
     {
-        return m_directory.filePath(QString::fromLatin1(AimlEngine::LogFileName));
+        m_engine->flushTraceLog();
+        return readFile(m_directory.filePath(QString::fromLatin1(AimlEngine::LogFileName)), from);
     }
-    qint64 logSize() const { return QFileInfo(logFileName()).size(); }
+    qint64 logSize() { return log().size(); }
 
 private:
     QTemporaryDir m_directory;
@@ -230,7 +232,7 @@ void TestAimlTeaching::teachingGivesTheDocumentsCategories()
         EngineInDirectory taught;
         taught.engine().setRules(rules);
         QCOMPARE(taught.engine().describeGraph(), reference.describeGraph());
-        QCOMPARE(readFile(taught.logFileName()), referenceLog.data());
+        QCOMPARE(taught.log(), referenceLog.data());
 
         const DefaultSanitizer sanitizer;
         for (int q = 0; q < 40; ++q) {
@@ -248,7 +250,7 @@ void TestAimlTeaching::teachingGivesTheDocumentsCategories()
                 QCOMPARE(matches, MatchList {AimlEngine::decodeCategoryId(ids.last())});
             }
         }
-        QCOMPARE(readFile(taught.logFileName()), referenceLog.data());
+        QCOMPARE(taught.log(), referenceLog.data());
     }
     QVERIFY(compared >= 25);
 }
@@ -283,7 +285,7 @@ void TestAimlTeaching::teachingChangesGivesWhatTeachingAllGives()
                 = QStringLiteral("seed %1, step %2").arg(seed).arg(step).toUtf8();
             QVERIFY2(changed.engine().describeGraph() == afresh.engine().describeGraph(),
                 context.constData());
-            QCOMPARE(readFile(changed.logFileName(), logBefore), readFile(afresh.logFileName()));
+            QCOMPARE(changed.log(logBefore), afresh.log());
             QVERIFY2(answersOf(changed.engine(), queries) == answersOf(afresh.engine(), queries),
                 context.constData());
             QCOMPARE(changed.engine().rules().size(), afresh.engine().rules().size());
