@@ -13,6 +13,9 @@
 
 namespace {
 
+// How many words a sentence or a pattern usually has, at most.
+constexpr int UsualWordCount = 8;
+
 /// Letters, digits and the two wildcards survive normalisation; the space too, as
 /// separator.
 bool isWordCharacter(QChar c)
@@ -75,6 +78,8 @@ QStringList AIMLParser::casedWords(const QString &text)
 QVector<QStringView> AIMLParser::wordViews(const QString &text)
 {
     QVector<QStringView> words;
+    // Room for a usual sentence at once, instead of growing word by word.
+    words.reserve(UsualWordCount);
     int start = 0;
     for (int i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text.at(i) != QLatin1Char(' '))
@@ -252,6 +257,7 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
 QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
 {
     QVector<QStringView> words;
+    words.reserve(UsualWordCount);
     for (const Node *node = leaf->m_parent; node && node != &m_root; node = node->m_parent)
         words.append(node->word());
     std::reverse(words.begin(), words.end());
