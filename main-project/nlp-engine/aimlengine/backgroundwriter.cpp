@@ -7,8 +7,13 @@ namespace Nlp {
 
 namespace {
 
-// What a batch holds without growing: many requests' traces.
-constexpr int BufferSize = 64 * 1024;
+// What a batch holds without growing: several requests' traces.
+constexpr int BufferSize = 4 * 1024;
+// A buffer grown beyond this is let go after its batch. Below it, releasing the two
+// buffers is cheap: the allocator sorts its whole heap out when a block of 64 KiB or
+// more is released, which made freeing the engine after teaching 100,000 rules half as
+// slow again (bench_scale, "freeing an interpreter").
+constexpr int KeptBufferSize = 16 * 1024;
 // Beyond this, writes wait for the target: a stalled disk must not fill the memory.
 constexpr int MaxPending = 4 * 1024 * 1024;
 
@@ -32,8 +37,6 @@ bool BackgroundWriter::open(OpenMode mode)
     if (!QIODevice::open(mode | Unbuffered))
         return false;
     m_stopping = false;
-    m_pending.reserve(BufferSize);
-    m_writer = std::thread([this] { writeBatches(); });
     return true;
 }
 
@@ -41,12 +44,14 @@ void BackgroundWriter::close()
 {
     if (!isOpen())
         return;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
+    if (m_writer.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_writer.join();
     }
-    m_wake.notify_one();
-    m_writer.join();
     QIODevice::close();
 }
 
@@ -76,6 +81,13 @@ qint64 BackgroundWriter::readData(char *, qint64)
 
 qint64 BackgroundWriter::writeData(const char *data, qint64 size)
 {
+    // Started by the first write: a device that is never written to costs no thread,
+    // and a process without threads of its own frees memory faster (bench_scale,
+    // "freeing an interpreter": an engine that never traced).
+    if (!m_writer.joinable()) {
+        m_pending.reserve(BufferSize);
+        m_writer = std::thread([this] { writeBatches(); });
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_pending.size() > MaxPending) {
         m_wake.notify_one();
@@ -121,7 +133,12 @@ void BackgroundWriter::writeBatches()
         lock.lock();
         // Counted as written even when the target refused it: nothing would write it later.
         m_unwritten -= batch.size();
-        batch.resize(0);
+        if (batch.capacity() > KeptBufferSize) {
+            batch = QByteArray();
+            batch.reserve(BufferSize);
+        } else {
+            batch.resize(0);
+        }
         m_batchWritten.notify_all();
     }
 }

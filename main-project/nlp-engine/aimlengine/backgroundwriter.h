@@ -28,10 +28,10 @@ public:
     explicit BackgroundWriter(QIODevice *target);
     ~BackgroundWriter() override;
 
-    /// Opens for writing (any other mode fails) when the target is open for writing,
-    /// and starts the writing thread.
+    /// Opens for writing (any other mode fails) when the target is open for writing.
+    /// The writing thread starts with the first write.
     bool open(OpenMode mode) override;
-    /// Returns once everything written is on the target, then ends the thread.
+    /// Returns once everything written is on the target, and ends the thread.
     void close() override;
     bool isSequential() const override { return true; }
     /// What has been written to this device and is not on the target yet.
