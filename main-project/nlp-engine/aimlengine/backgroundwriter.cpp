@@ -9,10 +9,8 @@ namespace {
 
 // What a batch holds without growing: several requests' traces.
 constexpr int BufferSize = 4 * 1024;
-// A buffer grown beyond this is let go after its batch. Below it, releasing the two
-// buffers is cheap: the allocator sorts its whole heap out when a block of 64 KiB or
-// more is released, which made freeing the engine after teaching 100,000 rules half as
-// slow again (bench_scale, "freeing an interpreter").
+// A buffer that a burst grew beyond this is let go after its batch: a flood's megabytes
+// are not kept for the device's whole life.
 constexpr int KeptBufferSize = 16 * 1024;
 // Beyond this, writes wait for the target: a stalled disk must not fill the memory.
 constexpr int MaxPending = 4 * 1024 * 1024;
@@ -106,8 +104,8 @@ qint64 BackgroundWriter::writeData(const char *data, qint64 size)
 
 void BackgroundWriter::writeBatches()
 {
-    // The two buffers trade places and keep their room: no allocation is made on one
-    // thread and released on the other, which made the allocator's locks contend.
+    // The two buffers trade places and keep their room while it is small: a batch
+    // costs no allocation.
     QByteArray batch;
     batch.reserve(BufferSize);
     const auto hasWork = [this] { return !m_pending.isEmpty() || m_stopping; };

@@ -18,8 +18,8 @@ namespace Nlp {
 /// time, so that a burst costs the target few calls; after a quiet spell it sleeps, and
 /// the next write wakes it at once.
 ///
-/// The interpreter's trace goes through one: writing and flushing the log file was a
-/// third of a request (bench_scale, "request with trace log").
+/// The interpreter's trace goes through one: writing and flushing the log file took a
+/// quarter of a request (bench_scale, "request with trace log").
 class BackgroundWriter : public QIODevice
 {
 public:
