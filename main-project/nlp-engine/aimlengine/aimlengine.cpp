@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/prefetch.h"
 #include "nlp-engine/aimlparser/xmlnesting.h"
 #include "nlp-engine/nullsanitizer.h"
 
@@ -91,6 +92,16 @@ struct AimlEngine::TaughtRule
     // The given inputs with more words than a message can match, by index; the trace
     // names them at every teaching.
     QVector<int> longInputs;
+
+    /// Asks ahead for the lists that releasing the record touches (Prefetch).
+    void prefetchLists() const
+    {
+        Prefetch::sharedData(given.input());
+        Prefetch::sharedData(given.output());
+        Prefetch::sharedData(taught.input());
+        Prefetch::sharedData(taught.output());
+        Prefetch::sharedData(leaves);
+    }
 };
 
 const char *const AimlEngine::LogFileName = "aiml_parser.log";
@@ -134,6 +145,21 @@ AimlEngine::~AimlEngine()
         saveConversations();
     delete m_sanitizer;
     delete m_parser;
+    releaseRules();
+}
+
+/// Releases the records in order, asking ahead for the lists of a later one: most are
+/// shared with the caller's rules and went cold since teaching, and dropping each one's
+/// reference count waits for its cache miss (bench_scale, "freeing an interpreter").
+void AimlEngine::releaseRules()
+{
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < m_taught.size(); ++i) {
+        if (i + Ahead < m_taught.size())
+            m_taught[i + Ahead].prefetchLists();
+        m_taught[i] = TaughtRule();
+    }
+    m_taught.clear();
 }
 
 const RuleList &AimlEngine::rules() const

@@ -136,6 +136,7 @@ private:
     static void appendTemplate(QString &document, const QStringList &output);
     static bool isWellFormed(const QString &categories);
     void replaceInterpreter();
+    void releaseRules();
     QString documentWithIllFormedRulesAsPlainText(const RuleList &rules);
     QString plainTextCategoriesOf(const Rule &rule, const QStringList &patterns);
     static QString aimlCategoryOf(const Rule &rule);

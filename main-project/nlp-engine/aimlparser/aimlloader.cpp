@@ -355,7 +355,7 @@ void AIMLParser::removeCategory(Leaf *leaf)
     --m_categoryCount;
     while (node != &m_root && node->isEmpty()) {
         Node *parent = node->m_parent;
-        parent->removeChild(node);
+        parent->removeChild(node, m_childIndexes);
         m_nodes.release(node);
         node = parent;
     }

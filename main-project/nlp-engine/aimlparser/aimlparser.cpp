@@ -5,6 +5,7 @@
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/prefetch.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -86,7 +87,40 @@ AIMLParser::AIMLParser(QIODevice *log)
     m_log.setCodec("UTF-8");
 }
 
-AIMLParser::~AIMLParser() = default;
+AIMLParser::~AIMLParser()
+{
+    // The large blocks first (see m_leaves).
+    m_words.clear();
+    m_childIndexes.clear();
+    m_nodes.clear();
+    releaseLeaves();
+}
+
+/// Releases the leaves, asking ahead for what releasing a later one touches: far ahead
+/// its template's nodes, nearer the texts they share with the rules, once the nodes are
+/// there (bench_scale, "freeing an interpreter"). The leaves of one rule come one after
+/// another and share one template, so only a leaf whose template differs from the one
+/// before asks for it.
+void AIMLParser::releaseLeaves()
+{
+    constexpr std::size_t NodesAhead = 64;
+    constexpr std::size_t TextsAhead = 24;
+    // The lines that the six nodes of a usual template (a random of two items) may span.
+    constexpr int UsualTemplateLines = 7;
+    const std::size_t count = m_leaves.size();
+    const auto newTemplateAt = [this, count](std::size_t index) -> const TemplateNode * {
+        if (index >= count)
+            return nullptr;
+        const TemplatePointer &at = m_leaves.at(index).m_template;
+        return at != m_leaves.at(index - 1).m_template ? at.get() : nullptr;
+    };
+    m_leaves.clear([&newTemplateAt](std::size_t index) {
+        if (const TemplateNode *nodes = newTemplateAt(index + NodesAhead))
+            Prefetch::lines(nodes, UsualTemplateLines);
+        if (const TemplateNode *texts = newTemplateAt(index + TextsAhead))
+            texts->prefetchTexts();
+    });
+}
 
 QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
 {

@@ -250,6 +250,8 @@ private:
     void appendToHeldLog(Indent);
     void writeHeldLog();
 
+    void releaseLeaves();
+
     // Loading
     bool loadOpenAimlFile(QFile &file, const QString &fileName);
     static ParsedFile parseOpenAimlFile(QFile &file, const QString &fileName);
@@ -270,13 +272,13 @@ private:
     int m_categoryCount = 0;
     QList<QRegExp> m_substitutionPatterns;
     QStringList m_substitutionTexts;
-    // Every node but the root, every leaf and the nodes' words, released with the
-    // interpreter.
-    // In this order so that they are released in the reverse one: the large blocks of
-    // the words and the nodes' child indexes first, the leaves' many small templates
-    // last, which costs the allocator far less than the other way round.
+    // Every node but the root, every leaf, the nodes' child indexes and words, released
+    // with the interpreter: the large blocks of the words, the child indexes and the
+    // nodes before the leaves' many small templates, which costs the allocator far less
+    // than the other way round.
     ObjectArena<Leaf> m_leaves;
     ObjectArena<Node> m_nodes;
+    ObjectArena<ChildIndex> m_childIndexes;
     WordStore m_words;
     Node m_root;
     quint64 m_lastOrder = 0;

@@ -3,6 +3,11 @@
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/leaf.h"
 
+#include <type_traits>
+
+// Its arena frees a node without destroying it.
+static_assert(std::is_trivially_destructible<Node>::value, "a node owns nothing");
+
 namespace {
 
 // Above this many literal children a node indexes them by word.
@@ -25,7 +30,7 @@ Node *Node::child(QStringView word) const
     return nullptr;
 }
 
-void Node::addChild(Node *child)
+void Node::addChild(Node *child, ObjectArena<ChildIndex> &indexes)
 {
     if (child->isWildcard()) {
         Node *&slot = child->word().at(0) == AimlConstants::Star ? m_starChild : m_underscoreChild;
@@ -40,10 +45,10 @@ void Node::addChild(Node *child)
     if (m_literalCount > LinearSearchLimit + 1)
         m_childIndex->insert(child);
     else if (m_literalCount == LinearSearchLimit + 1)
-        indexChildren();
+        indexChildren(indexes);
 }
 
-void Node::removeChild(Node *child)
+void Node::removeChild(Node *child, ObjectArena<ChildIndex> &indexes)
 {
     Q_ASSERT(child->isEmpty());
     if (child == m_starChild) {
@@ -60,15 +65,17 @@ void Node::removeChild(Node *child)
     *link = child->m_olderSibling;
     child->m_olderSibling = nullptr;
     --m_literalCount;
-    if (m_literalCount > LinearSearchLimit)
+    if (m_literalCount > LinearSearchLimit) {
         m_childIndex->remove(child);
-    else
-        m_childIndex.reset();
+    } else if (m_childIndex) {
+        indexes.release(m_childIndex);
+        m_childIndex = nullptr;
+    }
 }
 
-void Node::indexChildren()
+void Node::indexChildren(ObjectArena<ChildIndex> &indexes)
 {
-    m_childIndex = std::make_unique<ChildIndex>();
+    m_childIndex = indexes.create();
     for (Node *child = m_newestLiteral; child; child = child->m_olderSibling)
         m_childIndex->insert(child);
 }

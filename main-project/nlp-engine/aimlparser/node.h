@@ -3,12 +3,11 @@
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/childindex.h"
+#include "nlp-engine/aimlparser/objectarena.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-#include <memory>
 
 class Leaf;
 
@@ -21,7 +20,9 @@ class Leaf;
 /// more than a few literal children, `m_childIndex` finds it without scanning (most
 /// nodes have one child, for which a hash would cost more than it saves). Literal
 /// children and leaves are chained through the nodes and leaves themselves, so a node
-/// with one child or one leaf needs no list of its own.
+/// with one child or one leaf needs no list of its own. The indexes live in an arena of
+/// the interpreter too, so a node owns nothing and its arena frees it without looking
+/// at it (bench_scale, "freeing an interpreter").
 class Node
 {
 public:
@@ -37,10 +38,11 @@ public:
     Node *underscoreChild() const { return m_underscoreChild; }
     Node *starChild() const { return m_starChild; }
     /// Links `child`, whose word no child of this node has yet, at its place in the
-    /// search order.
-    void addChild(Node *child);
-    /// Unlinks `child`, which has neither children nor leaves any more.
-    void removeChild(Node *child);
+    /// search order; an index the node comes to need is made in `indexes`.
+    void addChild(Node *child, ObjectArena<ChildIndex> &indexes);
+    /// Unlinks `child`, which has neither children nor leaves any more; an index the
+    /// node no longer needs goes back to `indexes`.
+    void removeChild(Node *child, ObjectArena<ChildIndex> &indexes);
     bool isEmpty() const
     {
         return !m_firstLeaf && !m_underscoreChild && !m_starChild && !m_newestLiteral;
@@ -61,7 +63,7 @@ public:
     Node *const m_parent;
 
 private:
-    void indexChildren();
+    void indexChildren(ObjectArena<ChildIndex> &indexes);
 
     Node *m_underscoreChild = nullptr;
     Node *m_starChild = nullptr;
@@ -69,8 +71,9 @@ private:
     // The next literal child of m_parent in search order.
     Node *m_olderSibling = nullptr;
     Leaf *m_firstLeaf = nullptr;
-    // Created once the node has more literal children than are worth scanning.
-    std::unique_ptr<ChildIndex> m_childIndex;
+    // Made once the node has more literal children than are worth scanning; null until
+    // then.
+    ChildIndex *m_childIndex = nullptr;
     // Points into the interpreter's word store, or at AimlConstants::Star or Underscore.
     const QChar *const m_wordData;
     const int m_wordSize;

@@ -2,6 +2,7 @@
 #define QIV_OBJECTARENA_H
 
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -9,19 +10,43 @@
 /// Objects live in blocks of `BlockSize`, so a large graph costs one heap
 /// allocation per block instead of one per object, and releasing the graph frees
 /// blocks, not objects. An object given back with release() is reused by a later
-/// create(); its memory stays with the arena.
+/// create(); its memory stays with the arena. Objects that need no destruction are
+/// not looked at when the arena goes (bench_scale, "freeing an interpreter").
 template<typename T> class ObjectArena
 {
 public:
     ObjectArena() = default;
-    ~ObjectArena()
+    ~ObjectArena() { clear(); }
+
+    /// How many objects the arena holds, released ones included.
+    std::size_t size() const
     {
-        for (std::size_t block = 0; block < m_blocks.size(); ++block) {
-            const int count = block + 1 == m_blocks.size() ? m_usedInLast : BlockSize;
-            for (int i = 0; i < count; ++i)
-                m_blocks[block][i].~T();
-            ::operator delete(m_blocks[block]);
+        return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * BlockSize + m_usedInLast;
+    }
+    /// The object at `index`, below size(), counted in the order of creation.
+    const T &at(std::size_t index) const { return m_blocks[index / BlockSize][index % BlockSize]; }
+
+    /// Destroys every object, in the order of creation, and frees the blocks.
+    void clear()
+    {
+        clear([](std::size_t) {});
+    }
+    /// The same, calling `beforeEach(index)` before the object at `index` is destroyed,
+    /// while the objects after it still live: a loop that destroys many objects whose
+    /// memory is cold can ask there for what a later step touches.
+    template<typename BeforeEach> void clear(BeforeEach beforeEach)
+    {
+        const std::size_t count = size();
+        for (std::size_t index = 0; index < count; ++index) {
+            beforeEach(index);
+            if constexpr (!std::is_trivially_destructible<T>::value)
+                m_blocks[index / BlockSize][index % BlockSize].~T();
         }
+        for (T *block : m_blocks)
+            ::operator delete(block);
+        m_blocks.clear();
+        m_released.clear();
+        m_usedInLast = BlockSize;
     }
 
     ObjectArena(const ObjectArena &) = delete;

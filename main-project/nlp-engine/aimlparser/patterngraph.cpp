@@ -152,7 +152,7 @@ Node *AIMLParser::childForWord(Node *node, QStringView word)
         if (!wildcard) {
             wildcard = m_nodes.create(
                 node, QStringView(star ? &AimlConstants::Star : &AimlConstants::Underscore, 1));
-            node->addChild(wildcard);
+            node->addChild(wildcard, m_childIndexes);
         }
         return wildcard;
     }
@@ -160,7 +160,7 @@ Node *AIMLParser::childForWord(Node *node, QStringView word)
     if (!child) {
         // A copy of its own: `word` points into the reused buffer.
         child = m_nodes.create(node, m_words.store(word));
-        node->addChild(child);
+        node->addChild(child, m_childIndexes);
     }
     return child;
 }

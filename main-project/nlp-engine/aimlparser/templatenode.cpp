@@ -1,5 +1,7 @@
 #include "nlp-engine/aimlparser/templatenode.h"
 
+#include "nlp-engine/aimlparser/prefetch.h"
+
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QHash>
@@ -186,6 +188,14 @@ TemplateNode &TemplateNode::appendChild(TemplateNode child)
 {
     m_children.push_back(std::move(child));
     return m_children.back();
+}
+
+void TemplateNode::prefetchTexts() const
+{
+    if (m_kind == Text)
+        Prefetch::sharedData(m_text);
+    for (const TemplateNode &child : children())
+        child.prefetchTexts();
 }
 
 bool TemplateNode::operator==(const TemplateNode &other) const

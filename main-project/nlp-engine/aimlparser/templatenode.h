@@ -107,6 +107,10 @@ public:
     /// then two allocations however many nodes it has, and as cheap to release.
     static TemplatePointer pack(TemplateNode root);
 
+    /// Asks ahead for the shared data of the subtree's texts, which releasing it touches
+    /// (Prefetch); the nodes themselves should have been asked for before.
+    void prefetchTexts() const;
+
     bool operator==(const TemplateNode &other) const;
     bool operator!=(const TemplateNode &other) const { return !(*this == other); }
     /// The subtree as markup, attributes in order of their names, for tests and

@@ -22,3 +22,10 @@ QStringView WordStore::store(QStringView word)
     m_next = std::copy(word.begin(), word.end(), start);
     return QStringView(start, word.size());
 }
+
+void WordStore::clear()
+{
+    m_blocks.clear();
+    m_next = nullptr;
+    m_end = nullptr;
+}

@@ -20,6 +20,8 @@ public:
 
     /// A lasting copy of `word`.
     QStringView store(QStringView word);
+    /// Releases every word; the views handed out are no longer valid.
+    void clear();
 
 private:
     std::vector<std::unique_ptr<QChar[]>> m_blocks;

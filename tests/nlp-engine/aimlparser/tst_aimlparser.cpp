@@ -95,6 +95,7 @@ private slots:
     void flatMatchDoesNotBacktrack_data();
     void flatMatchDoesNotBacktrack();
     void graphKeepsChildAndLeafOrder();
+    void categoriesComeAndGoAtAWideNode();
     void thatAndTopic_data();
     void thatAndTopic();
     void templateTags_data();
@@ -291,6 +292,49 @@ void TestAimlParser::graphKeepsChildAndLeafOrder()
                 "\t\t<topic- that->\n"
                 "\t* :\n"
                 "\t\t<topic- that->\n"));
+}
+
+void TestAimlParser::categoriesComeAndGoAtAWideNode()
+{
+    // More children than a node scans are found through an index, which goes when few are
+    // left and comes back when they grow again.
+    constexpr int Children = 20;
+    constexpr int Removed = 17;
+    LoggedParser logged;
+    AIMLParser &parser = logged.parser;
+    const auto add = [&parser](int n) {
+        TemplateNode root = TemplateNode::element(QStringLiteral("template"));
+        root.appendChild(TemplateNode::text(QString::number(n)));
+        AIMLParser::Category category;
+        category.pattern = QStringLiteral("W%1 END").arg(n);
+        category.id = n;
+        category.templateNode = TemplateNode::pack(std::move(root));
+        return parser.addCategory(category, quint64(n));
+    };
+    const auto answers = [&parser] {
+        QStringList answers;
+        for (int n = 0; n < Children; ++n)
+            answers.append(parser.getResponse(QStringLiteral("w%1 end").arg(n), false));
+        return answers;
+    };
+    QStringList all;
+    for (int n = 0; n < Children; ++n)
+        all.append(QString::number(n));
+
+    QVector<Leaf *> leaves;
+    for (int n = 0; n < Children; ++n)
+        leaves.append(add(n));
+    QCOMPARE(answers(), all);
+    for (int n = 0; n < Removed; ++n)
+        parser.removeCategory(leaves.at(n));
+    QStringList remaining = all;
+    for (int n = 0; n < Removed; ++n)
+        remaining[n] = InternalError;
+    QCOMPARE(answers(), remaining);
+    for (int n = 0; n < Removed; ++n)
+        add(n);
+    QCOMPARE(answers(), all);
+    QCOMPARE(parser.categoryCount(), Children);
 }
 
 void TestAimlParser::thatAndTopic_data()
