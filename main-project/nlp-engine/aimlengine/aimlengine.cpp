@@ -127,6 +127,8 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     // Truncates an earlier trace; a log that cannot be opened only loses the trace.
     if (m_logFile.open(QIODevice::WriteOnly))
         m_traceLog.open(QIODevice::WriteOnly);
+    // Named in the warnings of writes to a log that could not be opened.
+    m_traceLog.setObjectName(QString::fromLatin1(LogFileName));
     m_wordSubstitutions
         = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_traceLog);

@@ -158,8 +158,9 @@ private:
     mutable bool m_rulesCurrent;
     mutable RuleList m_givenRules;
     mutable bool m_givenRulesCurrent;
-    // Declared before the interpreter, which writes to it for its whole life; only
-    // m_traceLog writes to the file.
+    // Only m_traceLog writes to the file, and is declared after it: its thread ends
+    // before the file closes. Both before the interpreter, which writes to m_traceLog
+    // for its whole life.
     QFile m_logFile;
     BackgroundWriter m_traceLog;
     AIMLParser *m_parser;

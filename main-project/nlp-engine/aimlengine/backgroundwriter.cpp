@@ -111,7 +111,7 @@ void BackgroundWriter::writeBatches()
     const auto hasWork = [this] { return !m_pending.isEmpty() || m_stopping; };
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // Naps while writes keep coming, sleeps once they stop.
+        // Naps while nothing has come, sleeps once a quiet spell has passed.
         for (int nap = 0; nap < NapsBeforeSleeping && !hasWork(); ++nap) {
             m_writerState = WriterState::Napping;
             m_wake.wait_for(lock, NapTime, hasWork);

@@ -14,9 +14,9 @@ namespace Nlp {
 
 /// A write-only device whose writes return at once: a thread of its own writes what it
 /// is given to a target device, in the same order, and flushes the target after each
-/// batch. While writes keep coming, the thread collects them for a millisecond at a
-/// time, so that a burst costs the target few calls; after a quiet spell it sleeps, and
-/// the next write wakes it at once.
+/// batch. After each batch it takes whatever came meanwhile, so that a burst costs the
+/// target few calls; finding nothing, it naps a millisecond at a time, and sleeps after
+/// a quiet spell, until the next write wakes it.
 ///
 /// The interpreter's trace goes through one: writing and flushing the log file took a
 /// quarter of a request (bench_scale, "request with trace log").

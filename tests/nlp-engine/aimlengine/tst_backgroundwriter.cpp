@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -161,6 +162,11 @@ void TestBackgroundWriter::aStalledTargetBoundsWhatIsHeld()
                 ++written;
             }
         });
+        // A failed check leaves the function: the producer must not be left waiting.
+        auto finishProducer = qScopeGuard([&] {
+            target.release();
+            producer.join();
+        });
         QTRY_VERIFY(writer.bytesToWrite() > 2 * 1024 * 1024);
         QTest::qWait(200);
         QVERIFY(!writer.waitForBytesWritten(50));
@@ -168,6 +174,7 @@ void TestBackgroundWriter::aStalledTargetBoundsWhatIsHeld()
         QVERIFY2(writer.bytesToWrite() < 10 * 1024 * 1024,
             qPrintable(QString::number(writer.bytesToWrite())));
 
+        finishProducer.dismiss();
         target.release();
         producer.join();
         QVERIFY(writer.waitForBytesWritten(-1));
