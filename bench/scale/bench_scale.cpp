@@ -55,7 +55,8 @@ constexpr int ChangedRules = 20;
 constexpr int Requests = 5000;
 constexpr int RequestRounds = 6;
 constexpr int RealSetRequests = 5000;
-constexpr int Rounds = 3;
+// Five: on a shared machine the least of three still moved by a third between runs.
+constexpr int Rounds = 5;
 constexpr int StartupRules = 10000;
 constexpr int LogEntries = 100000;
 // A.L.I.C.E. requests per second of the interpreter before it kept its templates
