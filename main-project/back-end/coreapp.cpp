@@ -2,7 +2,6 @@
 
 #include "back-end/aiml/aimlexport.h"
 #include "back-end/aiml/aimlimport.h"
-#include "back-end/defaultvirtualuser.h"
 #include "back-end/knowledgesetloader.h"
 #include "back-end/rule/builtinrules.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
@@ -63,14 +62,18 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_chatbot(nullptr)
     , m_currentChatbotType(FbChat)
     , m_knowledgeSetLoader(new KnowledgeSetLoader(this))
+    , m_channels(nlpEngine, &m_conversationLog)
 {
     connect(m_knowledgeSetLoader, &KnowledgeSetLoader::loaded, this, &CoreApp::setKnowledgeSet);
+    connect(&m_channels, &ChatChannels::newConversationEntry, this,
+        &CoreApp::newConversationEntry);
 }
 
 CoreApp::~CoreApp()
 {
-    // The chatbot's virtual user answers through the engine, so it goes first.
-    delete m_chatbot;
+    // The channels' virtual users answer through the engine, so they go first.
+    m_channels.removeAll();
+    m_chatbot = nullptr;
     delete m_rootRule;
     delete m_nlpEngine;
 }
@@ -134,10 +137,7 @@ void CoreApp::close()
     if (m_nlpEngine)
         m_nlpEngine->setRules(m_nlpRules);
 
-    if (m_chatbot) {
-        m_chatbot->disconnectFromServer();
-        deleteCurrentChatbot();
-    }
+    deleteCurrentChatbot();
 
     delete m_rootRule;
     m_rootRule = nullptr;
@@ -412,7 +412,7 @@ void CoreApp::updateNlpRulesOf(const Rule *parent)
             break;
         case Rule::EvasivesRule:
             m_evasives = child->output();
-            setEvasivesToChatbot(m_evasives);
+            m_channels.setEvasives(m_evasives);
             break;
         case Rule::ContainerRule:
             updateNlpRulesOf(child);
@@ -474,33 +474,32 @@ bool CoreApp::keepRefusedFile()
 void CoreApp::connectToChat(
     ChatType type, const QString &user, const QString &passwd, const QString &server)
 {
-    if (m_chatbot && m_currentChatbotType != type) {
-        m_chatbot->disconnectFromServer();
+    if (m_chatbot && m_currentChatbotType != type)
         deleteCurrentChatbot();
-    }
     if (!m_chatbot)
         setupChatbot(type);
+    if (!m_chatbot)
+        return;
 
-    switch (type) {
-    case FbChat:
-        if (auto *chatbot = qobject_cast<CA::FbChatbot *>(m_chatbot))
-            chatbot->connectToServer(user, passwd);
-        break;
-    case GTalkChat:
-        if (auto *chatbot = qobject_cast<CA::GTalkChatbot *>(m_chatbot))
-            chatbot->connectToServer(user, passwd);
-        break;
-    case XmppChat:
-        if (auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot))
-            chatbot->connectToAccount(user, passwd, server);
-        break;
-    }
+    if (type == XmppChat)
+        m_chatbot->connectToAccount(user, passwd, server);
+    else
+        static_cast<CA::ServiceChatbot *>(m_chatbot)->connectToServer(user, passwd);
+}
+
+CA::Chatbot::State CoreApp::chatState() const
+{
+    return m_chatbot ? m_chatbot->state() : CA::Chatbot::Disconnected;
+}
+
+CA::Chatbot::Error CoreApp::chatError() const
+{
+    return m_chatbot ? m_chatbot->lastError() : CA::Chatbot::Error();
 }
 
 CA::RefusedCertificate CoreApp::refusedCertificate() const
 {
-    auto *chatbot = qobject_cast<CA::XmppChatbot *>(m_chatbot);
-    return chatbot ? chatbot->refusedCertificate() : CA::RefusedCertificate();
+    return m_chatbot ? m_chatbot->refusedCertificate() : CA::RefusedCertificate();
 }
 
 void CoreApp::trustRefusedCertificate()
@@ -519,62 +518,50 @@ void CoreApp::disconnectFromChat()
 
 const Conversation &CoreApp::chatConversations()
 {
-    static const Conversation noConversation;
     if (!m_chatbot)
         setupChatbot(FbChat);
-    const DefaultVirtualUser *virtualUser = defaultVirtualUser();
-    return virtualUser ? virtualUser->chatConversations() : noConversation;
+    return m_channels.conversationsOf(m_chatbot);
 }
 
 void CoreApp::setupChatbot(ChatType type)
 {
+    std::unique_ptr<CA::XmppChatbot> chatbot;
     switch (type) {
     case FbChat:
-        m_chatbot = new CA::FbChatbot();
+        chatbot = std::make_unique<CA::FbChatbot>();
         break;
     case GTalkChat:
-        m_chatbot = new CA::GTalkChatbot();
+        chatbot = std::make_unique<CA::GTalkChatbot>();
         break;
     case XmppChat:
-        m_chatbot = new CA::XmppChatbot();
+        chatbot = std::make_unique<CA::XmppChatbot>();
         break;
     default:
         return;
     }
     m_currentChatbotType = type;
-
-    auto *virtualUser = new DefaultVirtualUser(m_nlpEngine, &m_conversationLog);
-    virtualUser->setEvasives(m_evasives);
-    m_chatbot->setVirtualUser(virtualUser);
+    m_chatbot = chatbot.get();
     connectChatbotSignals();
+    m_channels.add(std::move(chatbot));
 }
 
+// The account's channel ends before it goes: every connected() is followed by a
+// disconnected(), heard here.
 void CoreApp::deleteCurrentChatbot()
 {
-    delete m_chatbot;
+    CA::XmppChatbot *chatbot = m_chatbot;
     m_chatbot = nullptr;
+    if (chatbot)
+        m_channels.remove(chatbot);
 }
 
 void CoreApp::connectChatbotSignals()
 {
+    connect(m_chatbot, &CA::Chatbot::stateChanged, this, &CoreApp::chatStateChanged);
     connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
     connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
     connect(m_chatbot, &CA::Chatbot::reconnecting, this, &CoreApp::reconnecting);
     connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
-    if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
-        connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,
-            &CoreApp::newConversationEntry);
-}
-
-void CoreApp::setEvasivesToChatbot(const QStringList &evasives)
-{
-    if (DefaultVirtualUser *virtualUser = defaultVirtualUser())
-        virtualUser->setEvasives(evasives);
-}
-
-DefaultVirtualUser *CoreApp::defaultVirtualUser() const
-{
-    return m_chatbot ? dynamic_cast<DefaultVirtualUser *>(m_chatbot->virtualUser()) : nullptr;
 }
 
 } // namespace BE

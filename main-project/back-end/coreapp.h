@@ -1,6 +1,7 @@
 #ifndef QIV_BE_COREAPP_H
 #define QIV_BE_COREAPP_H
 
+#include "back-end/chatchannels.h"
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
 #include "chat-adapters/certificatepins.h"
@@ -19,18 +20,20 @@
 #include <vector>
 
 namespace Qiv {
+namespace CA {
+class XmppChatbot;
+}
 namespace Nlp {
 class KnowledgeSet;
 }
 
 namespace BE {
 
-class DefaultVirtualUser;
 class KnowledgeSetLoader;
 class Rule;
 
 /// The single object through which the user interface reaches the back end: owns the
-/// rule tree, the engine and the chatbot.
+/// rule tree, the engine and the chat channels, the chat account's among them.
 class CoreApp : public QObject
 {
     Q_OBJECT
@@ -155,30 +158,39 @@ public:
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
 
-    /// Connects the chatbot for `type`: `user` is the user name of a service, or the
-    /// full address of an XMPP account; `server` ("host" or "host:port", empty for
-    /// discovery) matters only for an XMPP account.
+    /// Connects the chat account's channel for `type`: `user` is the user name of a
+    /// service, or the full address of an XMPP account; `server` ("host" or "host:port",
+    /// empty for discovery) matters only for an XMPP account.
     void connectToChat(ChatType type, const QString &user, const QString &passwd,
         const QString &server = QString());
+    /// The state of the chat account's channel; Disconnected before there is one.
+    CA::Chatbot::State chatState() const;
+    /// Why the chat account's last attempt or session ended (while chatState() is Failed).
+    CA::Chatbot::Error chatError() const;
     /// The certificate that ended the last attempt (connectionError() with a certificate
     /// reason); null when none did.
     CA::RefusedCertificate refusedCertificate() const;
     /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
     void trustRefusedCertificate();
     void disconnectFromChat();
-    /// The entries made since the chatbot was set up; the log's earlier ones stay in
-    /// conversationLog()'s file.
+    /// The entries made on the chat account since its channel was set up; the log's
+    /// earlier ones stay in conversationLog()'s file.
     const Conversation &chatConversations();
     /// The log every exchange is written to; its state says whether lines wait to be
     /// written (stateChanged tells when that changes).
     ConversationLog &conversationLog() { return m_conversationLog; }
+    /// Every chat channel that answers with these rules, the chat account's among them.
+    ChatChannels &channels() { return m_channels; }
 
 signals:
+    /// The chat account's channel changed state (CA::Chatbot::stateChanged).
+    void chatStateChanged(Qiv::CA::Chatbot::State state);
     void connected();
     void disconnected();
     /// A lost connection is being re-established; the next attempt starts in `delayMs`.
     void reconnecting(int delayMs);
-    void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
+    void connectionError(const Qiv::CA::Chatbot::Error &error);
+    /// An exchange on any of the chat channels.
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();
     /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
@@ -201,9 +213,7 @@ private:
     void setupChatbot(ChatType type);
     void deleteCurrentChatbot();
     void connectChatbotSignals();
-    void setEvasivesToChatbot(const QStringList &evasives);
     void setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet);
-    DefaultVirtualUser *defaultVirtualUser() const;
 
     QString m_filename;
     Rule *m_rootRule;
@@ -218,7 +228,8 @@ private:
     std::vector<quint64> m_taughtSerials;
     quint64 m_destroyedRulesAtCheck;
     QStringList m_evasives;
-    CA::Chatbot *m_chatbot;
+    /// The chat account's channel, held by m_channels; null before the first need.
+    CA::XmppChatbot *m_chatbot;
     ChatType m_currentChatbotType;
     QMap<QString, QString> m_botProperties;
     std::shared_ptr<Nlp::KnowledgeSet> m_knowledgeSet;
@@ -226,6 +237,8 @@ private:
     /// The file load() refused, still on disk; empty once its copy has been kept.
     QString m_refusedFilename;
     ConversationLog m_conversationLog;
+    // After the log and the engine, which its virtual users write to and answer with.
+    ChatChannels m_channels;
 };
 
 } // namespace BE

@@ -10,10 +10,50 @@ VirtualUser::~VirtualUser() = default;
 Chatbot::Chatbot(QObject *parent) : QObject(parent)
 {
     // For queued connections and signal spies.
+    qRegisterMetaType<State>();
     qRegisterMetaType<ErrorReason>();
+    qRegisterMetaType<Error>();
 }
 
 Chatbot::~Chatbot() = default;
+
+void Chatbot::setVirtualUser(VirtualUser *virtualUser)
+{
+    if (virtualUser != m_virtualUser.get())
+        m_virtualUser.reset(virtualUser);
+}
+
+bool Chatbot::isActive() const
+{
+    switch (m_state) {
+    case Connecting:
+    case Connected:
+    case WaitingToRetry:
+    case Reconnecting:
+        return true;
+    case Disconnected:
+    case Failed:
+        break;
+    }
+    return false;
+}
+
+void Chatbot::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+// The error is in place before the state says Failed, so that a watcher of the state
+// reads it at once.
+void Chatbot::fail(ErrorKind kind, ErrorReason reason)
+{
+    m_lastError = Error {kind, reason, reasonText(reason)};
+    setState(Failed);
+    emit error(m_lastError);
+}
 
 QString Chatbot::reasonText(ErrorReason reason)
 {

@@ -26,11 +26,6 @@ const int DefaultAnswerTimeoutMs = 30000;
 const int RetiredSessionCloseMs = 5000;
 const quint16 DefaultClientPort = 5222;
 
-const int NetworkErrorCode = 0;
-const int KeepAliveErrorCode = 1;
-const int StreamErrorCode = 2;
-const int OtherErrorCode = 3;
-
 struct ConnectionSettings
 {
     QString host;
@@ -55,14 +50,11 @@ QSslSocket *socketOf(QXmppClient *client)
 XmppChatbot::XmppChatbot(QObject *parent)
     : Chatbot(parent)
     , m_client(nullptr)
-    , m_virtualUser(nullptr)
     , m_retryTimer(new QTimer(this))
     , m_answerTimer(new QTimer(this))
-    , m_state(Idle)
     , m_retries(0)
     , m_encrypted(false)
 {
-    qRegisterMetaType<State>();
     m_client = makeClient();
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &XmppChatbot::reconnect);
@@ -75,8 +67,8 @@ XmppChatbot::~XmppChatbot()
     // The client may still report its disconnection while it is being deleted; this
     // object is half gone by then and must not hear it.
     m_client->disconnect(this);
-    delete m_virtualUser;
-    m_virtualUser = nullptr;
+    // The virtual user goes first, as it did when this class owned it.
+    setVirtualUser(nullptr);
     delete m_client;
 }
 
@@ -94,7 +86,7 @@ void XmppChatbot::connectToAccount(
     if (!XmppAddress::isValid(address)
         || (!server.trimmed().isEmpty() && !XmppAddress::parseServer(server, &host, &port))) {
         m_jid = address;
-        failAttempt(OtherErrorCode, InvalidAddress);
+        failAttempt(OtherError, InvalidAddress);
         return;
     }
     connectAs(address, passwd, host, port);
@@ -118,35 +110,17 @@ void XmppChatbot::disconnectFromServer()
     m_retryTimer->stop();
     m_answerTimer->stop();
     retireClient();
-    const bool wasOnline = m_state == Online;
-    setState(Idle);
+    const bool wasOnline = state() == Connected;
+    setState(Disconnected);
     // Every connected() is followed by one disconnected(), also when the client's own
     // report is no longer heard.
     if (wasOnline)
         emit disconnected();
 }
 
-void XmppChatbot::setVirtualUser(VirtualUser *virtualUser)
-{
-    if (virtualUser == m_virtualUser)
-        return;
-    delete m_virtualUser;
-    m_virtualUser = virtualUser;
-}
-
-VirtualUser *XmppChatbot::virtualUser()
-{
-    return m_virtualUser;
-}
-
 QString XmppChatbot::jid() const
 {
     return m_jid;
-}
-
-XmppChatbot::State XmppChatbot::state() const
-{
-    return m_state;
 }
 
 RefusedCertificate XmppChatbot::refusedCertificate() const
@@ -181,43 +155,34 @@ void XmppChatbot::setAnswerTimeout(int ms)
 }
 
 // Mapped by meaning, not by number: this library version numbers its errors from a
-// NoError value, so SocketError is 1 there while the chatbot's code for it is 0.
-int XmppChatbot::errorCode(QXmppClient::Error error)
+// NoError value, so SocketError is 1 there while NetworkError is 0.
+Chatbot::ErrorKind XmppChatbot::errorKind(QXmppClient::Error error)
 {
     switch (error) {
     case QXmppClient::SocketError:
-        return NetworkErrorCode;
+        return NetworkError;
     case QXmppClient::KeepAliveError:
-        return KeepAliveErrorCode;
+        return KeepAliveError;
     case QXmppClient::XmppStreamError:
-        return StreamErrorCode;
+        return StreamError;
     default:
-        return OtherErrorCode;
+        return OtherError;
     }
 }
 
 void XmppChatbot::messageReceived(const QXmppMessage &message)
 {
-    if (message.type() != QXmppMessage::Chat || !m_virtualUser || message.body().isEmpty())
+    if (message.type() != QXmppMessage::Chat || !virtualUser() || message.body().isEmpty())
         return;
 
     const QString sender = message.from();
     ContactInfo contact;
     contact.username = XmppAddress::bareOf(sender);
-    const QString answer = m_virtualUser->getResponse(message.body(), contact);
+    const QString answer = virtualUser()->getResponse(message.body(), contact);
     if (answer.isEmpty())
         return;
     // Addressed to the full JID so that the answer reaches the very client that wrote.
     m_client->sendPacket(QXmppMessage(QString(), sender, answer));
-}
-
-// The one place where the state changes.
-void XmppChatbot::setState(State state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged(state);
 }
 
 void XmppChatbot::startAttempt()
@@ -233,7 +198,7 @@ void XmppChatbot::onClientConnected()
 {
     m_answerTimer->stop();
     m_retries = 0;
-    setState(Online);
+    setState(Connected);
     emit connected();
 }
 
@@ -241,44 +206,46 @@ void XmppChatbot::onClientConnected()
 // because the server offered no encryption (TLS is required); the password was not sent.
 void XmppChatbot::onClientDisconnected()
 {
-    switch (m_state) {
-    case Online:
+    switch (state()) {
+    case Connected:
         loseSession();
         break;
     case Connecting:
-        failAttempt(OtherErrorCode, m_encrypted ? UnknownReason : NoEncryption);
+        failAttempt(OtherError, m_encrypted ? UnknownReason : NoEncryption);
         break;
     case Reconnecting:
         retryLater();
         break;
-    case Idle:
+    case Disconnected:
     case WaitingToRetry:
+    case Failed:
         break;
     }
 }
 
 void XmppChatbot::onClientError(QXmppClient::Error error)
 {
-    switch (m_state) {
+    switch (state()) {
     case Connecting:
-        failAttempt(errorCode(error), reasonFor(error));
+        failAttempt(errorKind(error), reasonFor(error));
         break;
-    case Online:
+    case Connected:
         if (isRetryable(error)) {
             loseSession();
         } else {
             emit disconnected();
-            failAttempt(errorCode(error), reasonFor(error));
+            failAttempt(errorKind(error), reasonFor(error));
         }
         break;
     case Reconnecting:
         if (isRetryable(error))
             retryLater();
         else
-            failAttempt(errorCode(error), reasonFor(error));
+            failAttempt(errorKind(error), reasonFor(error));
         break;
-    case Idle:
+    case Disconnected:
     case WaitingToRetry:
+    case Failed:
         break;
     }
 }
@@ -312,26 +279,25 @@ void XmppChatbot::onEncrypted()
         || CertificatePins::fingerprintOf(socket->peerCertificate()) == pinned)
         return;
     m_refusedCertificate = RefusedCertificate {domain, socket->peerCertificate(), pinned};
-    failAttempt(NetworkErrorCode, CertificateChanged);
+    failAttempt(NetworkError, CertificateChanged);
 }
 
 void XmppChatbot::onAnswerTimeout()
 {
-    if (m_state == Connecting) {
-        failAttempt(NetworkErrorCode, NoAnswer);
-    } else if (m_state == Reconnecting) {
+    if (state() == Connecting) {
+        failAttempt(NetworkError, NoAnswer);
+    } else if (state() == Reconnecting) {
         retireClient();
         retryLater();
     }
 }
 
-void XmppChatbot::failAttempt(int code, ErrorReason reason)
+void XmppChatbot::failAttempt(ErrorKind kind, ErrorReason reason)
 {
     m_retryTimer->stop();
     m_answerTimer->stop();
     retireClient();
-    setState(Idle);
-    emit error(code, reason);
+    fail(kind, reason);
 }
 
 void XmppChatbot::loseSession()
@@ -355,7 +321,7 @@ void XmppChatbot::retryLater()
 
 void XmppChatbot::reconnect()
 {
-    if (m_state != WaitingToRetry)
+    if (state() != WaitingToRetry)
         return;
     setState(Reconnecting);
     startAttempt();

@@ -39,15 +39,6 @@ class XmppChatbot : public Chatbot
     Q_OBJECT
 
 public:
-    enum State {
-        Idle, ///< no session and no attempt
-        Connecting, ///< the login asked for is under way
-        Online, ///< logged in; connected() has been emitted
-        WaitingToRetry, ///< a session was lost; the next attempt starts after a pause
-        Reconnecting ///< an attempt to bring a lost session back is under way
-    };
-    Q_ENUM(State)
-
     explicit XmppChatbot(QObject *parent = nullptr);
     ~XmppChatbot() override;
 
@@ -58,16 +49,14 @@ public:
     /// ("host" or "host:port", port 5222 when not given); an empty server means discovery
     /// from the domain (DNS SRV, then the domain itself). A session or attempt still under
     /// way is dropped without a signal: the outcome of this new one follows. An invalid
-    /// address or server sends nothing and ends at once with error(3, InvalidAddress).
+    /// address or server sends nothing and ends at once with error(OtherError,
+    /// InvalidAddress).
     void connectToAccount(const QString &address, const QString &passwd, const QString &server);
     /// Ends the session or the attempt under way; disconnected() is emitted here when a
     /// session was logged in.
     void disconnectFromServer() override;
-    void setVirtualUser(VirtualUser *virtualUser) override;
-    VirtualUser *virtualUser() override;
     /// The JID of the last login asked for, as given to the client; empty before the first.
     QString jid() const;
-    State state() const;
     /// The certificate that ended the last attempt; null when none did.
     RefusedCertificate refusedCertificate() const;
 
@@ -85,18 +74,13 @@ public:
     static int answerTimeout();
     static void setAnswerTimeout(int ms);
 
-    /// The Chatbot error code for a client error: socket 0, keep-alive 1, stream 2,
-    /// anything else 3.
-    static int errorCode(QXmppClient::Error error);
-
-signals:
-    void stateChanged(Qiv::CA::XmppChatbot::State state);
+    /// The kind of error a client error is.
+    static ErrorKind errorKind(QXmppClient::Error error);
 
 public slots:
     void messageReceived(const QXmppMessage &message);
 
 private:
-    void setState(State state);
     void connectAs(const QString &jid, const QString &passwd, const QString &host, quint16 port);
     void startAttempt();
     void onClientConnected();
@@ -105,7 +89,7 @@ private:
     void onSslErrors();
     void onEncrypted();
     void onAnswerTimeout();
-    void failAttempt(int code, ErrorReason reason);
+    void failAttempt(ErrorKind kind, ErrorReason reason);
     void loseSession();
     void retryLater();
     void reconnect();
@@ -117,12 +101,10 @@ private:
         const QString &jid, const QString &passwd, const QString &host, quint16 port) const;
 
     QXmppClient *m_client;
-    VirtualUser *m_virtualUser;
     QTimer *m_retryTimer;
     QTimer *m_answerTimer;
     QString m_jid;
     QXmppConfiguration m_configuration;
-    State m_state;
     // Back-off data of the retries since the last login, not a state of its own.
     int m_retries;
     // What the current attempt has met so far.

@@ -149,13 +149,12 @@ void ChatService::onPasswordFound(const QString &password)
     if (m_state != ReadingPassword) {
         return;
     }
-    setState(Connecting);
+    setState(Running);
     m_coreApp->connectToChat(m_settings.type, m_settings.address, password, m_settings.server);
 }
 
 void ChatService::onConnected()
 {
-    setState(Online);
     log(ConnectedEvent);
 }
 
@@ -166,13 +165,12 @@ void ChatService::onDisconnected()
 
 void ChatService::onReconnecting(int delayMs)
 {
-    setState(Reconnecting);
     log(ReconnectingEvent.arg((delayMs + 999) / 1000));
 }
 
-void ChatService::onConnectionError(int err, CA::Chatbot::ErrorReason reason)
+void ChatService::onConnectionError(const CA::Chatbot::Error &error)
 {
-    log(ErrorEvent.arg(err).arg(CA::Chatbot::reasonText(reason)));
+    log(ErrorEvent.arg(int(error.kind)).arg(error.text));
     if (m_state != Stopping) {
         finish(FailureStatus);
     }
@@ -196,7 +194,7 @@ void ChatService::stop()
     if (m_state == Stopping || m_state == Finished) {
         return;
     }
-    const bool online = m_state == Online;
+    const bool online = m_coreApp->chatState() == CA::Chatbot::Connected;
     setState(Stopping);
     m_coreApp->disconnectFromChat();
     // The unavailable presence and the stream's end are written by the event loop.

@@ -31,12 +31,12 @@ class ChatService : public QObject
     Q_OBJECT
 
 public:
+    /// The service's own life; how its connection stands is the chat account channel's
+    /// state (BE::CoreApp::chatState()).
     enum State {
         Idle, ///< not started
         ReadingPassword, ///< the rules are taught; the password is being looked for
-        Connecting, ///< logging in
-        Online, ///< logged in and answering
-        Reconnecting, ///< the connection was lost and is being re-established
+        Running, ///< the account's channel was asked to connect, and answers when it is
         Stopping, ///< saying goodbye to the server
         Finished ///< finished() has been emitted
     };
@@ -81,7 +81,7 @@ private:
     void onConnected();
     void onDisconnected();
     void onReconnecting(int delayMs);
-    void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
+    void onConnectionError(const CA::Chatbot::Error &error);
     void onRulesFileChanged();
 
     App::ServiceOptions m_options;

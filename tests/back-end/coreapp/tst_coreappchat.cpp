@@ -15,6 +15,7 @@
 
 using Qiv::BE::CoreApp;
 using Qiv::BE::DefaultVirtualUser;
+using Qiv::CA::Chatbot;
 using Qiv::CA::XmppChatbot;
 
 namespace {
@@ -127,10 +128,23 @@ void TestCoreAppChat::chatbotErrorsAreRelayed()
     CoreApp app;
     app.chatConversations();
     QSignalSpy errors(&app, &CoreApp::connectionError);
+    QSignalSpy states(&app, &CoreApp::chatStateChanged);
     app.connectToChat(CoreApp::ChatType(type), user, QStringLiteral("pw"));
     QVERIFY(!errors.isEmpty() || errors.wait(5000));
-    QCOMPARE(errors.first().at(0).toInt(), code);
-    QCOMPARE(errors.first().at(1).value<Qiv::CA::Chatbot::ErrorReason>(), reason);
+    const Chatbot::Error error = errors.first().first().value<Chatbot::Error>();
+    QCOMPARE(int(error.kind), code);
+    QCOMPARE(error.reason, reason);
+    // The facade reads the account's channel: no copy of its state to fall behind.
+    QCOMPARE(app.chatState(), Chatbot::Failed);
+    QCOMPARE(app.chatError().reason, reason);
+    QCOMPARE(app.chatError().text, error.text);
+    QList<Chatbot::State> seen;
+    for (const QList<QVariant> &change : states)
+        seen << change.first().value<Chatbot::State>();
+    if (reason == Chatbot::InvalidAddress)
+        QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Failed}));
+    else
+        QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Connecting, Chatbot::Failed}));
 }
 
 void TestCoreAppChat::unknownNetworkConnectsNothing()
@@ -141,6 +155,7 @@ void TestCoreAppChat::unknownNetworkConnectsNothing()
     app.connectToChat(CoreApp::ChatType(7), QStringLiteral("bot"), QStringLiteral("pw"));
     QTest::qWait(500);
     QCOMPARE(errors.size(), 0);
+    QCOMPARE(app.chatState(), Chatbot::Disconnected);
     QCOMPARE(app.chatConversations().entries().size(), 0);
 }
 

@@ -170,7 +170,7 @@ void TestChatServer::refusedLoginIsStreamErrorWithoutRetry()
     QSignalSpy errors(bot.data(), &XmppChatbot::error);
     bot->connectToServer(BotUser, QStringLiteral("wrong"), m_server.domain());
     QVERIFY(errors.wait(10000));
-    QCOMPARE(errors.first().first().toInt(), 2);
+    QCOMPARE(errors.first().first().value<Chatbot::Error>().kind, Chatbot::StreamError);
     QTest::qWait(3000);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(connected.size(), 0);
@@ -184,8 +184,9 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     QSignalSpy errors(bot.data(), &XmppChatbot::error);
     bot->connectToServer(BotUser, Password, m_server.domain());
     QVERIFY(errors.wait(10000));
-    QCOMPARE(errors.first().first().toInt(), 0);
-    QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), Chatbot::CertificateNotTrusted);
+    QCOMPARE(errors.first().first().value<Chatbot::Error>().kind, Chatbot::NetworkError);
+    QCOMPARE(
+        errors.first().first().value<Chatbot::Error>().reason, Chatbot::CertificateNotTrusted);
     QCOMPARE(bot->refusedCertificate().domain, m_server.domain());
     QCOMPARE(CertificatePins::fingerprintOf(bot->refusedCertificate().certificate),
         m_server.certificateFingerprint());
@@ -225,7 +226,8 @@ void TestChatServer::pinnedDomainTakesOnlyItsCertificate()
     QVERIFY(connected.wait(10000) || !errors.isEmpty());
     QCOMPARE(connected.size(), loggedIn ? 1 : 0);
     if (!loggedIn) {
-        QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), Chatbot::CertificateChanged);
+        QCOMPARE(
+            errors.first().first().value<Chatbot::Error>().reason, Chatbot::CertificateChanged);
         QCOMPARE(bot->refusedCertificate().pinnedFingerprint, pinned);
         QCOMPARE(CertificatePins::fingerprintOf(bot->refusedCertificate().certificate),
             m_server.certificateFingerprint());
@@ -348,7 +350,7 @@ void TestChatServer::comesBackAfterServerRestart()
     QCOMPARE(errors.size(), 0);
     QCOMPARE(connected.size(), 0);
     QVERIFY(
-        bot->state() == XmppChatbot::WaitingToRetry || bot->state() == XmppChatbot::Reconnecting);
+        bot->state() == Chatbot::WaitingToRetry || bot->state() == Chatbot::Reconnecting);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QVERIFY(connected.wait(15000));
     QCOMPARE(connected.size(), 1);

@@ -164,7 +164,7 @@ void TestXmppChatbot::clientErrorsMapToChatbotCodes()
 {
     QFETCH(QXmppClient::Error, error);
     QFETCH(int, code);
-    QCOMPARE(XmppChatbot::errorCode(error), code);
+    QCOMPARE(int(XmppChatbot::errorKind(error)), code);
 }
 
 void TestXmppChatbot::servicesBuildTheirJids_data()
@@ -252,19 +252,22 @@ void TestXmppChatbot::failedAttemptsEndWithTheirReason()
     QSignalSpy states(&bot, &XmppChatbot::stateChanged);
     bot.connectToAccount(address, QStringLiteral("pw"), server);
     QVERIFY(errors.size() == 1 || errors.wait(10000));
-    QCOMPARE(errors.first().at(0).toInt(), code);
-    QCOMPARE(errors.first().at(1).value<Chatbot::ErrorReason>(), reason);
-    QCOMPARE(bot.state(), XmppChatbot::Idle);
+    const Chatbot::Error error = errors.first().first().value<Chatbot::Error>();
+    QCOMPARE(int(error.kind), code);
+    QCOMPARE(error.reason, reason);
+    QCOMPARE(error.text, Chatbot::reasonText(reason));
+    QCOMPARE(bot.state(), Chatbot::Failed);
+    QCOMPARE(bot.lastError().reason, reason);
     QTest::qWait(1500);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(accepted.size(), reachesServer ? 1 : 0);
-    QList<XmppChatbot::State> seen;
+    QList<Chatbot::State> seen;
     for (const QList<QVariant> &change : states)
-        seen << change.first().value<XmppChatbot::State>();
+        seen << change.first().value<Chatbot::State>();
     if (reason == Chatbot::InvalidAddress)
-        QCOMPARE(seen, QList<XmppChatbot::State>());
+        QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Failed}));
     else
-        QCOMPARE(seen, QList<XmppChatbot::State>({XmppChatbot::Connecting, XmppChatbot::Idle}));
+        QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Connecting, Chatbot::Failed}));
 }
 
 void TestXmppChatbot::addressesAreChecked_data()
