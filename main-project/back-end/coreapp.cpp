@@ -72,8 +72,8 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
 CoreApp::~CoreApp()
 {
     // The channels' virtual users answer through the engine, so they go first.
+    deleteCurrentChatbot();
     m_channels.removeAll();
-    m_chatbot = nullptr;
     delete m_rootRule;
     delete m_nlpEngine;
 }

@@ -4,18 +4,17 @@
 #include "back-end/chatsettings.h"
 #include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rulefile.h"
-#include "chat-adapters/certificatepins.h"
-#include "chat-adapters/passwordkeyring.h"
-#include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
 #include "front-end/answerexplanation.h"
 #include "front-end/botpropertiesdialog.h"
+#include "front-end/chataccountpanel.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreecommands.h"
 #include "front-end/ruletreemodel.h"
+#include "front-end/statusstyles.h"
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
@@ -37,7 +36,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
-#include <QSslCertificate>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QTimer>
@@ -49,8 +47,6 @@ namespace FE {
 namespace {
 
 const QString RulesFileName = QStringLiteral("rules.dat");
-const QString ErrorStatusStyle = QStringLiteral("color:red");
-const QString ConnectedStatusStyle = QStringLiteral("color:green");
 constexpr double MaxScreenFraction = 0.8;
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
@@ -108,13 +104,11 @@ MainWindow::MainWindow(QWidget *parent)
     , ruleTreeModel(nullptr)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
-    , connectionStatus(DisconnectedState)
     , problemsList(nullptr)
     , wildcardHint(nullptr)
     , ruleSyntaxHelpButton(nullptr)
     , ruleSyntaxHelpAction(nullptr)
-    , keyring(new CA::PasswordKeyring(this))
-    , keyringAvailable(false)
+    , m_chatPanel(nullptr)
     , workFolderLabel(new QLabel(this))
     , m_undoStack(new QUndoStack(this))
     , m_geometryRemembered(false)
@@ -168,6 +162,9 @@ MainWindow::~MainWindow()
     ui->categoriesTree->setModel(nullptr);
     delete ruleTreeModel;
     ruleTreeModel = nullptr;
+    // It listens to the facade's chat side, which reports while it is torn down.
+    delete m_chatPanel;
+    m_chatPanel = nullptr;
     delete ui;
     delete coreApp;
 }
@@ -196,7 +193,7 @@ void MainWindow::setupInitialState()
     ui->ruleOutputWidget->clear();
     ruleEdited = false;
 
-    setupChatInitialState();
+    setupChatAccountPanel();
 
     ui->conversationHistory->clear();
     ui->testConversationText->clear();
@@ -204,33 +201,10 @@ void MainWindow::setupInitialState()
     ui->clearTestConversationButton->setEnabled(false);
 }
 
-// The last account comes back from the settings; the password only from the keyring,
-// which answers later.
-void MainWindow::setupChatInitialState()
+void MainWindow::setupChatAccountPanel()
 {
-    const BE::ChatSettings settings = BE::ChatSettings::load();
-    switch (settings.type) {
-    case BE::CoreApp::FbChat:
-        ui->fbChatRadio->setChecked(true);
-        break;
-    case BE::CoreApp::GTalkChat:
-        ui->gtalkChatRadio->setChecked(true);
-        break;
-    case BE::CoreApp::XmppChat:
-        ui->xmppChatRadio->setChecked(true);
-        break;
-    }
-    connectionStatus = DisconnectedState;
-    coreApp->disconnectFromChat();
-    ui->rememberPasswordCheck->setChecked(settings.rememberPassword);
-    keyringAvailable = false;
-    ui->rememberPasswordCheck->setToolTip(tr("Looking for the desktop's keyring..."));
-    setUiMode(ChatDisconnectedUiMode);
-    ui->usernameText->setText(settings.address);
-    ui->serverText->setText(settings.server);
-    ui->passwordText->clear();
-    showChatChoice();
-    keyring->readPassword(settings.rememberPassword ? settings.address : QString());
+    m_chatPanel = new ChatAccountPanel(coreApp, ui->chatTab);
+    ui->chatTabLayout->addWidget(m_chatPanel);
 }
 
 void MainWindow::loadRules()
@@ -302,7 +276,7 @@ void MainWindow::setupStatusBar()
            "as soon as it can be."),
         this);
     m_logWarning->setObjectName(QStringLiteral("conversationLogWarning"));
-    m_logWarning->setStyleSheet(ErrorStatusStyle);
+    m_logWarning->setStyleSheet(StatusStyle::Error);
     // A long text must not widen the window, shown or hidden.
     m_logWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addPermanentWidget(m_logWarning, 1);
@@ -338,21 +312,6 @@ void MainWindow::connectSignals()
     connect(ui->clearTestConversationButton, &QAbstractButton::clicked, this,
         &MainWindow::onClearTestConversationButtonPressed);
 
-    connect(
-        ui->connectButton, &QAbstractButton::clicked, this, &MainWindow::onConnectButtonPressed);
-    connect(coreApp, &BE::CoreApp::connected, this, &MainWindow::onConnectionOk);
-    connect(coreApp, &BE::CoreApp::disconnected, this, &MainWindow::onDisconnection);
-    connect(coreApp, &BE::CoreApp::connectionError, this, &MainWindow::onConnectionError);
-    connect(coreApp, &BE::CoreApp::reconnecting, this, &MainWindow::onReconnecting);
-    for (QAbstractButton *choice : {static_cast<QAbstractButton *>(ui->fbChatRadio),
-             static_cast<QAbstractButton *>(ui->gtalkChatRadio),
-             static_cast<QAbstractButton *>(ui->xmppChatRadio)})
-        connect(choice, &QAbstractButton::toggled, this, &MainWindow::showChatChoice);
-    connect(
-        keyring, &CA::PasswordKeyring::availabilityKnown, this, &MainWindow::onKeyringAvailability);
-    connect(keyring, &CA::PasswordKeyring::passwordRead, this, &MainWindow::onKeyringPasswordRead);
-    connect(
-        ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
     connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
@@ -546,22 +505,6 @@ void MainWindow::setUiMode(UiMode mode)
         setRuleEditorsUiMode(InputEditor | OutputEditor | ReadOnlyEditors);
         ui->chatbotRepliesLabel->setText(tr("AIML category, taught as written:"));
         break;
-    case ChatDisconnectedUiMode:
-        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Disconnected"), QString());
-        break;
-    case ChatConnectingUiMode:
-        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Connecting..."), QString());
-        break;
-    case ChatConnectionFailedUiMode:
-        setChatUiMode(ReadyToConnect, NoBusyIndicator, tr("Connection error"), ErrorStatusStyle);
-        break;
-    case ChatConnectionOkUiMode:
-        setChatUiMode(
-            ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"), ConnectedStatusStyle);
-        break;
-    case ChatReconnectingUiMode:
-        setChatUiMode(ConnectionActive, ShowBusyIndicator, tr("Reconnecting..."), QString());
-        break;
     }
 }
 
@@ -583,22 +526,6 @@ void MainWindow::setRuleEditorsUiMode(RuleEditorParts shown)
     ui->teachRuleButton->setVisible(shown & EditButtons);
     ui->undoRuleButton->setEnabled(false);
     ui->teachRuleButton->setEnabled(false);
-}
-
-void MainWindow::setChatUiMode(
-    ChatControls controls, BusyIndicator busy, const QString &status, const QString &statusStyle)
-{
-    const bool fieldsEnabled = controls == ReadyToConnect;
-    for (QWidget *field :
-        {static_cast<QWidget *>(ui->fbChatRadio), static_cast<QWidget *>(ui->gtalkChatRadio),
-            static_cast<QWidget *>(ui->xmppChatRadio), static_cast<QWidget *>(ui->usernameText),
-            static_cast<QWidget *>(ui->serverText), static_cast<QWidget *>(ui->passwordText)})
-        field->setEnabled(fieldsEnabled);
-    ui->rememberPasswordCheck->setEnabled(fieldsEnabled && keyringAvailable);
-    ui->connectButton->setText(fieldsEnabled ? tr("Connect") : tr("Disconnect"));
-    ui->connectionProgressBar->setVisible(busy == ShowBusyIndicator);
-    ui->connectionStatusLabel->setText(status);
-    ui->connectionStatusLabel->setStyleSheet(statusStyle);
 }
 
 // Selection
@@ -975,8 +902,8 @@ void MainWindow::showInternalError(const QString &text)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (connectionActive()
-        && !askToDisconnect(tr("Quit"),
+    if (m_chatPanel->connectionActive()
+        && !m_chatPanel->askToDisconnect(tr("Quit"),
             tr("The chatbot is connected to the chat and answers the people who write to it. "
                "Closing the window disconnects it.\nDisconnect and quit?"))) {
         event->ignore();
@@ -1029,8 +956,8 @@ void MainWindow::onOpenFolderTriggered()
 
 void MainWindow::openFolder(const QString &path)
 {
-    if (connectionActive()
-        && !askToDisconnect(tr("Open folder"),
+    if (m_chatPanel->connectionActive()
+        && !m_chatPanel->askToDisconnect(tr("Open folder"),
             tr("The chatbot is connected to the chat and answers the people who write to it. "
                "Opening another folder disconnects it.\nDisconnect and open the folder?"))) {
         return;
@@ -1292,226 +1219,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// Chat
-
-void MainWindow::onConnectButtonPressed()
-{
-    if (connectionActive()) {
-        connectionStatus = DisconnectedState;
-        setUiMode(ChatDisconnectedUiMode);
-        coreApp->disconnectFromChat();
-        return;
-    }
-    if (!checkAccountFields()) {
-        return;
-    }
-    rememberAccount();
-    startConnecting();
-}
-
-BE::CoreApp::ChatType MainWindow::chosenChatType() const
-{
-    if (ui->xmppChatRadio->isChecked()) {
-        return BE::CoreApp::XmppChat;
-    }
-    return ui->gtalkChatRadio->isChecked() ? BE::CoreApp::GTalkChat : BE::CoreApp::FbChat;
-}
-
-// Nothing is sent for an account the server could only refuse.
-bool MainWindow::checkAccountFields()
-{
-    const QString user = ui->usernameText->text();
-    if (user.isEmpty()) {
-        QMessageBox::critical(
-            this, tr("Invalid username"), tr("Please provide a username"), QMessageBox::Ok);
-        ui->usernameText->setFocus();
-        return false;
-    }
-    if (chosenChatType() != BE::CoreApp::XmppChat) {
-        return true;
-    }
-    if (!CA::XmppAddress::isValid(user)) {
-        QMessageBox::critical(this, tr("Invalid address"),
-            tr("Please write the address of the XMPP account as user@domain, for example "
-               "bot@example.org."),
-            QMessageBox::Ok);
-        ui->usernameText->setFocus();
-        return false;
-    }
-    QString host;
-    quint16 port = 0;
-    if (!ui->serverText->text().trimmed().isEmpty()
-        && !CA::XmppAddress::parseServer(ui->serverText->text(), &host, &port)) {
-        QMessageBox::critical(this, tr("Invalid server"),
-            tr("Please write the server as host or host:port, for example "
-               "xmpp.example.org:5222, or leave it empty to find it from the address."),
-            QMessageBox::Ok);
-        ui->serverText->setFocus();
-        return false;
-    }
-    return true;
-}
-
-// The choice, the address and the server go to the settings; the password only to the
-// keyring, and only when the user asks for it.
-void MainWindow::rememberAccount()
-{
-    BE::ChatSettings settings;
-    settings.type = chosenChatType();
-    settings.address = ui->usernameText->text();
-    settings.server = ui->serverText->text().trimmed();
-    settings.rememberPassword = keyringAvailable ? ui->rememberPasswordCheck->isChecked()
-                                                 : BE::ChatSettings::load().rememberPassword;
-    settings.save();
-    if (!keyringAvailable) {
-        return;
-    }
-    if (ui->rememberPasswordCheck->isChecked()) {
-        keyring->writePassword(settings.address, ui->passwordText->text());
-    } else {
-        keyring->forgetPassword(settings.address);
-    }
-}
-
-void MainWindow::startConnecting()
-{
-    connectionStatus = ConnectingState;
-    setUiMode(ChatConnectingUiMode);
-    coreApp->connectToChat(chosenChatType(), ui->usernameText->text(), ui->passwordText->text(),
-        ui->serverText->text().trimmed());
-}
-
-void MainWindow::onConnectionOk()
-{
-    connectionStatus = ConnectedState;
-    setUiMode(ChatConnectionOkUiMode);
-}
-
-void MainWindow::onConnectionError(int err, CA::Chatbot::ErrorReason reason)
-{
-    connectionStatus = ConnectionErrorState;
-    setUiMode(ChatConnectionFailedUiMode);
-    QString status
-        = ui->connectionStatusLabel->text() + QStringLiteral(" #") + QString::number(err);
-    const QString reasonText = CA::Chatbot::reasonText(reason);
-    if (!reasonText.isEmpty()) {
-        status += QStringLiteral(": ") + reasonText;
-    }
-    ui->connectionStatusLabel->setText(status);
-    if (reason == CA::Chatbot::CertificateNotTrusted || reason == CA::Chatbot::CertificateChanged) {
-        // Asked once the client's signal has returned, not inside it.
-        QMetaObject::invokeMethod(
-            this, &MainWindow::askAboutRefusedCertificate, Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::onDisconnection()
-{
-    // After an error the error text and colour stay visible.
-    if (connectionStatus == ConnectionErrorState) {
-        return;
-    }
-    connectionStatus = DisconnectedState;
-    setUiMode(ChatDisconnectedUiMode);
-}
-
-void MainWindow::onReconnecting()
-{
-    connectionStatus = ReconnectingState;
-    setUiMode(ChatReconnectingUiMode);
-}
-
-// Trusting pins the certificate for its domain and connects again at once; declining
-// leaves the error shown.
-void MainWindow::askAboutRefusedCertificate()
-{
-    const CA::RefusedCertificate refused = coreApp->refusedCertificate();
-    if (refused.isNull() || connectionStatus != ConnectionErrorState) {
-        return;
-    }
-    const QString presented = CA::CertificatePins::fingerprintOf(refused.certificate);
-    QMessageBox::StandardButton answer;
-    if (refused.isChange()) {
-        answer = QMessageBox::warning(this, tr("Certificate changed"),
-            tr("The server of %1 presented a different certificate from the one you trusted, "
-               "so the connection was refused. Someone may be intercepting the connection, or "
-               "the server's certificate was replaced.\n\nTrusted fingerprint (SHA-256):\n%2\n"
-               "Presented fingerprint (SHA-256):\n%3\n\n%4\n\nTrust the new certificate "
-               "instead? Answer Yes only if the server's administrator confirms the change.")
-                .arg(refused.domain, refused.pinnedFingerprint, presented,
-                    describeCertificate(refused.certificate)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    } else {
-        answer = QMessageBox::question(this, tr("Untrusted certificate"),
-            tr("The server of %1 presented a certificate that no trusted authority vouches "
-               "for.\n\n%2\nFingerprint (SHA-256):\n%3\n\nCompare the fingerprint with the "
-               "one the server's administrator gives you. Trust this certificate for %1?")
-                .arg(refused.domain, describeCertificate(refused.certificate), presented),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    }
-    if (answer != QMessageBox::Yes) {
-        return;
-    }
-    coreApp->trustRefusedCertificate();
-    startConnecting();
-}
-
-QString MainWindow::describeCertificate(const QSslCertificate &certificate) const
-{
-    const QString dateFormat = QStringLiteral("yyyy-MM-dd hh:mm 'UTC'");
-    return tr("Subject: %1\nIssuer: %2\nValid from %3 to %4")
-        .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
-            certificate.effectiveDate().toUTC().toString(dateFormat),
-            certificate.expiryDate().toUTC().toString(dateFormat));
-}
-
-// The server field matters only for an XMPP account, which takes a full address.
-void MainWindow::showChatChoice()
-{
-    const bool xmpp = ui->xmppChatRadio->isChecked();
-    ui->usernameText->setPlaceholderText(xmpp ? tr("user@domain") : QString());
-    ui->serverText->setPlaceholderText(xmpp ? tr("host or host:port") : QString());
-}
-
-void MainWindow::onKeyringAvailability(bool available, const QString &reason)
-{
-    keyringAvailable = available;
-    ui->rememberPasswordCheck->setEnabled(available && ui->usernameText->isEnabled());
-    if (available) {
-        ui->rememberPasswordCheck->setToolTip(
-            tr("Keeps the password in the desktop's keyring, never in a file."));
-        return;
-    }
-    ui->rememberPasswordCheck->setChecked(false);
-    QString tip = tr("No keyring service (such as GNOME Keyring or KWallet) is available, so "
-                     "the password cannot be remembered.");
-    if (!reason.isEmpty()) {
-        tip += QLatin1Char('\n') + reason;
-    }
-    ui->rememberPasswordCheck->setToolTip(tip);
-}
-
-void MainWindow::onKeyringPasswordRead(const QString &address, const QString &password)
-{
-    if (!password.isEmpty() && address == ui->usernameText->text()
-        && ui->passwordText->text().isEmpty()) {
-        ui->passwordText->setText(password);
-    }
-}
-
-bool MainWindow::connectionActive() const
-{
-    return connectionStatus == ConnectingState || connectionStatus == ConnectedState
-        || connectionStatus == ReconnectingState;
-}
-
-bool MainWindow::askToDisconnect(const QString &title, const QString &question)
-{
-    return QMessageBox::question(
-               this, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
 }
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)

@@ -5,7 +5,6 @@
 #include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
-#include "chat-adapters/chatbot.h"
 
 #include <QHash>
 #include <QItemSelection>
@@ -18,7 +17,6 @@
 
 class QAction;
 class QCloseEvent;
-class QSslCertificate;
 class QEvent;
 class QItemSelectionModel;
 class QKeySequence;
@@ -33,12 +31,9 @@ class MainWindow;
 }
 
 namespace Qiv {
-namespace CA {
-class PasswordKeyring;
-}
-
 namespace FE {
 
+class ChatAccountPanel;
 class RuleProblemsWidget;
 struct RuleContent;
 class RuleTreeCommand;
@@ -99,11 +94,6 @@ private slots:
     void onUndoButtonPressed();
     void onTestInputTextEntered();
     void onClearTestConversationButtonPressed();
-    void onConnectButtonPressed();
-    void onConnectionOk();
-    void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
-    void onDisconnection();
-    void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onFindingActivated(const BE::CoreApp::Finding &finding);
     void onAddVariantRequested(const QString &variant);
@@ -129,28 +119,12 @@ private:
         EditCategoryUiMode = 1,
         EditRuleUiMode = 2,
         EditEvasivesUiMode = 3,
-        ChatDisconnectedUiMode = 4,
-        ChatConnectingUiMode = 5,
-        ChatConnectionFailedUiMode = 6,
-        ChatConnectionOkUiMode = 7,
-        ChatReconnectingUiMode = 8,
-        ViewAimlCategoryUiMode = 9
+        ViewAimlCategoryUiMode = 4
     };
-    enum ConnectionStatus {
-        DisconnectedState = 0,
-        ConnectingState = 1,
-        ConnectedState = 2,
-        ConnectionErrorState = 3,
-        ReconnectingState = 4
-    };
-    /// Whether the account fields can be changed and the button connects, or a connection
-    /// is under way or up and the button ends it.
-    enum ChatControls { ReadyToConnect, ConnectionActive };
-    enum BusyIndicator { NoBusyIndicator, ShowBusyIndicator };
 
     // Start-up
     void setupInitialState();
-    void setupChatInitialState();
+    void setupChatAccountPanel();
     void loadRules();
     void offerRecovery();
     void setupStatusBar();
@@ -164,8 +138,6 @@ private:
     // Display modes
     void setUiMode(UiMode mode);
     void setRuleEditorsUiMode(RuleEditorParts shown);
-    void setChatUiMode(ChatControls controls, BusyIndicator busy, const QString &status,
-        const QString &statusStyle);
 
     // Selection
     BE::Rule *selectedRule();
@@ -186,20 +158,6 @@ private:
     void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
     void showInternalError(const QString &text);
     bool askToSaveBeforeLeaving();
-
-    // Chat
-    BE::CoreApp::ChatType chosenChatType() const;
-    bool checkAccountFields();
-    void rememberAccount();
-    void startConnecting();
-    void askAboutRefusedCertificate();
-    QString describeCertificate(const QSslCertificate &certificate) const;
-    void showChatChoice();
-    void onKeyringAvailability(bool available, const QString &reason);
-    void onKeyringPasswordRead(const QString &address, const QString &password);
-    bool connectionActive() const;
-    /// Whether the user lets the chat connection go for what `question` names.
-    bool askToDisconnect(const QString &title, const QString &question);
 
     // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
     void setupEditActions();
@@ -257,14 +215,13 @@ private:
     QItemSelectionModel *ruleSelectionModel;
     bool ruleEdited;
     BE::Rule ruleBackup;
-    ConnectionStatus connectionStatus;
     RuleProblemsWidget *problemsList;
     WildcardHintWidget *wildcardHint;
     QToolButton *ruleSyntaxHelpButton;
     QAction *ruleSyntaxHelpAction;
     QPointer<QMessageBox> ruleSyntaxHelpBox;
-    CA::PasswordKeyring *keyring;
-    bool keyringAvailable;
+    /// The "Connect with chat" tab.
+    ChatAccountPanel *m_chatPanel;
     QLabel *workFolderLabel;
     /// Every change of the rule tree, so that each can be undone.
     QUndoStack *m_undoStack;

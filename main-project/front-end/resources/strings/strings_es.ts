@@ -4,14 +4,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source> Facebook</source>
-        <translation> Facebook</translation>
-    </message>
-    <message>
-        <source> Gmail or Google Talk</source>
-        <translation> Gmail o Google Talk</translation>
-    </message>
-    <message>
         <source>Add category</source>
         <translation>Agregar categoría</translation>
     </message>
@@ -40,20 +32,8 @@
         <translation>Limpiar</translation>
     </message>
     <message>
-        <source>Connect</source>
-        <translation>Conectar</translation>
-    </message>
-    <message>
         <source>Connect with chat</source>
         <translation>Conectar con chat</translation>
-    </message>
-    <message>
-        <source>Connect with chat:</source>
-        <translation>Conectar con chat:</translation>
-    </message>
-    <message>
-        <source>Connecting...</source>
-        <translation>Conectando...</translation>
     </message>
     <message>
         <source>Conversations</source>
@@ -62,10 +42,6 @@
     <message>
         <source>Conversations held with the chatbot:</source>
         <translation>Conversaciones mantenidas con el chatbot:</translation>
-    </message>
-    <message>
-        <source>Password:</source>
-        <translation>Contraseña:</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -78,10 +54,6 @@
     <message>
         <source>Save</source>
         <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>Status:</source>
-        <translation>Estado:</translation>
     </message>
     <message>
         <source>Teach</source>
@@ -102,10 +74,6 @@
     <message>
         <source>Undo changes</source>
         <translation>Deshacer cambios</translation>
-    </message>
-    <message>
-        <source>Username:</source>
-        <translation>Usuario:</translation>
     </message>
     <message>
         <source>Edit</source>
@@ -166,6 +134,41 @@
     <message>
         <source>About Chatbot</source>
         <translation>Acerca de Chatbot</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAccountPanel</name>
+    <message>
+        <source> Facebook</source>
+        <translation> Facebook</translation>
+    </message>
+    <message>
+        <source> Gmail or Google Talk</source>
+        <translation> Gmail o Google Talk</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Conectar</translation>
+    </message>
+    <message>
+        <source>Connect with chat:</source>
+        <translation>Conectar con chat:</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Usuario:</translation>
     </message>
     <message>
         <source> Other XMPP account</source>
@@ -249,30 +252,6 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <translation>El chatbot responde:</translation>
     </message>
     <message>
-        <source>Connect</source>
-        <translation>Conectar</translation>
-    </message>
-    <message>
-        <source>Connecting...</source>
-        <translation>Conectando...</translation>
-    </message>
-    <message>
-        <source>Connection error</source>
-        <translation>Error en la conexión</translation>
-    </message>
-    <message>
-        <source>Connection sucessful!</source>
-        <translation>Conexión exitosa!</translation>
-    </message>
-    <message>
-        <source>Disconnect</source>
-        <translation>Desconectar</translation>
-    </message>
-    <message>
-        <source>Disconnected</source>
-        <translation>Desconectado</translation>
-    </message>
-    <message>
         <source>Do you want to save the changes in your hard drive?</source>
         <translation>¿Deseas guardar los cambios en el disco duro?</translation>
     </message>
@@ -283,14 +262,6 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     <message>
         <source>Internal error</source>
         <translation>Error interno</translation>
-    </message>
-    <message>
-        <source>Invalid username</source>
-        <translation>Nombre de usuario inválido</translation>
-    </message>
-    <message>
-        <source>Please provide a username</source>
-        <translation>Por favor ingrese un nombre de usuario</translation>
     </message>
     <message>
         <source>Remove category</source>
@@ -551,6 +522,69 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
         <translation>Abrir carpeta</translation>
     </message>
     <message>
+        <source>The unsaved changes could not be copied to &apos;%0&apos;</source>
+        <translation>No se pudieron copiar los cambios sin guardar en &apos;%0&apos;</translation>
+    </message>
+    <message>
+        <source>The unsaved changes in &apos;%0&apos; could not be read.</source>
+        <translation>No se pudieron leer los cambios sin guardar de &apos;%0&apos;.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes found</source>
+        <translation>Cambios sin guardar encontrados</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.
+Disconnect and quit?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
+¿Desconectar y salir?</translation>
+    </message>
+    <message>
+        <source>The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.
+Disconnect and open the folder?</source>
+        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
+¿Desconectar y abrir la carpeta?</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::ChatAccountPanel</name>
+    <message>
+        <source>Connect</source>
+        <translation>Conectar</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Connection error</source>
+        <translation>Error en la conexión</translation>
+    </message>
+    <message>
+        <source>Connection sucessful!</source>
+        <translation>Conexión exitosa!</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message>
+        <source>Invalid username</source>
+        <translation>Nombre de usuario inválido</translation>
+    </message>
+    <message>
+        <source>Please provide a username</source>
+        <translation>Por favor ingrese un nombre de usuario</translation>
+    </message>
+    <message>
         <source>Reconnecting...</source>
         <translation>Reconectando...</translation>
     </message>
@@ -595,18 +629,6 @@ Huella presentada (SHA-256):
 %4
 
 ¿Confiar en el nuevo certificado? Responda Sí solo si el administrador del servidor confirma el cambio.</translation>
-    </message>
-    <message>
-        <source>The unsaved changes could not be copied to &apos;%0&apos;</source>
-        <translation>No se pudieron copiar los cambios sin guardar en &apos;%0&apos;</translation>
-    </message>
-    <message>
-        <source>The unsaved changes in &apos;%0&apos; could not be read.</source>
-        <translation>No se pudieron leer los cambios sin guardar de &apos;%0&apos;.</translation>
-    </message>
-    <message>
-        <source>Unsaved changes found</source>
-        <translation>Cambios sin guardar encontrados</translation>
     </message>
     <message>
         <source>Untrusted certificate</source>
@@ -655,22 +677,6 @@ Válido desde %3 hasta %4</translation>
     <message>
         <source>No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.</source>
         <translation>No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar.</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
-        <source>The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.
-Disconnect and quit?</source>
-        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.
-¿Desconectar y salir?</translation>
-    </message>
-    <message>
-        <source>The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.
-Disconnect and open the folder?</source>
-        <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
-¿Desconectar y abrir la carpeta?</translation>
     </message>
 </context>
 <context>
