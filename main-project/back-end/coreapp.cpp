@@ -65,8 +65,7 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_channels(nlpEngine, &m_conversationLog)
 {
     connect(m_knowledgeSetLoader, &KnowledgeSetLoader::loaded, this, &CoreApp::setKnowledgeSet);
-    connect(&m_channels, &ChatChannels::newConversationEntry, this,
-        &CoreApp::newConversationEntry);
+    connect(&m_channels, &ChatChannels::newConversationEntry, this, &CoreApp::newConversationEntry);
 }
 
 CoreApp::~CoreApp()

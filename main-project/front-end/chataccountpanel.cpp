@@ -96,12 +96,11 @@ void ChatAccountPanel::connectSignals()
 {
     connect(ui->connectButton, &QAbstractButton::clicked, this,
         &ChatAccountPanel::onConnectButtonPressed);
-    connect(ui->passwordText, &QLineEdit::returnPressed, ui->connectButton,
-        &QAbstractButton::click);
-    connect(m_coreApp, &BE::CoreApp::chatStateChanged, this,
-        &ChatAccountPanel::showConnectionState);
     connect(
-        m_coreApp, &BE::CoreApp::connectionError, this, &ChatAccountPanel::onConnectionError);
+        ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
+    connect(
+        m_coreApp, &BE::CoreApp::chatStateChanged, this, &ChatAccountPanel::showConnectionState);
+    connect(m_coreApp, &BE::CoreApp::connectionError, this, &ChatAccountPanel::onConnectionError);
     for (QAbstractButton *choice : {static_cast<QAbstractButton *>(ui->fbChatRadio),
              static_cast<QAbstractButton *>(ui->gtalkChatRadio),
              static_cast<QAbstractButton *>(ui->xmppChatRadio)})
@@ -226,8 +225,8 @@ void ChatAccountPanel::setChatUiMode(Mode mode)
         showChatControls(ReadyToConnect, NoBusyIndicator, errorStatus(), StatusStyle::Error);
         break;
     case ConnectedMode:
-        showChatControls(ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"),
-            StatusStyle::Connected);
+        showChatControls(
+            ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"), StatusStyle::Connected);
         break;
     case ReconnectingMode:
         showChatControls(ConnectionActive, ShowBusyIndicator, tr("Reconnecting..."), QString());

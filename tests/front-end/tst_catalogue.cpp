@@ -75,7 +75,8 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Internal error", "Error interno"},
     {"Qiv::FE::ChatAccountPanel", "Invalid username", "Nombre de usuario inválido"},
     {"Qiv::FE::MainWindow", "Open folder", "Abrir carpeta"},
-    {"Qiv::FE::ChatAccountPanel", "Please provide a username", "Por favor ingrese un nombre de usuario"},
+    {"Qiv::FE::ChatAccountPanel", "Please provide a username",
+        "Por favor ingrese un nombre de usuario"},
     {"Qiv::FE::MainWindow", "Remove category", "Borrar categoría"},
     {"Qiv::FE::MainWindow", "Remove rule", "Borrar regla"},
     {"Qiv::FE::MainWindow", "Remove rule or category", "Borrar regla o categoría"},
@@ -351,8 +352,11 @@ const Message Catalogue[] = {
         "Buscando el llavero del escritorio..."},
     {"Qiv::FE::ChatAccountPanel", "Keeps the password in the desktop's keyring, never in a file.",
         "Guarda la contraseña en el llavero del escritorio, nunca en un archivo."},
-    {"Qiv::FE::ChatAccountPanel", "No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.",
-        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar."},
+    {"Qiv::FE::ChatAccountPanel",
+        "No keyring service (such as GNOME Keyring or KWallet) is available, so the password "
+        "cannot be remembered.",
+        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la "
+        "contraseña no se puede recordar."},
     {"Qiv::FE::MainWindow", "Quit",
         "Salir"},
     {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",

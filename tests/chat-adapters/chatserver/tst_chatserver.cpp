@@ -185,8 +185,7 @@ void TestChatServer::untrustedServerIsNotLoggedInTo()
     bot->connectToServer(BotUser, Password, m_server.domain());
     QVERIFY(errors.wait(10000));
     QCOMPARE(errors.first().first().value<Chatbot::Error>().kind, Chatbot::NetworkError);
-    QCOMPARE(
-        errors.first().first().value<Chatbot::Error>().reason, Chatbot::CertificateNotTrusted);
+    QCOMPARE(errors.first().first().value<Chatbot::Error>().reason, Chatbot::CertificateNotTrusted);
     QCOMPARE(bot->refusedCertificate().domain, m_server.domain());
     QCOMPARE(CertificatePins::fingerprintOf(bot->refusedCertificate().certificate),
         m_server.certificateFingerprint());
@@ -349,8 +348,7 @@ void TestChatServer::comesBackAfterServerRestart()
     QTest::qWait(2500);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(connected.size(), 0);
-    QVERIFY(
-        bot->state() == Chatbot::WaitingToRetry || bot->state() == Chatbot::Reconnecting);
+    QVERIFY(bot->state() == Chatbot::WaitingToRetry || bot->state() == Chatbot::Reconnecting);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QVERIFY(connected.wait(15000));
     QCOMPARE(connected.size(), 1);
