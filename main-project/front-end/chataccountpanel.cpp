@@ -22,6 +22,8 @@ ChatAccountPanel::ChatAccountPanel(BE::CoreApp *coreApp, QWidget *parent)
     , m_keyringAvailable(false)
     , m_mode(DisconnectedMode)
 {
+    // For queued connections and signal spies.
+    qRegisterMetaType<Mode>();
     ui->setupUi(this);
     setupChatInitialState();
     connectSignals();
