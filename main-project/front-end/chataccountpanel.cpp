@@ -139,34 +139,34 @@ bool ChatAccountPanel::checkAccountFields()
 {
     const QString user = ui->usernameText->text();
     if (user.isEmpty()) {
-        QMessageBox::critical(
-            this, tr("Invalid username"), tr("Please provide a username"), QMessageBox::Ok);
-        ui->usernameText->setFocus();
-        return false;
+        return refuseField(
+            ui->usernameText, tr("Invalid username"), tr("Please provide a username"));
     }
     if (chosenChatType() != BE::CoreApp::XmppChat) {
         return true;
     }
     if (!CA::XmppAddress::isValid(user)) {
-        QMessageBox::critical(this, tr("Invalid address"),
+        return refuseField(ui->usernameText, tr("Invalid address"),
             tr("Please write the address of the XMPP account as user@domain, for example "
-               "bot@example.org."),
-            QMessageBox::Ok);
-        ui->usernameText->setFocus();
-        return false;
+               "bot@example.org."));
     }
     QString host;
     quint16 port = 0;
     if (!ui->serverText->text().trimmed().isEmpty()
         && !CA::XmppAddress::parseServer(ui->serverText->text(), &host, &port)) {
-        QMessageBox::critical(this, tr("Invalid server"),
+        return refuseField(ui->serverText, tr("Invalid server"),
             tr("Please write the server as host or host:port, for example "
-               "xmpp.example.org:5222, or leave it empty to find it from the address."),
-            QMessageBox::Ok);
-        ui->serverText->setFocus();
-        return false;
+               "xmpp.example.org:5222, or leave it empty to find it from the address."));
     }
     return true;
+}
+
+// Always false, for checkAccountFields() to return.
+bool ChatAccountPanel::refuseField(QLineEdit *field, const QString &title, const QString &text)
+{
+    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+    field->setFocus();
+    return false;
 }
 
 // The choice, the address and the server go to the settings; the password only to the

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
 class QSslCertificate;
 
 namespace Ui {
@@ -67,6 +68,8 @@ private:
     void onConnectButtonPressed();
     BE::CoreApp::ChatType chosenChatType() const;
     bool checkAccountFields();
+    /// Tells why `field` cannot be used, and puts the cursor in it.
+    bool refuseField(QLineEdit *field, const QString &title, const QString &text);
     void rememberAccount();
     void startConnecting();
     void onConnectionError(const CA::Chatbot::Error &error);

@@ -7,6 +7,7 @@
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/chataccountpanel.h"
 #include "support/modalanswerer.h"
+#include "support/signalarguments.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 #include "support/xmpptestserver.h"
@@ -188,11 +189,7 @@ void TestChatAccountPanel::modesFollowTheAccountsChannel()
     for (const QString &step : steps) {
         perform(step);
     }
-    QList<ChatAccountPanel::Mode> seen;
-    for (const QList<QVariant> &change : changes) {
-        seen << change.first().value<ChatAccountPanel::Mode>();
-    }
-    QCOMPARE(seen, modes);
+    QCOMPARE(firstArguments<ChatAccountPanel::Mode>(changes), modes);
     QCOMPARE(m_panel->mode(), modes.last());
     QCOMPARE(m_panel->property("mode").value<ChatAccountPanel::Mode>(), modes.last());
     QCOMPARE(m_panel->mode(), ChatAccountPanel::modeFor(m_coreApp->chatState()));

@@ -4,6 +4,7 @@
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
 #include "chat-adapters/xmppchatbot.h"
+#include "support/signalarguments.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -138,9 +139,7 @@ void TestCoreAppChat::chatbotErrorsAreRelayed()
     QCOMPARE(app.chatState(), Chatbot::Failed);
     QCOMPARE(app.chatError().reason, reason);
     QCOMPARE(app.chatError().text, error.text);
-    QList<Chatbot::State> seen;
-    for (const QList<QVariant> &change : states)
-        seen << change.first().value<Chatbot::State>();
+    const QList<Chatbot::State> seen = firstArguments<Chatbot::State>(states);
     if (reason == Chatbot::InvalidAddress)
         QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Failed}));
     else

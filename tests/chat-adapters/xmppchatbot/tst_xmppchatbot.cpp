@@ -5,6 +5,7 @@
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppaddress.h"
+#include "support/signalarguments.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -261,9 +262,7 @@ void TestXmppChatbot::failedAttemptsEndWithTheirReason()
     QTest::qWait(1500);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(accepted.size(), reachesServer ? 1 : 0);
-    QList<Chatbot::State> seen;
-    for (const QList<QVariant> &change : states)
-        seen << change.first().value<Chatbot::State>();
+    const QList<Chatbot::State> seen = firstArguments<Chatbot::State>(states);
     if (reason == Chatbot::InvalidAddress)
         QCOMPARE(seen, QList<Chatbot::State>({Chatbot::Failed}));
     else
