@@ -1,7 +1,6 @@
 #include "front-end/mainwindow.h"
 
 #include "back-end/botproperties.h"
-#include "back-end/chatsettings.h"
 #include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rulefile.h"
 #include "front-end/aboutbox.h"
@@ -24,7 +23,6 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
