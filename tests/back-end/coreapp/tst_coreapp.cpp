@@ -111,7 +111,7 @@ private slots:
     void answersWithTheRuleThatMatched();
     void answersEvasivelyWhenNothingMatches();
     void teachingNumbersOrdinaryRulesInTreeOrder();
-    void removedRuleIsNeverReported();
+    void forgottenRuleIsNeverReported();
     void ruleTakingTheMemoryOfARemovedOneIsNotReported();
     void worksWithoutAnEngine();
     void fileHeaderIsChecked_data();
@@ -229,11 +229,13 @@ void TestCoreApp::teachingNumbersOrdinaryRulesInTreeOrder()
     QVERIFY(matches.isEmpty());
 }
 
-void TestCoreApp::removedRuleIsNeverReported()
+void TestCoreApp::forgottenRuleIsNeverReported()
 {
     CoreApp app;
     app.load(RulesFile);
-    QVERIFY(app.rootRule()->removeChildren(1, 1)); // no teaching afterwards
+    std::unique_ptr<Rule> removed(app.rootRule()->takeChild(1));
+    app.forgetRule(removed.get()); // no teaching afterwards
+    removed.reset();
 
     CoreApp::MatchList matches;
     QCOMPARE(app.getResponse("Quien sos?", matches), QStringLiteral("Ebrimo"));
@@ -249,7 +251,8 @@ void TestCoreApp::ruleTakingTheMemoryOfARemovedOneIsNotReported()
     app.load(RulesFile);
     Rule *greetings = app.rootRule()->child(0);
     const Rule *removed = greetings->child(1);
-    QVERIFY(greetings->removeChildren(1, 1)); // no teaching afterwards
+    app.forgetRule(removed); // no teaching afterwards
+    QVERIFY(greetings->removeChildren(1, 1));
     // A new rule is often given the memory just freed; it must not pass for the old one.
     Rule *replacement = new Rule(QString(), {QStringLiteral("otra")}, {}, greetings);
     greetings->appendChild(replacement);
