@@ -61,50 +61,40 @@ public:
     /// The bot's properties and its knowledge set.
     BotKnowledge *knowledge() const { return m_knowledge; }
 
-    /// Closes what was open, then loads the rule file, or builds the built-in rule base
-    /// when there is none, and teaches it. False when the file was refused (no tree
-    /// then).
+    // The rule base's functions; every tree it puts in place is taught at once.
+    /// RuleBase::load, after close() when something was open.
     bool load(const QString &filename);
-    /// Reads the file given to load() again and teaches it in place of the rules in use,
-    /// leaving the chat connection as it is. False when the file cannot be opened or is
-    /// refused: the rules in use then stay, and keep answering.
+    /// RuleBase::reload, leaving the chat connection as it is: when the file is not
+    /// read, the rules in use keep answering.
     bool reload();
-    /// RuleBase::save.
     bool save();
     void saveAs(const QString &filename);
     /// Forgets the rules, ends the chat connection and drops the tree and the file name.
     void close();
-    /// RuleBase::useBuiltInRules, then teaches the built-in rules.
     void useBuiltInRules();
-
-    /// RuleBase::exportAiml.
     bool exportAiml(const QString &filename, QStringList *skipped = nullptr) const;
     bool saveRecovery();
     bool hasNewerRecovery() const;
-    /// RuleBase::restoreRecovery, then teaches the restored rules.
     bool restoreRecovery();
     void discardRecovery();
     QString fileName() const;
-
     Rule *rootRule() const;
     bool hasUnsavedChanges() const;
     void markAllAsSaved();
+
+    // The teaching's and the answering's functions.
     /// Teaches the engine the tree as it is now.
     void refreshNlpEngine();
-    /// Teaching::forgetRule.
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
-    /// Answering::getResponse.
+    QList<Finding> checkRules();
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
     void forgetTestConversation();
-    /// Teaching::checkRules.
-    QList<Finding> checkRules();
 
-    /// BotKnowledge::setBotProperties; the rules are then taught again.
+    // The bot knowledge's functions; new bot properties are taught at once.
     void setBotProperties(const QMap<QString, QString> &properties);
     const QMap<QString, QString> &botProperties() const;
-    /// BotKnowledge::loadKnowledgeSet.
     void loadKnowledgeSet(const QStringList &paths);
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const;
@@ -135,8 +125,7 @@ signals:
     void connectionError(int err, Qiv::CA::Chatbot::ErrorReason reason);
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();
-    /// The engine has been taught the tree anew (refreshNlpEngine); checkRules() now
-    /// tells about the rules as taught.
+    /// Teaching::rulesTaught.
     void rulesTaught();
 
 private:
