@@ -88,11 +88,16 @@ void benchImportAndExport(const QStringList &files)
     const QString document = Qiv::BE::AimlExport::document(&root);
     const double exportTime = millisecondsSince(timer);
 
-    // What File > Import AIML does: read the files, then teach every rule.
+    // What File > Import AIML does: read the files, put their categories before the
+    // evasive replies, then teach every rule.
     CoreApp app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
     app.load(QStringLiteral("rules.dat"));
     timer.restart();
-    const bool imported = app.importAiml(files);
+    Qiv::BE::AimlImport windowImport;
+    const bool imported = windowImport.read(files);
+    for (std::unique_ptr<Rule> &category : windowImport.takeCategories())
+        app.rootRule()->insertChild(app.rootRule()->childCount() - 1, category.release());
+    app.refreshNlpEngine();
     const double importAndTeachTime = millisecondsSince(timer);
 
     std::printf("Import and export (%d files)\n", int(files.size()));

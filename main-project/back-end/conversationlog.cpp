@@ -1,13 +1,13 @@
 #include "back-end/conversationlog.h"
 
+#include "back-end/workingfiles.h"
+
 #include <QFile>
 
 namespace Qiv {
 namespace BE {
 
 namespace {
-
-const QString LogFileName = QStringLiteral("chat_conversations.log");
 
 /// Whether the file's last byte ends a line; an empty file needs no line end either.
 bool endsWithLineEnd(QFile &file)
@@ -34,7 +34,7 @@ ConversationLog::~ConversationLog()
 
 QString ConversationLog::defaultFileName()
 {
-    return LogFileName;
+    return WorkingFiles::ConversationLogName;
 }
 
 bool ConversationLog::create()

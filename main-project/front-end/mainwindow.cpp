@@ -1,8 +1,12 @@
 #include "front-end/mainwindow.h"
 
+#include "back-end/aiml/aimlimport.h"
 #include "back-end/botproperties.h"
+#include "back-end/defaultcoreapp.h"
 #include "back-end/knowledgesetloader.h"
+#include "back-end/rule/builtinrules.h"
 #include "back-end/rule/rulefile.h"
+#include "back-end/workingfiles.h"
 #include "front-end/aboutbox.h"
 #include "front-end/answerexplanation.h"
 #include "front-end/botpropertiesdialog.h"
@@ -17,8 +21,6 @@
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
-#include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
 #include <QBoxLayout>
@@ -44,7 +46,7 @@ namespace FE {
 
 namespace {
 
-const QString RulesFileName = QStringLiteral("rules.dat");
+using BE::WorkingFiles::RulesFileName;
 constexpr double MaxScreenFraction = 0.8;
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
@@ -78,6 +80,33 @@ constexpr int AutosaveIntervalMs = 60 * 1000;
 constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
 
+/// Adds one category per AIML file of `import` to `root` before `evasives` (which may be
+/// null), and the files' catch-all replies to the evasive replies.
+void addImport(BE::AimlImport &import, BE::Rule *root, BE::Rule *evasives)
+{
+    int position = evasives ? root->children().indexOf(evasives) : root->childCount();
+    for (std::unique_ptr<BE::Rule> &category : import.takeCategories()) {
+        root->insertChild(position++, category.release());
+    }
+    if (import.evasives().isEmpty()) {
+        return;
+    }
+    if (!evasives) {
+        evasives = BE::makeBuiltInEvasives();
+        evasives->setOutput(QStringList());
+        root->appendChild(evasives);
+    }
+    QStringList replies = evasives->output();
+    for (const QString &reply : import.evasives()) {
+        if (!replies.contains(reply)) {
+            replies.append(reply);
+        }
+    }
+    if (replies != evasives->output()) {
+        evasives->setOutput(replies);
+    }
+}
+
 /// The box layout that holds `widget` directly, or null.
 QBoxLayout *layoutHolding(QWidget *widget)
 {
@@ -98,7 +127,7 @@ QBoxLayout *layoutHolding(QWidget *widget)
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
-    , coreApp(new BE::CoreApp(new Nlp::SimpleAimlEngine(new Nlp::DefaultSanitizer), parent))
+    , coreApp(BE::makeDefaultCoreApp(parent))
     , ruleTreeModel(nullptr)
     , ruleSelectionModel(nullptr)
     , ruleEdited(false)
@@ -219,6 +248,15 @@ void MainWindow::loadRules()
     }
     offerRecovery();
     ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
+    // What was taught forgets a rule while it is still in the tree: once out, it may be
+    // deleted by whoever took it.
+    connect(ruleTreeModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex &parent, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                coreApp->forgetRule(
+                    ruleTreeModel->itemFromIndex(ruleTreeModel->index(row, 0, parent)));
+            }
+        });
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
 }
@@ -1098,12 +1136,14 @@ void MainWindow::onImportAimlTriggered()
         = coreApp->rootRule() ? coreApp->rootRule()->children() : QList<BE::Rule *>();
     const BE::Rule *evasives = evasivesRule();
     const RuleContent evasivesBefore = evasives ? RuleContent::of(evasives) : RuleContent();
-    QString error;
-    if (!coreApp->importAiml(files, &error)) {
-        QMessageBox::critical(
-            this, tr("Import AIML"), tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+    BE::AimlImport import;
+    if (!import.read(files)) {
+        QMessageBox::critical(this, tr("Import AIML"),
+            tr("Nothing was imported.\n%1").arg(import.errorString()), QMessageBox::Ok);
         return;
     }
+    addImport(import, coreApp->rootRule(), evasivesRule());
+    coreApp->refreshNlpEngine();
     ruleTreeModel->resetAfterTreeChange();
     ruleEdited = false;
     recordTreeAdditions(topLevelBefore, evasivesBefore, tr("Import AIML"));

@@ -57,13 +57,15 @@ const char *iconPathOf(const BE::Rule *item)
     return nullptr;
 }
 
-BE::Rule *findBySerial(BE::Rule *rule, quint64 serial)
+/// The rule of the tree below `rule` whose address is `address`; the address is only
+/// compared, as it may name a rule that is gone.
+BE::Rule *findByAddress(BE::Rule *rule, quintptr address)
 {
-    if (rule->serial() == serial) {
+    if (quintptr(rule) == address) {
         return rule;
     }
     for (BE::Rule *child : rule->children()) {
-        if (BE::Rule *found = findBySerial(child, serial)) {
+        if (BE::Rule *found = findByAddress(child, address)) {
             return found;
         }
     }
@@ -278,8 +280,8 @@ QMimeData *RuleTreeModel::mimeData(const QModelIndexList &indexes) const
         return nullptr;
     }
     auto *data = new QMimeData;
-    data->setData(
-        QLatin1String(RuleMimeType), QByteArray::number(itemFromIndex(indexes.first())->serial()));
+    data->setData(QLatin1String(RuleMimeType),
+        QByteArray::number(quint64(quintptr(itemFromIndex(indexes.first())))));
     return data;
 }
 
@@ -308,8 +310,8 @@ BE::Rule *RuleTreeModel::draggedItem(const QMimeData *data) const
         return nullptr;
     }
     bool ok = false;
-    const quint64 serial = data->data(QLatin1String(RuleMimeType)).toULongLong(&ok);
-    BE::Rule *item = ok ? findBySerial(m_rootItem, serial) : nullptr;
+    const quintptr address = data->data(QLatin1String(RuleMimeType)).toULongLong(&ok);
+    BE::Rule *item = ok ? findByAddress(m_rootItem, address) : nullptr;
     return item == m_rootItem ? nullptr : item;
 }
 

@@ -1,8 +1,8 @@
 #include "service/chatservice.h"
 
 #include "back-end/coreapp.h"
-#include "nlp-engine/aimlengine/simpleaimlengine.h"
-#include "nlp-engine/defaultsanitizer.h"
+#include "back-end/defaultcoreapp.h"
+#include "back-end/workingfiles.h"
 #include "service/passwordsource.h"
 #include "service/rulesfilewatcher.h"
 #include "service/stopsignals.h"
@@ -21,16 +21,15 @@ const QString ConnectedEvent = QStringLiteral("connected");
 const QString DisconnectedEvent = QStringLiteral("disconnected");
 const QString ErrorEvent = QStringLiteral("error #%1: %2");
 const QString ReconnectingEvent = QStringLiteral("reconnecting in %1 s");
+using BE::WorkingFiles::RulesFileName;
 
 } // namespace
-
-const QString ChatService::RulesFileName = QStringLiteral("rules.dat");
 
 ChatService::ChatService(const App::ServiceOptions &options, FILE *log, QObject *parent)
     : QObject(parent)
     , m_options(options)
     , m_log(log)
-    , m_coreApp(new BE::CoreApp(new Nlp::SimpleAimlEngine(new Nlp::DefaultSanitizer), this))
+    , m_coreApp(BE::makeDefaultCoreApp(this))
     , m_passwordSource(new PasswordSource(this))
     , m_rulesWatcher(nullptr)
     , m_state(Idle)

@@ -42,8 +42,6 @@ public:
     };
     Q_ENUM(State)
 
-    /// The rule file it answers with, in the working folder.
-    static const QString RulesFileName;
     /// Exit status of a fatal error (refused login, untrusted certificate, no rules, no
     /// password); a stop ends with 0.
     static const int FailureStatus = 1;

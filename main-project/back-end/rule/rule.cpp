@@ -7,17 +7,6 @@
 namespace Qiv {
 namespace BE {
 
-namespace {
-// Rules live on the GUI thread only, so plain counters serve.
-quint64 s_lastSerial = 0;
-quint64 s_destroyedCount = 0;
-} // namespace
-
-quint64 Rule::destroyedCount()
-{
-    return s_destroyedCount;
-}
-
 Rule::Rule(Rule *parent) : Rule(QStringLiteral(""), OrdinaryRule, parent)
 { }
 
@@ -25,7 +14,7 @@ Rule::Rule(const QString &name, Rule *parent) : Rule(name, OrdinaryRule, parent)
 { }
 
 Rule::Rule(const QString &name, Type type, Rule *parent)
-    : m_name(name), m_parentItem(parent), m_type(type), m_status(Unsaved), m_serial(++s_lastSerial)
+    : m_name(name), m_parentItem(parent), m_type(type), m_status(Unsaved)
 { }
 
 Rule::Rule(const QString &name, const QStringList &input, const QStringList &output, Rule *parent)
@@ -35,12 +24,10 @@ Rule::Rule(const QString &name, const QStringList &input, const QStringList &out
     , m_parentItem(parent)
     , m_type(OrdinaryRule)
     , m_status(Unsaved)
-    , m_serial(++s_lastSerial)
 { }
 
 Rule::~Rule()
 {
-    ++s_destroyedCount;
     // List order, each child taking its own subtree with it first.
     qDeleteAll(m_childItems);
 }

@@ -62,12 +62,6 @@ public:
     Status status() const { return m_status; }
     void setStatus(Status status) { m_status = status; }
 
-    /// Unique among all rules of the process, so a rule can be told apart from a later
-    /// one that happens to reuse its memory.
-    quint64 serial() const { return m_serial; }
-    /// How many rules have been destroyed so far in this process.
-    static quint64 destroyedCount();
-
     bool insertChildren(int position, int count);
     bool appendChild(Rule *item);
     /// Inserts a rule without parent (or already of this parent) at `position`.
@@ -90,7 +84,6 @@ private:
     Rule *m_parentItem;
     Type m_type;
     Status m_status;
-    quint64 m_serial;
 };
 
 QDataStream &operator<<(QDataStream &out, const Rule &rule);

@@ -1,4 +1,5 @@
 #include "back-end/aiml/aimlexport.h"
+#include "back-end/aiml/aimlimport.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QtTest>
 
+using Qiv::BE::AimlImport;
 using Qiv::BE::CoreApp;
 using Qiv::BE::Rule;
 
@@ -51,6 +53,21 @@ const Rule *evasives(const Rule *root)
             return child;
     }
     return nullptr;
+}
+
+/// Reads `files` and teaches `app` its categories, placed before the evasive replies as
+/// an import puts them.
+bool teachImported(CoreApp &app, const QStringList &files)
+{
+    AimlImport import;
+    if (!import.read(files))
+        return false;
+    Rule *root = app.rootRule();
+    for (std::unique_ptr<Rule> &category : import.takeCategories())
+        root->insertChild(
+            root->children().indexOf(const_cast<Rule *>(evasives(root))), category.release());
+    app.refreshNlpEngine();
+    return true;
 }
 
 QString answer(CoreApp &app, const QString &input)
@@ -120,8 +137,8 @@ private slots:
     void importedRulesAndKeptCategoriesAnswer_data();
     void importedRulesAndKeptCategoriesAnswer();
     void keptCategoriesSurviveSavingAndLoading();
-    void failedImportChangesNothing_data();
-    void failedImportChangesNothing();
+    void failedImportKeepsNothing_data();
+    void failedImportKeepsNothing();
     void exportIsStandardAiml();
     void exportThenImportGivesTheSameRules();
 
@@ -136,18 +153,16 @@ void TestAiml::initTestCase()
 
 void TestAiml::importReadsRulesKeptCategoriesAndEvasives()
 {
-    std::unique_ptr<CoreApp> app(newApp());
-    QVERIFY(app->load(QStringLiteral("missing.dat")));
-    const int categoriesBefore = app->rootRule()->childCount();
-    QString error;
-    QVERIFY(app->importAiml({fixture(QStringLiteral("rules.aiml")),
-                                fixture(QStringLiteral("kept.aiml"))},
-        &error));
-    QVERIFY(error.isEmpty());
+    AimlImport import;
+    QVERIFY(
+        import.read({fixture(QStringLiteral("rules.aiml")), fixture(QStringLiteral("kept.aiml"))}));
+    QVERIFY(import.errorString().isEmpty());
 
-    const Rule *root = app->rootRule();
-    QCOMPARE(root->childCount(), categoriesBefore + 2);
-    QCOMPARE(root->children().last()->type(), Rule::EvasivesRule);
+    Rule tree(QStringLiteral("Rules"));
+    for (std::unique_ptr<Rule> &category : import.takeCategories())
+        tree.appendChild(category.release());
+    const Rule *root = &tree;
+    QCOMPARE(root->childCount(), 2);
     const Rule *rules = childNamed(root, QStringLiteral("rules"));
     QVERIFY(rules);
     QCOMPARE(rules->type(), Rule::ContainerRule);
@@ -174,10 +189,8 @@ void TestAiml::importReadsRulesKeptCategoriesAndEvasives()
     // The file is ISO-8859-1.
     QCOMPARE(keptRules.last(), QString::fromUtf8("0|CAFÉ|Café con leche, señor."));
 
-    QStringList expectedEvasives = evasives(root)->output();
-    QCOMPARE(expectedEvasives.mid(expectedEvasives.size() - 2),
+    QCOMPARE(import.evasives(),
         QStringList({QStringLiteral("Sorry?"), QStringLiteral("Say that again.")}));
-    QVERIFY(app->hasUnsavedChanges());
 }
 
 void TestAiml::importedRulesAndKeptCategoriesAnswer_data()
@@ -209,8 +222,8 @@ void TestAiml::importedRulesAndKeptCategoriesAnswer()
 
     std::unique_ptr<CoreApp> app(newApp());
     QVERIFY(app->load(QStringLiteral("missing.dat")));
-    QVERIFY(app->importAiml(
-        {fixture(QStringLiteral("rules.aiml")), fixture(QStringLiteral("kept.aiml"))}));
+    QVERIFY(teachImported(
+        *app, {fixture(QStringLiteral("rules.aiml")), fixture(QStringLiteral("kept.aiml"))}));
     QString last;
     for (const QString &input : inputs)
         last = answer(*app, input);
@@ -222,7 +235,7 @@ void TestAiml::keptCategoriesSurviveSavingAndLoading()
     {
         std::unique_ptr<CoreApp> app(newApp());
         QVERIFY(app->load(QStringLiteral("saved.dat")));
-        QVERIFY(app->importAiml({fixture(QStringLiteral("kept.aiml"))}));
+        QVERIFY(teachImported(*app, {fixture(QStringLiteral("kept.aiml"))}));
         QVERIFY(app->save());
     }
     std::unique_ptr<CoreApp> app(newApp());
@@ -237,7 +250,7 @@ void TestAiml::keptCategoriesSurviveSavingAndLoading()
     QCOMPARE(matches.first().first, kept->child(4));
 }
 
-void TestAiml::failedImportChangesNothing_data()
+void TestAiml::failedImportKeepsNothing_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
@@ -252,22 +265,16 @@ void TestAiml::failedImportChangesNothing_data()
                              << fixture(QStringLiteral("none.aiml")) + QStringLiteral(" cannot be read");
 }
 
-void TestAiml::failedImportChangesNothing()
+void TestAiml::failedImportKeepsNothing()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, error);
 
-    std::unique_ptr<CoreApp> app(newApp());
-    QVERIFY(app->load(QStringLiteral("missing.dat")));
-    const int categoriesBefore = app->rootRule()->childCount();
-    const QStringList evasivesBefore = evasives(app->rootRule())->output();
-    QString message;
-    QVERIFY(!app->importAiml(files, &message));
-    QVERIFY2(message.startsWith(error), qPrintable(message));
-    QCOMPARE(app->rootRule()->childCount(), categoriesBefore);
-    QCOMPARE(evasives(app->rootRule())->output(), evasivesBefore);
-    QVERIFY(!app->hasUnsavedChanges());
-    QVERIFY(evasivesBefore.contains(answer(*app, QStringLiteral("hello"))));
+    AimlImport import;
+    QVERIFY(!import.read(files));
+    QVERIFY2(import.errorString().startsWith(error), qPrintable(import.errorString()));
+    QVERIFY(import.takeCategories().empty());
+    QVERIFY(import.evasives().isEmpty());
 }
 
 void TestAiml::exportIsStandardAiml()
@@ -309,17 +316,17 @@ void TestAiml::exportThenImportGivesTheSameRules()
     std::unique_ptr<Rule> original(everyKindOfRule());
     QVERIFY(Qiv::BE::AimlExport::write(original.get(), QStringLiteral("roundtrip.aiml")));
 
-    std::unique_ptr<CoreApp> app(newApp());
-    QVERIFY(app->load(QStringLiteral("missing.dat")));
-    QVERIFY(app->importAiml({QStringLiteral("roundtrip.aiml")}));
-    const Rule *imported = childNamed(app->rootRule(), QStringLiteral("roundtrip"));
-    QVERIFY(imported);
+    AimlImport import;
+    QVERIFY(import.read({QStringLiteral("roundtrip.aiml")}));
+    std::vector<std::unique_ptr<Rule>> categories = import.takeCategories();
+    QCOMPARE(categories.size(), std::size_t(1));
+    const Rule *imported = categories.front().get();
+    QCOMPARE(imported->name(), QStringLiteral("roundtrip"));
 
     QStringList expected;
     collectRules(original.get(), expected);
     QCOMPARE(describe(imported), expected);
-    const QStringList replies = evasives(app->rootRule())->output();
-    QCOMPARE(replies.mid(replies.size() - 2), evasives(original.get())->output());
+    QCOMPARE(import.evasives(), evasives(original.get())->output());
 
     // And a second round changes nothing more.
     QCOMPARE(Qiv::BE::AimlExport::document(imported).section(QLatin1Char('\n'), 2),

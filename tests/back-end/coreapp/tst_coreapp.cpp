@@ -1,5 +1,6 @@
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "back-end/rulebase.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "support/limitedspace.h"
 #include "support/temporaryworkingdirectory.h"
@@ -111,7 +112,7 @@ private slots:
     void answersWithTheRuleThatMatched();
     void answersEvasivelyWhenNothingMatches();
     void teachingNumbersOrdinaryRulesInTreeOrder();
-    void removedRuleIsNeverReported();
+    void forgottenRuleIsNeverReported();
     void ruleTakingTheMemoryOfARemovedOneIsNotReported();
     void worksWithoutAnEngine();
     void fileHeaderIsChecked_data();
@@ -130,6 +131,8 @@ private slots:
     void refusedFileIsKeptAsBackupOnce();
     void refusedFileIsKeptEvenWithoutATree();
     void closeDropsRulesAndFileName();
+    void eachNewTreeIsTaughtOnce_data();
+    void eachNewTreeIsTaughtOnce();
     void reloadKeepsTheRulesInUseUnlessTheFileIsRead_data();
     void reloadKeepsTheRulesInUseUnlessTheFileIsRead();
     void textsAreTranslatedInTheirContexts();
@@ -229,11 +232,13 @@ void TestCoreApp::teachingNumbersOrdinaryRulesInTreeOrder()
     QVERIFY(matches.isEmpty());
 }
 
-void TestCoreApp::removedRuleIsNeverReported()
+void TestCoreApp::forgottenRuleIsNeverReported()
 {
     CoreApp app;
     app.load(RulesFile);
-    QVERIFY(app.rootRule()->removeChildren(1, 1)); // no teaching afterwards
+    std::unique_ptr<Rule> removed(app.rootRule()->takeChild(1));
+    app.forgetRule(removed.get()); // no teaching afterwards
+    removed.reset();
 
     CoreApp::MatchList matches;
     QCOMPARE(app.getResponse("Quien sos?", matches), QStringLiteral("Ebrimo"));
@@ -249,7 +254,8 @@ void TestCoreApp::ruleTakingTheMemoryOfARemovedOneIsNotReported()
     app.load(RulesFile);
     Rule *greetings = app.rootRule()->child(0);
     const Rule *removed = greetings->child(1);
-    QVERIFY(greetings->removeChildren(1, 1)); // no teaching afterwards
+    app.forgetRule(removed); // no teaching afterwards
+    QVERIFY(greetings->removeChildren(1, 1));
     // A new rule is often given the memory just freed; it must not pass for the old one.
     Rule *replacement = new Rule(QString(), {QStringLiteral("otra")}, {}, greetings);
     greetings->appendChild(replacement);
@@ -596,6 +602,54 @@ void TestCoreApp::closeDropsRulesAndFileName()
     QVERIFY(!app.save()); // no file name any more
     QVERIFY(app.load(RulesFile));
     QCOMPARE(describe(app.rootRule()), BuiltInTree);
+}
+
+void TestCoreApp::eachNewTreeIsTaughtOnce_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("teachings");
+
+    QTest::newRow("load") << "load" << 1;
+    QTest::newRow("load through the rule base") << "rule base load" << 1;
+    QTest::newRow("reload") << "reload" << 1;
+    QTest::newRow("recovery copy restored") << "restore" << 1;
+    QTest::newRow("built-in rules") << "built-in" << 1;
+    QTest::newRow("bot properties") << "properties" << 1;
+    QTest::newRow("close") << "close" << 0;
+}
+
+void TestCoreApp::eachNewTreeIsTaughtOnce()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, teachings);
+
+    auto *engine = new Qiv::Nlp::ExactMatchEngine();
+    CoreApp app(engine);
+    QVERIFY(app.load(RulesFile));
+    QVERIFY(app.save());
+    app.rootRule()->child(0)->child(0)->setInput({QStringLiteral("Changed")});
+    QVERIFY(app.saveRecovery());
+    QSignalSpy taught(&app, &CoreApp::rulesTaught);
+
+    if (operation == QLatin1String("load"))
+        QVERIFY(app.load(RulesFile));
+    else if (operation == QLatin1String("rule base load"))
+        QVERIFY(app.ruleBase()->load(RulesFile));
+    else if (operation == QLatin1String("reload"))
+        QVERIFY(app.reload());
+    else if (operation == QLatin1String("restore"))
+        QVERIFY(app.restoreRecovery());
+    else if (operation == QLatin1String("built-in"))
+        app.useBuiltInRules();
+    else if (operation == QLatin1String("properties"))
+        app.setBotProperties({{QStringLiteral("name"), QStringLiteral("Ebrimo")}});
+    else
+        app.close();
+
+    QCOMPARE(taught.count(), teachings);
+    QCOMPARE(engine->rules().size(), app.taughtRuleCount());
+    if (teachings > 0)
+        QCOMPARE(engine->rules().first().input(), app.rootRule()->child(0)->child(0)->input());
 }
 
 void TestCoreApp::textsAreTranslatedInTheirContexts()

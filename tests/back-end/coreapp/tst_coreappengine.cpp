@@ -1,5 +1,6 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "back-end/coreapp.h"
+#include "back-end/defaultcoreapp.h"
 #include "back-end/defaultvirtualuser.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "back-end/rule/rule.h"
@@ -100,11 +101,12 @@ void TestCoreAppEngine::builtInRulesAnswerThroughTheAimlEngine()
     QFETCH(QString, ruleOutput);
     QFETCH(int, inputIndex);
 
-    CoreApp app(new Qiv::Nlp::SimpleAimlEngine(new Qiv::Nlp::DefaultSanitizer));
-    QVERIFY(app.load(QStringLiteral("rules.dat")));
+    // As the window and the service compose it.
+    const std::unique_ptr<CoreApp> app(Qiv::BE::makeDefaultCoreApp());
+    QVERIFY(app->load(QStringLiteral("rules.dat")));
 
     CoreApp::MatchList matches;
-    QCOMPARE(app.getResponse(input, matches), answer);
+    QCOMPARE(app->getResponse(input, matches), answer);
     QCOMPARE(matches.size(), 1);
     QVERIFY(matches.first().first);
     QCOMPARE(matches.first().first->output(), QStringList {ruleOutput});
@@ -190,7 +192,8 @@ void TestCoreAppEngine::findingsNameRulesOfTheTree()
     QCOMPARE(findings.at(1).rule, shop.rule(3));
     QCOMPARE(findings.at(1).reason, RuleFinding::TwoVariables);
 
-    // A rule removed since the last teaching is named by no finding.
+    // A rule forgotten since the last teaching is named by no finding.
+    shop.app.forgetRule(shop.rule(3));
     shop.app.rootRule()->child(0)->removeChildren(3, 1);
     QCOMPARE(shop.app.checkRules().size(), 1);
 }

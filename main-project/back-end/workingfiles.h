@@ -1,0 +1,24 @@
+#ifndef QIV_BE_WORKINGFILES_H
+#define QIV_BE_WORKINGFILES_H
+
+#include <QString>
+
+namespace Qiv {
+namespace BE {
+
+/// The files the program keeps in its working folder, named once for the window, the
+/// service and the back end. The engine names its own: its trace log and the
+/// conversation memories (Nlp::AimlEngine::LogFileName and MemoryFileName); the rule
+/// file's recovery copy and refused copy are named after it (RuleFile).
+namespace WorkingFiles {
+
+/// The rule base.
+inline const QString RulesFileName = QStringLiteral("rules.dat");
+/// Every chat exchange, appended (ConversationLog).
+inline const QString ConversationLogName = QStringLiteral("chat_conversations.log");
+
+} // namespace WorkingFiles
+} // namespace BE
+} // namespace Qiv
+
+#endif // QIV_BE_WORKINGFILES_H
