@@ -229,6 +229,11 @@ bool CoreApp::importAiml(const QStringList &filenames, QString *error)
     return true;
 }
 
+void CoreApp::forgetRule(const Rule *)
+{
+    // implemented with the facade split
+}
+
 void CoreApp::discardRecovery()
 {
     if (!m_filename.isEmpty())

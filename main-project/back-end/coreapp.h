@@ -127,6 +127,9 @@ public:
     QString fileName() const { return m_filename; }
 
     Rule *rootRule() const { return m_rootRule; }
+    /// `rule` and its subtree have left the tree and may be destroyed later; nothing
+    /// taught names them any more.
+    void forgetRule(const BE::Rule *rule);
     bool hasUnsavedChanges() const;
     /// Marks every rule Saved, for when the tree is known to equal the file again (an
     /// editor that undid every change since the last save).

@@ -14,7 +14,7 @@
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/ruleproblemswidget.h"
-#include "front-end/ruletreecommands.h"
+#include "front-end/ruledocument.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
 #include "front-end/wildcardhintwidget.h"
@@ -116,7 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
     , keyring(new CA::PasswordKeyring(this))
     , keyringAvailable(false)
     , workFolderLabel(new QLabel(this))
-    , m_undoStack(new QUndoStack(this))
+    , m_document(new RuleDocument(nullptr, this))
     , m_geometryRemembered(false)
     , m_treeFiltered(false)
     , m_undoAction(nullptr)
@@ -162,11 +162,10 @@ MainWindow::~MainWindow()
     // hold rules taken out of the tree, and go before the model they change. Emptying the
     // stack changes no rule: it must not mark the tree saved nor drop the copy of unsaved
     // changes.
-    m_undoStack->disconnect(this);
-    delete m_undoStack;
-    m_undoStack = nullptr;
+    m_document->undoStack()->disconnect(this);
     ui->categoriesTree->setModel(nullptr);
-    delete ruleTreeModel;
+    delete m_document;
+    m_document = nullptr;
     ruleTreeModel = nullptr;
     delete ui;
     delete coreApp;
@@ -245,8 +244,9 @@ void MainWindow::loadRules()
             QMessageBox::Ok);
         coreApp->useBuiltInRules();
     }
+    m_document->reset(coreApp->rootRule());
     offerRecovery();
-    ruleTreeModel = new RuleTreeModel(coreApp->rootRule(), this);
+    ruleTreeModel = m_document->model();
     ui->categoriesTree->setModel(ruleTreeModel);
     ruleSelectionModel = ui->categoriesTree->selectionModel();
 }
@@ -292,7 +292,8 @@ void MainWindow::offerRecovery()
     }
     // The restored tree is not the one in the file: undoing can no longer reach a saved
     // state.
-    m_undoStack->resetClean();
+    m_document->reset(coreApp->rootRule());
+    m_document->undoStack()->resetClean();
 }
 
 void MainWindow::setupStatusBar()
@@ -355,6 +356,7 @@ void MainWindow::connectSignals()
         ui->passwordText, &QLineEdit::returnPressed, ui->connectButton, &QAbstractButton::click);
     connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
+    connect(m_document, &RuleDocument::ruleLeftTree, coreApp, &BE::CoreApp::forgetRule);
     connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
     // A removed rule is no longer named by any finding.
     connect(ruleTreeModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
@@ -748,11 +750,9 @@ void MainWindow::teachRule(BE::Rule *rule)
     }
     const RuleContent before {ruleBackup.name(), ruleBackup.input(), ruleBackup.output()};
     RuleContent after = before;
-    QString text = tr("Teach rule");
     switch (rule->type()) {
     case BE::Rule::ContainerRule:
         after.name = ui->categoryNameTextEdit->text();
-        text = tr("Rename category");
         break;
     case BE::Rule::EvasivesRule:
         after.output = ui->ruleOutputWidget->outputList();
@@ -768,7 +768,7 @@ void MainWindow::teachRule(BE::Rule *rule)
     finishEditing();
     // The undo stack re-teaches the engine after every change it makes.
     if (after != before) {
-        m_undoStack->push(new RuleEditCommand(ruleTreeModel, rule, before, after, text));
+        m_document->edit(rule, before, after);
     } else {
         rule->setStatus(ruleBackup.status());
     }
@@ -866,8 +866,8 @@ BE::Rule *MainWindow::addCategory(const QString &name)
     // Just before the evasive replies, which stay where they are.
     const int position = evasives ? root->children().indexOf(const_cast<BE::Rule *>(evasives))
                                   : root->childCount();
-    return pushInsertion(
-        new BE::Rule(name, BE::Rule::ContainerRule), root, position, tr("Add category"));
+    return m_document->insert(std::make_unique<BE::Rule>(name, BE::Rule::ContainerRule), root,
+        position, RuleInsertCommand::Add);
 }
 
 void MainWindow::onAddRuleButtonClicked()
@@ -916,8 +916,8 @@ void MainWindow::onAddRuleButtonClicked()
 
 BE::Rule *MainWindow::addRule(const QString &name, BE::Rule *category)
 {
-    return pushInsertion(new BE::Rule(name, BE::Rule::OrdinaryRule), category,
-        category->childCount(), tr("Add rule"));
+    return m_document->insert(std::make_unique<BE::Rule>(name, BE::Rule::OrdinaryRule), category,
+        category->childCount(), RuleInsertCommand::Add);
 }
 
 void MainWindow::onRemoveButtonClicked()
@@ -965,7 +965,7 @@ void MainWindow::askAndRemove(const QModelIndex &index, const QString &title, co
     if (ruleEdited) {
         undoRule(selectedRule());
     }
-    pushRemoval(item, title);
+    m_document->remove(item, RuleRemoveCommand::Remove);
 }
 
 void MainWindow::showInternalError(const QString &text)
@@ -1064,7 +1064,7 @@ bool MainWindow::saveRules(const QString &failureText)
 {
     if (coreApp->save()) {
         // Undoing back to here leaves nothing to save.
-        m_undoStack->setClean();
+        m_document->undoStack()->setClean();
         return true;
     }
     QMessageBox::critical(
@@ -1168,22 +1168,14 @@ void MainWindow::onImportAimlTriggered()
     if (ruleEdited) {
         askTeachOrUndo(selectedRule());
     }
-    const int categoriesBefore = coreApp->rootRule() ? coreApp->rootRule()->childCount() : 0;
-    const QList<BE::Rule *> topLevelBefore
-        = coreApp->rootRule() ? coreApp->rootRule()->children() : QList<BE::Rule *>();
-    const BE::Rule *evasives = evasivesRule();
-    const RuleContent evasivesBefore = evasives ? RuleContent::of(evasives) : RuleContent();
     QString error;
-    if (!coreApp->importAiml(files, &error)) {
+    const BE::Rule *imported = m_document->importAiml(files, &error);
+    if (!imported) {
         QMessageBox::critical(
             this, tr("Import AIML"), tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
         return;
     }
-    ruleTreeModel->resetAfterTreeChange();
-    ruleEdited = false;
-    recordTreeAdditions(topLevelBefore, evasivesBefore, tr("Import AIML"));
-    // The new categories stand where the evasive replies stood.
-    selectRule(coreApp->rootRule()->child(qMax(0, categoriesBefore - 1)));
+    selectRule(imported);
 }
 
 void MainWindow::onExportAimlTriggered()

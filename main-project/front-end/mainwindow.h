@@ -41,7 +41,7 @@ namespace FE {
 
 class RuleProblemsWidget;
 struct RuleContent;
-class RuleTreeCommand;
+class RuleDocument;
 class RuleTreeModel;
 class WildcardHintWidget;
 
@@ -213,14 +213,10 @@ private:
     void setupTabOrder();
     void undoLastChange();
     void redoLastChange();
-    void showChangedItem(const RuleTreeCommand *command);
+    void showChangedItem(const BE::Rule *item);
     void onUndoStackIndexChanged();
     void updateUndoActions();
-    BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
-    void pushRemoval(BE::Rule *item, const QString &text);
     void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
-    void recordTreeAdditions(const QList<BE::Rule *> &topLevelBefore,
-        const RuleContent &evasivesBefore, const QString &text);
     void settlePendingEdits();
     BE::Rule *selectedMovableRule();
     void cutRule();
@@ -266,8 +262,8 @@ private:
     CA::PasswordKeyring *keyring;
     bool keyringAvailable;
     QLabel *workFolderLabel;
-    /// Every change of the rule tree, so that each can be undone.
-    QUndoStack *m_undoStack;
+    /// Every change of the rule tree goes through it, so that each can be undone.
+    RuleDocument *m_document;
     /// What "Cut rule" or "Copy rule" took last, a copy without parent.
     std::unique_ptr<BE::Rule> m_clipboard;
     bool m_geometryRemembered;

@@ -6,7 +6,7 @@
 
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
-#include "front-end/ruletreecommands.h"
+#include "front-end/ruledocument.h"
 #include "front-end/ruletreemodel.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
@@ -90,7 +90,7 @@ void MainWindow::setupUndoActions()
     ui->redoToolButton->setDefaultAction(m_redoAction);
     connect(m_undoAction, &QAction::triggered, this, &MainWindow::undoLastChange);
     connect(m_redoAction, &QAction::triggered, this, &MainWindow::redoLastChange);
-    connect(m_undoStack, &QUndoStack::indexChanged, this, &MainWindow::onUndoStackIndexChanged);
+    connect(m_document->undoStack(), &QUndoStack::indexChanged, this, &MainWindow::onUndoStackIndexChanged);
 }
 
 void MainWindow::setupTreeActions()
@@ -193,31 +193,19 @@ void MainWindow::undoLastChange()
         undoRule(selectedRule());
         return;
     }
-    if (!m_undoStack->canUndo()) {
-        return;
-    }
-    const auto *command
-        = dynamic_cast<const RuleTreeCommand *>(m_undoStack->command(m_undoStack->index() - 1));
-    m_undoStack->undo();
-    showChangedItem(command);
+    showChangedItem(m_document->undo());
 }
 
 void MainWindow::redoLastChange()
 {
-    if (ruleEdited || !m_undoStack->canRedo()) {
-        return;
+    if (!ruleEdited) {
+        showChangedItem(m_document->redo());
     }
-    const auto *command
-        = dynamic_cast<const RuleTreeCommand *>(m_undoStack->command(m_undoStack->index()));
-    m_undoStack->redo();
-    showChangedItem(command);
 }
 
-void MainWindow::showChangedItem(const RuleTreeCommand *command)
+void MainWindow::showChangedItem(const BE::Rule *item)
 {
-    if (command && command->shownItem()) {
-        selectRule(command->shownItem());
-    }
+    selectRule(item);
     // An edit undone on the selected rule changes no selection; the editors follow anyway.
     if (const BE::Rule *selected = selectedRule()) {
         showRuleInEditors(selected);
@@ -230,7 +218,7 @@ void MainWindow::showChangedItem(const RuleTreeCommand *command)
 void MainWindow::onUndoStackIndexChanged()
 {
     coreApp->refreshNlpEngine();
-    if (m_undoStack->isClean()) {
+    if (m_document->undoStack()->isClean()) {
         coreApp->markAllAsSaved();
         coreApp->discardRecovery();
     }
@@ -242,68 +230,19 @@ void MainWindow::updateUndoActions()
     if (!m_undoAction) {
         return;
     }
-    m_undoAction->setEnabled(ruleEdited || m_undoStack->canUndo());
-    m_redoAction->setEnabled(!ruleEdited && m_undoStack->canRedo());
-    const QString undoText = ruleEdited ? tr("Undo changes") : m_undoStack->undoText();
+    m_undoAction->setEnabled(ruleEdited || m_document->undoStack()->canUndo());
+    m_redoAction->setEnabled(!ruleEdited && m_document->undoStack()->canRedo());
+    const QString undoText = ruleEdited ? tr("Undo changes") : m_document->undoStack()->undoText();
     m_undoAction->setToolTip(undoText.isEmpty() ? tr("Undo") : tr("Undo: %1").arg(undoText));
-    const QString redoText = m_undoStack->redoText();
+    const QString redoText = m_document->undoStack()->redoText();
     m_redoAction->setToolTip(
         redoText.isEmpty() || ruleEdited ? tr("Redo") : tr("Redo: %1").arg(redoText));
 }
 
-BE::Rule *MainWindow::pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text)
-{
-    if (!ruleTreeModel->acceptsAt(item, parent, row)) {
-        delete item;
-        return nullptr;
-    }
-    m_undoStack->push(RulePlacementCommand::insertion(ruleTreeModel, item, parent, row, text));
-    return item;
-}
-
-void MainWindow::pushRemoval(BE::Rule *item, const QString &text)
-{
-    m_undoStack->push(RulePlacementCommand::removal(ruleTreeModel, item, text));
-}
-
 void MainWindow::onMoveRequested(BE::Rule *item, BE::Rule *parent, int row)
 {
-    const QString text
-        = item->type() == BE::Rule::ContainerRule ? tr("Move category") : tr("Move rule");
-    m_undoStack->push(new RuleMoveCommand(ruleTreeModel, item, parent, row, text));
+    m_document->move(item, parent, row);
     selectRule(item);
-}
-
-/// Makes a change the facade made to the tree by itself (an import: new top-level
-/// categories, more evasive replies) one undoable step: the new categories are taken out
-/// and put back through the stack, and the evasive replies' change becomes an edit. When
-/// the change made the evasive-replies category itself, it is not undoable; the state last
-/// saved can then no longer be reached by undoing.
-void MainWindow::recordTreeAdditions(
-    const QList<BE::Rule *> &topLevelBefore, const RuleContent &evasivesBefore, const QString &text)
-{
-    BE::Rule *root = ruleTreeModel->rootItem();
-    BE::Rule *evasives = evasivesRule();
-    if (!root || (evasives && !topLevelBefore.contains(evasives))) {
-        m_undoStack->resetClean();
-        return;
-    }
-    m_undoStack->beginMacro(text);
-    for (int row = 0; row < root->childCount(); ++row) {
-        BE::Rule *item = root->child(row);
-        if (!topLevelBefore.contains(item)) {
-            ruleTreeModel->takeItem(root, row);
-            m_undoStack->push(
-                RulePlacementCommand::insertion(ruleTreeModel, item, root, row, text));
-        }
-    }
-    const RuleContent evasivesAfter = evasives ? RuleContent::of(evasives) : RuleContent();
-    if (evasives && evasivesAfter != evasivesBefore) {
-        ruleTreeModel->setContent(evasives, evasivesBefore);
-        m_undoStack->push(
-            new RuleEditCommand(ruleTreeModel, evasives, evasivesBefore, evasivesAfter, text));
-    }
-    m_undoStack->endMacro();
 }
 
 // Clipboard
@@ -336,8 +275,7 @@ BE::Rule *MainWindow::selectedMovableRule()
 void MainWindow::cutRule()
 {
     if (BE::Rule *rule = copySelectedRule()) {
-        pushRemoval(
-            rule, rule->type() == BE::Rule::ContainerRule ? tr("Cut category") : tr("Cut rule"));
+        m_document->remove(rule, RuleRemoveCommand::Cut);
     }
 }
 
@@ -389,8 +327,9 @@ void MainWindow::pasteRule()
             row = qMin(row, rowOf(selected) + 1);
         }
     }
-    BE::Rule *pasted
-        = parent ? pushInsertion(m_clipboard->clone(), parent, row, tr("Paste rule")) : nullptr;
+    BE::Rule *pasted = parent ? m_document->insert(std::unique_ptr<BE::Rule>(m_clipboard->clone()),
+                                    parent, row, RuleInsertCommand::Paste)
+                              : nullptr;
     if (!pasted) {
         showStatus(tr("Select the category where the rule will belong to"));
         return;
@@ -405,11 +344,8 @@ void MainWindow::duplicateRule()
         return;
     }
     settlePendingEdits();
-    BE::Rule *copy
-        = pushInsertion(rule->clone(), rule->parent(), rowOf(rule) + 1, tr("Duplicate rule"));
-    if (copy) {
-        selectRule(copy);
-    }
+    selectRule(m_document->insert(std::unique_ptr<BE::Rule>(rule->clone()), rule->parent(),
+        rowOf(rule) + 1, RuleInsertCommand::Duplicate));
 }
 
 // Keys

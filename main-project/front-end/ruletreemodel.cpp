@@ -16,7 +16,7 @@ namespace {
 const char *const RuleIconPath = ":/icons/rule_16x16.png";
 const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
 const char *const CategoryIconPath = ":/icons/category_16x16.png";
-const char *const RuleMimeType = "application/x-chatbot-rule-serial";
+const char *const RuleMimeType = "application/x-chatbot-rule";
 
 int rowOf(const BE::Rule *item)
 {
@@ -57,13 +57,15 @@ const char *iconPathOf(const BE::Rule *item)
     return nullptr;
 }
 
-BE::Rule *findBySerial(BE::Rule *rule, quint64 serial)
+/// The rule at `address` below `rule`; null when the tree holds none there. The address
+/// is only compared, never followed: the rule dragged may have left the tree since.
+BE::Rule *findByAddress(BE::Rule *rule, quintptr address)
 {
-    if (rule->serial() == serial) {
+    if (quintptr(rule) == address) {
         return rule;
     }
     for (BE::Rule *child : rule->children()) {
-        if (BE::Rule *found = findBySerial(child, serial)) {
+        if (BE::Rule *found = findByAddress(child, address)) {
             return found;
         }
     }
@@ -278,8 +280,9 @@ QMimeData *RuleTreeModel::mimeData(const QModelIndexList &indexes) const
         return nullptr;
     }
     auto *data = new QMimeData;
-    data->setData(
-        QLatin1String(RuleMimeType), QByteArray::number(itemFromIndex(indexes.first())->serial()));
+    // Only this model reads it, while the tree it was taken from is shown.
+    data->setData(QLatin1String(RuleMimeType),
+        QByteArray::number(quintptr(itemFromIndex(indexes.first()))));
     return data;
 }
 
@@ -308,8 +311,8 @@ BE::Rule *RuleTreeModel::draggedItem(const QMimeData *data) const
         return nullptr;
     }
     bool ok = false;
-    const quint64 serial = data->data(QLatin1String(RuleMimeType)).toULongLong(&ok);
-    BE::Rule *item = ok ? findBySerial(m_rootItem, serial) : nullptr;
+    const quintptr address = data->data(QLatin1String(RuleMimeType)).toULongLong(&ok);
+    BE::Rule *item = ok ? findByAddress(m_rootItem, address) : nullptr;
     return item == m_rootItem ? nullptr : item;
 }
 
@@ -442,9 +445,11 @@ BE::Rule *RuleTreeModel::evasivesItem() const
     return nullptr;
 }
 
-void RuleTreeModel::resetAfterTreeChange()
+void RuleTreeModel::setRootItem(BE::Rule *rootItem)
 {
     beginResetModel();
+    m_rootItem = rootItem;
+    m_problems.clear();
     endResetModel();
 }
 
