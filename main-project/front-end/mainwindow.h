@@ -39,23 +39,10 @@ class PasswordKeyring;
 
 namespace FE {
 
-class RuleProblemsWidget;
-struct RuleContent;
 class RuleDocument;
-class RuleTreeModel;
-class WildcardHintWidget;
-
-/// The parts of the window's rule editor that a display mode shows.
-enum RuleEditorPart {
-    NoRuleEditorPart = 0,
-    CategoryNameEditor = 0x1,
-    InputEditor = 0x2,
-    OutputEditor = 0x4,
-    EditButtons = 0x8,
-    ReadOnlyEditors = 0x10
-};
-Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
-Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
+class RuleEditorPanel;
+class RuleProblemsWidget;
+class RuleTreeActions;
 
 /// The program's only window: the rule editor on the "Teach" tab, the chat connection,
 /// the conversation history and the test chat. It owns the back-end facade.
@@ -89,14 +76,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void onAddCategoryButtonClicked();
-    void onAddRuleButtonClicked();
-    void onRemoveButtonClicked();
-    void onRuleInputEdited(QString ruleInput);
-    void onRuleEdited();
-    void onRuleSelectionChanged(QItemSelection selected, QItemSelection deselected);
-    void onTeachButtonPressed();
-    void onUndoButtonPressed();
     void onTestInputTextEntered();
     void onClearTestConversationButtonPressed();
     void onConnectButtonPressed();
@@ -106,10 +85,7 @@ private slots:
     void onReconnecting();
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onFindingActivated(const BE::CoreApp::Finding &finding);
-    void onAddVariantRequested(const QString &variant);
-    void updateWildcardHint();
     void refreshProblems();
-    void showRuleSyntaxHelp();
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
@@ -125,16 +101,11 @@ private slots:
 
 private:
     enum UiMode {
-        RuleSelectionEmptyUiMode = 0,
-        EditCategoryUiMode = 1,
-        EditRuleUiMode = 2,
-        EditEvasivesUiMode = 3,
         ChatDisconnectedUiMode = 4,
         ChatConnectingUiMode = 5,
         ChatConnectionFailedUiMode = 6,
         ChatConnectionOkUiMode = 7,
-        ChatReconnectingUiMode = 8,
-        ViewAimlCategoryUiMode = 9
+        ChatReconnectingUiMode = 8
     };
     enum ConnectionStatus {
         DisconnectedState = 0,
@@ -157,34 +128,18 @@ private:
     void connectSignals();
     void installEventFilters();
     void setupRuleChecking();
-    void setupRuleSyntaxHelp();
-    QString ruleSyntaxHelpText() const;
+    void setupEditingParts();
+    void setupTabOrder();
     void showWorkFolder();
 
     // Display modes
     void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(RuleEditorParts shown);
     void setChatUiMode(ChatControls controls, BusyIndicator busy, const QString &status,
         const QString &statusStyle);
 
-    // Selection
-    BE::Rule *selectedRule();
-    void selectRule(const BE::Rule *rule);
-    void selectFirstRule();
-    BE::Rule *evasivesRule();
-    QString itemText(const BE::Rule *rule);
-    void showRuleInEditors(const BE::Rule *rule);
-    void clearEditors();
-
-    // Editing
-    BE::Rule *addCategory(const QString &name);
-    BE::Rule *addRule(const QString &name, BE::Rule *category);
-    void teachRule(BE::Rule *rule);
-    void undoRule(BE::Rule *rule);
-    void askTeachOrUndo(BE::Rule *rule);
-    void finishEditing();
-    void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
-    void showInternalError(const QString &text);
+    // Changes of the rules
+    void onUndoStackIndexChanged();
+    void onRuleTaught();
     bool askToSaveBeforeLeaving();
 
     // Chat
@@ -201,35 +156,6 @@ private:
     /// Whether the user lets the chat connection go for what `question` names.
     bool askToDisconnect(const QString &title, const QString &question);
 
-    // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
-    void setupEditActions();
-    void setupUndoActions();
-    /// Cut, copy, paste, duplicate, remove and rename, then adding and teaching.
-    void setupTreeActions();
-    void setupRuleFilter();
-    QAction *addEditAction(const char *objectName, const QString &text,
-        const QList<QKeySequence> &shortcuts, bool onTreePane);
-    void setupRuleTreeDragAndDrop();
-    void setupTabOrder();
-    void undoLastChange();
-    void redoLastChange();
-    void showChangedItem(const BE::Rule *item);
-    void onUndoStackIndexChanged();
-    void updateUndoActions();
-    void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
-    void settlePendingEdits();
-    BE::Rule *selectedMovableRule();
-    void cutRule();
-    void copyRule();
-    /// Puts a copy of the selected movable item on the clipboard; the item, or null.
-    BE::Rule *copySelectedRule();
-    void pasteRule();
-    void duplicateRule();
-    void openEditorOfSelection();
-    void showRuleFilter();
-    void hideRuleFilter();
-    void applyRuleFilter();
-    void revealInTree(const BE::Rule *rule);
     void showStatus(const QString &text);
 
     // Window layout remembered between runs
@@ -245,33 +171,19 @@ private:
 
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
-    void clearHighlights();
 
     Ui::MainWindow *ui;
     BE::CoreApp *coreApp;
-    RuleTreeModel *ruleTreeModel;
-    QItemSelectionModel *ruleSelectionModel;
-    bool ruleEdited;
-    BE::Rule ruleBackup;
-    ConnectionStatus connectionStatus;
-    RuleProblemsWidget *problemsList;
-    WildcardHintWidget *wildcardHint;
-    QToolButton *ruleSyntaxHelpButton;
-    QAction *ruleSyntaxHelpAction;
-    QPointer<QMessageBox> ruleSyntaxHelpBox;
-    CA::PasswordKeyring *keyring;
-    bool keyringAvailable;
-    QLabel *workFolderLabel;
     /// Every change of the rule tree goes through it, so that each can be undone.
     RuleDocument *m_document;
-    /// What "Cut rule" or "Copy rule" took last, a copy without parent.
-    std::unique_ptr<BE::Rule> m_clipboard;
+    RuleEditorPanel *m_editor;
+    RuleTreeActions *m_treeActions;
+    ConnectionStatus connectionStatus;
+    RuleProblemsWidget *m_problemsList;
+    CA::PasswordKeyring *keyring;
+    bool keyringAvailable;
+    QLabel *m_workFolderLabel;
     bool m_geometryRemembered;
-    /// Whether the search hides rows of the tree at present.
-    bool m_treeFiltered;
-    QAction *m_undoAction;
-    QAction *m_redoAction;
-    QAction *m_pasteAction;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
     /// Shown in the status bar while the conversation log cannot be written.

@@ -432,6 +432,11 @@ bool RuleTreeModel::isRuleItem(const BE::Rule *item)
     return item->type() == BE::Rule::OrdinaryRule || item->type() == BE::Rule::AimlCategoryRule;
 }
 
+QString RuleTreeModel::itemText(const BE::Rule *item) const
+{
+    return item ? labelOf(item).toString() : QString();
+}
+
 BE::Rule *RuleTreeModel::evasivesItem() const
 {
     if (!m_rootItem) {

@@ -95,6 +95,9 @@ public:
     bool acceptsAt(const BE::Rule *item, const BE::Rule *parent, int row) const;
     /// Whether `item` is a rule, written or imported from AIML, rather than a category.
     static bool isRuleItem(const BE::Rule *item);
+    /// What the tree shows for `item`: a category's name, a rule's main input; empty for
+    /// null.
+    QString itemText(const BE::Rule *item) const;
     /// The first top-level item of the evasive-replies type; null when there is none.
     BE::Rule *evasivesItem() const;
 
