@@ -1,39 +1,32 @@
 #include "front-end/mainwindow.h"
 
-#include "back-end/botproperties.h"
 #include "back-end/chatsettings.h"
-#include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rulefile.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 #include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
+#include "front-end/aimlfiles.h"
 #include "front-end/answerexplanation.h"
-#include "front-end/botpropertiesdialog.h"
 #include "front-end/conversationhistorywidget.h"
+#include "front-end/knowledgeactions.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
-#include "front-end/ruleproblemswidget.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
+#include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreeactions.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
-#include "front-end/wildcardhintwidget.h"
-#include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
 
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QKeyEvent>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,9 +34,8 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QStatusBar>
-#include <QUndoStack>
 #include <QTimer>
-#include <QToolButton>
+#include <QUndoStack>
 
 namespace Qiv {
 namespace FE {
@@ -72,6 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_document(new RuleDocument(nullptr, this))
     , m_editor(nullptr)
     , m_treeActions(nullptr)
+    , m_knowledge(new KnowledgeActions(coreApp, this))
     , connectionStatus(DisconnectedState)
     , m_problemsList(nullptr)
     , keyring(new CA::PasswordKeyring(this))
@@ -86,7 +79,7 @@ MainWindow::MainWindow(QWidget *parent)
     showWorkFolder();
     setupRuleChecking();
     setupInitialState();
-    setupBotAndKnowledgeSet();
+    m_knowledge->loadSaved();
     loadRules();
     setupEditingParts();
     setupStatusBar();
@@ -294,17 +287,18 @@ void MainWindow::connectSignals()
         &MainWindow::onFindingActivated);
     connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
-    connect(ui->actionImportAiml, &QAction::triggered, this, &MainWindow::onImportAimlTriggered);
-    connect(ui->actionExportAiml, &QAction::triggered, this, &MainWindow::onExportAimlTriggered);
-    connect(ui->actionAddKnowledgeFiles, &QAction::triggered, this,
-        &MainWindow::onAddKnowledgeFilesTriggered);
-    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, this,
-        &MainWindow::onAddKnowledgeFolderTriggered);
-    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, this,
-        &MainWindow::onRemoveKnowledgeSetTriggered);
+    connect(ui->actionImportAiml, &QAction::triggered, this,
+        [this] { m_treeActions->selectRule(importAimlFiles(this, *m_document, *m_editor)); });
+    connect(ui->actionExportAiml, &QAction::triggered, this,
+        [this] { exportAimlFile(this, *coreApp, *m_editor); });
     connect(
-        ui->actionBotProperties, &QAction::triggered, this, &MainWindow::onBotPropertiesTriggered);
-    connect(coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::onKnowledgeSetLoaded);
+        ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge, &KnowledgeActions::addFiles);
+    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, m_knowledge,
+        &KnowledgeActions::addFolder);
+    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, m_knowledge,
+        &KnowledgeActions::removeAll);
+    connect(ui->actionBotProperties, &QAction::triggered, m_knowledge,
+        &KnowledgeActions::editBotProperties);
 }
 
 void MainWindow::setupRuleChecking()
@@ -616,128 +610,6 @@ void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)
     }
     m_treeActions->selectRule(matches.first().first);
     m_editor->highlightInput(matches.first().second);
-}
-
-// AIML files
-
-void MainWindow::setupBotAndKnowledgeSet()
-{
-    coreApp->setBotProperties(BE::BotProperties::load());
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        loadKnowledgeSet(paths);
-    }
-}
-
-void MainWindow::onImportAimlTriggered()
-{
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Import AIML"), QString(), tr("AIML files (*.aiml);;All files (*)"));
-    if (files.isEmpty()) {
-        return;
-    }
-    m_editor->settlePendingEdits();
-    QString error;
-    const BE::Rule *imported = m_document->importAiml(files, &error);
-    if (!imported) {
-        QMessageBox::critical(
-            this, tr("Import AIML"), tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
-        return;
-    }
-    m_treeActions->selectRule(imported);
-}
-
-void MainWindow::onExportAimlTriggered()
-{
-    const QString file = QFileDialog::getSaveFileName(
-        this, tr("Export as AIML"), QStringLiteral("chatbot.aiml"), tr("AIML files (*.aiml)"));
-    if (file.isEmpty()) {
-        return;
-    }
-    m_editor->settlePendingEdits();
-    QStringList skipped;
-    if (!coreApp->exportAiml(file, &skipped)) {
-        QMessageBox::critical(this, tr("Export as AIML"),
-            tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
-        return;
-    }
-    if (!skipped.isEmpty()) {
-        QMessageBox::warning(this, tr("Export as AIML"),
-            tr("These rules were left out because their variables or conditions are not "
-               "written correctly:\n%1")
-                .arg(skipped.join(QLatin1Char('\n'))),
-            QMessageBox::Ok);
-    }
-}
-
-void MainWindow::onAddKnowledgeFilesTriggered()
-{
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Add AIML files"), QString(), tr("AIML files (*.aiml);;All files (*)"));
-    if (!files.isEmpty()) {
-        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() + files);
-    }
-}
-
-void MainWindow::onAddKnowledgeFolderTriggered()
-{
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add an AIML folder"));
-    if (!folder.isEmpty()) {
-        loadKnowledgeSet(BE::KnowledgeSetLoader::savedPaths() << folder);
-    }
-}
-
-void MainWindow::onRemoveKnowledgeSetTriggered()
-{
-    loadKnowledgeSet(QStringList());
-}
-
-void MainWindow::loadKnowledgeSet(const QStringList &paths)
-{
-    QStringList unique = paths;
-    unique.removeDuplicates();
-    BE::KnowledgeSetLoader::savePaths(unique);
-    coreApp->loadKnowledgeSet(unique);
-    if (!unique.isEmpty()) {
-        statusBar()->showMessage(tr("Loading the knowledge set..."));
-    }
-}
-
-void MainWindow::onKnowledgeSetLoaded()
-{
-    const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = coreApp->knowledgeSet();
-    if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
-        statusBar()->showMessage(tr("No knowledge set"));
-        return;
-    }
-    statusBar()->showMessage(tr("Knowledge set: %1 files, %2 categories")
-                                 .arg(knowledgeSet->fileCount())
-                                 .arg(knowledgeSet->categoryCount()));
-    if (!knowledgeSet->failedFiles().isEmpty()) {
-        QMessageBox::warning(this, tr("Knowledge set"),
-            tr("These files could not be read as AIML and were left out:\n%1")
-                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
-            QMessageBox::Ok);
-    }
-}
-
-void MainWindow::onBotPropertiesTriggered()
-{
-    BotPropertiesDialog dialog(coreApp->botProperties(), this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const QMap<QString, QString> properties = dialog.properties();
-    if (properties == coreApp->botProperties()) {
-        return;
-    }
-    BE::BotProperties::save(properties);
-    coreApp->setBotProperties(properties);
-    // Patterns take the bot's properties when they are loaded.
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        loadKnowledgeSet(paths);
-    }
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

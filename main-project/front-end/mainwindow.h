@@ -4,28 +4,16 @@
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
-#include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
 
-#include <QHash>
-#include <QItemSelection>
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 
-#include <memory>
-
-class QAction;
 class QCloseEvent;
 class QSslCertificate;
 class QEvent;
-class QItemSelectionModel;
-class QKeySequence;
-class QMessageBox;
-class QToolButton;
 class QLabel;
-class QUndoStack;
 class QTimer;
 
 namespace Ui {
@@ -39,6 +27,7 @@ class PasswordKeyring;
 
 namespace FE {
 
+class KnowledgeActions;
 class RuleDocument;
 class RuleEditorPanel;
 class RuleProblemsWidget;
@@ -91,13 +80,6 @@ private slots:
     void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
-    void onImportAimlTriggered();
-    void onExportAimlTriggered();
-    void onAddKnowledgeFilesTriggered();
-    void onAddKnowledgeFolderTriggered();
-    void onRemoveKnowledgeSetTriggered();
-    void onBotPropertiesTriggered();
-    void onKnowledgeSetLoaded();
 
 private:
     enum UiMode {
@@ -165,10 +147,6 @@ private:
     bool saveRules(const QString &failureText);
     void saveRecovery();
 
-    // AIML files
-    void setupBotAndKnowledgeSet();
-    void loadKnowledgeSet(const QStringList &paths);
-
     // Testing
     void highlightMatch(const BE::CoreApp::MatchList &matches);
 
@@ -178,6 +156,7 @@ private:
     RuleDocument *m_document;
     RuleEditorPanel *m_editor;
     RuleTreeActions *m_treeActions;
+    KnowledgeActions *m_knowledge;
     ConnectionStatus connectionStatus;
     RuleProblemsWidget *m_problemsList;
     CA::PasswordKeyring *keyring;
