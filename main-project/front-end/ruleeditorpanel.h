@@ -92,7 +92,7 @@ public:
     QAction *syntaxHelpAction() const { return m_syntaxHelpAction; }
 
 signals:
-    void displayModeChanged(DisplayMode mode);
+    void displayModeChanged(Qiv::FE::RuleEditorPanel::DisplayMode mode);
     /// The editors hold pending edits from now on, or no more.
     void pendingEditsChanged(bool pending);
     /// The user taught the pending edits (or taught the rule unchanged).

@@ -5,6 +5,7 @@
 #include "front-end/ruletreemodel.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
+#include "ruleeditingfixture.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QSignalSpy>
@@ -25,25 +26,6 @@ namespace {
 QString fixture(const QString &name)
 {
     return QStringLiteral(AIML_FIXTURES "/") + name;
-}
-
-/// One line per rule below `rule`, indented by depth: type, name, inputs and outputs.
-void describeTree(const Rule *rule, int depth, QStringList &lines)
-{
-    for (const Rule *child : rule->children()) {
-        lines.append(QString(depth, QLatin1Char(' ')) + QString::number(child->type())
-            + QLatin1Char('|') + child->name() + QLatin1Char('|')
-            + child->input().join(QLatin1Char('/')) + QLatin1Char('|')
-            + child->output().join(QLatin1Char('/')));
-        describeTree(child, depth + 1, lines);
-    }
-}
-
-QStringList treeText(const Rule *root)
-{
-    QStringList lines;
-    describeTree(root, 0, lines);
-    return lines;
 }
 
 /// type, inputs and outputs of every rule below `category`, in tree order.
@@ -243,27 +225,27 @@ void TestRuleDocument::everyChangeIsUndoneAndRedone()
     QFETCH(Change, change);
     QFETCH(QString, text);
 
-    const QStringList before = treeText(root());
+    const QStringList before = ruleTreeText(root());
     apply(change);
-    const QStringList after = treeText(root());
+    const QStringList after = ruleTreeText(root());
     QVERIFY(after != before);
     QCOMPARE(m_document->undoStack()->count(), 1);
     QCOMPARE(m_document->undoStack()->undoText(), text);
 
     m_document->undo();
-    QCOMPARE(treeText(root()), before);
+    QCOMPARE(ruleTreeText(root()), before);
     QCOMPARE(m_document->undoStack()->redoText(), text);
     m_document->redo();
-    QCOMPARE(treeText(root()), after);
+    QCOMPARE(ruleTreeText(root()), after);
     // A second round trip finds every rule where the first one left it.
     m_document->undo();
     m_document->redo();
-    QCOMPARE(treeText(root()), after);
+    QCOMPARE(ruleTreeText(root()), after);
 }
 
 void TestRuleDocument::refusedInsertionChangesNothing()
 {
-    const QStringList before = treeText(root());
+    const QStringList before = ruleTreeText(root());
     Rule *evasives = m_document->model()->evasivesItem();
     // A rule needs a category, and no category goes below the evasive replies.
     QVERIFY(!m_document->insert(newRule(QStringLiteral("x")), root(), 0, RuleInsertCommand::Add));
@@ -272,7 +254,7 @@ void TestRuleDocument::refusedInsertionChangesNothing()
     QVERIFY(!m_document->insert(newRule(QStringLiteral("x")), evasives, 0, RuleInsertCommand::Add));
     QVERIFY(
         !m_document->insert(newRule(QStringLiteral("x")), category(0), 99, RuleInsertCommand::Add));
-    QCOMPARE(treeText(root()), before);
+    QCOMPARE(ruleTreeText(root()), before);
     QCOMPARE(m_document->undoStack()->count(), 0);
 }
 
@@ -298,13 +280,13 @@ void TestRuleDocument::ruleOutOfTheTreeBelongsToItsCommand()
     if (undone) {
         m_document->undo();
     }
-    const QStringList inTree = treeText(root());
+    const QStringList inTree = ruleTreeText(root());
     m_document->undoStack()->clear();
-    QCOMPARE(treeText(root()), inTree);
+    QCOMPARE(ruleTreeText(root()), inTree);
     // The tree stays whole for whatever comes next.
     apply(RemoveRule);
     m_document->undo();
-    QCOMPARE(treeText(root()), inTree);
+    QCOMPARE(ruleTreeText(root()), inTree);
 }
 
 void TestRuleDocument::rulesLeavingTheTreeAreReported_data()
@@ -361,7 +343,7 @@ void TestRuleDocument::resetShowsTheNewTreeAndForgetsTheChanges()
 
 void TestRuleDocument::importIsOneUndoableChange()
 {
-    const QStringList before = treeText(root());
+    const QStringList before = ruleTreeText(root());
     const QStringList evasivesBefore = m_document->model()->evasivesItem()->output();
     const Rule *imported = m_document->importAiml(
         {fixture(QStringLiteral("rules.aiml")), fixture(QStringLiteral("kept.aiml"))});
@@ -373,13 +355,13 @@ void TestRuleDocument::importIsOneUndoableChange()
     QCOMPARE(root()->children().indexOf(const_cast<Rule *>(imported)), 2);
     QCOMPARE(category(3)->name(), QStringLiteral("kept"));
     QCOMPARE(category(4)->type(), Rule::EvasivesRule);
-    const QStringList after = treeText(root());
+    const QStringList after = ruleTreeText(root());
 
     m_document->undo();
-    QCOMPARE(treeText(root()), before);
+    QCOMPARE(ruleTreeText(root()), before);
     QCOMPARE(m_document->model()->evasivesItem()->output(), evasivesBefore);
     m_document->redo();
-    QCOMPARE(treeText(root()), after);
+    QCOMPARE(ruleTreeText(root()), after);
 }
 
 void TestRuleDocument::importMakesMissingEvasivesUndoably()
@@ -389,7 +371,7 @@ void TestRuleDocument::importMakesMissingEvasivesUndoably()
     std::unique_ptr<Rule> taken(root()->takeChild(root()->childCount() - 1));
     QCOMPARE(taken.get(), evasives);
     m_document->reset(root());
-    const QStringList before = treeText(root());
+    const QStringList before = ruleTreeText(root());
 
     QVERIFY(m_document->importAiml({fixture(QStringLiteral("rules.aiml"))}));
     const Rule *made = m_document->model()->evasivesItem();
@@ -398,7 +380,7 @@ void TestRuleDocument::importMakesMissingEvasivesUndoably()
     QCOMPARE(
         made->output(), QStringList({QStringLiteral("Sorry?"), QStringLiteral("Say that again.")}));
     m_document->undo();
-    QCOMPARE(treeText(root()), before);
+    QCOMPARE(ruleTreeText(root()), before);
     QVERIFY(!m_document->model()->evasivesItem());
 }
 
@@ -523,14 +505,14 @@ void TestRuleDocument::failedImportChangesNothing()
     QFETCH(QStringList, files);
     QFETCH(QString, error);
 
-    const QStringList before = treeText(root());
+    const QStringList before = ruleTreeText(root());
     // Read through a const view: the modifiable accessors would mark the rule changed.
     const Rule *evasives = m_document->model()->evasivesItem();
     const QStringList evasivesBefore = evasives->output();
     QString message;
     QVERIFY(!m_document->importAiml(files, &message));
     QVERIFY2(message.startsWith(error), qPrintable(message));
-    QCOMPARE(treeText(root()), before);
+    QCOMPARE(ruleTreeText(root()), before);
     QCOMPARE(m_document->undoStack()->count(), 0);
     QVERIFY(!m_app->hasUnsavedChanges());
     QVERIFY(evasivesBefore.contains(answer(*m_app, QStringLiteral("hello"))));
