@@ -372,7 +372,8 @@ void MainWindow::onUndoStackIndexChanged()
     }
 }
 
-// The undo stack re-teaches the engine after every change it makes.
+/// A rule taught unchanged makes no change for the undo stack to teach: teaching always
+/// teaches the engine here, and keeps a copy of the unsaved changes.
 void MainWindow::onRuleTaught()
 {
     showStatus(tr("Rules taught to the chatbot: %1").arg(coreApp->taughtRuleCount()));
@@ -406,8 +407,6 @@ void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
 void MainWindow::installEventFilters()
 {
     ui->testInputText->installEventFilter(this);
-    ui->ruleInputWidget->setEventForwardTarget(this);
-    ui->ruleOutputWidget->installEventFilter(this);
 }
 
 // Display modes
