@@ -7,7 +7,6 @@
 #include "chat-adapters/xmppaddress.h"
 #include "front-end/aboutbox.h"
 #include "front-end/aimlfiles.h"
-#include "front-end/answerexplanation.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/knowledgeactions.h"
 #include "front-end/ruledocument.h"
@@ -17,7 +16,7 @@
 #include "front-end/ruleproblemswidget.h"
 #include "front-end/ruletreeactions.h"
 #include "front-end/ruletreemodel.h"
-#include "front-end/testconversationwidget.h"
+#include "front-end/testchatpanel.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "ui_mainwindow.h"
@@ -25,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -87,7 +85,6 @@ MainWindow::MainWindow(QWidget *parent)
     // From the event loop, once the window shows: checking a large base takes as long
     // as teaching it.
     QTimer::singleShot(0, this, &MainWindow::refreshProblems);
-    installEventFilters();
     // Read on a thread of its own: a long log must not hold the window back.
     coreApp->conversationLog().create();
     ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
@@ -139,9 +136,6 @@ void MainWindow::setupInitialState()
     setupChatInitialState();
 
     ui->conversationHistory->clear();
-    ui->testConversationText->clear();
-    ui->testInputText->clear();
-    ui->clearTestConversationButton->setEnabled(false);
 }
 
 // The last account comes back from the settings; the password only from the keyring,
@@ -256,10 +250,6 @@ void MainWindow::connectSignals()
     connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::onAutosaveTimeout);
     connect(&coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
         &MainWindow::onConversationLogStateChanged);
-    connect(
-        ui->testInputText, &QLineEdit::returnPressed, this, &MainWindow::onTestInputTextEntered);
-    connect(ui->clearTestConversationButton, &QAbstractButton::clicked, this,
-        &MainWindow::onClearTestConversationButtonPressed);
 
     connect(
         ui->connectButton, &QAbstractButton::clicked, this, &MainWindow::onConnectButtonPressed);
@@ -307,7 +297,7 @@ void MainWindow::setupRuleChecking()
     ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
 }
 
-/// The editors of the selected item, then the Edit menu over the tree.
+/// The editors of the selected item, the Edit menu over the tree and the test chat.
 void MainWindow::setupEditingParts()
 {
     RuleEditorPanel::Editors editors;
@@ -340,6 +330,12 @@ void MainWindow::setupEditingParts()
     connect(m_editor, &RuleEditorPanel::taught, this, &MainWindow::onRuleTaught);
     connect(m_document->undoStack(), &QUndoStack::indexChanged, this,
         &MainWindow::onUndoStackIndexChanged);
+
+    TestChatPanel::Widgets testChat;
+    testChat.input = ui->testInputText;
+    testChat.transcript = ui->testConversationText;
+    testChat.clearButton = ui->clearTestConversationButton;
+    new TestChatPanel(coreApp, m_document, m_editor, m_treeActions, testChat, this);
 }
 
 /// Tab and Shift+Tab go through the window in reading order: the tree's pane, the
@@ -402,11 +398,6 @@ void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
     if (m_editor->selectedRule() == finding.rule) {
         m_editor->showFinding(finding.part, finding.index);
     }
-}
-
-void MainWindow::installEventFilters()
-{
-    ui->testInputText->installEventFilter(this);
 }
 
 // Display modes
@@ -568,55 +559,6 @@ void MainWindow::saveRecovery()
 void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)
 {
     m_logWarning->setVisible(state == BE::ConversationLog::Failing);
-}
-
-// Testing
-
-void MainWindow::onTestInputTextEntered()
-{
-    m_editor->settlePendingEdits();
-    const QString text = ui->testInputText->text();
-    BE::CoreApp::MatchList matches;
-    BE::CoreApp::Explanation explanation;
-    const QString response = coreApp->getResponse(text, matches, explanation);
-    const BE::Rule *evasives = m_document->model()->evasivesItem();
-    ui->testConversationText->addConversation(text, response);
-    ui->testConversationText->explainLastAnswer(
-        AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
-    if (!explanation.knowledgePattern.isNull()) {
-        ui->testConversationText->addNote(
-            tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
-    }
-    ui->testInputText->clear();
-    ui->clearTestConversationButton->setEnabled(true);
-    highlightMatch(matches);
-}
-
-void MainWindow::onClearTestConversationButtonPressed()
-{
-    ui->clearTestConversationButton->setEnabled(false);
-    ui->testConversationText->clear();
-    coreApp->forgetTestConversation();
-}
-
-void MainWindow::highlightMatch(const BE::CoreApp::MatchList &matches)
-{
-    m_editor->clearHighlights();
-    if (matches.isEmpty()) {
-        m_treeActions->selectRule(m_document->model()->evasivesItem());
-        m_editor->highlightOutput(0);
-        return;
-    }
-    m_treeActions->selectRule(matches.first().first);
-    m_editor->highlightInput(matches.first().second);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->testInputText && event->type() == QEvent::FocusOut) {
-        m_editor->clearHighlights();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // Chat

@@ -12,7 +12,6 @@
 
 class QCloseEvent;
 class QSslCertificate;
-class QEvent;
 class QLabel;
 class QTimer;
 
@@ -61,12 +60,9 @@ signals:
     void openFolderRequested(const QString &path);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void onTestInputTextEntered();
-    void onClearTestConversationButtonPressed();
     void onConnectButtonPressed();
     void onConnectionOk();
     void onConnectionError(int err, CA::Chatbot::ErrorReason reason);
@@ -108,7 +104,6 @@ private:
     void offerRecovery();
     void setupStatusBar();
     void connectSignals();
-    void installEventFilters();
     void setupRuleChecking();
     void setupEditingParts();
     void setupTabOrder();
@@ -146,9 +141,6 @@ private:
     // Saving
     bool saveRules(const QString &failureText);
     void saveRecovery();
-
-    // Testing
-    void highlightMatch(const BE::CoreApp::MatchList &matches);
 
     Ui::MainWindow *ui;
     BE::CoreApp *coreApp;

@@ -50,7 +50,11 @@ inline QStringList ruleTreeText(const Qiv::BE::Rule *root)
 class RuleEditingFixture
 {
 public:
-    RuleEditingFixture() : root(Qiv::BE::makeBuiltInRules())
+    /// Over a tree of its own, or over `rules` (the built-in rules too), which it leaves
+    /// to their owner.
+    explicit RuleEditingFixture(Qiv::BE::Rule *rules = nullptr)
+        : ownedRoot(rules ? nullptr : Qiv::BE::makeBuiltInRules())
+        , root(rules ? rules : ownedRoot.get())
     {
         auto *kept = new Qiv::BE::Rule(QString(), Qiv::BE::Rule::AimlCategoryRule);
         kept->setInput({QStringLiteral("PING")});
@@ -58,9 +62,9 @@ public:
             "<category><pattern>PING</pattern><template>pong</template></category>")});
         root->child(1)->appendChild(kept);
         // Built as loading leaves them: nothing to save yet.
-        markSaved(root.get());
+        markSaved(root);
 
-        document = std::make_unique<Qiv::FE::RuleDocument>(root.get());
+        document = std::make_unique<Qiv::FE::RuleDocument>(root);
         auto *layout = new QVBoxLayout(&window);
         treePane = new QWidget(&window);
         auto *paneLayout = new QVBoxLayout(treePane);
@@ -102,7 +106,7 @@ public:
     Qiv::BE::Rule *keptCategory() const { return category(1)->children().last(); }
     QUndoStack *stack() const { return document->undoStack(); }
 
-    QStringList treeText() const { return ruleTreeText(root.get()); }
+    QStringList treeText() const { return ruleTreeText(root); }
 
     /// Types `text` into the main input, as the user does.
     void typeInInput(const QString &text) const
@@ -116,7 +120,8 @@ public:
         editors.output->insertPlainText(text);
     }
 
-    std::unique_ptr<Qiv::BE::Rule> root;
+    std::unique_ptr<Qiv::BE::Rule> ownedRoot;
+    Qiv::BE::Rule *root;
     std::unique_ptr<Qiv::FE::RuleDocument> document;
     QWidget window;
     QWidget *treePane = nullptr;

@@ -80,7 +80,7 @@ Rule *TestRuleTreeActions::itemAt(Place place) const
 {
     switch (place) {
     case Root:
-        return m_fixture->root.get();
+        return m_fixture->root;
     case FirstRule:
         return m_fixture->category(0)->child(0);
     case FirstCategory:
