@@ -32,8 +32,10 @@ class RuleEditorPanel;
 class RuleProblemsWidget;
 class RuleTreeActions;
 
-/// The program's only window: the rule editor on the "Teach" tab, the chat connection,
-/// the conversation history and the test chat. It owns the back-end facade.
+/// The program's only window, a frame for its parts: the rule editor on the "Teach" tab
+/// (the rule document, the editor panel and the tree's actions), the test chat, the
+/// problems, the conversation history and the chat connection. It asks about saving
+/// before closing or opening another folder, and owns the back-end facade.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
