@@ -4,26 +4,13 @@
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
 #include "back-end/coreapp.h"
-#include "back-end/rule/rule.h"
 
-#include <QHash>
-#include <QItemSelection>
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 
-#include <memory>
-
-class QAction;
 class QCloseEvent;
-class QEvent;
-class QItemSelectionModel;
-class QKeySequence;
-class QMessageBox;
-class QToolButton;
 class QLabel;
-class QUndoStack;
 class QTimer;
 
 namespace Ui {
@@ -34,26 +21,16 @@ namespace Qiv {
 namespace FE {
 
 class ChatAccountPanel;
+class KnowledgeActions;
+class RuleDocument;
+class RuleEditorPanel;
 class RuleProblemsWidget;
-struct RuleContent;
-class RuleTreeCommand;
-class RuleTreeModel;
-class WildcardHintWidget;
+class RuleTreeActions;
 
-/// The parts of the window's rule editor that a display mode shows.
-enum RuleEditorPart {
-    NoRuleEditorPart = 0,
-    CategoryNameEditor = 0x1,
-    InputEditor = 0x2,
-    OutputEditor = 0x4,
-    EditButtons = 0x8,
-    ReadOnlyEditors = 0x10
-};
-Q_DECLARE_FLAGS(RuleEditorParts, RuleEditorPart)
-Q_DECLARE_OPERATORS_FOR_FLAGS(RuleEditorParts)
-
-/// The program's only window: the rule editor on the "Teach" tab, the chat connection,
-/// the conversation history and the test chat. It owns the back-end facade.
+/// The program's only window, a frame for its parts: the rule editor on the "Teach" tab
+/// (the rule document, the editor panel and the tree's actions), the test chat, the
+/// problems, the conversation history and the chat connection. It asks about saving
+/// before closing or opening another folder, and owns the back-end facade.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -80,118 +57,36 @@ signals:
     void openFolderRequested(const QString &path);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void onAddCategoryButtonClicked();
-    void onAddRuleButtonClicked();
-    void onRemoveButtonClicked();
-    void onRuleInputEdited(QString ruleInput);
-    void onRuleEdited();
-    void onRuleSelectionChanged(QItemSelection selected, QItemSelection deselected);
-    void onTeachButtonPressed();
-    void onUndoButtonPressed();
-    void onTestInputTextEntered();
-    void onClearTestConversationButtonPressed();
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onFindingActivated(const BE::CoreApp::Finding &finding);
-    void onAddVariantRequested(const QString &variant);
-    void updateWildcardHint();
     void refreshProblems();
-    void showRuleSyntaxHelp();
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
     void onOpenFolderTriggered();
     void onAboutTriggered();
-    void onImportAimlTriggered();
-    void onExportAimlTriggered();
-    void onAddKnowledgeFilesTriggered();
-    void onAddKnowledgeFolderTriggered();
-    void onRemoveKnowledgeSetTriggered();
-    void onBotPropertiesTriggered();
-    void onKnowledgeSetLoaded();
 
 private:
-    enum UiMode {
-        RuleSelectionEmptyUiMode = 0,
-        EditCategoryUiMode = 1,
-        EditRuleUiMode = 2,
-        EditEvasivesUiMode = 3,
-        ViewAimlCategoryUiMode = 4
-    };
-
     // Start-up
     void setupInitialState();
-    void setupChatAccountPanel();
     void loadRules();
     void offerRecovery();
     void setupStatusBar();
     void connectSignals();
-    void installEventFilters();
     void setupRuleChecking();
-    void setupRuleSyntaxHelp();
-    QString ruleSyntaxHelpText() const;
+    void setupEditingParts();
+    void setupChatAccountPanel();
+    void setupTabOrder();
     void showWorkFolder();
 
-    // Display modes
-    void setUiMode(UiMode mode);
-    void setRuleEditorsUiMode(RuleEditorParts shown);
-
-    // Selection
-    BE::Rule *selectedRule();
-    void selectRule(const BE::Rule *rule);
-    void selectFirstRule();
-    BE::Rule *evasivesRule();
-    QString itemText(const BE::Rule *rule);
-    void showRuleInEditors(const BE::Rule *rule);
-    void clearEditors();
-
-    // Editing
-    BE::Rule *addCategory(const QString &name);
-    BE::Rule *addRule(const QString &name, BE::Rule *category);
-    void teachRule(BE::Rule *rule);
-    void undoRule(BE::Rule *rule);
-    void askTeachOrUndo(BE::Rule *rule);
-    void finishEditing();
-    void askAndRemove(const QModelIndex &index, const QString &title, const QString &text);
-    void showInternalError(const QString &text);
+    // Changes of the rules
+    void onUndoStackIndexChanged();
+    void onRuleTaught();
     bool askToSaveBeforeLeaving();
 
-    // Undo, clipboard, moves, search and keys of the rule tree (mainwindowediting.cpp)
-    void setupEditActions();
-    void setupUndoActions();
-    /// Cut, copy, paste, duplicate, remove and rename, then adding and teaching.
-    void setupTreeActions();
-    void setupRuleFilter();
-    QAction *addEditAction(const char *objectName, const QString &text,
-        const QList<QKeySequence> &shortcuts, bool onTreePane);
-    void setupRuleTreeDragAndDrop();
-    void setupTabOrder();
-    void undoLastChange();
-    void redoLastChange();
-    void showChangedItem(const RuleTreeCommand *command);
-    void onUndoStackIndexChanged();
-    void updateUndoActions();
-    BE::Rule *pushInsertion(BE::Rule *item, BE::Rule *parent, int row, const QString &text);
-    void pushRemoval(BE::Rule *item, const QString &text);
-    void onMoveRequested(BE::Rule *item, BE::Rule *parent, int row);
-    void recordTreeAdditions(const QList<BE::Rule *> &topLevelBefore,
-        const RuleContent &evasivesBefore, const QString &text);
-    void settlePendingEdits();
-    BE::Rule *selectedMovableRule();
-    void cutRule();
-    void copyRule();
-    /// Puts a copy of the selected movable item on the clipboard; the item, or null.
-    BE::Rule *copySelectedRule();
-    void pasteRule();
-    void duplicateRule();
-    void openEditorOfSelection();
-    void showRuleFilter();
-    void hideRuleFilter();
-    void applyRuleFilter();
-    void revealInTree(const BE::Rule *rule);
     void showStatus(const QString &text);
 
     // Window layout remembered between runs
@@ -201,38 +96,18 @@ private:
     bool saveRules(const QString &failureText);
     void saveRecovery();
 
-    // AIML files
-    void setupBotAndKnowledgeSet();
-    void loadKnowledgeSet(const QStringList &paths);
-
-    // Testing
-    void highlightMatch(const BE::CoreApp::MatchList &matches);
-    void clearHighlights();
-
     Ui::MainWindow *ui;
     BE::CoreApp *coreApp;
-    RuleTreeModel *ruleTreeModel;
-    QItemSelectionModel *ruleSelectionModel;
-    bool ruleEdited;
-    BE::Rule ruleBackup;
-    RuleProblemsWidget *problemsList;
-    WildcardHintWidget *wildcardHint;
-    QToolButton *ruleSyntaxHelpButton;
-    QAction *ruleSyntaxHelpAction;
-    QPointer<QMessageBox> ruleSyntaxHelpBox;
+    /// Every change of the rule tree goes through it, so that each can be undone.
+    RuleDocument *m_document;
+    RuleEditorPanel *m_editor;
+    RuleTreeActions *m_treeActions;
+    KnowledgeActions *m_knowledge;
     /// The "Connect with chat" tab.
     ChatAccountPanel *m_chatPanel;
-    QLabel *workFolderLabel;
-    /// Every change of the rule tree, so that each can be undone.
-    QUndoStack *m_undoStack;
-    /// What "Cut rule" or "Copy rule" took last, a copy without parent.
-    std::unique_ptr<BE::Rule> m_clipboard;
+    RuleProblemsWidget *m_problemsList;
+    QLabel *m_workFolderLabel;
     bool m_geometryRemembered;
-    /// Whether the search hides rows of the tree at present.
-    bool m_treeFiltered;
-    QAction *m_undoAction;
-    QAction *m_redoAction;
-    QAction *m_pasteAction;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
     /// Shown in the status bar while the conversation log cannot be written.

@@ -16,7 +16,7 @@ namespace {
 const char *const RuleIconPath = ":/icons/rule_16x16.png";
 const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
 const char *const CategoryIconPath = ":/icons/category_16x16.png";
-const char *const RuleMimeType = "application/x-chatbot-rule-serial";
+const char *const RuleMimeType = "application/x-chatbot-rule";
 
 int rowOf(const BE::Rule *item)
 {
@@ -57,8 +57,8 @@ const char *iconPathOf(const BE::Rule *item)
     return nullptr;
 }
 
-/// The rule of the tree below `rule` whose address is `address`; the address is only
-/// compared, as it may name a rule that is gone.
+/// The rule at `address` below `rule`; null when the tree holds none there. The address
+/// is only compared, never followed: the rule dragged may have left the tree since.
 BE::Rule *findByAddress(BE::Rule *rule, quintptr address)
 {
     if (quintptr(rule) == address) {
@@ -280,8 +280,9 @@ QMimeData *RuleTreeModel::mimeData(const QModelIndexList &indexes) const
         return nullptr;
     }
     auto *data = new QMimeData;
+    // Only this model reads it, while the tree it was taken from is shown.
     data->setData(QLatin1String(RuleMimeType),
-        QByteArray::number(quint64(quintptr(itemFromIndex(indexes.first())))));
+        QByteArray::number(quintptr(itemFromIndex(indexes.first()))));
     return data;
 }
 
@@ -431,6 +432,11 @@ bool RuleTreeModel::isRuleItem(const BE::Rule *item)
     return item->type() == BE::Rule::OrdinaryRule || item->type() == BE::Rule::AimlCategoryRule;
 }
 
+QString RuleTreeModel::itemText(const BE::Rule *item) const
+{
+    return item ? labelOf(item).toString() : QString();
+}
+
 BE::Rule *RuleTreeModel::evasivesItem() const
 {
     if (!m_rootItem) {
@@ -444,9 +450,11 @@ BE::Rule *RuleTreeModel::evasivesItem() const
     return nullptr;
 }
 
-void RuleTreeModel::resetAfterTreeChange()
+void RuleTreeModel::setRootItem(BE::Rule *rootItem)
 {
     beginResetModel();
+    m_rootItem = rootItem;
+    m_problems.clear();
     endResetModel();
 }
 

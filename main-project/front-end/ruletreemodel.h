@@ -65,7 +65,7 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
         const QModelIndex &parent) override;
 
-    /// The root given at construction.
+    /// The root given at construction or by setRootItem.
     BE::Rule *rootItem() const;
     /// The rule carried by a valid index; the root for the invalid index.
     BE::Rule *itemFromIndex(const QModelIndex &index) const;
@@ -74,9 +74,8 @@ public:
     /// Appends an item whose parent is already set as the last child of that parent.
     /// Returns false, notifying nothing, when the item has no parent.
     bool appendItem(BE::Rule *item);
-    /// Tells the views that the rules below the root have changed as a whole, as after
-    /// an import.
-    void resetAfterTreeChange();
+    /// Shows the tree below `rootItem` in place of the one shown (which may be gone).
+    void setRootItem(BE::Rule *rootItem);
 
     /// Puts a rule without parent at `row` of `parent`. False, changing nothing, when
     /// the row is out of range.
@@ -96,6 +95,9 @@ public:
     bool acceptsAt(const BE::Rule *item, const BE::Rule *parent, int row) const;
     /// Whether `item` is a rule, written or imported from AIML, rather than a category.
     static bool isRuleItem(const BE::Rule *item);
+    /// What the tree shows for `item`: a category's name, a rule's main input; empty for
+    /// null.
+    QString itemText(const BE::Rule *item) const;
     /// The first top-level item of the evasive-replies type; null when there is none.
     BE::Rule *evasivesItem() const;
 

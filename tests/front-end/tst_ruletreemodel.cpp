@@ -71,6 +71,8 @@ private slots:
     void placesKeepRulesInCategoriesAndTheEvasiveRepliesLast_data();
     void placesKeepRulesInCategoriesAndTheEvasiveRepliesLast();
     void moveAndDetachNotifyViews();
+    void dragCarriesOnlyARuleOfTheTree();
+    void newRootReplacesTheShownTree();
 
 private:
     std::unique_ptr<Rule> m_root;
@@ -462,6 +464,45 @@ void TestRuleTreeModel::moveAndDetachNotifyViews()
     QCOMPARE(greetings->child(0), hello);
     QCOMPARE(hello->parent(), greetings);
     QCOMPARE(inserted.count(), 1);
+}
+
+void TestRuleTreeModel::dragCarriesOnlyARuleOfTheTree()
+{
+    Rule *greetings = m_root->child(0);
+    Rule *hello = greetings->child(0);
+    const QModelIndex target = m_model->indexFromItem(greetings);
+    std::unique_ptr<QMimeData> dragged(m_model->mimeData({m_model->indexFromItem(hello)}));
+    QVERIFY(dragged);
+    QVERIFY(m_model->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, target));
+    QVERIFY(!m_model->canDropMimeData(dragged.get(), Qt::CopyAction, 2, 0, target));
+
+    // Once the rule has left the tree, what was dragged names nothing in it.
+    std::unique_ptr<Rule> taken(m_model->takeItem(greetings, 0));
+    QVERIFY(!m_model->canDropMimeData(dragged.get(), Qt::MoveAction, 1, 0, target));
+    int requests = 0;
+    connect(m_model.get(), &RuleTreeModel::moveRequested, this, [&requests] { ++requests; });
+    QVERIFY(!m_model->dropMimeData(dragged.get(), Qt::MoveAction, 1, 0, target));
+    QCOMPARE(requests, 0);
+
+    QMimeData garbage;
+    garbage.setData(m_model->mimeTypes().first(), QByteArrayLiteral("not a rule"));
+    QVERIFY(!m_model->canDropMimeData(&garbage, Qt::MoveAction, 1, 0, target));
+}
+
+void TestRuleTreeModel::newRootReplacesTheShownTree()
+{
+    m_model->setProblems({{m_root->child(0), {QStringLiteral("a problem")}}});
+    std::unique_ptr<Rule> other = makeTree();
+    other->child(0)->setName(QStringLiteral("Other"));
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+    m_model->setRootItem(other.get());
+    m_root = std::move(other);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(m_model->rootItem(), m_root.get());
+    const QModelIndex first = m_model->index(0, 0);
+    QCOMPARE(first.data().toString(), QStringLiteral("Other"));
+    // Marks of the old tree are gone with it.
+    QVERIFY(!first.data(Qt::ToolTipRole).isValid());
 }
 
 QTEST_MAIN(TestRuleTreeModel)

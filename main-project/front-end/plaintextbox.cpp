@@ -1,0 +1,19 @@
+#include "front-end/plaintextbox.h"
+
+namespace Qiv {
+namespace FE {
+
+QMessageBox::StandardButton askPlainText(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace FE
+} // namespace Qiv
