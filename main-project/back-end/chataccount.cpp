@@ -4,6 +4,8 @@
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 
+#include <QMetaEnum>
+
 #include <memory>
 
 namespace Qiv {
@@ -26,6 +28,11 @@ std::unique_ptr<CA::XmppChatbot> newChannel(ChatAccount::Type type)
 }
 
 } // namespace
+
+bool ChatAccount::isKnownType(int number)
+{
+    return QMetaEnum::fromType<Type>().valueToKey(number) != nullptr;
+}
 
 ChatAccount::ChatAccount(ChatChannels *channels, QObject *parent)
     : QObject(parent), m_channels(channels), m_type(DefaultType)

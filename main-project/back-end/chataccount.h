@@ -38,6 +38,8 @@ public:
 
     /// The kind of the channel made when one is needed before any was asked for.
     static constexpr Type DefaultType = FbChat;
+    /// Whether `number` (as stored in the settings) names one of the kinds.
+    static bool isKnownType(int number);
 
     /// Adds its channel to `channels`, which owns it and outlives this account.
     explicit ChatAccount(ChatChannels *channels, QObject *parent = nullptr);

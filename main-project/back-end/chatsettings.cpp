@@ -14,8 +14,7 @@ ChatSettings ChatSettings::load()
     const QSettings settings;
     ChatSettings chat;
     const int type = settings.value(Keys::ChatType, int(chat.type)).toInt();
-    if (type == ChatAccount::FbChat || type == ChatAccount::GTalkChat
-        || type == ChatAccount::XmppChat)
+    if (ChatAccount::isKnownType(type))
         chat.type = ChatAccount::Type(type);
     chat.address = settings.value(Keys::ChatAddress).toString();
     chat.server = settings.value(Keys::ChatServer).toString();

@@ -48,6 +48,8 @@ private slots:
     void init();
     void cleanup();
 
+    void kindsKeepTheirSettingsNumbers_data();
+    void kindsKeepTheirSettingsNumbers();
     void nothingHappensBeforeAChannelIsNeeded();
     void eachKindLogsInAndAnswers_data();
     void eachKindLogsInAndAnswers();
@@ -110,6 +112,30 @@ bool TestChatAccount::logIn(ChatAccount::Type type, const QString &user)
     QSignalSpy connected(m_account.get(), &ChatAccount::connected);
     m_account->connectToServer(type, user, Password);
     return connected.wait(10000);
+}
+
+void TestChatAccount::kindsKeepTheirSettingsNumbers_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<ChatAccount::Type>("type");
+    QTest::newRow("facebook") << 0 << true << ChatAccount::FbChat;
+    QTest::newRow("google talk") << 1 << true << ChatAccount::GTalkChat;
+    QTest::newRow("xmpp account") << 2 << true << ChatAccount::XmppChat;
+    QTest::newRow("negative") << -1 << false << ChatAccount::DefaultType;
+    QTest::newRow("just past the last") << 3 << false << ChatAccount::DefaultType;
+    QTest::newRow("far off") << 7 << false << ChatAccount::DefaultType;
+}
+
+// The settings of earlier versions keep naming the same kinds.
+void TestChatAccount::kindsKeepTheirSettingsNumbers()
+{
+    QFETCH(int, number);
+    QFETCH(bool, known);
+    QFETCH(ChatAccount::Type, type);
+    QCOMPARE(ChatAccount::isKnownType(number), known);
+    if (known)
+        QCOMPARE(ChatAccount::Type(number), type);
 }
 
 void TestChatAccount::nothingHappensBeforeAChannelIsNeeded()
