@@ -30,8 +30,8 @@ class Rule;
 class RuleBase;
 
 /// The single object through which the user interface reaches the back end: ties the
-/// rule base, the teaching, the answering, the bot's knowledge and the chat account, and owns
-/// the engine they share. Its functions forward to the part that does the job.
+/// rule base, the teaching, the answering, the bot's knowledge and the chat account, and
+/// owns the engine they share. Its functions forward to the part that does the job.
 class CoreApp : public QObject
 {
     Q_OBJECT
@@ -40,6 +40,7 @@ public:
     typedef Answering::MatchList MatchList;
     typedef Answering::Explanation Explanation;
     typedef Teaching::Finding Finding;
+    /// ChatAccount::Type and its kinds, under the names the window and the service use.
     typedef ChatAccount::Type ChatType;
     static constexpr ChatType FbChat = ChatAccount::FbChat;
     static constexpr ChatType GTalkChat = ChatAccount::GTalkChat;
@@ -127,7 +128,7 @@ signals:
     void chatStateChanged(Qiv::CA::Chatbot::State state);
     void connected();
     void disconnected();
-    /// A lost connection is being re-established; the next attempt starts in `delayMs`.
+    /// ChatAccount::reconnecting.
     void reconnecting(int delayMs);
     /// ChatAccount::error.
     void connectionError(const Qiv::CA::Chatbot::Error &error);
