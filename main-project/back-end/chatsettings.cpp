@@ -14,8 +14,8 @@ ChatSettings ChatSettings::load()
     const QSettings settings;
     ChatSettings chat;
     const int type = settings.value(Keys::ChatType, int(chat.type)).toInt();
-    if (type == CoreApp::FbChat || type == CoreApp::GTalkChat || type == CoreApp::XmppChat)
-        chat.type = CoreApp::ChatType(type);
+    if (ChatAccount::isKnownType(type))
+        chat.type = ChatAccount::Type(type);
     chat.address = settings.value(Keys::ChatAddress).toString();
     chat.server = settings.value(Keys::ChatServer).toString();
     chat.rememberPassword = settings.value(Keys::RememberPassword, false).toBool();

@@ -1,7 +1,7 @@
 #ifndef QIV_BE_CHATSETTINGS_H
 #define QIV_BE_CHATSETTINGS_H
 
-#include "back-end/coreapp.h"
+#include "back-end/chataccount.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace BE {
 struct ChatSettings
 {
     /// "Other XMPP account" until the user has chosen.
-    CoreApp::ChatType type = CoreApp::XmppChat;
+    ChatAccount::Type type = ChatAccount::XmppChat;
     QString address;
     QString server;
     bool rememberPassword = false;

@@ -2,9 +2,6 @@
 
 #include "back-end/botknowledge.h"
 #include "back-end/rulebase.h"
-#include "chat-adapters/certificatepins.h"
-#include "chat-adapters/chatbot.h"
-#include "chat-adapters/servicechatbot.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 
 namespace Qiv {
@@ -20,9 +17,8 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     , m_teaching(new Teaching(nlpEngine, this))
     , m_knowledge(new BotKnowledge(nlpEngine, this))
     , m_answering(std::make_unique<Answering>(nlpEngine, m_teaching, m_knowledge))
-    , m_chatbot(nullptr)
-    , m_currentChatbotType(FbChat)
     , m_channels(nlpEngine, &m_conversationLog)
+    , m_account(std::make_unique<ChatAccount>(&m_channels))
 {
     connect(m_ruleBase, &RuleBase::treeAboutToBeReplaced, m_teaching, &Teaching::forgetEngineRules);
     connect(m_ruleBase, &RuleBase::treeReplaced, this, &CoreApp::refreshNlpEngine);
@@ -31,12 +27,13 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     connect(m_teaching, &Teaching::rulesTaught, this, &CoreApp::rulesTaught);
     connect(m_teaching, &Teaching::evasivesTaught, &m_channels, &ChatChannels::setEvasives);
     connect(&m_channels, &ChatChannels::newConversationEntry, this, &CoreApp::newConversationEntry);
+    relayAccountSignals();
 }
 
 CoreApp::~CoreApp()
 {
     // The channels' virtual users answer through the engine, so they go first.
-    deleteCurrentChatbot();
+    m_account->removeChannel();
     m_channels.removeAll();
     delete m_nlpEngine;
 }
@@ -68,7 +65,7 @@ void CoreApp::close()
     // The engine forgets its rules before the tree they were taken from is deleted.
     m_teaching->forgetAll();
 
-    deleteCurrentChatbot();
+    m_account->removeChannel();
 
     m_ruleBase->close();
 }
@@ -186,94 +183,46 @@ std::shared_ptr<Nlp::KnowledgeSet> CoreApp::knowledgeSet() const
 void CoreApp::connectToChat(
     ChatType type, const QString &user, const QString &passwd, const QString &server)
 {
-    if (m_chatbot && m_currentChatbotType != type)
-        deleteCurrentChatbot();
-    if (!m_chatbot)
-        setupChatbot(type);
-    if (!m_chatbot)
-        return;
-
-    if (type == XmppChat)
-        m_chatbot->connectToAccount(user, passwd, server);
-    else
-        static_cast<CA::ServiceChatbot *>(m_chatbot)->connectToServer(user, passwd);
+    m_account->connectToServer(type, user, passwd, server);
 }
 
 CA::Chatbot::State CoreApp::chatState() const
 {
-    return m_chatbot ? m_chatbot->state() : CA::Chatbot::Disconnected;
+    return m_account->state();
 }
 
 CA::Chatbot::Error CoreApp::chatError() const
 {
-    return m_chatbot ? m_chatbot->lastError() : CA::Chatbot::Error();
+    return m_account->lastError();
 }
 
 CA::RefusedCertificate CoreApp::refusedCertificate() const
 {
-    return m_chatbot ? m_chatbot->refusedCertificate() : CA::RefusedCertificate();
+    return m_account->refusedCertificate();
 }
 
 void CoreApp::trustRefusedCertificate()
 {
-    const CA::RefusedCertificate refused = refusedCertificate();
-    if (!refused.isNull())
-        CA::CertificatePins::pin(
-            refused.domain, CA::CertificatePins::fingerprintOf(refused.certificate));
+    m_account->trustRefusedCertificate();
 }
 
 void CoreApp::disconnectFromChat()
 {
-    if (m_chatbot)
-        m_chatbot->disconnectFromServer();
+    m_account->disconnectFromServer();
 }
 
 const Conversation &CoreApp::chatConversations()
 {
-    if (!m_chatbot)
-        setupChatbot(FbChat);
-    return m_channels.conversationsOf(m_chatbot);
+    return m_account->conversations();
 }
 
-void CoreApp::setupChatbot(ChatType type)
+void CoreApp::relayAccountSignals()
 {
-    std::unique_ptr<CA::XmppChatbot> chatbot;
-    switch (type) {
-    case FbChat:
-        chatbot = std::make_unique<CA::FbChatbot>();
-        break;
-    case GTalkChat:
-        chatbot = std::make_unique<CA::GTalkChatbot>();
-        break;
-    case XmppChat:
-        chatbot = std::make_unique<CA::XmppChatbot>();
-        break;
-    default:
-        return;
-    }
-    m_currentChatbotType = type;
-    m_chatbot = chatbot.get();
-    connectChatbotSignals();
-    m_channels.add(std::move(chatbot));
-}
-
-// The account's channel ends before it goes: every connected() is followed by a
-// disconnected(), heard here.
-void CoreApp::deleteCurrentChatbot()
-{
-    CA::XmppChatbot *chatbot = m_chatbot;
-    m_chatbot = nullptr;
-    if (chatbot)
-        m_channels.remove(chatbot);
-}
-
-void CoreApp::connectChatbotSignals()
-{
-    connect(m_chatbot, &CA::Chatbot::stateChanged, this, &CoreApp::chatStateChanged);
-    connect(m_chatbot, &CA::Chatbot::connected, this, &CoreApp::connected);
-    connect(m_chatbot, &CA::Chatbot::disconnected, this, &CoreApp::disconnected);
-    connect(m_chatbot, &CA::Chatbot::reconnecting, this, &CoreApp::reconnecting);
-    connect(m_chatbot, &CA::Chatbot::error, this, &CoreApp::connectionError);
+    connect(m_account.get(), &ChatAccount::stateChanged, this, &CoreApp::chatStateChanged);
+    connect(m_account.get(), &ChatAccount::connected, this, &CoreApp::connected);
+    connect(m_account.get(), &ChatAccount::disconnected, this, &CoreApp::disconnected);
+    connect(m_account.get(), &ChatAccount::reconnecting, this, &CoreApp::reconnecting);
+    connect(m_account.get(), &ChatAccount::error, this, &CoreApp::connectionError);
 }
 
 } // namespace BE

@@ -2,6 +2,7 @@
 #define QIV_BE_COREAPP_H
 
 #include "back-end/answering.h"
+#include "back-end/chataccount.h"
 #include "back-end/chatchannels.h"
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
@@ -18,9 +19,6 @@
 #include <memory>
 
 namespace Qiv {
-namespace CA {
-class XmppChatbot;
-}
 namespace Nlp {
 class KnowledgeSet;
 }
@@ -32,8 +30,8 @@ class Rule;
 class RuleBase;
 
 /// The single object through which the user interface reaches the back end: ties the
-/// rule base, the teaching, the answering, the bot's knowledge and the chatbot, and owns
-/// the engine they share. Its functions forward to the part that does the job.
+/// rule base, the teaching, the answering, the bot's knowledge and the chat account, and
+/// owns the engine they share. Its functions forward to the part that does the job.
 class CoreApp : public QObject
 {
     Q_OBJECT
@@ -42,12 +40,11 @@ public:
     typedef Answering::MatchList MatchList;
     typedef Answering::Explanation Explanation;
     typedef Teaching::Finding Finding;
-    /// The kinds of chat account; stored in the settings by number (chat/type).
-    enum ChatType {
-        FbChat = 0, ///< Facebook chat: a user name on its fixed domain
-        GTalkChat = 1, ///< Gmail or Google Talk: a user name on its fixed domain
-        XmppChat = 2 ///< any XMPP account: a full address and an optional server
-    };
+    /// ChatAccount::Type and its kinds, under the names the window and the service use.
+    typedef ChatAccount::Type ChatType;
+    static constexpr ChatType FbChat = ChatAccount::FbChat;
+    static constexpr ChatType GTalkChat = ChatAccount::GTalkChat;
+    static constexpr ChatType XmppChat = ChatAccount::XmppChat;
 
     /// Uses an exact-match engine of its own.
     explicit CoreApp(QObject *parent = nullptr);
@@ -63,6 +60,8 @@ public:
     Answering *answering() const { return m_answering.get(); }
     /// The bot's properties and its knowledge set.
     BotKnowledge *knowledge() const { return m_knowledge; }
+    /// The chat account and its channel.
+    ChatAccount *account() const { return m_account.get(); }
 
     // The rule base's functions; every tree it puts in place is taught at once.
     /// RuleBase::load, after close() when something was open.
@@ -102,23 +101,20 @@ public:
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const;
 
-    /// Connects the chat account's channel for `type`: `user` is the user name of a
-    /// service, or the full address of an XMPP account; `server` ("host" or "host:port",
-    /// empty for discovery) matters only for an XMPP account.
+    // The chat account's functions.
+    /// ChatAccount::connectToServer.
     void connectToChat(ChatType type, const QString &user, const QString &passwd,
         const QString &server = QString());
-    /// The state of the chat account's channel; Disconnected before there is one.
+    /// ChatAccount::state.
     CA::Chatbot::State chatState() const;
-    /// Why the chat account's last attempt or session ended (while chatState() is Failed).
+    /// ChatAccount::lastError.
     CA::Chatbot::Error chatError() const;
-    /// The certificate that ended the last attempt (connectionError() with a certificate
-    /// reason); null when none did.
     CA::RefusedCertificate refusedCertificate() const;
-    /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
     void trustRefusedCertificate();
+    /// ChatAccount::disconnectFromServer.
     void disconnectFromChat();
-    /// The entries made on the chat account since its channel was set up; the log's
-    /// earlier ones stay in conversationLog()'s file.
+    /// ChatAccount::conversations; the log's earlier entries stay in conversationLog()'s
+    /// file.
     const Conversation &chatConversations();
     /// The log every exchange is written to; its state says whether lines wait to be
     /// written (stateChanged tells when that changes).
@@ -127,12 +123,14 @@ public:
     ChatChannels &channels() { return m_channels; }
 
 signals:
-    /// The chat account's channel changed state (CA::Chatbot::stateChanged).
+    // The chat account's signals.
+    /// ChatAccount::stateChanged.
     void chatStateChanged(Qiv::CA::Chatbot::State state);
     void connected();
     void disconnected();
-    /// A lost connection is being re-established; the next attempt starts in `delayMs`.
+    /// ChatAccount::reconnecting.
     void reconnecting(int delayMs);
+    /// ChatAccount::error.
     void connectionError(const Qiv::CA::Chatbot::Error &error);
     /// An exchange on any of the chat channels.
     void newConversationEntry(BE::Conversation::Entry entry);
@@ -141,21 +139,18 @@ signals:
     void rulesTaught();
 
 private:
-    void setupChatbot(ChatType type);
-    void deleteCurrentChatbot();
-    void connectChatbotSignals();
+    void relayAccountSignals();
 
     Nlp::Engine *m_nlpEngine;
     RuleBase *m_ruleBase;
     Teaching *m_teaching;
     BotKnowledge *m_knowledge;
     std::unique_ptr<Answering> m_answering;
-    /// The chat account's channel, held by m_channels; null before the first need.
-    CA::XmppChatbot *m_chatbot;
-    ChatType m_currentChatbotType;
     ConversationLog m_conversationLog;
     // After the log and the engine, which its virtual users write to and answer with.
     ChatChannels m_channels;
+    // After the channels, which hold its channel.
+    std::unique_ptr<ChatAccount> m_account;
 };
 
 } // namespace BE
