@@ -203,7 +203,7 @@ QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matched
     // changes the topic part-way; they are split when a leaf with a that or a topic
     // first needs them (Context::splitConditions), which most searches never reach.
     Context request(matchedIds);
-    request.topic = m_memory->variables[AimlConstants::TopicVariable];
+    request.topic = m_memory->variables.value(AimlConstants::TopicVariable);
     request.that = currentThat();
 
     QString answer;

@@ -177,9 +177,9 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     case Tag::Br:
         return QStringLiteral("\n");
     case Tag::Get:
-        return m_memory->variables[attribute(node, NameAttribute)];
+        return m_memory->variables.value(attribute(node, NameAttribute));
     case Tag::Bot:
-        return m_botVariables[attribute(node, NameAttribute)];
+        return m_botVariables.value(attribute(node, NameAttribute));
     case Tag::Person:
     case Tag::Person2:
     case Tag::Gender:
@@ -289,7 +289,8 @@ QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context
 bool AIMLParser::variableMatches(const QString &name, const QString &value)
 {
     QStringList scratch;
-    return AimlFlatMatch::match(value.toUpper(), m_memory->variables[name].toUpper(), scratch);
+    return AimlFlatMatch::match(
+        value.toUpper(), m_memory->variables.value(name).toUpper(), scratch);
 }
 
 QList<const TemplateNode *> AIMLParser::childElementsByName(
