@@ -23,6 +23,7 @@ namespace Qiv {
 namespace Nlp {
 
 class Sanitizer;
+struct TeachingPlan;
 
 /// Answers through the AIML interpreter: every input string of every rule becomes one
 /// category whose <id> packs the rule id and the input index, so that the category the
@@ -119,9 +120,11 @@ private:
     void teachWholeDocument(const RuleList &rules);
     void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
-    bool replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
-        const std::vector<int> &replaced, const std::vector<quint64> &orders,
-        std::vector<TaughtRule> &added);
+    bool prepareChanges(
+        const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added) const;
+    void applyPlan(const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added);
+    void applyInPlace(
+        const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
     void addCategories(TaughtRule &rule, bool logEmptyPatterns);
