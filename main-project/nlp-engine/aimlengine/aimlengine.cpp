@@ -256,12 +256,8 @@ void AimlEngine::teachWholeDocument(const RuleList &rules)
 /// rule can only be taught with the others.
 bool AimlEngine::teachChanges(const RuleList &rules)
 {
-    std::vector<TeachingPlan::OldRule> oldRules;
-    oldRules.reserve(m_taught.size());
-    for (const TaughtRule &rule : m_taught)
-        oldRules.push_back({&rule.given, rule.order});
     const TeachingPlan plan
-        = TeachingPlan::make(oldRules, rules, quint64(1) << OrderBits, MaxCategoriesPerRule);
+        = TeachingPlan::make(m_taught, rules, quint64(1) << OrderBits, MaxCategoriesPerRule);
     std::vector<TaughtRule> added;
     if (!plan.possible || !prepareChanges(rules, plan, added))
         return false;

@@ -1,7 +1,5 @@
 #include "nlp-engine/aimlparser/normalization.h"
 
-#include "nlp-engine/aimlparser/aimlconstants.h"
-
 namespace Qiv {
 namespace Aiml {
 
@@ -9,16 +7,6 @@ namespace {
 
 // How many words a sentence usually has, at most.
 constexpr int UsualWordCount = 8;
-
-/// `c` in lower case. ASCII without a call into the character tables: every request
-/// lowers its sentences and its answer.
-QChar lowered(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u < 0x80)
-        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
-    return c.toLower();
-}
 
 /// The characters of `text` that patterns keep, lower-cased when `lower` is set.
 QString wordCharacters(const QString &text, bool lower)
@@ -36,11 +24,6 @@ QString wordCharacters(const QString &text, bool lower)
 }
 
 } // namespace
-
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
-}
 
 void normalizeString(QString &text)
 {
@@ -88,17 +71,6 @@ QVector<QStringView> wordViews(const QString &text)
         start = i + 1;
     }
     return words;
-}
-
-const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
-{
-    QChar *out = buffer;
-    for (; c != end && *c != QLatin1Char(' '); ++c) {
-        if (isWordCharacter(*c))
-            *out++ = lowered(*c);
-    }
-    length = int(out - buffer);
-    return c == end ? c : c + 1;
 }
 
 } // namespace Aiml

@@ -1,6 +1,8 @@
 #ifndef QIV_AIML_NORMALIZATION_H
 #define QIV_AIML_NORMALIZATION_H
 
+#include "nlp-engine/aimlparser/aimlconstants.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -13,8 +15,25 @@ namespace Aiml {
 // How patterns are stored and inputs matched: every character but letters, digits, "*",
 // "_" and the space dropped, lower case, split at spaces.
 
+// The two character tests are inline: insertion and normalisation call them for every
+// character of every pattern and input (bench_scale, "teaching 10,000 rules").
+
 /// Letters, digits and the two wildcards survive normalisation.
-bool isWordCharacter(QChar c);
+inline bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
+}
+
+/// `c` in lower case. ASCII without a call into the character tables: every request
+/// lowers its sentences and its answer.
+inline QChar lowered(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+    return c.toLower();
+}
+
 /// `text` normalised in place, words still separated by spaces.
 void normalizeString(QString &text);
 /// The characters patterns keep, in the writer's letters.
@@ -27,11 +46,6 @@ QStringList normalizedWords(const QString &text);
 QStringList casedWords(const QString &text);
 /// The words of `text` split at spaces, without empty words, as views into it.
 QVector<QStringView> wordViews(const QString &text);
-/// The normalised form of the space-separated token at `c` in `buffer`, which has room
-/// for it; returns where the next token starts. `length` is 0 when nothing of the token
-/// survives normalisation.
-const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length);
-
 } // namespace Aiml
 } // namespace Qiv
 

@@ -21,6 +21,20 @@ namespace {
 // How many words a pattern usually has, at most.
 constexpr int UsualWordCount = 8;
 
+/// The normalised form of the space-separated token at `c` (its word characters, each
+/// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
+/// `length` is 0 when nothing of the token survives normalisation.
+const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+{
+    QChar *out = buffer;
+    for (; c != end && *c != QLatin1Char(' '); ++c) {
+        if (isWordCharacter(*c))
+            *out++ = lowered(*c);
+    }
+    length = int(out - buffer);
+    return c == end ? c : c + 1;
+}
+
 } // namespace
 
 /// The state of one search: the sentence and the wildcards' failures.

@@ -23,6 +23,13 @@ RuleList rulesOf(const QString &texts)
     return rules;
 }
 
+/// A rule taught before, as the plan reads it.
+struct OldRule
+{
+    Rule given;
+    quint64 order;
+};
+
 std::vector<int> indexes(const QList<int> &list)
 {
     return std::vector<int>(list.cbegin(), list.cend());
@@ -113,9 +120,9 @@ void TestTeachingPlan::planFollowsTheTexts()
     QFETCH(bool, inPlace);
 
     const RuleList oldRules = rulesOf(oldTexts);
-    std::vector<TeachingPlan::OldRule> old;
+    std::vector<OldRule> old;
     for (int i = 0; i < oldRules.size(); ++i)
-        old.push_back({&oldRules.at(i), quint64(i + 1) * Step});
+        old.push_back({oldRules.at(i), quint64(i + 1) * Step});
     const TeachingPlan plan = TeachingPlan::make(old, rulesOf(newTexts), Step, Gap);
 
     QVERIFY(plan.possible);
@@ -135,7 +142,7 @@ void TestTeachingPlan::addedRulesWithoutRoomMakeNoPlan()
 {
     // Two neighbours a gap apart leave room for one rule, not for two.
     const RuleList oldRules = rulesOf(QStringLiteral("ac"));
-    const std::vector<TeachingPlan::OldRule> old {{&oldRules.at(0), 100}, {&oldRules.at(1), 120}};
+    const std::vector<OldRule> old {{oldRules.at(0), 100}, {oldRules.at(1), 120}};
     QVERIFY(TeachingPlan::make(old, rulesOf(QStringLiteral("abc")), Step, Gap).possible);
     QVERIFY(!TeachingPlan::make(old, rulesOf(QStringLiteral("abbc")), Step, Gap).possible);
 }
