@@ -76,7 +76,7 @@ struct AimlEngine::TaughtRule
     QList<AIMLParser::Category> categories; // until added, when direct
     // The rule's categories in the interpreter; empty when taught through the whole
     // document.
-    QList<Leaf *> leaves;
+    QList<Aiml::Leaf *> leaves;
     quint64 order = 0;
     int emptyPatterns = 0;
     // The given inputs with more words than a message can match, by index; the trace
@@ -447,7 +447,7 @@ void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
 
 void AimlEngine::removeCategories(TaughtRule &rule)
 {
-    for (Leaf *leaf : qAsConst(rule.leaves))
+    for (Aiml::Leaf *leaf : qAsConst(rule.leaves))
         m_parser->removeCategory(leaf);
     rule.leaves.clear();
 }

@@ -16,10 +16,13 @@
 #include <vector>
 
 class AIMLParser;
-class Leaf;
 class WordSubstitutions;
 
 namespace Qiv {
+namespace Aiml {
+class Leaf;
+} // namespace Aiml
+
 namespace Nlp {
 
 class Sanitizer;

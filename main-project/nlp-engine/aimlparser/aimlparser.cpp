@@ -78,7 +78,7 @@ QString AIMLParser::describeGraph() const
     return m_graph.describe();
 }
 
-Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
+AIMLParser::Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
 {
     return m_loader.addCategory(category, order);
 }

@@ -18,7 +18,6 @@
 #include <QStringList>
 
 class QIODevice;
-class Leaf;
 
 /// An AIML interpreter: loads categories into a word graph and answers input
 /// sentence by sentence, writing a plain-text trace to a log device. The facade of its
@@ -33,6 +32,9 @@ public:
 
     AIMLParser(const AIMLParser &) = delete;
     AIMLParser &operator=(const AIMLParser &) = delete;
+
+    /// A category filed in the graph, as addCategory() hands it out.
+    using Leaf = Qiv::Aiml::Leaf;
 
     /// Adds the categories of a document held in a string. False (and a log line)
     /// when the text is not well-formed; then nothing is added.

@@ -12,13 +12,13 @@
 #include <memory>
 
 struct ConversationMemory;
-class Leaf;
 class WordSubstitutions;
 
 namespace Qiv {
 namespace Aiml {
 
 class Evaluation;
+class Leaf;
 class Loader;
 class TraceWriter;
 

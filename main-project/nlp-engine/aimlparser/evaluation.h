@@ -6,13 +6,13 @@
 #include <QVector>
 
 struct ConversationMemory;
-class Leaf;
 class TemplateNode;
 
 namespace Qiv {
 namespace Aiml {
 
 struct Environment;
+class Leaf;
 struct SentenceContext;
 
 /// One top-level request: answers its input sentence by sentence, evaluating the

@@ -12,12 +12,12 @@
 
 class QDomNode;
 class QFile;
-class Leaf;
 class TemplateNode;
 
 namespace Qiv {
 namespace Aiml {
 
+class Leaf;
 class PatternGraph;
 class TraceWriter;
 

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringView>
 
+namespace Qiv {
+namespace Aiml {
+
 class Leaf;
 
 /// One word position of the pattern graph. Its children and leaves are owned by the
@@ -79,5 +82,8 @@ private:
     const int m_wordSize;
     int m_literalCount = 0;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_NODE_H

@@ -323,7 +323,7 @@ void TestAimlParser::categoriesComeAndGoAtAWideNode()
     for (int n = 0; n < Children; ++n)
         all.append(QString::number(n));
 
-    QVector<Leaf *> leaves;
+    QVector<AIMLParser::Leaf *> leaves;
     for (int n = 0; n < Children; ++n)
         leaves.append(add(n));
     QCOMPARE(answers(), all);

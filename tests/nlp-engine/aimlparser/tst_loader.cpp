@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtTest>
 
+using Qiv::Aiml::Leaf;
 using Qiv::Aiml::Loader;
 using Qiv::Aiml::PatternGraph;
 using Qiv::Aiml::TraceWriter;

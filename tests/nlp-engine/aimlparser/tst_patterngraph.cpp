@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using Qiv::Aiml::Category;
+using Qiv::Aiml::Leaf;
 using Qiv::Aiml::PatternGraph;
 using Qiv::Aiml::SentenceContext;
 
