@@ -22,7 +22,7 @@ class Leaf;
 class Loader;
 class TraceWriter;
 
-/// What the requests of one interpreter share and outlives them: its stages, the
+/// What the requests of one interpreter share, which outlives them: its stages, the
 /// conversation and properties they read, and storage each request borrows.
 struct Environment
 {

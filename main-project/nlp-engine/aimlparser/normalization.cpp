@@ -5,9 +5,6 @@ namespace Aiml {
 
 namespace {
 
-// How many words a sentence usually has, at most.
-constexpr int UsualWordCount = 8;
-
 /// The characters of `text` that patterns keep, lower-cased when `lower` is set.
 QString wordCharacters(const QString &text, bool lower)
 {

@@ -12,6 +12,10 @@
 namespace Qiv {
 namespace Aiml {
 
+/// How many words a sentence or a pattern usually has, at most: lists of words get room
+/// for as many at once, instead of growing word by word.
+inline constexpr int UsualWordCount = 8;
+
 // How patterns are stored and inputs matched: every character but letters, digits, "*",
 // "_" and the space dropped, lower case, split at spaces.
 

@@ -18,9 +18,6 @@ namespace Aiml {
 
 namespace {
 
-// How many words a pattern usually has, at most.
-constexpr int UsualWordCount = 8;
-
 /// The normalised form of the space-separated token at `c` (its word characters, each
 /// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
 /// `length` is 0 when nothing of the token survives normalisation.
