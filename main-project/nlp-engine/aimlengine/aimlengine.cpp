@@ -42,15 +42,15 @@ const QLatin1String UnreadableFileSuffix(".bak");
 /// is matched with. Normalising can only drop words, so short texts are not looked at.
 bool hasTooManyWords(const QString &pattern)
 {
-    return pattern.size() > 2 * AimlConstants::MaxInputWords
-        && AIMLParser::normalizedWords(pattern).size() > AimlConstants::MaxInputWords;
+    return pattern.size() > 2 * Aiml::AimlConstants::MaxInputWords
+        && AIMLParser::normalizedWords(pattern).size() > Aiml::AimlConstants::MaxInputWords;
 }
 
 /// Whether `categories`, inside the document's root, nest deeper than the interpreter
 /// parses.
 bool nestsTooDeeply(const QString &categories)
 {
-    return XmlNesting::depth(categories) + 1 > AimlConstants::MaxDocumentDepth;
+    return Aiml::XmlNesting::depth(categories) + 1 > Aiml::AimlConstants::MaxDocumentDepth;
 }
 
 /// How a refused rule is named in the trace log: its id and its first words.
@@ -86,11 +86,11 @@ struct AimlEngine::TaughtRule
     /// Asks ahead for the lists that releasing the record touches (Prefetch).
     void prefetchLists() const
     {
-        Prefetch::sharedData(given.input());
-        Prefetch::sharedData(given.output());
-        Prefetch::sharedData(taught.input());
-        Prefetch::sharedData(taught.output());
-        Prefetch::sharedData(leaves);
+        Aiml::Prefetch::sharedData(given.input());
+        Aiml::Prefetch::sharedData(given.output());
+        Aiml::Prefetch::sharedData(taught.input());
+        Aiml::Prefetch::sharedData(taught.output());
+        Aiml::Prefetch::sharedData(leaves);
     }
 };
 
@@ -120,7 +120,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     // Named in the warnings of writes to a log that could not be opened.
     m_traceLog.setObjectName(QString::fromLatin1(LogFileName));
     m_wordSubstitutions
-        = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
+        = Aiml::WordSubstitutions::fromFile(QString::fromLatin1(Aiml::WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_traceLog);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
@@ -357,7 +357,7 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
     // A sanitizer never lengthens a text, so only a long one needs sanitizing here.
     for (int j = 0; j < rule.input().size(); ++j) {
         const QString &input = rule.input().at(j);
-        if (input.size() > 2 * AimlConstants::MaxInputWords
+        if (input.size() > 2 * Aiml::AimlConstants::MaxInputWords
             && hasTooManyWords(m_sanitizer->sanitize(input)))
             result.longInputs.append(j);
     }
@@ -386,7 +386,7 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
     if (rule.taught.isAimlCategory())
         return isWellFormed(categoriesOf(rule.taught));
     for (const QString &pattern : m_sanitizer->sanitize(rule.taught.input())) {
-        if (TemplateMarkup::isWhiteSpaceOnly(pattern))
+        if (Aiml::TemplateMarkup::isWhiteSpaceOnly(pattern))
             return false;
     }
     return isWellFormed(categoriesOf(rule.taught));
@@ -566,10 +566,10 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
     // "id" names the chat address; the test chat has none.
     m_parser->setUserId(
-        m_correspondent.isEmpty() ? QString(AimlConstants::DefaultUserId) : m_correspondent);
+        m_correspondent.isEmpty() ? QString(Aiml::AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
-    if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
+    if (answer != Aiml::AimlConstants::InternalError && !categoryIds.isEmpty()) {
         m_lastMatch = decodeCategoryId(categoryIds.last());
         m_hasLastMatch = true;
         matches.append(m_lastMatch);
@@ -626,7 +626,7 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
         QSet<QString> ruleWords;
         for (const QString &text : m_sanitizer->sanitize(rule.input())) {
             for (const QString &word : AIMLParser::normalizedWords(text)) {
-                if (!AimlConstants::isWildcardWord(word))
+                if (!Aiml::AimlConstants::isWildcardWord(word))
                     ruleWords.insert(word);
             }
         }
@@ -770,7 +770,7 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
             writeLogLine(
                 QStringLiteral("%1 nests its markup deeper than %2 elements; it is not "
                                "taught\n")
-                    .arg(ruleName(rule), QString::number(AimlConstants::MaxDocumentDepth)));
+                    .arg(ruleName(rule), QString::number(Aiml::AimlConstants::MaxDocumentDepth)));
             continue;
         }
         document += isWellFormed(categories) ? categories : plainTextCategoriesOf(rule, patterns);
@@ -805,7 +805,7 @@ void AimlEngine::logInputsWithTooManyWords()
             writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
                                         "could match; it is not taught\n")
                              .arg(ruleName(rule.given), QString::number(j),
-                                 QString::number(AimlConstants::MaxInputWords)));
+                                 QString::number(Aiml::AimlConstants::MaxInputWords)));
         }
     }
 }

@@ -16,11 +16,11 @@
 #include <vector>
 
 class AIMLParser;
-class WordSubstitutions;
 
 namespace Qiv {
 namespace Aiml {
 class Leaf;
+class WordSubstitutions;
 } // namespace Aiml
 
 namespace Nlp {
@@ -176,7 +176,7 @@ private:
     bool m_hasLastMatch;
     QMap<QString, QString> m_botProperties;
     // Read once from the working directory's substitutions file, if there is one.
-    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
+    std::shared_ptr<const Aiml::WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
     // What each person told the knowledge set; kept while the engine lives.

@@ -11,6 +11,12 @@
 #include <QDomElement>
 #include <QFile>
 
+namespace AimlConstants = Qiv::Aiml::AimlConstants;
+using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::TemplateNode;
+using Qiv::Aiml::TemplatePointer;
+using Qiv::Aiml::WordSubstitutions;
+
 AIMLParser::AIMLParser(QIODevice *log)
     : m_log(log)
     , m_loader(m_graph, m_log,

@@ -64,14 +64,14 @@ public:
     /// The conversation that requests read and change from now on (variables,
     /// histories, topic); not owned. Null selects the interpreter's own, which is
     /// also the one in use from construction.
-    void setMemory(ConversationMemory *memory);
-    ConversationMemory &memory() { return *m_environment.memory; }
+    void setMemory(Qiv::Aiml::ConversationMemory *memory);
+    Qiv::Aiml::ConversationMemory &memory() { return *m_environment.memory; }
 
     /// Replaces the bot properties that "bot" elements give. Patterns take them when
     /// they are loaded, templates when they are answered.
     void setBotVariables(const QMap<QString, QString> &variables);
     /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
-    void setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions);
+    void setWordSubstitutions(std::shared_ptr<const Qiv::Aiml::WordSubstitutions> substitutions);
     /// How many categories the graph holds.
     int categoryCount() const { return m_graph.categoryCount(); }
     /// What "id" answers: who the interpreter talks with.
@@ -102,7 +102,7 @@ public:
     /// Takes a category out of the graph again, and the nodes that only it used.
     void removeCategory(Leaf *leaf);
     static void setCategoryId(Leaf *leaf, qint64 id);
-    static void setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode);
+    static void setCategoryTemplate(Leaf *leaf, const Qiv::Aiml::TemplatePointer &templateNode);
     /// Adds the categories of `aimlText` as loadAimlString() does, in document order
     /// with the orders `firstOrder`, `firstOrder` + 1, ..., appending their handles to
     /// `added`; `evaluatedPattern` tells whether a pattern held markup, which was
@@ -139,7 +139,7 @@ private:
     Qiv::Aiml::TraceWriter m_log;
     Qiv::Aiml::PatternGraph m_graph;
     Qiv::Aiml::Loader m_loader;
-    ConversationMemory m_ownMemory;
+    Qiv::Aiml::ConversationMemory m_ownMemory;
     Qiv::Aiml::Environment m_environment;
 };
 

@@ -11,16 +11,15 @@
 
 #include <memory>
 
-struct ConversationMemory;
-class WordSubstitutions;
-
 namespace Qiv {
 namespace Aiml {
 
+struct ConversationMemory;
 class Evaluation;
 class Leaf;
 class Loader;
 class TraceWriter;
+class WordSubstitutions;
 
 /// What the requests of one interpreter share, which outlives them: its stages, the
 /// conversation and properties they read, and storage each request borrows.

@@ -5,15 +5,14 @@
 #include <QString>
 #include <QVector>
 
-struct ConversationMemory;
-class TemplateNode;
-
 namespace Qiv {
 namespace Aiml {
 
+struct ConversationMemory;
 struct Environment;
 class Leaf;
 struct SentenceContext;
+class TemplateNode;
 
 /// One top-level request: answers its input sentence by sentence, evaluating the
 /// templates of the categories found; a "srai" recurses within the same evaluation.

@@ -12,13 +12,13 @@
 
 class QDomNode;
 class QFile;
-class TemplateNode;
 
 namespace Qiv {
 namespace Aiml {
 
 class Leaf;
 class PatternGraph;
+class TemplateNode;
 class TraceWriter;
 
 /// Reads AIML documents, from strings, files or "learn", and files their categories in

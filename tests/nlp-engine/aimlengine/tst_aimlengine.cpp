@@ -11,6 +11,7 @@
 
 #include <memory>
 
+using Qiv::Aiml::ConversationMemory;
 using Qiv::Nlp::AimlEngine;
 using Qiv::Nlp::DefaultSanitizer;
 using Qiv::Nlp::MatchList;

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::TemplateNode;
+namespace AimlFlatMatch = Qiv::Aiml::AimlFlatMatch;
+
 namespace {
 
 const QString InternalError = QStringLiteral("Internal Error!");

@@ -12,12 +12,15 @@
 #include <QDomDocument>
 #include <QtTest>
 
+using Qiv::Aiml::ConversationMemory;
 using Qiv::Aiml::Environment;
 using Qiv::Aiml::Evaluation;
 using Qiv::Aiml::Loader;
 using Qiv::Aiml::PatternGraph;
 using Qiv::Aiml::SentenceContext;
+using Qiv::Aiml::TemplateNode;
 using Qiv::Aiml::TraceWriter;
+using Qiv::Aiml::WordSubstitutions;
 
 namespace {
 

@@ -11,6 +11,7 @@
 using Qiv::Aiml::Leaf;
 using Qiv::Aiml::Loader;
 using Qiv::Aiml::PatternGraph;
+using Qiv::Aiml::TemplateNode;
 using Qiv::Aiml::TraceWriter;
 using Qiv::Test::TemporaryWorkingDirectory;
 

@@ -9,6 +9,7 @@ using Qiv::Aiml::Category;
 using Qiv::Aiml::Leaf;
 using Qiv::Aiml::PatternGraph;
 using Qiv::Aiml::SentenceContext;
+namespace AimlConstants = Qiv::Aiml::AimlConstants;
 
 namespace {
 
