@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Qiv::Aiml::Leaf;
@@ -126,12 +127,17 @@ void TestLoader::categoriesAtGivenOrders()
 void TestLoader::learnLoadsOnlyInsideTheWorkingDirectory()
 {
     TemporaryWorkingDirectory directory;
+    QTemporaryDir outside;
+    const QString outsideFile = outside.filePath("learned.aiml");
     QVERIFY(writeFile("learned.aiml", Document));
+    QVERIFY(writeFile(outsideFile, Document));
     LoaderFixture fixture;
     fixture.loader.learn("learned.aiml", 0);
     QCOMPARE(fixture.graph.describe(), DocumentGraph);
-    fixture.loader.learn("../learned.aiml", 2);
-    QCOMPARE(fixture.log(), QString("    ::Not learning \"../learned.aiml\": it does not exist\n"));
+    fixture.loader.learn(outsideFile, 2);
+    QCOMPARE(fixture.log(),
+        QString("    ::Not learning \"%1\": it is not inside the working directory\n")
+            .arg(outsideFile));
     QCOMPARE(fixture.graph.categoryCount(), 3);
 }
 
