@@ -1,16 +1,20 @@
 # Shared build helpers. Sources of a subsystem or of a test area are picked up by
 # globbing, so that adding a class never needs an edit of a shared CMake file.
 
-# qiv_add_subsystem(<target> [LIBS <libs>...])
-# One static library from every .cpp/.h/.ui below the current source directory. Its only
-# include root is main-project/, so every include names its subsystem folder.
+# qiv_add_subsystem(<target> [LIBS <libs>...] [EXCLUDE <paths>...])
+# One static library from every .cpp/.h/.ui below the current source directory but the
+# files and folders EXCLUDE names (relative to it), which a library of their own builds.
+# Its only include root is main-project/, so every include names its subsystem folder.
 function(qiv_add_subsystem target)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    foreach(excluded ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+    endforeach()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/main-project)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+using Qiv::Aiml::ConversationMemory;
+
 namespace {
 
 // Bounds the size of one document, hence its nesting depth and the work per input.

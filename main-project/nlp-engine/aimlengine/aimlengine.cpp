@@ -4,6 +4,7 @@
 #include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/directcategories.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
+#include "nlp-engine/aimlengine/teachingplan.h"
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/aimlparser/prefetch.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QList>
-#include <QMultiHash>
 #include <QSet>
 
 #include <algorithm>
@@ -42,15 +42,15 @@ const QLatin1String UnreadableFileSuffix(".bak");
 /// is matched with. Normalising can only drop words, so short texts are not looked at.
 bool hasTooManyWords(const QString &pattern)
 {
-    return pattern.size() > 2 * AimlConstants::MaxInputWords
-        && AIMLParser::normalizedWords(pattern).size() > AimlConstants::MaxInputWords;
+    return pattern.size() > 2 * Aiml::AimlConstants::MaxInputWords
+        && AIMLParser::normalizedWords(pattern).size() > Aiml::AimlConstants::MaxInputWords;
 }
 
 /// Whether `categories`, inside the document's root, nest deeper than the interpreter
 /// parses.
 bool nestsTooDeeply(const QString &categories)
 {
-    return XmlNesting::depth(categories) + 1 > AimlConstants::MaxDocumentDepth;
+    return Aiml::XmlNesting::depth(categories) + 1 > Aiml::AimlConstants::MaxDocumentDepth;
 }
 
 /// How a refused rule is named in the trace log: its id and its first words.
@@ -61,16 +61,6 @@ QString ruleName(const Rule &rule)
         = rule.input().value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, QuotedWords);
     return QStringLiteral("Rule %1 (\"%2\")")
         .arg(QString::number(rule.id()), words.join(QLatin1Char(' ')));
-}
-
-bool sameTexts(const Rule &a, const Rule &b)
-{
-    return a.input() == b.input() && a.output() == b.output();
-}
-
-uint textsHash(const Rule &rule)
-{
-    return qHash(rule.input()) ^ (qHash(rule.output()) * 31u);
 }
 
 } // namespace
@@ -86,7 +76,7 @@ struct AimlEngine::TaughtRule
     QList<AIMLParser::Category> categories; // until added, when direct
     // The rule's categories in the interpreter; empty when taught through the whole
     // document.
-    QList<Leaf *> leaves;
+    QList<Aiml::Leaf *> leaves;
     quint64 order = 0;
     int emptyPatterns = 0;
     // The given inputs with more words than a message can match, by index; the trace
@@ -96,11 +86,11 @@ struct AimlEngine::TaughtRule
     /// Asks ahead for the lists that releasing the record touches (Prefetch).
     void prefetchLists() const
     {
-        Prefetch::sharedData(given.input());
-        Prefetch::sharedData(given.output());
-        Prefetch::sharedData(taught.input());
-        Prefetch::sharedData(taught.output());
-        Prefetch::sharedData(leaves);
+        Aiml::Prefetch::sharedData(given.input());
+        Aiml::Prefetch::sharedData(given.output());
+        Aiml::Prefetch::sharedData(taught.input());
+        Aiml::Prefetch::sharedData(taught.output());
+        Aiml::Prefetch::sharedData(leaves);
     }
 };
 
@@ -130,7 +120,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     // Named in the warnings of writes to a log that could not be opened.
     m_traceLog.setObjectName(QString::fromLatin1(LogFileName));
     m_wordSubstitutions
-        = WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName));
+        = Aiml::WordSubstitutions::fromFile(QString::fromLatin1(Aiml::WordSubstitutions::FileName));
     m_parser = new AIMLParser(&m_traceLog);
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
@@ -261,114 +251,66 @@ void AimlEngine::teachWholeDocument(const RuleList &rules)
     m_documentLoadsAtTeaching = m_parser->documentLoads();
 }
 
-/// Replaces the categories of the rules that differ from the last teaching: the
-/// common beginning and end stay, and in between every rule whose texts are found
-/// again, in the same order. False, with nothing changed, when a changed rule can
-/// only be taught with the others.
+/// Replaces the categories of the rules that differ from the last teaching, as the plan
+/// of old rules against new gives them. False, with nothing changed, when a changed
+/// rule can only be taught with the others.
 bool AimlEngine::teachChanges(const RuleList &rules)
 {
-    const int oldCount = int(m_taught.size());
-    const int newCount = rules.size();
-    int prefix = 0;
-    while (prefix < oldCount && prefix < newCount
-        && sameTexts(m_taught[prefix].given, rules.at(prefix)))
-        ++prefix;
-    int suffix = 0;
-    while (suffix < oldCount - prefix && suffix < newCount - prefix
-        && sameTexts(m_taught[oldCount - 1 - suffix].given, rules.at(newCount - 1 - suffix)))
-        ++suffix;
-
-    // Old rules of the middle found again keep their categories, as long as they come
-    // in the same order.
-    QMultiHash<uint, int> middleByTexts;
-    for (int i = prefix; i < oldCount - suffix; ++i)
-        middleByTexts.insert(textsHash(m_taught[i].given), i);
-    std::vector<int> oldIndexOf(newCount, -1);
-    for (int k = 0; k < prefix; ++k)
-        oldIndexOf[k] = k;
-    for (int k = 0; k < suffix; ++k)
-        oldIndexOf[newCount - 1 - k] = oldCount - 1 - k;
-    int lastKept = prefix - 1;
-    for (int k = prefix; k < newCount - suffix; ++k) {
-        int found = -1;
-        for (int i : middleByTexts.values(textsHash(rules.at(k)))) {
-            if (i > lastKept && (found < 0 || i < found)
-                && sameTexts(m_taught[i].given, rules.at(k)))
-                found = i;
-        }
-        if (found >= 0) {
-            oldIndexOf[k] = found;
-            lastKept = found;
-        }
-    }
-
-    // Everything that can refuse is done before the graph changes.
+    const TeachingPlan plan
+        = TeachingPlan::make(m_taught, rules, quint64(1) << OrderBits, MaxCategoriesPerRule);
     std::vector<TaughtRule> added;
-    for (int k = 0; k < newCount; ++k) {
-        if (oldIndexOf[k] >= 0)
+    if (!plan.possible || !prepareChanges(rules, plan, added))
+        return false;
+    if (plan.inPlace(int(m_taught.size())))
+        applyInPlace(rules, plan, added);
+    else
+        applyPlan(rules, plan, added);
+    return true;
+}
+
+/// The records of the rules the plan adds, in order. Everything that can refuse is done
+/// here, before the graph changes: false when an added rule or a kept one whose id
+/// changes can only be taught with the others.
+bool AimlEngine::prepareChanges(
+    const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added) const
+{
+    for (int k = 0; k < rules.size(); ++k) {
+        const int old = plan.keptFrom[k];
+        if (old >= 0) {
+            if (!m_taught[old].direct && m_taught[old].given.id() != rules.at(k).id())
+                return false;
             continue;
+        }
         added.push_back(prepare(rules.at(k)));
         if (!added.back().direct && !isWellFormedRule(added.back()))
             return false;
     }
-    for (int k = 0; k < newCount; ++k) {
-        const int old = oldIndexOf[k];
-        if (old >= 0 && !m_taught[old].direct && m_taught[old].given.id() != rules.at(k).id())
-            return false;
-    }
-    // A run of new rules takes the orders of the old rules it replaces, one for one when
-    // there are as many; otherwise orders are spread over the gap its neighbours leave.
-    std::vector<quint64> orders(newCount, 0);
-    std::vector<int> replaced(newCount, -1);
-    for (int k = 0; k < newCount;) {
-        if (oldIndexOf[k] >= 0) {
-            orders[k] = m_taught[oldIndexOf[k]].order;
-            ++k;
-            continue;
-        }
-        int end = k;
-        while (end < newCount && oldIndexOf[end] < 0)
-            ++end;
-        const int oldBegin = k > 0 ? oldIndexOf[k - 1] + 1 : 0;
-        const int oldEnd = end < newCount ? oldIndexOf[end] : oldCount;
-        if (oldEnd - oldBegin == end - k) {
-            for (int i = k; i < end; ++i) {
-                replaced[i] = oldBegin + (i - k);
-                orders[i] = m_taught[replaced[i]].order;
-            }
-        } else {
-            const quint64 before = k > 0 ? orders[k - 1] : 0;
-            const quint64 after = end < newCount ? m_taught[oldIndexOf[end]].order
-                                                 : before + (quint64(end - k + 1) << OrderBits);
-            const quint64 step = (after - before) / quint64(end - k + 1);
-            if (step < MaxCategoriesPerRule)
-                return false;
-            for (int i = k; i < end; ++i)
-                orders[i] = before + step * quint64(i - k + 1);
-        }
-        k = end;
-    }
+    return true;
+}
 
-    if (replaceInPlace(rules, oldIndexOf, replaced, orders, added))
-        return true;
-    std::vector<bool> kept(oldCount, false);
-    for (int k = 0; k < newCount; ++k) {
-        if (oldIndexOf[k] >= 0)
-            kept[oldIndexOf[k]] = true;
-    }
+/// Rebuilds the records in the new order: kept rules move over with their categories,
+/// added rules take over those of the rules they replace or get their own, and the
+/// categories of the rules no one keeps go.
+void AimlEngine::applyPlan(
+    const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added)
+{
+    const int oldCount = int(m_taught.size());
+    const int newCount = rules.size();
+    const std::vector<bool> kept = plan.keptOld(oldCount);
     std::vector<TaughtRule> updated;
     updated.reserve(newCount);
     auto next = added.begin();
     m_emptyPatterns = 0;
     for (int k = 0; k < newCount; ++k) {
-        if (oldIndexOf[k] >= 0) {
-            updated.push_back(std::move(m_taught[oldIndexOf[k]]));
+        const int old = plan.keptFrom[k];
+        if (old >= 0) {
+            updated.push_back(std::move(m_taught[old]));
             relabel(updated.back(), rules.at(k).id());
         } else {
             updated.push_back(std::move(*next++));
-            updated.back().order = orders[k];
-            if (replaced[k] >= 0)
-                takeOverCategories(m_taught[replaced[k]], updated.back());
+            updated.back().order = plan.orders[k];
+            if (plan.replaces[k] >= 0)
+                takeOverCategories(m_taught[plan.replaces[k]], updated.back());
         }
         m_emptyPatterns += updated.back().emptyPatterns;
     }
@@ -377,36 +319,27 @@ bool AimlEngine::teachChanges(const RuleList &rules)
             removeCategories(m_taught[i]);
     }
     for (int k = 0; k < newCount; ++k) {
-        if (oldIndexOf[k] < 0 && updated[k].leaves.isEmpty())
+        if (plan.keptFrom[k] < 0 && updated[k].leaves.isEmpty())
             addCategories(updated[k], false);
     }
     m_taught.swap(updated);
-    return true;
 }
 
-/// teachChanges() when every rule stays at its place, kept or changed in place, as after
+/// applyPlan() when every rule stays at its place, kept or changed in place, as after
 /// edits that add and remove nothing: the records are updated where they are.
-bool AimlEngine::replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
-    const std::vector<int> &replaced, const std::vector<quint64> &orders,
-    std::vector<TaughtRule> &added)
+void AimlEngine::applyInPlace(
+    const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added)
 {
-    const int count = rules.size();
-    if (count != int(m_taught.size()))
-        return false;
-    for (int k = 0; k < count; ++k) {
-        if (oldIndexOf[k] != k && replaced[k] != k)
-            return false;
-    }
     auto next = added.begin();
     m_emptyPatterns = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < rules.size(); ++k) {
         TaughtRule &rule = m_taught[k];
-        if (oldIndexOf[k] == k) {
+        if (plan.keptFrom[k] == k) {
             relabel(rule, rules.at(k).id());
         } else {
             TaughtRule former = std::move(rule);
             rule = std::move(*next++);
-            rule.order = orders[k];
+            rule.order = plan.orders[k];
             takeOverCategories(former, rule);
             removeCategories(former);
             if (rule.leaves.isEmpty())
@@ -414,7 +347,6 @@ bool AimlEngine::replaceInPlace(const RuleList &rules, const std::vector<int> &o
         }
         m_emptyPatterns += rule.emptyPatterns;
     }
-    return true;
 }
 
 /// The rule's taught form and, where the document is not needed, its categories.
@@ -425,7 +357,7 @@ AimlEngine::TaughtRule AimlEngine::prepare(const Rule &rule) const
     // A sanitizer never lengthens a text, so only a long one needs sanitizing here.
     for (int j = 0; j < rule.input().size(); ++j) {
         const QString &input = rule.input().at(j);
-        if (input.size() > 2 * AimlConstants::MaxInputWords
+        if (input.size() > 2 * Aiml::AimlConstants::MaxInputWords
             && hasTooManyWords(m_sanitizer->sanitize(input)))
             result.longInputs.append(j);
     }
@@ -454,7 +386,7 @@ bool AimlEngine::isWellFormedRule(const TaughtRule &rule) const
     if (rule.taught.isAimlCategory())
         return isWellFormed(categoriesOf(rule.taught));
     for (const QString &pattern : m_sanitizer->sanitize(rule.taught.input())) {
-        if (TemplateMarkup::isWhiteSpaceOnly(pattern))
+        if (Aiml::TemplateMarkup::isWhiteSpaceOnly(pattern))
             return false;
     }
     return isWellFormed(categoriesOf(rule.taught));
@@ -515,7 +447,7 @@ void AimlEngine::takeOverCategories(TaughtRule &former, TaughtRule &rule)
 
 void AimlEngine::removeCategories(TaughtRule &rule)
 {
-    for (Leaf *leaf : qAsConst(rule.leaves))
+    for (Aiml::Leaf *leaf : qAsConst(rule.leaves))
         m_parser->removeCategory(leaf);
     rule.leaves.clear();
 }
@@ -634,10 +566,10 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_parser->setMemory(&m_conversations.memoryOf(m_correspondent));
     // "id" names the chat address; the test chat has none.
     m_parser->setUserId(
-        m_correspondent.isEmpty() ? QString(AimlConstants::DefaultUserId) : m_correspondent);
+        m_correspondent.isEmpty() ? QString(Aiml::AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
     conversationsChanged();
-    if (answer != AimlConstants::InternalError && !categoryIds.isEmpty()) {
+    if (answer != Aiml::AimlConstants::InternalError && !categoryIds.isEmpty()) {
         m_lastMatch = decodeCategoryId(categoryIds.last());
         m_hasLastMatch = true;
         matches.append(m_lastMatch);
@@ -694,7 +626,7 @@ QList<RuleId> AimlEngine::closestRules(const QString &input, int count) const
         QSet<QString> ruleWords;
         for (const QString &text : m_sanitizer->sanitize(rule.input())) {
             for (const QString &word : AIMLParser::normalizedWords(text)) {
-                if (!AimlConstants::isWildcardWord(word))
+                if (!Aiml::AimlConstants::isWildcardWord(word))
                     ruleWords.insert(word);
             }
         }
@@ -838,7 +770,7 @@ QString AimlEngine::documentWithIllFormedRulesAsPlainText(const RuleList &rules)
             writeLogLine(
                 QStringLiteral("%1 nests its markup deeper than %2 elements; it is not "
                                "taught\n")
-                    .arg(ruleName(rule), QString::number(AimlConstants::MaxDocumentDepth)));
+                    .arg(ruleName(rule), QString::number(Aiml::AimlConstants::MaxDocumentDepth)));
             continue;
         }
         document += isWellFormed(categories) ? categories : plainTextCategoriesOf(rule, patterns);
@@ -873,7 +805,7 @@ void AimlEngine::logInputsWithTooManyWords()
             writeLogLine(QStringLiteral("%1: input %2 has more than %3 words, which no message "
                                         "could match; it is not taught\n")
                              .arg(ruleName(rule.given), QString::number(j),
-                                 QString::number(AimlConstants::MaxInputWords)));
+                                 QString::number(Aiml::AimlConstants::MaxInputWords)));
         }
     }
 }

@@ -16,13 +16,17 @@
 #include <vector>
 
 class AIMLParser;
-class Leaf;
-class WordSubstitutions;
 
 namespace Qiv {
+namespace Aiml {
+class Leaf;
+class WordSubstitutions;
+} // namespace Aiml
+
 namespace Nlp {
 
 class Sanitizer;
+struct TeachingPlan;
 
 /// Answers through the AIML interpreter: every input string of every rule becomes one
 /// category whose <id> packs the rule id and the input index, so that the category the
@@ -119,9 +123,11 @@ private:
     void teachWholeDocument(const RuleList &rules);
     void writeEmptyPatternWarnings(int count);
     bool teachChanges(const RuleList &rules);
-    bool replaceInPlace(const RuleList &rules, const std::vector<int> &oldIndexOf,
-        const std::vector<int> &replaced, const std::vector<quint64> &orders,
-        std::vector<TaughtRule> &added);
+    bool prepareChanges(
+        const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added) const;
+    void applyPlan(const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added);
+    void applyInPlace(
+        const RuleList &rules, const TeachingPlan &plan, std::vector<TaughtRule> &added);
     TaughtRule prepare(const Rule &rule) const;
     bool isWellFormedRule(const TaughtRule &rule) const;
     void addCategories(TaughtRule &rule, bool logEmptyPatterns);
@@ -170,7 +176,7 @@ private:
     bool m_hasLastMatch;
     QMap<QString, QString> m_botProperties;
     // Read once from the working directory's substitutions file, if there is one.
-    std::shared_ptr<const WordSubstitutions> m_wordSubstitutions;
+    std::shared_ptr<const Aiml::WordSubstitutions> m_wordSubstitutions;
     std::shared_ptr<KnowledgeSet> m_knowledgeSet;
     ConversationMemories m_conversations;
     // What each person told the knowledge set; kept while the engine lives.

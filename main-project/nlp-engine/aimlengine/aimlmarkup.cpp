@@ -18,7 +18,7 @@ namespace {
 bool parse(QXmlInputSource &source, QDomDocument &document, ParseError *error)
 {
     QXmlSimpleReader reader;
-    reader.setFeature(QLatin1String(AimlConstants::ReportWhitespaceFeature), true);
+    reader.setFeature(QLatin1String(Aiml::AimlConstants::ReportWhitespaceFeature), true);
     ParseError found;
     // The reader-based overload is the one that honours the white-space feature.
     QT_WARNING_PUSH

@@ -3,7 +3,7 @@
 namespace Qiv {
 namespace Nlp {
 
-ConversationMemory &ConversationMemories::memoryOf(const QString &person)
+Aiml::ConversationMemory &ConversationMemories::memoryOf(const QString &person)
 {
     const auto found = m_index.constFind(person);
     if (found != m_index.constEnd()) {
@@ -11,7 +11,7 @@ ConversationMemory &ConversationMemories::memoryOf(const QString &person)
         m_entries.splice(m_entries.begin(), m_entries, *found);
         return m_entries.front().second;
     }
-    m_entries.emplace_front(person, ConversationMemory());
+    m_entries.emplace_front(person, Aiml::ConversationMemory());
     m_index.insert(person, m_entries.begin());
     if (m_index.size() > MaxPeople) {
         m_index.remove(m_entries.back().first);
@@ -20,7 +20,8 @@ ConversationMemory &ConversationMemories::memoryOf(const QString &person)
     return m_entries.front().second;
 }
 
-void ConversationMemories::appendOldest(const QString &person, const ConversationMemory &memory)
+void ConversationMemories::appendOldest(
+    const QString &person, const Aiml::ConversationMemory &memory)
 {
     if (m_index.contains(person) || m_index.size() >= MaxPeople)
         return;

@@ -18,14 +18,14 @@ class ConversationMemories
 {
 public:
     static constexpr int MaxPeople = 10000;
-    using Entry = std::pair<QString, ConversationMemory>;
+    using Entry = std::pair<QString, Aiml::ConversationMemory>;
 
     /// The memory of `person`, new and empty the first time; `person` becomes the most
     /// recently heard from. The reference stays valid until `person` is forgotten.
-    ConversationMemory &memoryOf(const QString &person);
+    Aiml::ConversationMemory &memoryOf(const QString &person);
     /// Adds `person` as the least recently heard from, unless already known or the
     /// store is full; for reading a stored file, most recent first.
-    void appendOldest(const QString &person, const ConversationMemory &memory);
+    void appendOldest(const QString &person, const Aiml::ConversationMemory &memory);
     void forget(const QString &person);
     void clear();
 

@@ -16,14 +16,14 @@ constexpr quint32 Signature = 0x51494d4d; // "QIMM"
 constexpr quint32 FormatVersion = 1;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_15;
 
-void bound(ConversationMemory &memory)
+void bound(Aiml::ConversationMemory &memory)
 {
     for (QString &value : memory.variables)
-        value = ConversationMemory::bounded(value);
+        value = Aiml::ConversationMemory::bounded(value);
     for (QString &input : memory.inputHistory)
-        input = ConversationMemory::bounded(input);
+        input = Aiml::ConversationMemory::bounded(input);
     for (QString &answer : memory.thatHistory)
-        answer = ConversationMemory::bounded(answer);
+        answer = Aiml::ConversationMemory::bounded(answer);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ ReadResult read(const QString &fileName, ConversationMemories &memories)
         return ReadResult::Unreadable;
     for (quint32 i = 0; i < count; ++i) {
         QString person;
-        ConversationMemory memory;
+        Aiml::ConversationMemory memory;
         stream >> person >> memory.variables >> memory.inputHistory >> memory.thatHistory;
         if (stream.status() != QDataStream::Ok) {
             memories.clear();
@@ -67,7 +67,7 @@ bool write(const QString &fileName, const ConversationMemories &memories)
     stream.setVersion(StreamVersion);
     stream << Signature << FormatVersion << quint32(memories.size());
     for (const ConversationMemories::Entry &entry : memories.entries()) {
-        const ConversationMemory &memory = entry.second;
+        const Aiml::ConversationMemory &memory = entry.second;
         stream << entry.first << memory.variables << memory.inputHistory << memory.thatHistory;
     }
     return stream.status() == QDataStream::Ok && file.commit();

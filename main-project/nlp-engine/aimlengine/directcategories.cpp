@@ -6,9 +6,9 @@ namespace Nlp {
 namespace {
 
 // Copied for every template: a copy carries its tag without looking the name up.
-const TemplateNode TemplateElement = TemplateNode::element(QStringLiteral("template"));
-const TemplateNode RandomElement = TemplateNode::element(QStringLiteral("random"));
-const TemplateNode ListItemElement = TemplateNode::element(QStringLiteral("li"));
+const Aiml::TemplateNode TemplateElement = Aiml::TemplateNode::element(QStringLiteral("template"));
+const Aiml::TemplateNode RandomElement = Aiml::TemplateNode::element(QStringLiteral("random"));
+const Aiml::TemplateNode ListItemElement = Aiml::TemplateNode::element(QStringLiteral("li"));
 
 } // namespace
 
@@ -16,11 +16,11 @@ bool DirectCategories::build(const QStringList &patterns, const QList<qint64> &i
     const QStringList &outputs, QList<AIMLParser::Category> &categories, int &emptyPatterns)
 {
     for (const QString &pattern : patterns) {
-        if (!TemplateMarkup::isPlainText(pattern))
+        if (!Aiml::TemplateMarkup::isPlainText(pattern))
             return false;
     }
     bool understood = true;
-    const TemplatePointer templateNode = templateOf(outputs, understood);
+    const Aiml::TemplatePointer templateNode = templateOf(outputs, understood);
     if (!understood)
         return false;
     emptyPatterns = 0;
@@ -29,7 +29,7 @@ bool DirectCategories::build(const QStringList &patterns, const QList<qint64> &i
         AIMLParser::Category category;
         // The parser drops a pattern's white-space-only text: loading then evaluates the
         // empty pattern element, which has no words and logs a warning.
-        if (TemplateMarkup::isWhiteSpaceOnly(patterns.at(j)))
+        if (Aiml::TemplateMarkup::isWhiteSpaceOnly(patterns.at(j)))
             ++emptyPatterns;
         else
             category.pattern = patterns.at(j);
@@ -40,36 +40,36 @@ bool DirectCategories::build(const QStringList &patterns, const QList<qint64> &i
     return true;
 }
 
-TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &understood)
+Aiml::TemplatePointer DirectCategories::templateOf(const QStringList &outputs, bool &understood)
 {
     understood = true;
     if (outputs.isEmpty())
-        return TemplatePointer();
-    TemplateNode root = TemplateElement;
+        return Aiml::TemplatePointer();
+    Aiml::TemplateNode root = TemplateElement;
     if (outputs.size() == 1) {
         understood = appendContent(outputs.first(), root);
-        return understood ? TemplateNode::pack(std::move(root)) : TemplatePointer();
+        return understood ? Aiml::TemplateNode::pack(std::move(root)) : Aiml::TemplatePointer();
     }
-    TemplateNode &random = root.appendChild(RandomElement);
+    Aiml::TemplateNode &random = root.appendChild(RandomElement);
     for (const QString &output : outputs) {
-        TemplateNode &item = random.appendChild(ListItemElement);
+        Aiml::TemplateNode &item = random.appendChild(ListItemElement);
         if (!appendContent(output, item)) {
             understood = false;
-            return TemplatePointer();
+            return Aiml::TemplatePointer();
         }
     }
-    return TemplateNode::pack(std::move(root));
+    return Aiml::TemplateNode::pack(std::move(root));
 }
 
-bool DirectCategories::appendContent(const QString &text, TemplateNode &parent)
+bool DirectCategories::appendContent(const QString &text, Aiml::TemplateNode &parent)
 {
-    if (TemplateMarkup::isPlainText(text)) {
+    if (Aiml::TemplateMarkup::isPlainText(text)) {
         // Shares the rule's own string.
-        if (!TemplateMarkup::isWhiteSpaceOnly(text))
-            parent.appendChild(TemplateNode::text(text));
+        if (!Aiml::TemplateMarkup::isWhiteSpaceOnly(text))
+            parent.appendChild(Aiml::TemplateNode::text(text));
         return true;
     }
-    return TemplateMarkup::parseContent(text, parent);
+    return Aiml::TemplateMarkup::parseContent(text, parent);
 }
 
 } // namespace Nlp

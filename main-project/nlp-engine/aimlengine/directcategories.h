@@ -25,8 +25,8 @@ public:
         const QStringList &outputs, QList<AIMLParser::Category> &categories, int &emptyPatterns);
 
 private:
-    static TemplatePointer templateOf(const QStringList &outputs, bool &understood);
-    static bool appendContent(const QString &text, TemplateNode &parent);
+    static Aiml::TemplatePointer templateOf(const QStringList &outputs, bool &understood);
+    static bool appendContent(const QString &text, Aiml::TemplateNode &parent);
 };
 
 } // namespace Nlp

@@ -24,7 +24,7 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
     std::shared_ptr<KnowledgeSet> set(new KnowledgeSet);
     set->setBotProperties(botProperties);
     set->m_parser->setWordSubstitutions(
-        WordSubstitutions::fromFile(QString::fromLatin1(WordSubstitutions::FileName)));
+        Aiml::WordSubstitutions::fromFile(QString::fromLatin1(Aiml::WordSubstitutions::FileName)));
     set->m_fileNames = aimlFilesIn(paths);
     // Parsing takes most of the time: files are parsed a batch at a time on the pool's
     // threads, then added in their order by this one (bench/aiml, "knowledge set load").
@@ -70,13 +70,13 @@ void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
     m_parser->setBotVariables(botProperties);
 }
 
-QString KnowledgeSet::answer(const QString &input, ConversationMemory &memory)
+QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
     m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
     m_parser->setMemory(nullptr);
-    if (text == AimlConstants::InternalError || matchedIds.isEmpty())
+    if (text == Aiml::AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
     m_lastPattern = m_parser->lastCategoryTrace().inputPattern.toUpper();
     return text.isNull() ? QStringLiteral("") : text;

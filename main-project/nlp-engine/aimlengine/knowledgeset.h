@@ -8,9 +8,12 @@
 #include <memory>
 
 class AIMLParser;
-struct ConversationMemory;
 
 namespace Qiv {
+namespace Aiml {
+struct ConversationMemory;
+} // namespace Aiml
+
 namespace Nlp {
 
 /// AIML files answered behind the user's rules, in an interpreter of their own that
@@ -31,7 +34,7 @@ public:
     /// The answer to an input already sanitized as the rules' engine sanitizes it, or
     /// a null string when no category matches; `memory` is the conversation it belongs
     /// to, which the answer reads and changes.
-    QString answer(const QString &input, ConversationMemory &memory);
+    QString answer(const QString &input, Aiml::ConversationMemory &memory);
     /// The pattern, in upper case, of the category that the last answered input matched.
     const QString &lastPattern() const { return m_lastPattern; }
 

@@ -40,7 +40,7 @@ RuleFinding finding(const Rule &rule, RuleFinding::Kind kind, RuleFinding::Part 
 
 bool isWildcardValue(const QString &value)
 {
-    return AimlConstants::isWildcardWord(value);
+    return Aiml::AimlConstants::isWildcardWord(value);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QLatin1String>
 #include <QStringView>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace AimlConstants {
 
 /// The answer of a request in which some sentence matched no category.
@@ -60,5 +63,8 @@ inline const QLatin1String ReportWhitespaceFeature(
 inline const QLatin1String BackupSuffix(".bak");
 
 } // namespace AimlConstants
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_AIMLCONSTANTS_H

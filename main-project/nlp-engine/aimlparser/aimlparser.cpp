@@ -1,125 +1,60 @@
-// Construction and the response cycle.
+// The facade: construction, the stages' entry points, and the variables and
+// substitutions files.
 
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
-#include "nlp-engine/aimlparser/flatmatch.h"
+#include "nlp-engine/aimlparser/evaluation.h"
 #include "nlp-engine/aimlparser/leaf.h"
-#include "nlp-engine/aimlparser/prefetch.h"
+#include "nlp-engine/aimlparser/normalization.h"
 
-#include <QFileDevice>
-#include <QIODevice>
+#include <QDomElement>
+#include <QFile>
 
-#include <algorithm>
-
-namespace {
-
-/// Splits at any of the sentence separators, dropping empty parts. Input sentences
-/// also end at a comma; stored answers do not.
-QStringList splitSentences(const QString &text, bool commaSeparates)
-{
-    QStringList sentences;
-    int start = 0;
-    for (int i = 0; i <= text.size(); ++i) {
-        const bool atEnd = i == text.size();
-        if (!atEnd) {
-            const QChar c = text.at(i);
-            const bool separator = c == QLatin1Char('.') || c == QLatin1Char('?')
-                || c == QLatin1Char('!') || c == QLatin1Char(';') || c == QChar(0x061f)
-                || (commaSeparates && c == QLatin1Char(','));
-            if (!separator)
-                continue;
-        }
-        if (i > start)
-            sentences.append(text.mid(start, i - start));
-        start = i + 1;
-    }
-    return sentences;
-}
-
-/// The end of the first `count` words of `text`, words being separated by white
-/// space; the size of `text` when it has no more words.
-int endOfWords(const QString &text, int count)
-{
-    int words = 0;
-    bool inWord = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool space = text.at(i).isSpace();
-        if (!space && !inWord && words++ == count)
-            return i;
-        inWord = !space;
-    }
-    return text.size();
-}
-
-/// `text` with its white space simplified, shared when it has nothing to simplify:
-/// QString::simplified() copies every answer, which nearly always is simple already
-/// (bench_scale, "request with trace log").
-QString simplifiedShared(const QString &text)
-{
-    bool afterSpace = true;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (space && (afterSpace || c != QLatin1Char(' ')))
-            return text.simplified();
-        afterSpace = space;
-    }
-    return afterSpace && !text.isEmpty() ? text.simplified() : text;
-}
-
-template<typename T> void prependBounded(QList<T> &history, const T &entry)
-{
-    history.prepend(entry);
-    if (history.size() > AimlConstants::MaxHistory)
-        history.removeLast();
-}
-
-} // namespace
+namespace AimlConstants = Qiv::Aiml::AimlConstants;
+using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::TemplateNode;
+using Qiv::Aiml::TemplatePointer;
+using Qiv::Aiml::WordSubstitutions;
 
 AIMLParser::AIMLParser(QIODevice *log)
-    : m_memory(&m_ownMemory)
-    , m_wordSubstitutions(WordSubstitutions::defaults())
-    , m_userId(AimlConstants::DefaultUserId)
-    , m_sraiDepth(0)
-    , m_evaluationDepth(0)
-    , m_log(log)
+    : m_log(log)
+    , m_loader(m_graph, m_log,
+          [this](const TemplateNode &pattern) {
+              return Qiv::Aiml::Evaluation::evaluatePattern(m_environment, pattern);
+          })
+    , m_environment(m_graph, m_loader, m_log)
 {
-    m_log.setCodec("UTF-8");
+    m_environment.memory = &m_ownMemory;
+    m_environment.wordSubstitutions = WordSubstitutions::defaults();
+    m_environment.userId = AimlConstants::DefaultUserId;
 }
 
-AIMLParser::~AIMLParser()
+AIMLParser::~AIMLParser() = default;
+
+bool AIMLParser::loadAimlString(const QString &aimlText)
 {
-    // The large blocks first (see m_leaves).
-    m_words.clear();
-    m_childIndexes.clear();
-    m_nodes.clear();
-    releaseLeaves();
+    return m_loader.loadString(aimlText);
 }
 
-/// Releases the leaves, asking ahead for what releasing a later one touches: far ahead
-/// its template's nodes, nearer the texts they share with the rules, once the nodes are
-/// there (bench_scale, "freeing an interpreter"). The leaves of one rule come one after
-/// another and share one template, so only a leaf whose template differs from the one
-/// before asks for it.
-void AIMLParser::releaseLeaves()
+bool AIMLParser::loadAimlFile(const QString &fileName)
 {
-    constexpr std::size_t NodesAhead = 64;
-    constexpr std::size_t TextsAhead = 24;
-    // The lines that the six nodes of a usual template (a random of two items) may span.
-    constexpr int UsualTemplateLines = 7;
-    const std::size_t count = m_leaves.size();
-    const auto newTemplateAt = [this, count](std::size_t index) -> const TemplateNode * {
-        if (index >= count)
-            return nullptr;
-        const TemplatePointer &at = m_leaves.at(index).m_template;
-        return at != m_leaves.at(index - 1).m_template ? at.get() : nullptr;
-    };
-    m_leaves.clear([&newTemplateAt](std::size_t index) {
-        if (const TemplateNode *nodes = newTemplateAt(index + NodesAhead))
-            Prefetch::lines(nodes, UsualTemplateLines);
-        if (const TemplateNode *texts = newTemplateAt(index + TextsAhead))
-            texts->prefetchTexts();
-    });
+    return m_loader.loadFile(fileName);
+}
+
+void AIMLParser::loadAimlDocument(const QDomDocument &document)
+{
+    m_loader.loadDocument(document);
+}
+
+AIMLParser::ParsedFile AIMLParser::parseAimlFile(const QString &fileName)
+{
+    return Qiv::Aiml::Loader::parseFile(fileName);
+}
+
+bool AIMLParser::loadParsedAimlFile(const ParsedFile &file)
+{
+    return m_loader.loadParsedFile(file);
 }
 
 QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
@@ -128,202 +63,157 @@ QString AIMLParser::getResponse(const QString &input, const bool &isSrai)
     return getResponse(input, matchedIds, isSrai);
 }
 
-void AIMLParser::setMemory(ConversationMemory *memory)
-{
-    m_memory = memory ? memory : &m_ownMemory;
-}
-
 QString AIMLParser::getResponse(const QString &input, QList<qint64> &matchedIds, const bool &isSrai)
 {
-    if (isSrai)
-        return answerRequest(input, matchedIds, true);
-    // The trace of a whole request goes to the device in one write when it ends: a
-    // flush per line cost as much as answering.
-    m_holdingLog = true;
-    const QString answer = answerRequest(input, matchedIds, false);
-    m_holdingLog = false;
-    writeLog(QString());
-    return answer;
+    Qiv::Aiml::Evaluation request(m_environment, matchedIds);
+    return request.answer(input, isSrai);
 }
 
-QString AIMLParser::answerRequest(const QString &request, QList<qint64> &matchedIds, bool isSrai)
+void AIMLParser::setMemory(ConversationMemory *memory)
 {
-    // Left() of the whole size shares the text, so a short input is not copied.
-    const QString input = request.left(endOfWords(request, AimlConstants::MaxInputWords));
-    if (isSrai) {
-        ++m_sraiDepth;
-        if (m_sraiDepth > AimlConstants::MaxSraiDepth) {
-            writeLog(indent() + QLatin1String("::SRAI depth limit of ")
-                + QString::number(AimlConstants::MaxSraiDepth)
-                + QLatin1String(" reached, not answering: ") + input + QLatin1Char('\n'));
-            --m_sraiDepth;
-            return AimlConstants::LoopDetected;
-        }
-        writeLogParts(Indent(), QLatin1String("::SRAI: "), input, QLatin1Char('\n'));
-    } else {
-        writeLogParts(QLatin1Char('\n'), Indent(), QLatin1String("::User Input: "), input,
-            QLatin1Char('\n'));
+    m_environment.memory = memory ? memory : &m_ownMemory;
+}
+
+void AIMLParser::dumpGraph()
+{
+    m_log.write(m_graph.dump());
+}
+
+QString AIMLParser::describeGraph() const
+{
+    return m_graph.describe();
+}
+
+AIMLParser::Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
+{
+    return m_loader.addCategory(category, order);
+}
+
+void AIMLParser::removeCategory(Leaf *leaf)
+{
+    m_graph.remove(leaf);
+}
+
+void AIMLParser::setCategoryId(Leaf *leaf, qint64 id)
+{
+    if (leaf)
+        leaf->m_id = id;
+}
+
+void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
+{
+    if (leaf)
+        leaf->m_template = templateNode;
+}
+
+bool AIMLParser::addCategoriesOf(
+    const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
+{
+    return m_loader.addCategoriesOf(aimlText, firstOrder, added, evaluatedPattern);
+}
+
+void AIMLParser::addCategoriesOf(
+    const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
+{
+    m_loader.addCategoriesOf(document, firstOrder, added, evaluatedPattern);
+}
+
+QStringList AIMLParser::normalizedWords(const QString &text)
+{
+    return Qiv::Aiml::normalizedWords(text);
+}
+
+bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool parsed = document.setContent(&file);
+    file.close();
+    if (!parsed) {
+        m_log.write(QStringLiteral("Error while parsing %1\n").arg(fileName));
+        return false;
+    }
+    return true;
+}
+
+void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
+{
+    m_environment.botVariables = variables;
+}
+
+void AIMLParser::setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions)
+{
+    m_environment.wordSubstitutions = std::move(substitutions);
+}
+
+bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)
+{
+    QDomDocument document;
+    if (!readXmlFile(fileName, document))
+        return false;
+    QMap<QString, QString> &target
+        = botVariables ? m_environment.botVariables : m_environment.memory->variables;
+    const QDomNodeList sets = document.documentElement().elementsByTagName(AimlConstants::SetTag);
+    for (int i = 0; i < sets.size(); ++i) {
+        const QDomElement set = sets.item(i).toElement();
+        target[set.attribute(AimlConstants::NameAttribute)] = set.firstChild().nodeValue();
+    }
+    return true;
+}
+
+bool AIMLParser::saveVariables(const QString &fileName)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("vars"));
+    document.appendChild(root);
+    const QMap<QString, QString> &variables = m_environment.memory->variables;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
+        QDomElement set = document.createElement(AimlConstants::SetTag);
+        set.setAttribute(AimlConstants::NameAttribute, it.key());
+        set.appendChild(document.createTextNode(it.value()));
+        root.appendChild(set);
     }
 
-    if (input.size() < request.size()) {
-        writeLog(indent() + QLatin1String("::Only the first ")
-            + QString::number(AimlConstants::MaxInputWords)
-            + QLatin1String(" words of the input are matched\n"));
+    // The backup is emptied first, so a target that cannot be read leaves it empty.
+    QFile backup(fileName + AimlConstants::BackupSuffix);
+    if (!backup.open(QIODevice::WriteOnly))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray previous = file.readAll();
+    file.close();
+    const int nul = previous.indexOf('\0');
+    if (nul >= 0)
+        previous.truncate(nul);
+    const bool backedUp = backup.write(previous) == previous.size() && backup.flush();
+    backup.close();
+    if (!backedUp)
+        return false;
+
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = document.toString(1).toUtf8();
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    return written;
+}
+
+bool AIMLParser::loadSubstitutions(const QString &fileName)
+{
+    QDomDocument document;
+    if (!readXmlFile(fileName, document))
+        return false;
+    const QDomNodeList substitutions
+        = document.documentElement().elementsByTagName(QStringLiteral("substitution"));
+    for (int i = 0; i < substitutions.size(); ++i) {
+        const QDomNode substitution = substitutions.item(i);
+        const QString oldText
+            = substitution.firstChildElement(QStringLiteral("old")).firstChild().nodeValue();
+        const QString newText
+            = substitution.firstChildElement(QStringLiteral("new")).firstChild().nodeValue();
+        m_environment.inputSubstitutions.append(oldText, newText);
     }
-
-    const QString substituted = applySubstitutions(input);
-    if (!isSrai) {
-        prependBounded(m_memory->inputHistory, ConversationMemory::bounded(substituted));
-        m_lastCategoryTrace = CategoryTrace();
-    }
-
-    bool failed = false;
-    const QString answer = answerSentences(substituted, matchedIds, failed);
-    if (failed) {
-        if (isSrai)
-            --m_sraiDepth;
-        else
-            m_visitedTemplates.clear();
-        return AimlConstants::InternalError;
-    }
-
-    if (!isSrai) {
-        rememberAnswer(answer);
-        m_visitedTemplates.clear();
-    }
-    writeLogParts(Indent(), QLatin1String("::Result: "), answer, QLatin1Char('\n'));
-    if (isSrai)
-        --m_sraiDepth;
-    return answer;
-}
-
-QString AIMLParser::answerSentences(const QString &input, QList<qint64> &matchedIds, bool &failed)
-{
-    // Topic and that-sentence are fixed for the whole request, even when a template
-    // changes the topic part-way; they are split when a leaf with a that or a topic
-    // first needs them (Context::splitConditions), which most searches never reach.
-    Context request(matchedIds);
-    request.topic = m_memory->variables[AimlConstants::TopicVariable];
-    request.that = currentThat();
-
-    QString answer;
-    const QStringList sentences = splitSentences(input, true);
-    for (int i = 0; i < sentences.size(); ++i) {
-        if (i > 0)
-            answer += QLatin1Char(' ');
-        // Normalised as patterns are, so that an apostrophe, "&" or any other character
-        // that a pattern loses cannot keep an input from meeting its own pattern.
-        Context context = request;
-        context.sentence = sentences.at(i);
-        context.normalized = context.sentence;
-        normalizeString(context.normalized);
-        context.words = wordViews(context.normalized);
-        m_wildcardFailedFrom.clear();
-        Leaf *leaf = matchNode(&m_root, 0, context);
-        if (!leaf) {
-            failed = true;
-            return QString();
-        }
-        answer += answerCategory(leaf, context);
-    }
-    failed = false;
-    return answer;
-}
-
-QString AIMLParser::answerCategory(Leaf *leaf, Context &context)
-{
-    const QVector<QStringView> pathWords = patternWords(leaf);
-    QString path;
-    for (const QStringView word : pathWords) {
-        if (!path.isEmpty())
-            path += QLatin1Char(' ');
-        path.append(word.data(), int(word.size()));
-    }
-    writeLogParts(Indent(), QLatin1String("::Matched pattern: ["), path, QLatin1Char(']'));
-    if (!leaf->that().isEmpty())
-        writeLogParts(QLatin1String(" - Matched that: ["), leaf->that(), QLatin1Char(']'));
-    if (!leaf->topic().isEmpty())
-        writeLogParts(QLatin1String(" - Matched topic: ["), leaf->topic(), QLatin1Char(']'));
-    writeLogParts(QLatin1Char('\n'));
-
-    // Only a sentence that matched a pattern with a wildcard needs its words in the
-    // writer's letters: without one, nothing is captured (bench_scale, "request with
-    // trace log").
-    const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
-        [](QStringView word) { return AimlConstants::isWildcardWord(word); });
-    if (capturing) {
-        AimlFlatMatch::matchWords(
-            pathWords, context.words, casedWords(context.sentence), context.starCaptures);
-    }
-    m_lastCategoryTrace.starCaptures = context.starCaptures;
-    m_lastCategoryTrace.randomChoice = -1;
-    m_lastCategoryTrace.sraiDepth = m_sraiDepth;
-    if (m_sraiDepth == 0 && m_lastCategoryTrace.inputPattern.isNull())
-        m_lastCategoryTrace.inputPattern = path;
-
-    if (m_visitedTemplates.contains(leaf))
-        return AimlConstants::LoopDetected;
-    m_visitedTemplates.append(leaf);
-    context.matchedIds.append(leaf->m_id);
-    static const TemplateNode missingTemplate;
-    return evaluateNode(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
-}
-
-void AIMLParser::rememberAnswer(const QString &answer)
-{
-    QString sentences;
-    bool first = true;
-    for (const QString &sentence : splitSentences(simplifiedShared(answer), false)) {
-        if (!first)
-            sentences += ConversationMemory::SentenceSeparator;
-        sentences += wordCharactersOf(applySubstitutions(sentence));
-        first = false;
-    }
-    prependBounded(m_memory->thatHistory, ConversationMemory::bounded(sentences));
-}
-
-QString AIMLParser::applySubstitutions(const QString &text) const
-{
-    QString result = text;
-    for (int i = 0; i < m_substitutionPatterns.size(); ++i)
-        result.replace(m_substitutionPatterns.at(i), m_substitutionTexts.at(i));
-    return result;
-}
-
-QString AIMLParser::currentThat() const
-{
-    const QStringList &history = m_memory->thatHistory;
-    if (history.isEmpty())
-        return QString();
-    const QString &answer = history.first();
-    return answer.mid(answer.lastIndexOf(ConversationMemory::SentenceSeparator) + 1);
-}
-
-QString AIMLParser::indent() const
-{
-    return QString(2 * m_sraiDepth, QLatin1Char(' '));
-}
-
-void AIMLParser::writeLog(const QString &message)
-{
-    writeLogParts(message);
-}
-
-void AIMLParser::appendToHeldLog(Indent)
-{
-    m_heldLog.append(QString(2 * m_sraiDepth, QLatin1Char(' ')));
-}
-
-void AIMLParser::writeHeldLog()
-{
-    if (m_holdingLog || m_heldLog.isEmpty())
-        return;
-    // What the stream would write, without its own buffer in between; a file is
-    // flushed so that it holds every line at once.
-    QIODevice *device = m_log.device();
-    device->write(m_heldLog.toUtf8());
-    if (auto *file = qobject_cast<QFileDevice *>(device))
-        file->flush();
-    // Keeps the allocation for the next request.
-    m_heldLog.truncate(0);
+    return true;
 }

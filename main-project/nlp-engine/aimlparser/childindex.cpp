@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace {
 
 constexpr int InitialBits = 4;
@@ -80,3 +83,6 @@ void ChildIndex::resize(std::size_t capacity)
             placeInEmptySlot(slot);
     }
 }
+
+} // namespace Aiml
+} // namespace Qiv

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace Qiv {
+namespace Aiml {
+
 class Node;
 
 /// Finds a node's literal child by its word. Open addressing with linear probing over
@@ -39,5 +42,8 @@ private:
     int m_bits = 0;
     int m_size = 0;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_CHILDINDEX_H

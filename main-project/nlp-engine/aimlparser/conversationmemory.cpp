@@ -1,5 +1,8 @@
 #include "nlp-engine/aimlparser/conversationmemory.h"
 
+namespace Qiv {
+namespace Aiml {
+
 QString ConversationMemory::bounded(const QString &text)
 {
     // A character takes at most three bytes, a surrogate pair four for two.
@@ -20,3 +23,6 @@ QString ConversationMemory::bounded(const QString &text)
     }
     return text.left(end);
 }
+
+} // namespace Aiml
+} // namespace Qiv

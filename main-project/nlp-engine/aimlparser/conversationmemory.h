@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace Qiv {
+namespace Aiml {
+
 /// What the interpreter remembers of one conversation: the user variables (the
 /// topic among them), the inputs it was given and the answers it gave, newest first.
 struct ConversationMemory
@@ -31,5 +34,8 @@ struct ConversationMemory
     /// `text` cut after its last whole character that fits in MaxValueBytes.
     static QString bounded(const QString &text);
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_CONVERSATIONMEMORY_H

@@ -2,6 +2,9 @@
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 
+namespace Qiv {
+namespace Aiml {
+
 namespace AimlFlatMatch {
 
 namespace {
@@ -117,3 +120,6 @@ bool matchWords(const QVector<QStringView> &patternWords,
 }
 
 } // namespace AimlFlatMatch
+
+} // namespace Aiml
+} // namespace Qiv

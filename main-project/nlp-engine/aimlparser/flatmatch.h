@@ -6,6 +6,9 @@
 #include <QStringView>
 #include <QVector>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace AimlFlatMatch {
 
 /// Matches the words of `input` against the words of `pattern`, where "*" and "_"
@@ -31,5 +34,8 @@ bool matchWords(const QVector<QStringView> &patternWords,
     QStringList &captures);
 
 } // namespace AimlFlatMatch
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_FLATMATCH_H

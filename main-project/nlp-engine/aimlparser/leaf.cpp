@@ -1,5 +1,8 @@
 #include "nlp-engine/aimlparser/leaf.h"
 
+namespace Qiv {
+namespace Aiml {
+
 namespace {
 
 const QString NoText;
@@ -51,3 +54,6 @@ bool Leaf::precedes(const Leaf &other) const
     const int otherWeight = other.weight();
     return ownWeight != otherWeight ? ownWeight > otherWeight : m_order > other.m_order;
 }
+
+} // namespace Aiml
+} // namespace Qiv

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace Qiv {
+namespace Aiml {
+
 class Node;
 
 /// One loaded category, hanging from the node where its pattern ends.
@@ -54,5 +57,8 @@ private:
     };
     std::unique_ptr<Conditions> m_conditions;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_LEAF_H

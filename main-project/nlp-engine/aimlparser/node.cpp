@@ -5,6 +5,9 @@
 
 #include <type_traits>
 
+namespace Qiv {
+namespace Aiml {
+
 // Its arena frees a node without destroying it.
 static_assert(std::is_trivially_destructible<Node>::value, "a node owns nothing");
 
@@ -111,3 +114,6 @@ void Node::removeLeaf(Leaf *leaf)
     leaf->m_nextLeaf = nullptr;
     leaf->m_parent = nullptr;
 }
+
+} // namespace Aiml
+} // namespace Qiv

@@ -9,10 +9,13 @@
 #include <QString>
 #include <QStringView>
 
+namespace Qiv {
+namespace Aiml {
+
 class Leaf;
 
 /// One word position of the pattern graph. Its children and leaves are owned by the
-/// interpreter's arenas; a node only links them.
+/// graph's arenas; a node only links them.
 ///
 /// The search order of the children is: the "_" child first, then the literal
 /// children newest first, then the "*" child last. Because no two children share a
@@ -21,7 +24,7 @@ class Leaf;
 /// nodes have one child, for which a hash would cost more than it saves). Literal
 /// children and leaves are chained through the nodes and leaves themselves, so a node
 /// with one child or one leaf needs no list of its own. The indexes live in an arena of
-/// the interpreter too, so a node owns nothing and its arena frees it without looking
+/// the graph too, so a node owns nothing and its arena frees it without looking
 /// at it (bench_scale, "freeing an interpreter").
 class Node
 {
@@ -74,10 +77,13 @@ private:
     // Made once the node has more literal children than are worth scanning; null until
     // then.
     ChildIndex *m_childIndex = nullptr;
-    // Points into the interpreter's word store, or at AimlConstants::Star or Underscore.
+    // Points into the graph's word store, or at AimlConstants::Star or Underscore.
     const QChar *const m_wordData;
     const int m_wordSize;
     int m_literalCount = 0;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_NODE_H

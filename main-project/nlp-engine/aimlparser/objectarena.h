@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+namespace Qiv {
+namespace Aiml {
+
 /// Owns objects created one at a time and destroys them all together with itself.
 /// Objects live in blocks of `BlockSize`, so a large graph costs one heap
 /// allocation per block instead of one per object, and releasing the graph frees
@@ -86,5 +89,8 @@ private:
     std::vector<T *> m_released;
     int m_usedInLast = BlockSize;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_OBJECTARENA_H

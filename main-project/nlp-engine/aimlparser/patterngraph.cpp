@@ -1,102 +1,20 @@
-// The pattern graph: normalisation, insertion, the backtracking search and the
-// diagnostic dump.
+// The pattern graph: insertion, removal, the backtracking search and the diagnostic
+// dumps.
 
-#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/patterngraph.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/flatmatch.h"
-#include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/normalization.h"
+#include "nlp-engine/aimlparser/prefetch.h"
+#include "nlp-engine/aimlparser/sentencecontext.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 
-namespace {
-
-// How many words a sentence or a pattern usually has, at most.
-constexpr int UsualWordCount = 8;
-
-/// Letters, digits and the two wildcards survive normalisation; the space too, as
-/// separator.
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
-}
-
-/// `c` in lower case. ASCII without a call into the character tables: every request
-/// lowers its sentences and its answer.
-QChar lowered(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u < 0x80)
-        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
-    return c.toLower();
-}
-
-/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
-QString wordCharacters(const QString &text, bool lower)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (isWordCharacter(c))
-            result.append(lower ? lowered(c) : c);
-        // Words are apart at any white space: a line break in a file, a tab in an input.
-        else if (c.isSpace())
-            result.append(QLatin1Char(' '));
-    }
-    return result;
-}
-
-} // namespace
-
-void AIMLParser::normalizeString(QString &text)
-{
-    text = wordCharacters(text, true);
-}
-
-QString AIMLParser::wordCharactersOf(const QString &text)
-{
-    return wordCharacters(text, false);
-}
-
-QString AIMLParser::lowerCase(const QString &text)
-{
-    // Character by character, unlike QString::toLower, so that the words of both
-    // forms stay the same in number and place.
-    QString result = text;
-    for (QChar &c : result)
-        c = lowered(c);
-    return result;
-}
-
-QStringList AIMLParser::casedWords(const QString &text)
-{
-    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-QVector<QStringView> AIMLParser::wordViews(const QString &text)
-{
-    QVector<QStringView> words;
-    // Room for a usual sentence at once, instead of growing word by word.
-    words.reserve(UsualWordCount);
-    int start = 0;
-    for (int i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text.at(i) != QLatin1Char(' '))
-            continue;
-        if (i > start)
-            words.append(QStringView(text).mid(start, i - start));
-        start = i + 1;
-    }
-    return words;
-}
-
-QStringList AIMLParser::normalizedWords(const QString &text)
-{
-    QString normalized = text;
-    normalizeString(normalized);
-    return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
+namespace Qiv {
+namespace Aiml {
 
 namespace {
 
@@ -107,11 +25,8 @@ const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, in
 {
     QChar *out = buffer;
     for (; c != end && *c != QLatin1Char(' '); ++c) {
-        if (!isWordCharacter(*c))
-            continue;
-        const ushort u = c->unicode();
-        *out++ = u < 0x80 ? QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u))
-                          : c->toLower();
+        if (isWordCharacter(*c))
+            *out++ = lowered(*c);
     }
     length = int(out - buffer);
     return c == end ? c : c + 1;
@@ -119,7 +34,87 @@ const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, in
 
 } // namespace
 
-bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
+/// The state of one search: the sentence and the wildcards' failures.
+struct PatternGraph::Search
+{
+    SentenceContext &context;
+    WildcardFailures &failedFrom;
+};
+
+PatternGraph::~PatternGraph()
+{
+    // The large blocks first (see m_leaves).
+    m_words.clear();
+    m_childIndexes.clear();
+    m_nodes.clear();
+    releaseLeaves();
+}
+
+/// Releases the leaves, asking ahead for what releasing a later one touches: far ahead
+/// its template's nodes, nearer the texts they share with the rules, once the nodes are
+/// there (bench_scale, "freeing an interpreter"). The leaves of one rule come one after
+/// another and share one template, so only a leaf whose template differs from the one
+/// before asks for it.
+void PatternGraph::releaseLeaves()
+{
+    constexpr std::size_t NodesAhead = 64;
+    constexpr std::size_t TextsAhead = 24;
+    // The lines that the six nodes of a usual template (a random of two items) may span.
+    constexpr int UsualTemplateLines = 7;
+    const std::size_t count = m_leaves.size();
+    const auto newTemplateAt = [this, count](std::size_t index) -> const TemplateNode * {
+        if (index >= count)
+            return nullptr;
+        const TemplatePointer &at = m_leaves.at(index).m_template;
+        return at != m_leaves.at(index - 1).m_template ? at.get() : nullptr;
+    };
+    m_leaves.clear([&newTemplateAt](std::size_t index) {
+        if (const TemplateNode *nodes = newTemplateAt(index + NodesAhead))
+            Prefetch::lines(nodes, UsualTemplateLines);
+        if (const TemplateNode *texts = newTemplateAt(index + TextsAhead))
+            texts->prefetchTexts();
+    });
+}
+
+Leaf *PatternGraph::add(const Category &category, quint64 order)
+{
+    Leaf *leaf = m_leaves.create();
+    leaf->m_id = category.id;
+    if (!category.that.isEmpty() || !category.topic.isEmpty()) {
+        QString that = category.that;
+        normalizeString(that);
+        QString topic = category.topic;
+        normalizeString(topic);
+        leaf->setConditions(that, topic);
+    }
+    leaf->m_template = category.templateNode;
+    leaf->m_order = order;
+    m_lastOrder = std::max(m_lastOrder, order);
+    if (!insertLeaf(category.pattern, leaf)) {
+        m_leaves.release(leaf);
+        return nullptr;
+    }
+    ++m_categoryCount;
+    return leaf;
+}
+
+void PatternGraph::remove(Leaf *leaf)
+{
+    if (!leaf)
+        return;
+    Node *node = leaf->m_parent;
+    node->removeLeaf(leaf);
+    m_leaves.release(leaf);
+    --m_categoryCount;
+    while (node != &m_root && node->isEmpty()) {
+        Node *parent = node->m_parent;
+        parent->removeChild(node, m_childIndexes);
+        m_nodes.release(node);
+        node = parent;
+    }
+}
+
+bool PatternGraph::insertLeaf(const QString &pattern, Leaf *leaf)
 {
     // The words of normalizedWords(), one at a time in a buffer of their own: only the
     // words that become new nodes are copied, and teaching normalises every pattern.
@@ -144,7 +139,7 @@ bool AIMLParser::insertLeaf(const QString &pattern, Leaf *leaf)
     return true;
 }
 
-Node *AIMLParser::childForWord(Node *node, QStringView word)
+Node *PatternGraph::childForWord(Node *node, QStringView word)
 {
     if (AimlConstants::isWildcardWord(word)) {
         const bool star = word.at(0) == AimlConstants::Star;
@@ -165,9 +160,16 @@ Node *AIMLParser::childForWord(Node *node, QStringView word)
     return child;
 }
 
-Leaf *AIMLParser::matchNode(Node *node, int position, Context &context)
+Leaf *PatternGraph::match(SentenceContext &context, WildcardFailures &failures)
 {
-    const int wordCount = context.words.size();
+    failures.clear();
+    Search search {context, failures};
+    return matchNode(&m_root, 0, search);
+}
+
+Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
+{
+    const int wordCount = search.context.words.size();
     if (position == wordCount)
         return nullptr;
 
@@ -176,54 +178,54 @@ Leaf *AIMLParser::matchNode(Node *node, int position, Context &context)
         // there it could only try fewer of the same continuations. So each wildcard
         // node tries each continuation at most once per sentence, and the search costs
         // at most (nodes x words) whatever the number of wildcards.
-        const auto failed = m_wildcardFailedFrom.constFind(node);
-        const int knownFailure = failed == m_wildcardFailedFrom.constEnd() ? wordCount : *failed;
+        const auto failed = search.failedFrom.constFind(node);
+        const int knownFailure = failed == search.failedFrom.constEnd() ? wordCount : *failed;
         if (position >= knownFailure)
             return nullptr;
         // Continuations beyond the known failure were tried from there already; the
         // leaves too, since they do not depend on the position.
         const bool leavesTried = knownFailure < wordCount;
         for (int next = position + 1; next <= knownFailure && next < wordCount; ++next) {
-            if (Leaf *leaf = matchChildren(node, next, context))
+            if (Leaf *leaf = matchChildren(node, next, search))
                 return leaf;
         }
         if (!leavesTried) {
-            if (Leaf *leaf = matchLeaves(node, context))
+            if (Leaf *leaf = matchLeaves(node, search.context))
                 return leaf;
         }
-        m_wildcardFailedFrom.insert(node, position);
+        search.failedFrom.insert(node, position);
         return nullptr;
     }
 
     if (!node->word().isEmpty()) {
-        Q_ASSERT(node->word() == context.words.at(position));
+        Q_ASSERT(node->word() == search.context.words.at(position));
         ++position;
     }
-    if (Leaf *leaf = matchChildren(node, position, context))
+    if (Leaf *leaf = matchChildren(node, position, search))
         return leaf;
-    return position == wordCount ? matchLeaves(node, context) : nullptr;
+    return position == wordCount ? matchLeaves(node, search.context) : nullptr;
 }
 
-Leaf *AIMLParser::matchChildren(Node *node, int position, Context &context)
+Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
 {
     // The search order: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
-    if (position < context.words.size()) {
-        const QStringView word = context.words.at(position);
+    if (position < search.context.words.size()) {
+        const QStringView word = search.context.words.at(position);
         if (!AimlConstants::isWildcardWord(word))
             candidates[1] = node->child(word);
     }
     for (Node *child : candidates) {
         if (!child)
             continue;
-        if (Leaf *leaf = matchNode(child, position, context))
+        if (Leaf *leaf = matchNode(child, position, search))
             return leaf;
     }
     return nullptr;
 }
 
-Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
+Leaf *PatternGraph::matchLeaves(Node *node, SentenceContext &context)
 {
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
@@ -254,7 +256,7 @@ Leaf *AIMLParser::matchLeaves(Node *node, Context &context)
     return nullptr;
 }
 
-QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
+QVector<QStringView> PatternGraph::patternWords(const Leaf *leaf) const
 {
     QVector<QStringView> words;
     words.reserve(UsualWordCount);
@@ -264,14 +266,14 @@ QVector<QStringView> AIMLParser::patternWords(const Leaf *leaf) const
     return words;
 }
 
-void AIMLParser::dumpGraph()
+QString PatternGraph::dump() const
 {
     QString text;
     dumpNode(&m_root, 0, text);
-    writeLog(text);
+    return text;
 }
 
-void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
+void PatternGraph::dumpNode(const Node *node, int depth, QString &text) const
 {
     text += QString(depth, QLatin1Char('\t')) + node->word().toString() + QLatin1String(" :\n");
     for (const Node *child : node->children())
@@ -282,14 +284,14 @@ void AIMLParser::dumpNode(const Node *node, int depth, QString &text)
     }
 }
 
-QString AIMLParser::describeGraph() const
+QString PatternGraph::describe() const
 {
     QString text;
     describeNode(&m_root, QString(), text);
     return text;
 }
 
-void AIMLParser::describeNode(const Node *node, const QString &path, QString &text) const
+void PatternGraph::describeNode(const Node *node, const QString &path, QString &text) const
 {
     text += QLatin1Char('[') + path + QLatin1String("]\n");
     for (const Leaf *leaf = node->firstLeaf(); leaf; leaf = leaf->m_nextLeaf) {
@@ -306,3 +308,6 @@ void AIMLParser::describeNode(const Node *node, const QString &path, QString &te
         describeNode(child, path.isEmpty() ? word : path + QLatin1Char(' ') + word, text);
     }
 }
+
+} // namespace Aiml
+} // namespace Qiv

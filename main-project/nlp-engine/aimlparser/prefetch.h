@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+namespace Qiv {
+namespace Aiml {
+
 /// Asking the processor ahead for memory that a loop will touch a few steps later. A
 /// loop that releases many objects whose memory went cold waits for one cache miss
 /// after another: each reference count a Qt value drops is an atomic operation, and
@@ -39,5 +42,8 @@ template<typename Shared> void sharedData(const Shared &value)
 }
 
 } // namespace Prefetch
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_PREFETCH_H

@@ -1,14 +1,25 @@
-// Template evaluation: turns a template's XML subtree into text.
+// Template evaluation: turns a template's tree into text.
 
-#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/evaluation.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/conversationmemory.h"
+#include "nlp-engine/aimlparser/environment.h"
 #include "nlp-engine/aimlparser/flatmatch.h"
+#include "nlp-engine/aimlparser/loader.h"
+#include "nlp-engine/aimlparser/normalization.h"
+#include "nlp-engine/aimlparser/sentencecontext.h"
+#include "nlp-engine/aimlparser/templatenode.h"
+#include "nlp-engine/aimlparser/tracewriter.h"
+#include "nlp-engine/aimlparser/wordsubstitutions.h"
 #include "nlp-engine/randomint.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+
+namespace Qiv {
+namespace Aiml {
 
 namespace {
 
@@ -89,12 +100,13 @@ WordSubstitutions::Kind substitutionKind(TemplateNode::Tag tag)
 
 } // namespace
 
-QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
+QString Evaluation::evaluate(const TemplateNode &node, SentenceContext &context)
 {
     if (m_evaluationDepth >= AimlConstants::MaxEvaluationDepth) {
-        writeLog(indent() + QLatin1String("::Elements nested deeper than ")
-            + QString::number(AimlConstants::MaxEvaluationDepth)
-            + QLatin1String(" are not evaluated\n"));
+        m_environment.log.write(TraceWriter::Indent {m_sraiDepth},
+            QLatin1String("::Elements nested deeper than ")
+                + QString::number(AimlConstants::MaxEvaluationDepth)
+                + QLatin1String(" are not evaluated\n"));
         return QString();
     }
     ++m_evaluationDepth;
@@ -103,7 +115,7 @@ QString AIMLParser::evaluateNode(const TemplateNode &node, Context &context)
     return result;
 }
 
-QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &context)
+QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceContext &context)
 {
     using Tag = TemplateNode::Tag;
     if (node.isText())
@@ -120,17 +132,17 @@ QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &co
     const QString content = evaluateChildren(node, context);
     switch (node.tag()) {
     case Tag::Set:
-        m_memory->variables[attribute(node, NameAttribute)]
+        m_memory.variables[attribute(node, NameAttribute)]
             = ConversationMemory::bounded(content.trimmed());
         return content;
     case Tag::Srai:
-        return getResponse(content, context.matchedIds, true);
+        return answerRequest(content, true);
     case Tag::Think:
         return QString();
     case Tag::System:
         return content;
     case Tag::Learn:
-        learn(content);
+        m_environment.loader.learn(content, m_sraiDepth);
         return QString();
     case Tag::Uppercase:
         return content.toUpper();
@@ -141,7 +153,8 @@ QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &co
     case Tag::Sentence:
         return sentenceCase(content);
     case Tag::Gossip:
-        writeLog(indent() + QLatin1String("::Gossip: ") + content.simplified() + QLatin1Char('\n'));
+        m_environment.log.write(TraceWriter::Indent {m_sraiDepth}, QLatin1String("::Gossip: "),
+            content.simplified(), QLatin1Char('\n'));
         return QString();
     default:
         break;
@@ -151,15 +164,15 @@ QString AIMLParser::evaluateNodeBelowLimit(const TemplateNode &node, Context &co
     return evaluateElementWithContent(node, content);
 }
 
-QString AIMLParser::evaluateChildren(const TemplateNode &node, Context &context)
+QString Evaluation::evaluateChildren(const TemplateNode &node, SentenceContext &context)
 {
     QString content;
     for (const TemplateNode &child : node.children())
-        content += evaluateNode(child, context);
+        content += evaluate(child, context);
     return content;
 }
 
-QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &context)
+QString Evaluation::evaluateEmptyElement(const TemplateNode &node, SentenceContext &context)
 {
     using Tag = TemplateNode::Tag;
     const QString firstIndex = QStringLiteral("1");
@@ -173,27 +186,28 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     case Tag::That:
         return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
     case Tag::Sr:
-        return getResponse(context.starCaptures.value(0), context.matchedIds, true);
+        return answerRequest(context.starCaptures.value(0), true);
     case Tag::Br:
         return QStringLiteral("\n");
     case Tag::Get:
-        return m_memory->variables[attribute(node, NameAttribute)];
+        return m_memory.variables.value(attribute(node, NameAttribute));
     case Tag::Bot:
-        return m_botVariables[attribute(node, NameAttribute)];
+        return m_environment.botVariables.value(attribute(node, NameAttribute));
     case Tag::Person:
     case Tag::Person2:
     case Tag::Gender:
-        return m_wordSubstitutions->apply(substitutionKind(node.tag()), context.starCaptures.value(0));
+        return m_environment.wordSubstitutions->apply(
+            substitutionKind(node.tag()), context.starCaptures.value(0));
     case Tag::Date:
         return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
     case Tag::Size:
-        return QString::number(m_categoryCount);
+        return QString::number(m_environment.graph.categoryCount());
     case Tag::Id:
-        return m_userId;
+        return m_environment.userId;
     case Tag::Version:
         return programVersion();
     case Tag::Input:
-        return entryAt(m_memory->inputHistory, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(m_memory.inputHistory, attribute(node, IndexAttribute, firstIndex));
     case Tag::ListItem:
         return QString();
     default:
@@ -202,14 +216,14 @@ QString AIMLParser::evaluateEmptyElement(const TemplateNode &node, Context &cont
     }
 }
 
-QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const QString &content)
+QString Evaluation::evaluateElementWithContent(const TemplateNode &node, const QString &content)
 {
     using Tag = TemplateNode::Tag;
     switch (node.tag()) {
     case Tag::Person:
     case Tag::Person2:
     case Tag::Gender:
-        return m_wordSubstitutions->apply(substitutionKind(node.tag()), content);
+        return m_environment.wordSubstitutions->apply(substitutionKind(node.tag()), content);
     case Tag::Template:
     case Tag::Pattern:
     case Tag::ListItem:
@@ -221,7 +235,7 @@ QString AIMLParser::evaluateElementWithContent(const TemplateNode &node, const Q
     }
 }
 
-QString AIMLParser::previousAnswerSentence(const QString &index) const
+QString Evaluation::previousAnswerSentence(const QString &index) const
 {
     // "n,m": sentence m (1 = last) of the n-th previous answer; a bare "m" means "1,m".
     const QString fullIndex
@@ -232,17 +246,17 @@ QString AIMLParser::previousAnswerSentence(const QString &index) const
     const int answer = parts.at(0).toInt(&answerOk);
     const int sentence = parts.at(1).toInt(&sentenceOk);
     if (!answerOk || !sentenceOk || answer < 1 || sentence < 1
-        || answer > m_memory->thatHistory.size())
+        || answer > m_memory.thatHistory.size())
         return QString();
     const QStringList sentences
-        = m_memory->thatHistory.at(answer - 1).split(ConversationMemory::SentenceSeparator);
+        = m_memory.thatHistory.at(answer - 1).split(ConversationMemory::SentenceSeparator);
     if (sentence > sentences.size())
         return QString();
     // Stored in the writer's letters for "thatstar"; given as patterns see it.
     return lowerCase(sentences.at(sentences.size() - sentence));
 }
 
-QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
+QString Evaluation::evaluateRandom(const TemplateNode &node, SentenceContext &context)
 {
     int count = 0;
     for (const TemplateNode &child : node.children())
@@ -252,17 +266,18 @@ QString AIMLParser::evaluateRandom(const TemplateNode &node, Context &context)
     // Only the chosen item is evaluated, so the others' side effects never happen.
     const int chosen = randomInt(0, count - 1);
     // Only the template's own choice is traced, not one made in a recursive request.
-    if (m_lastCategoryTrace.randomChoice < 0 && m_lastCategoryTrace.sraiDepth == m_sraiDepth)
-        m_lastCategoryTrace.randomChoice = chosen;
+    CategoryTrace &trace = m_environment.lastCategoryTrace;
+    if (trace.randomChoice < 0 && trace.sraiDepth == m_sraiDepth)
+        trace.randomChoice = chosen;
     int index = 0;
     for (const TemplateNode &child : node.children()) {
         if (child.isElement() && child.tag() == TemplateNode::Tag::ListItem && index++ == chosen)
-            return evaluateNode(child, context);
+            return evaluate(child, context);
     }
     return QString();
 }
 
-QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context)
+QString Evaluation::evaluateCondition(const TemplateNode &node, SentenceContext &context)
 {
     const bool named = hasAttribute(node, NameAttribute);
     if (named && hasAttribute(node, ValueAttribute)) {
@@ -281,18 +296,18 @@ QString AIMLParser::evaluateCondition(const TemplateNode &node, Context &context
             if (!variableMatches(variable, attribute(*item, ValueAttribute)))
                 continue;
         }
-        return evaluateNode(*item, context);
+        return evaluate(*item, context);
     }
     return QString();
 }
 
-bool AIMLParser::variableMatches(const QString &name, const QString &value)
+bool Evaluation::variableMatches(const QString &name, const QString &value) const
 {
     QStringList scratch;
-    return AimlFlatMatch::match(value.toUpper(), m_memory->variables[name].toUpper(), scratch);
+    return AimlFlatMatch::match(value.toUpper(), m_memory.variables.value(name).toUpper(), scratch);
 }
 
-QList<const TemplateNode *> AIMLParser::childElementsByName(
+QList<const TemplateNode *> Evaluation::childElementsByName(
     const TemplateNode &node, const QString &name)
 {
     QList<const TemplateNode *> elements;
@@ -303,7 +318,10 @@ QList<const TemplateNode *> AIMLParser::childElementsByName(
     return elements;
 }
 
-void AIMLParser::warnUnknownTag(const QString &name)
+void Evaluation::warnUnknownTag(const QString &name)
 {
-    writeLog(QLatin1String("Warning: unknown tag \"") + name + QLatin1String("\"\n"));
+    m_environment.log.write(QLatin1String("Warning: unknown tag \""), name, QLatin1String("\"\n"));
 }
+
+} // namespace Aiml
+} // namespace Qiv

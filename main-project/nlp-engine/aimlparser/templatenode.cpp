@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace {
 
 const QString TextNodeName = QStringLiteral("#text");
@@ -435,3 +438,6 @@ bool parseContent(QStringView content, TemplateNode &parent)
 }
 
 } // namespace TemplateMarkup
+
+} // namespace Aiml
+} // namespace Qiv

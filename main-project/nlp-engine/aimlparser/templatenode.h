@@ -11,6 +11,9 @@
 
 class QDomNode;
 
+namespace Qiv {
+namespace Aiml {
+
 /// One node of a loaded template: an element with its attributes and children, a
 /// text, or another kind of markup node (a comment, say), which evaluation treats
 /// like an element named by its node name. Templates are kept in this form instead of
@@ -149,5 +152,8 @@ bool isWhiteSpaceOnly(QStringView text);
 bool parseContent(QStringView content, TemplateNode &parent);
 
 } // namespace TemplateMarkup
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_TEMPLATENODE_H

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace {
 
 constexpr qsizetype BlockSize = 8192;
@@ -29,3 +32,6 @@ void WordStore::clear()
     m_next = nullptr;
     m_end = nullptr;
 }
+
+} // namespace Aiml
+} // namespace Qiv

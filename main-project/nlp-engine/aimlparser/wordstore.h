@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+namespace Qiv {
+namespace Aiml {
+
 /// Keeps the characters of the pattern graph's words, packed into large blocks that
 /// are all released with the store, so that a node's word costs no allocation of
 /// its own. Views it hands out stay valid as long as the store lives.
@@ -29,5 +32,8 @@ private:
     QChar *m_next = nullptr;
     QChar *m_end = nullptr;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_WORDSTORE_H

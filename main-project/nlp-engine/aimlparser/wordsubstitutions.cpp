@@ -3,6 +3,9 @@
 #include <QDomDocument>
 #include <QFile>
 
+namespace Qiv {
+namespace Aiml {
+
 const char *const WordSubstitutions::FileName = "substitutions.xml";
 
 namespace {
@@ -177,3 +180,6 @@ QString WordSubstitutions::apply(Kind kind, const QString &text) const
     }
     return result.join(QLatin1Char(' '));
 }
+
+} // namespace Aiml
+} // namespace Qiv

@@ -9,6 +9,9 @@
 #include <array>
 #include <memory>
 
+namespace Qiv {
+namespace Aiml {
+
 /// The word swaps of the AIML elements "person" (first and second person), "person2"
 /// (first and third person) and "gender" (male and female), one table per language. A
 /// text is swapped with the table of the language whose words it holds most of; the
@@ -41,5 +44,8 @@ private:
 
     std::array<QList<Table>, 3> m_tables;
 };
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_WORDSUBSTITUTIONS_H

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace XmlNesting {
 
 namespace {
@@ -112,3 +115,6 @@ int depth(const QByteArray &bytes)
 }
 
 } // namespace XmlNesting
+
+} // namespace Aiml
+} // namespace Qiv

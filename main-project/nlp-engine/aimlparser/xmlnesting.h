@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+namespace Qiv {
+namespace Aiml {
+
 namespace XmlNesting {
 
 /// How deeply the elements of the XML text `text` nest, found by a linear scan that
@@ -15,5 +18,8 @@ int depth(const QString &text);
 int depth(const QByteArray &bytes);
 
 } // namespace XmlNesting
+
+} // namespace Aiml
+} // namespace Qiv
 
 #endif // QIV_XMLNESTING_H

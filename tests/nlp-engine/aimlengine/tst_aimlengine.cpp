@@ -11,6 +11,7 @@
 
 #include <memory>
 
+using Qiv::Aiml::ConversationMemory;
 using Qiv::Nlp::AimlEngine;
 using Qiv::Nlp::DefaultSanitizer;
 using Qiv::Nlp::MatchList;
@@ -74,6 +75,7 @@ private slots:
     void correspondentsKeepTheirOwnMemory();
     void leastRecentCorrespondentIsForgottenFirst();
     void memoryFileRoundTrip();
+    void readingAVariableLeavesTheMemoryFileWithoutIt();
     void unreadableMemoryFileIsKeptAside();
 
 private:
@@ -478,6 +480,27 @@ void TestAimlEngine::memoryFileRoundTrip()
     QCOMPARE(ConversationMemoryFile::read(QStringLiteral("none.dat"), read),
         ConversationMemoryFile::ReadResult::Missing);
     QCOMPARE(read.size(), 0);
+}
+
+void TestAimlEngine::readingAVariableLeavesTheMemoryFileWithoutIt()
+{
+    {
+        AimlEngine engine;
+        engine.setRules(
+            {Rule(0, {QStringLiteral("who")}, {QStringLiteral("[<get name=\"unset\"/>]")}),
+                Rule(1, {QStringLiteral("name *")},
+                    {QStringLiteral("<think><set name=\"name\"><star/></set></think>ok")})});
+        MatchList matches;
+        QCOMPARE(engine.getResponse(QStringLiteral("name Ana"), matches), QStringLiteral("ok"));
+        QCOMPARE(engine.getResponse(QStringLiteral("who"), matches), QStringLiteral("[]"));
+        QVERIFY(engine.saveConversations());
+    }
+    Qiv::Nlp::ConversationMemories read;
+    QCOMPARE(Qiv::Nlp::ConversationMemoryFile::read(
+                 QString::fromLatin1(AimlEngine::MemoryFileName), read),
+        Qiv::Nlp::ConversationMemoryFile::ReadResult::Read);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.entries().cbegin()->second.variables.keys(), QStringList({"name"}));
 }
 
 void TestAimlEngine::unreadableMemoryFileIsKeptAside()

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::TemplateNode;
+namespace AimlFlatMatch = Qiv::Aiml::AimlFlatMatch;
+
 namespace {
 
 const QString InternalError = QStringLiteral("Internal Error!");
@@ -131,6 +135,8 @@ private slots:
     void fileEncodingIsHonoured();
     void variablesFiles();
     void saveVariablesKeepsBackup();
+    void readingAVariableCreatesNothing_data();
+    void readingAVariableCreatesNothing();
     void substitutions_data();
     void substitutions();
     void logOfAShortConversation();
@@ -321,7 +327,7 @@ void TestAimlParser::categoriesComeAndGoAtAWideNode()
     for (int n = 0; n < Children; ++n)
         all.append(QString::number(n));
 
-    QVector<Leaf *> leaves;
+    QVector<AIMLParser::Leaf *> leaves;
     for (int n = 0; n < Children; ++n)
         leaves.append(add(n));
     QCOMPARE(answers(), all);
@@ -1114,6 +1120,42 @@ void TestAimlParser::saveVariablesKeepsBackup()
         reader.parser.loadAimlString(aiml(category("G", "<get name=\"a\"/>|<get name=\"b\"/>"))));
     QVERIFY(reader.parser.loadVariables(fileName, false));
     QCOMPARE(reader.parser.getResponse("g", false), QString("1|x<y"));
+}
+
+void TestAimlParser::readingAVariableCreatesNothing_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("get") << "[<get name=\"unset\"/>]"
+                         << "[]";
+    QTest::newRow("block condition") << "<condition name=\"unset\" value=\"*\">yes</condition>no"
+                                     << "no";
+    QTest::newRow("single-variable list")
+        << "<condition name=\"unset\"><li value=\"x\">x</li><li>other</li></condition>"
+        << "other";
+    QTest::newRow("multi-variable list")
+        << "<condition><li name=\"unset\" value=\"x\">x</li><li>other</li></condition>"
+        << "other";
+}
+
+void TestAimlParser::readingAVariableCreatesNothing()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, answer);
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("vars.xml");
+    QVERIFY(writeFile(fileName, "<vars/>"));
+    LoggedParser logged;
+    QVERIFY(logged.parser.loadAimlString(aiml(category("READ", templateText)
+        + category("WRITE", "<think><set name=\"set\">1</set></think>done"))));
+    QCOMPARE(
+        converse(logged.parser, {"read", "write", "read"}), QStringList({answer, "done", answer}));
+
+    QCOMPARE(logged.parser.memory().variables.keys(), QStringList({"set"}));
+    QVERIFY(logged.parser.saveVariables(fileName));
+    QCOMPARE(readFile(fileName), QByteArray("<vars>\n <set name=\"set\">1</set>\n</vars>\n"));
 }
 
 void TestAimlParser::substitutions_data()

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QtTest>
 
+using Qiv::Aiml::WordSubstitutions;
+
 namespace {
 
 /// An interpreter with a trace kept in memory.

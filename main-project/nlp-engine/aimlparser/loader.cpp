@@ -1,9 +1,12 @@
-// Loading AIML documents into the graph, the variables and substitutions files.
+// Loading AIML documents into the graph.
 
-#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/loader.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/leaf.h"
+#include "nlp-engine/aimlparser/normalization.h"
+#include "nlp-engine/aimlparser/patterngraph.h"
+#include "nlp-engine/aimlparser/tracewriter.h"
 #include "nlp-engine/aimlparser/xmlnesting.h"
 
 #include <QDir>
@@ -18,6 +21,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Qiv {
+namespace Aiml {
 
 namespace {
 
@@ -107,7 +113,11 @@ QString topicOf(const QDomNode &parent)
 
 } // namespace
 
-QString AIMLParser::nestingError(int depth, const QString &source)
+Loader::Loader(PatternGraph &graph, TraceWriter &log, PatternEvaluator evaluatePattern)
+    : m_graph(graph), m_log(log), m_evaluatePattern(std::move(evaluatePattern))
+{ }
+
+QString Loader::nestingError(int depth, const QString &source)
 {
     if (depth <= AimlConstants::MaxDocumentDepth)
         return QString();
@@ -115,15 +125,15 @@ QString AIMLParser::nestingError(int depth, const QString &source)
         .arg(source, QString::number(AimlConstants::MaxDocumentDepth));
 }
 
-bool AIMLParser::nestingIsBounded(int depth, const QString &source)
+bool Loader::nestingIsBounded(int depth, const QString &source)
 {
     const QString error = nestingError(depth, source);
     if (!error.isEmpty())
-        writeLog(error);
+        m_log.write(error);
     return error.isEmpty();
 }
 
-bool AIMLParser::loadAimlString(const QString &aimlText)
+bool Loader::loadString(const QString &aimlText)
 {
     if (!nestingIsBounded(XmlNesting::depth(aimlText), QStringLiteral("the document")))
         return false;
@@ -132,25 +142,25 @@ bool AIMLParser::loadAimlString(const QString &aimlText)
     int line = 0;
     int column = 0;
     if (!document.setContent(aimlText, true, &message, &line, &column)) {
-        writeLog(QStringLiteral("Error while parsing %2 (line %3 - col %4)\n")
-                     .arg(message)
-                     .arg(line)
-                     .arg(column));
+        m_log.write(QStringLiteral("Error while parsing %2 (line %3 - col %4)\n")
+                        .arg(message)
+                        .arg(line)
+                        .arg(column));
         return false;
     }
-    loadAimlDocument(document);
+    loadDocument(document);
     return true;
 }
 
-bool AIMLParser::loadAimlFile(const QString &fileName)
+bool Loader::loadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return loadOpenAimlFile(file, fileName);
+    return loadOpenFile(file, fileName);
 }
 
-AIMLParser::ParsedFile AIMLParser::parseAimlFile(const QString &fileName)
+Loader::ParsedFile Loader::parseFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -158,10 +168,10 @@ AIMLParser::ParsedFile AIMLParser::parseAimlFile(const QString &fileName)
         unopened.fileName = fileName;
         return unopened;
     }
-    return parseOpenAimlFile(file, fileName);
+    return parseOpenFile(file, fileName);
 }
 
-bool AIMLParser::loadParsedAimlFile(const ParsedFile &file)
+bool Loader::loadParsedFile(const ParsedFile &file)
 {
     if (!file.opened)
         return false;
@@ -169,24 +179,24 @@ bool AIMLParser::loadParsedAimlFile(const ParsedFile &file)
     return !isBeingLoaded(loadingKey, file.fileName) && addParsedFile(file, loadingKey);
 }
 
-bool AIMLParser::loadOpenAimlFile(QFile &file, const QString &fileName)
+bool Loader::loadOpenFile(QFile &file, const QString &fileName)
 {
     const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
     return !isBeingLoaded(loadingKey, fileName)
-        && addParsedFile(parseOpenAimlFile(file, fileName), loadingKey);
+        && addParsedFile(parseOpenFile(file, fileName), loadingKey);
 }
 
 // A "learn" in a pattern of a file, or of a file it learns, would load it again while it
 // is being loaded, and so on until the stack runs out.
-bool AIMLParser::isBeingLoaded(const QString &loadingKey, const QString &fileName)
+bool Loader::isBeingLoaded(const QString &loadingKey, const QString &fileName)
 {
     if (!m_filesBeingLoaded.contains(loadingKey))
         return false;
-    writeLog(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
+    m_log.write(QStringLiteral("Not loading %1: it is already being loaded\n").arg(fileName));
     return true;
 }
 
-AIMLParser::ParsedFile AIMLParser::parseOpenAimlFile(QFile &file, const QString &fileName)
+Loader::ParsedFile Loader::parseOpenFile(QFile &file, const QString &fileName)
 {
     ParsedFile parsed;
     parsed.fileName = fileName;
@@ -220,34 +230,36 @@ AIMLParser::ParsedFile AIMLParser::parseOpenAimlFile(QFile &file, const QString 
     return parsed;
 }
 
-bool AIMLParser::addParsedFile(const ParsedFile &file, const QString &loadingKey)
+bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
 {
     if (!file.opened)
         return false;
     if (!file.error.isEmpty()) {
-        writeLog(file.error);
+        m_log.write(file.error);
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
-    loadAimlDocument(file.document);
+    loadDocument(file.document);
     m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
 
-void AIMLParser::loadAimlDocument(const QDomDocument &document)
+void Loader::loadDocument(const QDomDocument &document)
 {
     bool evaluatedPattern = false;
     int added = 0;
     forEachCategory(document,
         [this, &evaluatedPattern, &added](const QDomNode &category, const QString &topic) {
-            addCategory(readCategory(category, topic, evaluatedPattern), ++m_lastOrder);
+            // The order first: a "learn" in the pattern files its categories after it.
+            const quint64 order = m_graph.takeNextOrder();
+            addCategory(readCategory(category, topic, evaluatedPattern), order);
             ++added;
         });
     if (added > 0)
         ++m_documentLoads;
 }
 
-bool AIMLParser::addCategoriesOf(
+bool Loader::addCategoriesOf(
     const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
     QDomDocument document {AimlConstants::DocumentTypeName};
@@ -258,7 +270,7 @@ bool AIMLParser::addCategoriesOf(
     return true;
 }
 
-void AIMLParser::addCategoriesOf(
+void Loader::addCategoriesOf(
     const QDomDocument &document, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
     evaluatedPattern = false;
@@ -269,7 +281,7 @@ void AIMLParser::addCategoriesOf(
 }
 
 /// Calls `add` with each "category" element below the document element and its topic.
-template<typename Add> void AIMLParser::forEachCategory(const QDomDocument &document, Add add)
+template<typename Add> void Loader::forEachCategory(const QDomDocument &document, Add add)
 {
     // The list is built once from the document's own tree; reading a category never
     // changes the document, so it stays valid.
@@ -290,7 +302,7 @@ template<typename Add> void AIMLParser::forEachCategory(const QDomDocument &docu
     }
 }
 
-AIMLParser::Category AIMLParser::readCategory(
+Category Loader::readCategory(
     const QDomNode &category, const QString &topic, bool &evaluatedPattern)
 {
     const CategoryParts parts = categoryParts(category);
@@ -298,82 +310,32 @@ AIMLParser::Category AIMLParser::readCategory(
     result.pattern = parts.patternText;
     if (result.pattern.isNull()) {
         // Tags in a pattern take effect now, with the state the interpreter has at load.
-        // Categories that a "srai" here evaluates belong to no request, so they must not
-        // be refused as repeats in the next one.
-        QList<qint64> ignoredIds;
-        Context context(ignoredIds);
-        const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
-        result.pattern = evaluateNode(TemplateNode::fromDom(parts.pattern), context);
-        m_visitedTemplates = visitedBefore;
+        result.pattern = m_evaluatePattern(TemplateNode::fromDom(parts.pattern));
         evaluatedPattern = true;
     }
     result.id = categoryId(parts);
     result.that = parts.thatText;
     result.topic = topic;
     if (!parts.templateNode.isNull())
-        result.templateNode
-            = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
+        result.templateNode = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
     return result;
 }
 
-Leaf *AIMLParser::addCategory(const Category &category, quint64 order)
+Leaf *Loader::addCategory(const Category &category, quint64 order)
 {
-    Leaf *leaf = m_leaves.create();
-    leaf->m_id = category.id;
-    if (!category.that.isEmpty() || !category.topic.isEmpty()) {
-        QString that = category.that;
-        normalizeString(that);
-        QString topic = category.topic;
-        normalizeString(topic);
-        leaf->setConditions(that, topic);
-    }
-    leaf->m_template = category.templateNode;
-    leaf->m_order = order;
-    m_lastOrder = std::max(m_lastOrder, order);
-    if (insertLeaf(category.pattern, leaf)) {
-        ++m_categoryCount;
+    if (Leaf *leaf = m_graph.add(category, order))
         return leaf;
-    }
     constexpr int QuotedWords = 8;
     const QStringList words = normalizedWords(category.pattern);
-    writeLog(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
-                            "%3 of an input that are matched (%4 ...)\n")
-                 .arg(QString::number(leaf->m_id), QString::number(words.size()),
-                     QString::number(AimlConstants::MaxInputWords),
-                     QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
-    m_leaves.release(leaf);
+    m_log.write(QStringLiteral("Category %1 not taught: its pattern has %2 words, more than the "
+                               "%3 of an input that are matched (%4 ...)\n")
+                    .arg(QString::number(category.id), QString::number(words.size()),
+                        QString::number(AimlConstants::MaxInputWords),
+                        QStringList(words.mid(0, QuotedWords)).join(QLatin1Char(' '))));
     return nullptr;
 }
 
-void AIMLParser::removeCategory(Leaf *leaf)
-{
-    if (!leaf)
-        return;
-    Node *node = leaf->m_parent;
-    node->removeLeaf(leaf);
-    m_leaves.release(leaf);
-    --m_categoryCount;
-    while (node != &m_root && node->isEmpty()) {
-        Node *parent = node->m_parent;
-        parent->removeChild(node, m_childIndexes);
-        m_nodes.release(node);
-        node = parent;
-    }
-}
-
-void AIMLParser::setCategoryId(Leaf *leaf, qint64 id)
-{
-    if (leaf)
-        leaf->m_id = id;
-}
-
-void AIMLParser::setCategoryTemplate(Leaf *leaf, const TemplatePointer &templateNode)
-{
-    if (leaf)
-        leaf->m_template = templateNode;
-}
-
-void AIMLParser::learn(const QString &fileName)
+void Loader::learn(const QString &fileName, int depth)
 {
     QString canonicalName;
     QString refusal = learnRefusal(fileName, canonicalName);
@@ -395,13 +357,14 @@ void AIMLParser::learn(const QString &fileName)
             ::close(descriptor);
     }
     if (!refusal.isEmpty()) {
-        writeLog(indent() + QStringLiteral("::Not learning \"%1\": %2\n").arg(fileName, refusal));
+        m_log.write(TraceWriter::Indent {depth},
+            QStringLiteral("::Not learning \"%1\": %2\n").arg(fileName, refusal));
         return;
     }
-    loadOpenAimlFile(file, canonicalName);
+    loadOpenFile(file, canonicalName);
 }
 
-QString AIMLParser::learnRefusal(const QString &fileName, QString &canonicalName) const
+QString Loader::learnRefusal(const QString &fileName, QString &canonicalName)
 {
     const QString directory = QDir::current().canonicalPath();
     const QFileInfo info(QDir::current(), fileName);
@@ -420,97 +383,5 @@ QString AIMLParser::learnRefusal(const QString &fileName, QString &canonicalName
     return QString();
 }
 
-bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const bool parsed = document.setContent(&file);
-    file.close();
-    if (!parsed) {
-        writeLog(QStringLiteral("Error while parsing %1\n").arg(fileName));
-        return false;
-    }
-    return true;
-}
-
-void AIMLParser::setBotVariables(const QMap<QString, QString> &variables)
-{
-    m_botVariables = variables;
-}
-
-void AIMLParser::setWordSubstitutions(std::shared_ptr<const WordSubstitutions> substitutions)
-{
-    m_wordSubstitutions = std::move(substitutions);
-}
-
-bool AIMLParser::loadVariables(const QString &fileName, const bool &botVariables)
-{
-    QDomDocument document;
-    if (!readXmlFile(fileName, document))
-        return false;
-    QMap<QString, QString> &target = botVariables ? m_botVariables : m_memory->variables;
-    const QDomNodeList sets = document.documentElement().elementsByTagName(AimlConstants::SetTag);
-    for (int i = 0; i < sets.size(); ++i) {
-        const QDomElement set = sets.item(i).toElement();
-        target[set.attribute(AimlConstants::NameAttribute)] = set.firstChild().nodeValue();
-    }
-    return true;
-}
-
-bool AIMLParser::saveVariables(const QString &fileName)
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("vars"));
-    document.appendChild(root);
-    const QMap<QString, QString> &variables = m_memory->variables;
-    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
-        QDomElement set = document.createElement(AimlConstants::SetTag);
-        set.setAttribute(AimlConstants::NameAttribute, it.key());
-        set.appendChild(document.createTextNode(it.value()));
-        root.appendChild(set);
-    }
-
-    // The backup is emptied first, so a target that cannot be read leaves it empty.
-    QFile backup(fileName + AimlConstants::BackupSuffix);
-    if (!backup.open(QIODevice::WriteOnly))
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray previous = file.readAll();
-    file.close();
-    const int nul = previous.indexOf('\0');
-    if (nul >= 0)
-        previous.truncate(nul);
-    const bool backedUp = backup.write(previous) == previous.size() && backup.flush();
-    backup.close();
-    if (!backedUp)
-        return false;
-
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = document.toString(1).toUtf8();
-    const bool written = file.write(text) == text.size() && file.flush();
-    file.close();
-    return written;
-}
-
-bool AIMLParser::loadSubstitutions(const QString &fileName)
-{
-    QDomDocument document;
-    if (!readXmlFile(fileName, document))
-        return false;
-    const QDomNodeList substitutions
-        = document.documentElement().elementsByTagName(QStringLiteral("substitution"));
-    for (int i = 0; i < substitutions.size(); ++i) {
-        const QDomNode substitution = substitutions.item(i);
-        const QString oldText
-            = substitution.firstChildElement(QStringLiteral("old")).firstChild().nodeValue();
-        const QString newText
-            = substitution.firstChildElement(QStringLiteral("new")).firstChild().nodeValue();
-        m_substitutionPatterns.append(QRegExp(oldText, Qt::CaseInsensitive));
-        m_substitutionTexts.append(newText);
-    }
-    return true;
-}
+} // namespace Aiml
+} // namespace Qiv

@@ -1,0 +1,74 @@
+#include "nlp-engine/aimlparser/normalization.h"
+
+namespace Qiv {
+namespace Aiml {
+
+namespace {
+
+/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
+QString wordCharacters(const QString &text, bool lower)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (isWordCharacter(c))
+            result.append(lower ? lowered(c) : c);
+        // Words are apart at any white space: a line break in a file, a tab in an input.
+        else if (c.isSpace())
+            result.append(QLatin1Char(' '));
+    }
+    return result;
+}
+
+} // namespace
+
+void normalizeString(QString &text)
+{
+    text = wordCharacters(text, true);
+}
+
+QString wordCharactersOf(const QString &text)
+{
+    return wordCharacters(text, false);
+}
+
+QString lowerCase(const QString &text)
+{
+    // Character by character, unlike QString::toLower, so that the words of both
+    // forms stay the same in number and place.
+    QString result = text;
+    for (QChar &c : result)
+        c = lowered(c);
+    return result;
+}
+
+QStringList normalizedWords(const QString &text)
+{
+    QString normalized = text;
+    normalizeString(normalized);
+    return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QStringList casedWords(const QString &text)
+{
+    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QVector<QStringView> wordViews(const QString &text)
+{
+    QVector<QStringView> words;
+    // Room for a usual sentence at once, instead of growing word by word.
+    words.reserve(UsualWordCount);
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != QLatin1Char(' '))
+            continue;
+        if (i > start)
+            words.append(QStringView(text).mid(start, i - start));
+        start = i + 1;
+    }
+    return words;
+}
+
+} // namespace Aiml
+} // namespace Qiv

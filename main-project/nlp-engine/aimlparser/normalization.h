@@ -1,0 +1,56 @@
+#ifndef QIV_AIML_NORMALIZATION_H
+#define QIV_AIML_NORMALIZATION_H
+
+#include "nlp-engine/aimlparser/aimlconstants.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVector>
+
+namespace Qiv {
+namespace Aiml {
+
+/// How many words a sentence or a pattern usually has, at most: lists of words get room
+/// for as many at once, instead of growing word by word.
+inline constexpr int UsualWordCount = 8;
+
+// How patterns are stored and inputs matched: every character but letters, digits, "*",
+// "_" and the space dropped, lower case, split at spaces.
+
+// The two character tests are inline: insertion and normalisation call them for every
+// character of every pattern and input (bench_scale, "teaching 10,000 rules").
+
+/// Letters, digits and the two wildcards survive normalisation.
+inline bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
+}
+
+/// `c` in lower case. ASCII without a call into the character tables: every request
+/// lowers its sentences and its answer.
+inline QChar lowered(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+    return c.toLower();
+}
+
+/// `text` normalised in place, words still separated by spaces.
+void normalizeString(QString &text);
+/// The characters patterns keep, in the writer's letters.
+QString wordCharactersOf(const QString &text);
+/// `text` lowered character by character, as normalisation lowers it.
+QString lowerCase(const QString &text);
+/// The normalised words of `text`.
+QStringList normalizedWords(const QString &text);
+/// normalizedWords() in the writer's letters: the same words, case kept.
+QStringList casedWords(const QString &text);
+/// The words of `text` split at spaces, without empty words, as views into it.
+QVector<QStringView> wordViews(const QString &text);
+} // namespace Aiml
+} // namespace Qiv
+
+#endif // QIV_AIML_NORMALIZATION_H
