@@ -51,12 +51,12 @@ const QString HelpMenuName = QStringLiteral("menuHelp");
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , ui(new Ui::MainWindow)
-    , coreApp(BE::makeDefaultCoreApp(parent))
+    , m_ui(new Ui::MainWindow)
+    , m_coreApp(BE::makeDefaultCoreApp(parent))
     , m_document(new RuleDocument(nullptr, this))
     , m_editor(nullptr)
     , m_treeActions(nullptr)
-    , m_knowledge(new KnowledgeActions(coreApp, this))
+    , m_knowledge(new KnowledgeActions(m_coreApp, this))
     , m_chatPanel(nullptr)
     , m_problemsList(nullptr)
     , m_workFolderLabel(new QLabel(this))
@@ -64,8 +64,8 @@ MainWindow::MainWindow(QWidget *parent)
     , m_autosaveTimer(new QTimer(this))
     , m_logWarning(nullptr)
 {
-    ui->setupUi(this);
-    ui->teachTabsplitter->setSizes({10, 10});
+    m_ui->setupUi(this);
+    m_ui->teachTabsplitter->setSizes({10, 10});
     showWorkFolder();
     setupRuleChecking();
     setupInitialState();
@@ -78,35 +78,35 @@ MainWindow::MainWindow(QWidget *parent)
     // as teaching it.
     QTimer::singleShot(0, this, &MainWindow::refreshProblems);
     // Read on a thread of its own: a long log must not hold the window back.
-    coreApp->conversationLog().create();
-    ui->conversationHistory->loadLog(coreApp->conversationLog().fileName());
+    m_coreApp->conversationLog().create();
+    m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
     setupTabOrder();
     restoreWindowLayout();
     m_treeActions->selectFirstRule();
-    ui->categoriesTree->setFocus();
+    m_ui->categoriesTree->setFocus();
 }
 
 MainWindow::~MainWindow()
 {
     // The facade's chat side may still report while it is torn down; the form is gone
     // by then.
-    disconnect(coreApp, nullptr, this, nullptr);
+    disconnect(m_coreApp, nullptr, this, nullptr);
     // The view outlives this destructor and still asks the model while it is hidden;
     // the model must not reach the rule tree once the facade has deleted it. The commands
     // hold rules taken out of the tree, and go before the model they change. Emptying the
     // stack changes no rule: it must not mark the tree saved nor drop the copy of unsaved
     // changes.
     m_document->undoStack()->disconnect(this);
-    ui->categoriesTree->setModel(nullptr);
+    m_ui->categoriesTree->setModel(nullptr);
     delete m_document;
     m_document = nullptr;
     // It listens to the facade's chat side, which reports while it is torn down.
     delete m_chatPanel;
     m_chatPanel = nullptr;
-    delete ui;
-    delete coreApp;
+    delete m_ui;
+    delete m_coreApp;
 }
 
 QRect MainWindow::initialGeometry(const QSize &windowSize, const QSize &available)
@@ -125,58 +125,58 @@ void MainWindow::showWorkFolder()
 
 void MainWindow::setupInitialState()
 {
-    ui->mainTabWidget->setCurrentIndex(0);
-    ui->rightSideTabWidget->setCurrentIndex(0);
+    m_ui->mainTabWidget->setCurrentIndex(0);
+    m_ui->rightSideTabWidget->setCurrentIndex(0);
 
     setupChatAccountPanel();
 
-    ui->conversationHistory->clear();
+    m_ui->conversationHistory->clear();
 }
 
 void MainWindow::setupChatAccountPanel()
 {
-    m_chatPanel = new ChatAccountPanel(coreApp, ui->chatTab);
-    ui->chatTabLayout->addWidget(m_chatPanel);
+    m_chatPanel = new ChatAccountPanel(m_coreApp, m_ui->chatTab);
+    m_ui->chatTabLayout->addWidget(m_chatPanel);
 }
 
 void MainWindow::loadRules()
 {
     // A refused file leaves the facade without a tree; the user keeps working on the
     // built-in rules and the refused file is kept aside at the first save.
-    if (!coreApp->load(RulesFileName) && !coreApp->rootRule()) {
+    if (!m_coreApp->load(RulesFileName) && !m_coreApp->rootRule()) {
         QMessageBox::warning(this, tr("Rules not read"),
             tr("The rules in '%0' could not be read.\nThe built-in rules are shown "
                "instead; when you save, the unreadable file is kept as '%1'.")
                 .arg(RulesFileName, BE::RuleFile::refusedCopyName(RulesFileName)),
             QMessageBox::Ok);
-        coreApp->useBuiltInRules();
+        m_coreApp->useBuiltInRules();
     }
-    m_document->reset(coreApp->rootRule());
+    m_document->reset(m_coreApp->rootRule());
     offerRecovery();
-    ui->categoriesTree->setModel(m_document->model());
+    m_ui->categoriesTree->setModel(m_document->model());
 }
 
 void MainWindow::restoreWindowLayout()
 {
     const QSettings settings;
     m_geometryRemembered = restoreGeometry(settings.value(GeometryKey).toByteArray());
-    ui->splitter->restoreState(settings.value(MainSplitterKey).toByteArray());
-    ui->teachTabsplitter->restoreState(settings.value(TeachSplitterKey).toByteArray());
-    ui->conversationHistory->restoreLayout(settings.value(HistoryLayoutKey).toByteArray());
+    m_ui->splitter->restoreState(settings.value(MainSplitterKey).toByteArray());
+    m_ui->teachTabsplitter->restoreState(settings.value(TeachSplitterKey).toByteArray());
+    m_ui->conversationHistory->restoreLayout(settings.value(HistoryLayoutKey).toByteArray());
 }
 
 void MainWindow::saveWindowLayout()
 {
     QSettings settings;
     settings.setValue(GeometryKey, saveGeometry());
-    settings.setValue(MainSplitterKey, ui->splitter->saveState());
-    settings.setValue(TeachSplitterKey, ui->teachTabsplitter->saveState());
-    settings.setValue(HistoryLayoutKey, ui->conversationHistory->saveLayout());
+    settings.setValue(MainSplitterKey, m_ui->splitter->saveState());
+    settings.setValue(TeachSplitterKey, m_ui->teachTabsplitter->saveState());
+    settings.setValue(HistoryLayoutKey, m_ui->conversationHistory->saveLayout());
 }
 
 void MainWindow::offerRecovery()
 {
-    if (!coreApp->hasNewerRecovery()) {
+    if (!m_coreApp->hasNewerRecovery()) {
         return;
     }
     const QMessageBox::StandardButton answer
@@ -185,10 +185,10 @@ void MainWindow::offerRecovery()
                "want to restore those changes?"),
             QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
-        coreApp->discardRecovery();
+        m_coreApp->discardRecovery();
         return;
     }
-    if (!coreApp->restoreRecovery()) {
+    if (!m_coreApp->restoreRecovery()) {
         QMessageBox::warning(this, tr("Changes not restored"),
             tr("The unsaved changes in '%0' could not be read.")
                 .arg(BE::RuleFile::recoveryName(RulesFileName)),
@@ -197,7 +197,7 @@ void MainWindow::offerRecovery()
     }
     // The restored tree is not the one in the file: undoing can no longer reach a saved
     // state.
-    m_document->reset(coreApp->rootRule());
+    m_document->reset(m_coreApp->rootRule());
     m_document->undoStack()->resetClean();
 }
 
@@ -212,60 +212,60 @@ void MainWindow::setupStatusBar()
     // A long text must not widen the window, shown or hidden.
     m_logWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addPermanentWidget(m_logWarning, 1);
-    onConversationLogStateChanged(coreApp->conversationLog().state());
+    onConversationLogStateChanged(m_coreApp->conversationLog().state());
 }
 
 void MainWindow::connectSignals()
 {
-    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::onSaveTriggered);
-    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->actionSave, &QAction::triggered, this, &MainWindow::onSaveTriggered);
+    connect(m_ui->actionQuit, &QAction::triggered, this, &QWidget::close);
     connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::onAutosaveTimeout);
-    connect(&coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
+    connect(&m_coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
         &MainWindow::onConversationLogStateChanged);
 
-    connect(coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+    connect(m_coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
-    connect(m_document, &RuleDocument::ruleLeftTree, coreApp, &BE::CoreApp::forgetRule);
-    connect(coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
+    connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
     // A removed rule is no longer named by any finding.
     connect(
         m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
     connect(m_problemsList, &RuleProblemsWidget::findingActivated, this,
         &MainWindow::onFindingActivated);
-    connect(ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
-    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
-    connect(ui->actionImportAiml, &QAction::triggered, this,
+    connect(m_ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
+    connect(m_ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
+    connect(m_ui->actionImportAiml, &QAction::triggered, this,
         [this] { m_treeActions->selectRule(importAimlFiles(this, *m_document, *m_editor)); });
-    connect(ui->actionExportAiml, &QAction::triggered, this,
-        [this] { exportAimlFile(this, *coreApp, *m_editor); });
+    connect(m_ui->actionExportAiml, &QAction::triggered, this,
+        [this] { exportAimlFile(this, *m_coreApp, *m_editor); });
     connect(
-        ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge, &KnowledgeActions::addFiles);
-    connect(ui->actionAddKnowledgeFolder, &QAction::triggered, m_knowledge,
+        m_ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge, &KnowledgeActions::addFiles);
+    connect(m_ui->actionAddKnowledgeFolder, &QAction::triggered, m_knowledge,
         &KnowledgeActions::addFolder);
-    connect(ui->actionRemoveKnowledgeSet, &QAction::triggered, m_knowledge,
+    connect(m_ui->actionRemoveKnowledgeSet, &QAction::triggered, m_knowledge,
         &KnowledgeActions::removeAll);
-    connect(ui->actionBotProperties, &QAction::triggered, m_knowledge,
+    connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
 }
 
 void MainWindow::setupRuleChecking()
 {
     m_problemsList = new RuleProblemsWidget(this);
-    ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
+    m_ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
 }
 
 /// The editors of the selected item, the Edit menu over the tree and the test chat.
 void MainWindow::setupEditingParts()
 {
     RuleEditorPanel::Editors editors;
-    editors.categoryNameLabel = ui->categoryNameLabel;
-    editors.categoryName = ui->categoryNameTextEdit;
-    editors.input = ui->ruleInputWidget;
-    editors.repliesLabel = ui->chatbotRepliesLabel;
-    editors.output = ui->ruleOutputWidget;
-    editors.undoButton = ui->undoRuleButton;
-    editors.teachButton = ui->teachRuleButton;
-    m_editor = new RuleEditorPanel(m_document, ui->categoriesTree, editors, this);
+    editors.categoryNameLabel = m_ui->categoryNameLabel;
+    editors.categoryName = m_ui->categoryNameTextEdit;
+    editors.input = m_ui->ruleInputWidget;
+    editors.repliesLabel = m_ui->chatbotRepliesLabel;
+    editors.output = m_ui->ruleOutputWidget;
+    editors.undoButton = m_ui->undoRuleButton;
+    editors.teachButton = m_ui->teachRuleButton;
+    m_editor = new RuleEditorPanel(m_document, m_ui->categoriesTree, editors, this);
     QMenu *helpMenu = menuBar()->findChild<QMenu *>(HelpMenuName);
     if (!helpMenu) {
         helpMenu = menuBar()->addMenu(tr("Help"));
@@ -273,15 +273,15 @@ void MainWindow::setupEditingParts()
     }
     helpMenu->insertAction(helpMenu->actions().value(0), m_editor->syntaxHelpAction());
 
-    m_treeActions = new RuleTreeActions(m_document, m_editor, ui->categoriesTree,
-        ui->ruleFilterText, ui->verticalLayoutWidget, this);
-    ui->menuEdit->addActions(m_treeActions->editActions());
-    ui->undoToolButton->setDefaultAction(m_treeActions->undoAction());
-    ui->redoToolButton->setDefaultAction(m_treeActions->redoAction());
-    connect(ui->addCategoryButton, &QAbstractButton::clicked, m_treeActions,
+    m_treeActions = new RuleTreeActions(m_document, m_editor, m_ui->categoriesTree,
+        m_ui->ruleFilterText, m_ui->verticalLayoutWidget, this);
+    m_ui->menuEdit->addActions(m_treeActions->editActions());
+    m_ui->undoToolButton->setDefaultAction(m_treeActions->undoAction());
+    m_ui->redoToolButton->setDefaultAction(m_treeActions->redoAction());
+    connect(m_ui->addCategoryButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::addCategory);
-    connect(ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
-    connect(ui->rmItemButton, &QAbstractButton::clicked, m_treeActions,
+    connect(m_ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
+    connect(m_ui->rmItemButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::removeSelected);
     connect(m_treeActions, &RuleTreeActions::statusMessage, this, &MainWindow::showStatus);
     connect(m_editor, &RuleEditorPanel::taught, this, &MainWindow::onRuleTaught);
@@ -289,25 +289,25 @@ void MainWindow::setupEditingParts()
         &MainWindow::onUndoStackIndexChanged);
 
     TestChatPanel::Widgets testChat;
-    testChat.input = ui->testInputText;
-    testChat.transcript = ui->testConversationText;
-    testChat.clearButton = ui->clearTestConversationButton;
-    new TestChatPanel(coreApp, m_document, m_editor, m_treeActions, testChat, this);
+    testChat.input = m_ui->testInputText;
+    testChat.transcript = m_ui->testConversationText;
+    testChat.clearButton = m_ui->clearTestConversationButton;
+    new TestChatPanel(m_coreApp, m_document, m_editor, m_treeActions, testChat, this);
 }
 
 /// Tab and Shift+Tab go through the window in reading order: the tree's pane, the
 /// editors and their buttons, then the test chat.
 void MainWindow::setupTabOrder()
 {
-    const QList<QWidget *> beforeInput {ui->addCategoryButton, ui->addRuleButton, ui->rmItemButton,
-        ui->undoToolButton, ui->redoToolButton, ui->ruleFilterText, ui->categoriesTree,
-        ui->categoryNameTextEdit};
+    const QList<QWidget *> beforeInput {m_ui->addCategoryButton, m_ui->addRuleButton, m_ui->rmItemButton,
+        m_ui->undoToolButton, m_ui->redoToolButton, m_ui->ruleFilterText, m_ui->categoriesTree,
+        m_ui->categoryNameTextEdit};
     for (int i = 1; i < beforeInput.size(); ++i) {
         setTabOrder(beforeInput.at(i - 1), beforeInput.at(i));
     }
-    const QList<QWidget *> afterInput {ui->ruleInputWidget->chainTabOrder(beforeInput.last()),
-        ui->ruleOutputWidget, ui->undoRuleButton, ui->teachRuleButton,
-        ui->clearTestConversationButton, ui->testConversationText, ui->testInputText};
+    const QList<QWidget *> afterInput {m_ui->ruleInputWidget->chainTabOrder(beforeInput.last()),
+        m_ui->ruleOutputWidget, m_ui->undoRuleButton, m_ui->teachRuleButton,
+        m_ui->clearTestConversationButton, m_ui->testConversationText, m_ui->testInputText};
     for (int i = 1; i < afterInput.size(); ++i) {
         setTabOrder(afterInput.at(i - 1), afterInput.at(i));
     }
@@ -318,10 +318,10 @@ void MainWindow::setupTabOrder()
 /// Back at the state last saved, nothing is left to save, nor to offer at the next start.
 void MainWindow::onUndoStackIndexChanged()
 {
-    coreApp->refreshNlpEngine();
+    m_coreApp->refreshNlpEngine();
     if (m_document->undoStack()->isClean()) {
-        coreApp->markAllAsSaved();
-        coreApp->discardRecovery();
+        m_coreApp->markAllAsSaved();
+        m_coreApp->discardRecovery();
     }
 }
 
@@ -329,22 +329,22 @@ void MainWindow::onUndoStackIndexChanged()
 /// teaches the engine here, and keeps a copy of the unsaved changes.
 void MainWindow::onRuleTaught()
 {
-    showStatus(tr("Rules taught to the chatbot: %1").arg(coreApp->taughtRuleCount()));
-    coreApp->refreshNlpEngine();
+    showStatus(tr("Rules taught to the chatbot: %1").arg(m_coreApp->taughtRuleCount()));
+    m_coreApp->refreshNlpEngine();
     saveRecovery();
 }
 
 void MainWindow::refreshProblems()
 {
-    const QList<BE::CoreApp::Finding> findings = coreApp->checkRules();
+    const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules();
     m_problemsList->setFindings(findings);
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
         problems[finding.rule].append(finding.message);
     }
     m_document->model()->setProblems(problems);
-    const int tab = ui->rightSideTabWidget->indexOf(m_problemsList);
-    ui->rightSideTabWidget->setTabText(tab,
+    const int tab = m_ui->rightSideTabWidget->indexOf(m_problemsList);
+    m_ui->rightSideTabWidget->setTabText(tab,
         findings.isEmpty() ? tr("Problems")
                            : tr("Problems (%1)").arg(QString::number(findings.size())));
 }
@@ -380,7 +380,7 @@ bool MainWindow::askToSaveBeforeLeaving()
     // Edits of variants and replies live only in the editors until they are taught;
     // without this question leaving would drop them without a word.
     m_editor->settlePendingEdits();
-    if (!coreApp->hasUnsavedChanges()) {
+    if (!m_coreApp->hasUnsavedChanges()) {
         return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
@@ -394,7 +394,7 @@ bool MainWindow::askToSaveBeforeLeaving()
         return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
                             "stays open so that your changes are not lost."));
     }
-    coreApp->discardRecovery();
+    m_coreApp->discardRecovery();
     return true;
 }
 
@@ -442,7 +442,7 @@ void MainWindow::onSaveTriggered()
 /// Saves the rules, or says why not with `failureText` ('%0' the file name).
 bool MainWindow::saveRules(const QString &failureText)
 {
-    if (coreApp->save()) {
+    if (m_coreApp->save()) {
         // Undoing back to here leaves nothing to save.
         m_document->undoStack()->setClean();
         return true;
@@ -455,8 +455,8 @@ bool MainWindow::saveRules(const QString &failureText)
 void MainWindow::onAutosaveTimeout()
 {
     saveRecovery();
-    if (coreApp->conversationLog().state() == BE::ConversationLog::Failing) {
-        coreApp->conversationLog().retry();
+    if (m_coreApp->conversationLog().state() == BE::ConversationLog::Failing) {
+        m_coreApp->conversationLog().retry();
     }
 }
 
@@ -467,7 +467,7 @@ void MainWindow::showStatus(const QString &text)
 
 void MainWindow::saveRecovery()
 {
-    if (!coreApp->saveRecovery()) {
+    if (!m_coreApp->saveRecovery()) {
         showStatus(tr("The unsaved changes could not be copied to '%0'")
                        .arg(BE::RuleFile::recoveryName(RulesFileName)));
     }
@@ -480,7 +480,7 @@ void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)
 
 void MainWindow::onNewChatConversation(BE::Conversation::Entry entry)
 {
-    ui->conversationHistory->addConversationEntry(entry);
+    m_ui->conversationHistory->addConversationEntry(entry);
 }
 
 } // namespace FE

@@ -96,8 +96,8 @@ private:
     bool saveRules(const QString &failureText);
     void saveRecovery();
 
-    Ui::MainWindow *ui;
-    BE::CoreApp *coreApp;
+    Ui::MainWindow *m_ui;
+    BE::CoreApp *m_coreApp;
     /// Every change of the rule tree goes through it, so that each can be undone.
     RuleDocument *m_document;
     RuleEditorPanel *m_editor;
