@@ -35,9 +35,18 @@ bool BotKnowledge::isLoadingKnowledgeSet() const
     return m_knowledgeSetLoader->isLoading();
 }
 
+void BotKnowledge::setAnswersCatchAll(bool answers)
+{
+    m_answersCatchAll = answers;
+    if (m_knowledgeSet)
+        m_knowledgeSet->setAnswersCatchAll(answers);
+}
+
 void BotKnowledge::setKnowledgeSet(std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet)
 {
     m_knowledgeSet = std::move(knowledgeSet);
+    if (m_knowledgeSet)
+        m_knowledgeSet->setAnswersCatchAll(m_answersCatchAll);
     if (m_nlpEngine)
         m_nlpEngine->setKnowledgeSet(m_knowledgeSet);
     emit knowledgeSetLoaded();

@@ -37,6 +37,11 @@ public:
     void loadKnowledgeSet(const QStringList &paths);
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
+    /// Whether the knowledge set's catch-all categories (KnowledgeSet::isCatchAll) answer
+    /// in place of the evasive replies, for this set and every one loaded later; false
+    /// until set.
+    void setAnswersCatchAll(bool answers);
+    bool answersCatchAll() const { return m_answersCatchAll; }
 
 signals:
     /// The engine has the new properties; rules that use them are to be taught again.
@@ -50,6 +55,7 @@ private:
     QMap<QString, QString> m_botProperties;
     std::shared_ptr<Nlp::KnowledgeSet> m_knowledgeSet;
     KnowledgeSetLoader *m_knowledgeSetLoader;
+    bool m_answersCatchAll = false;
 };
 
 } // namespace BE

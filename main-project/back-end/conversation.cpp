@@ -9,6 +9,8 @@ const QString DateTimeFormat = QStringLiteral("dd-MM-yy hh:mm:ss");
 const QString LineFormat = QStringLiteral("%1 %2 -> %3: %4 %5--> %6");
 const QString MatchFlag = QStringLiteral("+");
 const QString NoMatchFlag = QStringLiteral("!");
+// Lines of earlier versions carry only the other two flags.
+const QString KnowledgeSetFlag = QStringLiteral("~");
 
 QString escapeLogField(QString value)
 {
@@ -17,6 +19,7 @@ QString escapeLogField(QString value)
     value.replace(QLatin1Char('\t'), QLatin1Char(' '));
     value.replace(QLatin1String("+-->"), QLatin1String("+ -->"));
     value.replace(QLatin1String("!-->"), QLatin1String("! -->"));
+    value.replace(QLatin1String("~-->"), QLatin1String("~ -->"));
     return value;
 }
 
@@ -56,7 +59,7 @@ const int FromStart = StampLength + 1;
 const QLatin1String Arrow(" -> ");
 const QLatin1String Colon(": ");
 const QLatin1String FlagArrow("--> ");
-// " +--> " or " !--> ": the space, the flag, then the arrow.
+// " +--> ", " !--> " or " ~--> ": the space, the flag, then the arrow.
 const int FlagTokenLength = 2 + 4;
 
 bool hasStampPrefix(const QString &line)
@@ -77,25 +80,36 @@ QString textOrNull(const QString &line, int from, int to)
     return to > from ? line.mid(from, to - from) : QString();
 }
 
-/// The start of the last " +--> " or " !--> " at or before `from`, or -1.
+bool isFlag(QChar c)
+{
+    return c == QLatin1Char('+') || c == QLatin1Char('!') || c == QLatin1Char('~');
+}
+
+/// The start of the last flag token (" +--> ", say) at or before `from`, or -1.
 int lastFlagToken(const QString &line, int from)
 {
     for (int arrow = line.lastIndexOf(FlagArrow, from); arrow >= 2;
          arrow = line.lastIndexOf(FlagArrow, arrow - 1)) {
         const QChar flag = line.at(arrow - 1);
-        if (line.at(arrow - 2) == QLatin1Char(' ')
-            && (flag == QLatin1Char('+') || flag == QLatin1Char('!')))
+        if (line.at(arrow - 2) == QLatin1Char(' ') && isFlag(flag))
             return arrow - 2;
     }
     return -1;
 }
 
 /// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
-/// ([!+])--> (.*)" matched whole, each greedy group taking as much as it can while the
+/// ([!+~])--> (.*)" matched whole, each greedy group taking as much as it can while the
 /// rest still matches. Taking as much as possible, from the left, means: the message
 /// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
 /// the sender ("from") at the last " -> " before that; if any of them is missing, no
 /// shorter choice can match either. False when the line is not an entry.
+QString flagOf(const Conversation::Entry &entry)
+{
+    if (entry.byKnowledgeSet)
+        return KnowledgeSetFlag;
+    return entry.match ? MatchFlag : NoMatchFlag;
+}
+
 bool parseLine(const QString &line, Conversation::Entry &entry)
 {
     if (!hasStampPrefix(line))
@@ -115,7 +129,8 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
     entry.from = textOrNull(line, FromStart, arrow);
     entry.to = textOrNull(line, arrow + Arrow.size(), colon);
     entry.msg = textOrNull(line, colon + Colon.size(), flag);
-    entry.match = line.at(flag + 1) == QLatin1Char('+');
+    entry.byKnowledgeSet = line.at(flag + 1) == QLatin1Char('~');
+    entry.match = entry.byKnowledgeSet || line.at(flag + 1) == QLatin1Char('+');
     entry.response = textOrNull(line, flag + FlagTokenLength, line.size());
     return true;
 }
@@ -146,7 +161,7 @@ Conversation::Entry::Entry(const QString &line) : match(false)
 bool Conversation::Entry::isNull() const
 {
     return dateTime.isNull() && from.isNull() && to.isNull() && msg.isNull() && response.isNull()
-        && !match;
+        && !match && !byKnowledgeSet;
 }
 
 QString Conversation::Entry::toString() const
@@ -154,8 +169,7 @@ QString Conversation::Entry::toString() const
     // Chained arg() would substitute markers found inside earlier values ("50%5 off"),
     // so all six values are placed in one pass.
     return LineFormat.arg(dateTime.toString(DateTimeFormat), escapeLogField(from),
-        escapeLogField(to), escapeLogField(msg), match ? MatchFlag : NoMatchFlag,
-        escapeLogField(response));
+        escapeLogField(to), escapeLogField(msg), flagOf(*this), escapeLogField(response));
 }
 
 Conversation::Conversation() = default;

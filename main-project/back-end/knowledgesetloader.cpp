@@ -11,6 +11,7 @@ namespace BE {
 namespace {
 
 const QString PathsKey = QStringLiteral("knowledge/paths");
+const QString AnswersCatchAllKey = QStringLiteral("knowledge/answersCatchAll");
 
 } // namespace
 
@@ -64,6 +65,16 @@ QStringList KnowledgeSetLoader::savedPaths()
 void KnowledgeSetLoader::savePaths(const QStringList &paths)
 {
     QSettings().setValue(PathsKey, paths);
+}
+
+bool KnowledgeSetLoader::savedAnswersCatchAll()
+{
+    return QSettings().value(AnswersCatchAllKey, false).toBool();
+}
+
+void KnowledgeSetLoader::saveAnswersCatchAll(bool answers)
+{
+    QSettings().setValue(AnswersCatchAllKey, answers);
 }
 
 } // namespace BE

@@ -34,6 +34,9 @@ public:
 
     static QStringList savedPaths();
     static void savePaths(const QStringList &paths);
+    /// Whether the knowledge set's catch-all categories answer (BotKnowledge).
+    static bool savedAnswersCatchAll();
+    static void saveAnswersCatchAll(bool answers);
 
 signals:
     void loaded(std::shared_ptr<Qiv::Nlp::KnowledgeSet> knowledgeSet);

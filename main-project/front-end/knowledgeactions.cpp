@@ -1,5 +1,6 @@
 #include "front-end/knowledgeactions.h"
 
+#include "back-end/botknowledge.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
@@ -7,6 +8,7 @@
 #include "front-end/windowtexts.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,13 +18,30 @@ namespace Qiv {
 namespace FE {
 
 KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
-    : QObject(window), m_coreApp(coreApp), m_window(window)
+    : QObject(window)
+    , m_coreApp(coreApp)
+    , m_window(window)
+    , m_catchAllAction(
+          new QAction(WindowTexts::tr("Let the knowledge set answer everything"), this))
 {
+    m_catchAllAction->setObjectName(QStringLiteral("actionKnowledgeAnswersCatchAll"));
+    m_catchAllAction->setCheckable(true);
+    m_catchAllAction->setToolTip(
+        WindowTexts::tr("When checked, the knowledge set's patterns that match any message "
+                        "answer instead of the evasive replies"));
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &KnowledgeActions::onLoaded);
+    connect(m_catchAllAction, &QAction::toggled, this, &KnowledgeActions::setAnswersCatchAll);
+}
+
+void KnowledgeActions::setAnswersCatchAll(bool answers)
+{
+    BE::KnowledgeSetLoader::saveAnswersCatchAll(answers);
+    m_coreApp->knowledge()->setAnswersCatchAll(answers);
 }
 
 void KnowledgeActions::loadSaved()
 {
+    m_catchAllAction->setChecked(BE::KnowledgeSetLoader::savedAnswersCatchAll());
     m_coreApp->setBotProperties(BE::BotProperties::load());
     const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
     if (!paths.isEmpty()) {

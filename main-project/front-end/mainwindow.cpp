@@ -246,6 +246,11 @@ void MainWindow::connectSignals()
         &KnowledgeActions::removeAll);
     connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
+    // With the knowledge set's own actions, before the separator.
+    const QList<QAction *> knowledgeMenu = m_ui->menuKnowledge->actions();
+    m_ui->menuKnowledge->insertAction(
+        knowledgeMenu.value(knowledgeMenu.indexOf(m_ui->actionRemoveKnowledgeSet) + 1),
+        m_knowledge->catchAllAction());
 }
 
 void MainWindow::setupRuleChecking()

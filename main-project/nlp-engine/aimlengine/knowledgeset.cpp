@@ -70,6 +70,15 @@ void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
     m_parser->setBotVariables(botProperties);
 }
 
+bool KnowledgeSet::isCatchAll(const QString &pattern)
+{
+    static const QStringList wildcards {
+        QStringLiteral("*"), QStringLiteral("_"), QStringLiteral("^"), QStringLiteral("#")};
+    const QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(
+        words.cbegin(), words.cend(), [](const QString &word) { return wildcards.contains(word); });
+}
+
 QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
@@ -78,7 +87,10 @@ QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &mem
     m_parser->setMemory(nullptr);
     if (text == Aiml::AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
-    m_lastPattern = m_parser->lastCategoryTrace().inputPattern.toUpper();
+    const QString &pattern = m_parser->lastCategoryTrace().inputPattern;
+    if (!m_answersCatchAll && isCatchAll(pattern))
+        return QString();
+    m_lastPattern = pattern.toUpper();
     return text.isNull() ? QStringLiteral("") : text;
 }
 

@@ -32,13 +32,21 @@ public:
     KnowledgeSet &operator=(const KnowledgeSet &) = delete;
 
     /// The answer to an input already sanitized as the rules' engine sanitizes it, or
-    /// a null string when no category matches; `memory` is the conversation it belongs
-    /// to, which the answer reads and changes.
+    /// a null string when no category matches, or only one whose pattern is nothing but
+    /// wildcards while such catch-alls do not answer; `memory` is the conversation it
+    /// belongs to, which the answer reads and changes.
     QString answer(const QString &input, Aiml::ConversationMemory &memory);
     /// The pattern, in upper case, of the category that the last answered input matched.
     const QString &lastPattern() const { return m_lastPattern; }
 
     void setBotProperties(const QMap<QString, QString> &botProperties);
+    /// Whether a category whose pattern is nothing but wildcards ("*", "_", whatever its
+    /// that and topic) answers; by default it does not, and the bot's own evasive
+    /// replies are given instead.
+    void setAnswersCatchAll(bool answers) { m_answersCatchAll = answers; }
+    bool answersCatchAll() const { return m_answersCatchAll; }
+    /// Whether `pattern` is nothing but wildcards.
+    static bool isCatchAll(const QString &pattern);
 
     int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
     int categoryCount() const;
@@ -55,6 +63,7 @@ private:
     QStringList m_fileNames;
     QStringList m_failedFiles;
     QString m_lastPattern;
+    bool m_answersCatchAll = false;
 };
 
 } // namespace Nlp

@@ -1,3 +1,4 @@
+#include "back-end/botknowledge.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
@@ -17,6 +18,22 @@ using Qiv::BE::Rule;
 namespace {
 
 const QString KnowledgeFolder = QStringLiteral(AIML_FIXTURES "/knowledge");
+/// Catch-all categories, one under a that, beside ordinary ones.
+const QString CatchAllFile = QStringLiteral(AIML_FIXTURES "/catchall.aiml");
+const QString Evasive = QStringLiteral("<evasive>");
+
+QString aliceFolder()
+{
+    const QString named = qEnvironmentVariable("CHATBOT_ALICE_DIR");
+    return named.isEmpty() ? QStringLiteral(ALICE_FOLDER) : named;
+}
+
+/// `answer`, or Evasive when it is one of the evasive replies of `app`.
+QString evasiveOrAnswer(const CoreApp &app, const QString &answer)
+{
+    const Rule *evasives = app.rootRule()->children().last();
+    return evasives->output().contains(answer) ? Evasive : answer;
+}
 
 /// The built-in rules plus one rule whose answer names the bot.
 std::unique_ptr<CoreApp> newApp(Qiv::Nlp::Engine **engine = nullptr)
@@ -53,6 +70,12 @@ private slots:
     void teachingKeepsTheKnowledgeSet();
     void knowledgeSetKeepsEachPersonsVariables();
     void botPropertiesAreSavedInTheSettings();
+    void catchAllPatterns_data();
+    void catchAllPatterns();
+    void testChatAnswersAsAContactIsAnswered_data();
+    void testChatAnswersAsAContactIsAnswered();
+    void aliceNeverTalksOverTheEvasives_data();
+    void aliceNeverTalksOverTheEvasives();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -188,6 +211,109 @@ void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
     QCOMPARE(Qiv::BE::BotProperties::load(), properties);
     Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}});
     QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
+}
+
+void TestKnowledgeSet::catchAllPatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("catchAll");
+    QTest::newRow("star") << "*" << true;
+    QTest::newRow("underscore") << "_" << true;
+    QTest::newRow("wildcards only") << "_ * ^ #" << true;
+    QTest::newRow("word and star") << "HELLO *" << false;
+    QTest::newRow("star and word") << "* BOT" << false;
+    QTest::newRow("word") << "PRICE" << false;
+}
+
+void TestKnowledgeSet::catchAllPatterns()
+{
+    QFETCH(QString, pattern);
+    QTEST(Qiv::Nlp::KnowledgeSet::isCatchAll(pattern), "catchAll");
+}
+
+// Each row: the inputs said in turn, and what the last one gets.
+void TestKnowledgeSet::testChatAnswersAsAContactIsAnswered_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("answersCatchAll");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("byKnowledgeSet");
+
+    QTest::newRow("rule") << QStringList {"Hola"} << false << "Hola!" << false;
+    QTest::newRow("knowledge set") << QStringList {"price"} << false << "Ten euros." << true;
+    QTest::newRow("catch-all") << QStringList {"necesito una factura"} << false << Evasive << false;
+    QTest::newRow("catch-all under a that")
+        << QStringList {"price", "necesito una factura"} << false << Evasive << false;
+    QTest::newRow("empty knowledge answer") << QStringList {"silence"} << false << Evasive << false;
+    QTest::newRow("catch-all chosen in the menu")
+        << QStringList {"necesito una factura"} << true << "Tell me about your likes and dislikes?"
+        << true;
+    QTest::newRow("catch-all under a that, chosen")
+        << QStringList {"price", "necesito una factura"} << true << "Anything else?" << true;
+}
+
+void TestKnowledgeSet::testChatAnswersAsAContactIsAnswered()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, answersCatchAll);
+    QFETCH(QString, answer);
+    QFETCH(bool, byKnowledgeSet);
+
+    Qiv::Nlp::Engine *engine = nullptr;
+    std::unique_ptr<CoreApp> app = newApp(&engine);
+    app->knowledge()->setAnswersCatchAll(answersCatchAll);
+    QVERIFY(loadKnowledge(*app, {CatchAllFile}));
+    Qiv::BE::DefaultVirtualUser chat(engine);
+    chat.setEvasives(app->rootRule()->children().last()->output());
+    Qiv::CA::ContactInfo ana;
+    ana.username = QStringLiteral("ana@example.org");
+
+    QString contactGot;
+    QString testChatGot;
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    for (const QString &input : inputs) {
+        contactGot = chat.getResponse(input, ana);
+        testChatGot = app->getResponse(input, matches, explanation);
+    }
+    QCOMPARE(evasiveOrAnswer(*app, contactGot), answer);
+    QCOMPARE(evasiveOrAnswer(*app, testChatGot), answer);
+    const Qiv::BE::Conversation::Entry entry = chat.chatConversations().entries().last();
+    QCOMPARE(entry.byKnowledgeSet, byKnowledgeSet);
+    QCOMPARE(entry.match, answer != Evasive);
+    QCOMPARE(!explanation.knowledgePattern.isNull(), byKnowledgeSet);
+    if (answer == Evasive)
+        QVERIFY(explanation.replyIndex >= 0 && !explanation.rule);
+}
+
+void TestKnowledgeSet::aliceNeverTalksOverTheEvasives_data()
+{
+    QTest::addColumn<bool>("answersCatchAll");
+    QTest::newRow("as it comes") << false;
+    QTest::newRow("catch-all chosen in the menu") << true;
+}
+
+void TestKnowledgeSet::aliceNeverTalksOverTheEvasives()
+{
+    QFETCH(bool, answersCatchAll);
+    if (!QFileInfo(aliceFolder()).isDir())
+        QSKIP("The A.L.I.C.E. set is not there (CHATBOT_ALICE_DIR names its folder)");
+    std::unique_ptr<CoreApp> app = newApp();
+    app->knowledge()->setAnswersCatchAll(answersCatchAll);
+    QSignalSpy loaded(app.get(), &CoreApp::knowledgeSetLoaded);
+    app->loadKnowledgeSet({aliceFolder()});
+    QVERIFY(loaded.wait(120000));
+
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    for (const QString &input : {QStringLiteral("necesito una factura"),
+             QStringLiteral("el pedido no ha llegado"), QStringLiteral("xyzzy plugh")}) {
+        const QString answer = app->getResponse(input, matches, explanation);
+        QCOMPARE(evasiveOrAnswer(*app, answer) == Evasive, !answersCatchAll);
+    }
+    // What the set knows still answers.
+    const QString known = app->getResponse(QStringLiteral("are you a robot"), matches, explanation);
+    QVERIFY2(!explanation.knowledgePattern.isEmpty(), qPrintable(known));
 }
 
 QTEST_GUILESS_MAIN(TestKnowledgeSet)
