@@ -44,6 +44,8 @@ const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
 
 constexpr int AutosaveIntervalMs = 60 * 1000;
+// Long enough that typing writes the copy once per pause, not once per keystroke.
+constexpr int RecoveryDelayMs = 1000;
 constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
 
@@ -62,6 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_workFolderLabel(new QLabel(this))
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
+    , m_recoveryTimer(new QTimer(this))
     , m_logWarning(nullptr)
 {
     m_ui->setupUi(this);
@@ -82,6 +85,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryDelayMs);
     setupTabOrder();
     restoreWindowLayout();
     m_treeActions->selectFirstRule();
@@ -290,6 +296,8 @@ void MainWindow::setupEditingParts()
         &RuleTreeActions::removeSelected);
     connect(m_treeActions, &RuleTreeActions::statusMessage, this, &MainWindow::showStatus);
     connect(m_editor, &RuleEditorPanel::taught, this, &MainWindow::onRuleTaught);
+    connect(m_editor, &RuleEditorPanel::edited, m_recoveryTimer, qOverload<>(&QTimer::start));
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::saveRecovery);
     connect(m_document->undoStack(), &QUndoStack::indexChanged, this,
         &MainWindow::onUndoStackIndexChanged);
 
@@ -328,6 +336,7 @@ void MainWindow::onUndoStackIndexChanged()
         m_coreApp->markAllAsSaved();
         m_coreApp->discardRecovery();
     }
+    m_recoveryTimer->start();
 }
 
 /// A rule taught unchanged makes no change for the undo stack to teach: teaching always
@@ -472,7 +481,8 @@ void MainWindow::showStatus(const QString &text)
 
 void MainWindow::saveRecovery()
 {
-    if (!m_coreApp->saveRecovery()) {
+    m_recoveryTimer->stop();
+    if (!m_editor->withPendingEditsInTree([this] { return m_coreApp->saveRecovery(); })) {
         showStatus(tr("The unsaved changes could not be copied to '%0'")
                        .arg(BE::RuleFile::recoveryName(RulesFileName)));
     }

@@ -110,6 +110,8 @@ private:
     bool m_geometryRemembered;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
+    /// Writes it again shortly after each change, edits in progress included.
+    QTimer *m_recoveryTimer;
     /// Shown in the status bar while the conversation log cannot be written.
     QLabel *m_logWarning;
 };
