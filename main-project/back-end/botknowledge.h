@@ -1,6 +1,8 @@
 #ifndef QIV_BE_BOTKNOWLEDGE_H
 #define QIV_BE_BOTKNOWLEDGE_H
 
+#include "back-end/teaching.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -42,6 +44,21 @@ public:
     /// until set.
     void setAnswersCatchAll(bool answers);
     bool answersCatchAll() const { return m_answersCatchAll; }
+
+    /// How many patterns read one bot property.
+    struct PropertyUse
+    {
+        /// Rules below the root given (AIML categories kept as written among them).
+        int rules = 0;
+        /// Categories of the knowledge set.
+        int knowledgeSet = 0;
+    };
+    /// Every bot property that the rules below `root` (may be null) or the knowledge set
+    /// read, with how many of each read it.
+    QMap<QString, PropertyUse> propertyUses(const Rule *root) const;
+    /// One finding (Nlp::RuleFinding::EmptyBotProperty, naming no rule) for each
+    /// property of propertyUses() that is empty.
+    QList<Teaching::Finding> checkProperties(const Rule *root) const;
 
 signals:
     /// The engine has the new properties; rules that use them are to be taught again.

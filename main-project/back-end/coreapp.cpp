@@ -152,7 +152,7 @@ void CoreApp::forgetTestConversation()
 
 QList<CoreApp::Finding> CoreApp::checkRules()
 {
-    return m_teaching->checkRules();
+    return m_teaching->checkRules() + m_knowledge->checkProperties(rootRule());
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

@@ -89,6 +89,7 @@ public:
     void refreshNlpEngine();
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
+    /// The teaching's findings, then the bot knowledge's (BotKnowledge::checkProperties).
     QList<Finding> checkRules();
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);

@@ -42,7 +42,11 @@ void KnowledgeActions::setAnswersCatchAll(bool answers)
 void KnowledgeActions::loadSaved()
 {
     m_catchAllAction->setChecked(BE::KnowledgeSetLoader::savedAnswersCatchAll());
-    m_coreApp->setBotProperties(BE::BotProperties::load());
+    QString error;
+    m_coreApp->setBotProperties(BE::BotProperties::load(&error));
+    if (!error.isEmpty()) {
+        m_window->statusBar()->showMessage(error);
+    }
     const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
     if (!paths.isEmpty()) {
         load(paths);
@@ -75,7 +79,8 @@ void KnowledgeActions::removeAll()
 
 void KnowledgeActions::editBotProperties()
 {
-    BotPropertiesDialog dialog(m_coreApp->botProperties(), m_window);
+    BotPropertiesDialog dialog(m_coreApp->botProperties(),
+        m_coreApp->knowledge()->propertyUses(m_coreApp->rootRule()), m_window);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -83,7 +88,13 @@ void KnowledgeActions::editBotProperties()
     if (properties == m_coreApp->botProperties()) {
         return;
     }
-    BE::BotProperties::save(properties);
+    if (!BE::BotProperties::save(properties)) {
+        QMessageBox::warning(m_window, WindowTexts::tr("Bot properties"),
+            WindowTexts::tr("The bot properties could not be saved in '%1'; they are used "
+                            "until the program ends.")
+                .arg(QString::fromLatin1(BE::BotProperties::FileName)),
+            QMessageBox::Ok);
+    }
     m_coreApp->setBotProperties(properties);
     // Patterns take the bot's properties when they are loaded.
     const QStringList paths = BE::KnowledgeSetLoader::savedPaths();

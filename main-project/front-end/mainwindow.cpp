@@ -233,6 +233,7 @@ void MainWindow::connectSignals()
 
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::refreshProblems);
     // A removed rule is no longer named by any finding.
     connect(
         m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
@@ -354,7 +355,9 @@ void MainWindow::refreshProblems()
     m_problemsList->setFindings(findings);
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
-        problems[finding.rule].append(finding.message);
+        if (finding.rule) {
+            problems[finding.rule].append(finding.message);
+        }
     }
     m_document->model()->setProblems(problems);
     const int tab = m_ui->rightSideTabWidget->indexOf(m_problemsList);
@@ -365,6 +368,10 @@ void MainWindow::refreshProblems()
 
 void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
 {
+    if (finding.kind == Nlp::RuleFinding::EmptyBotProperty) {
+        m_knowledge->editBotProperties();
+        return;
+    }
     m_treeActions->selectRule(finding.rule);
     if (m_editor->selectedRule() == finding.rule) {
         m_editor->showFinding(finding.part, finding.index);

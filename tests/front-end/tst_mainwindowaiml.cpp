@@ -1,3 +1,4 @@
+#include "back-end/botproperties.h"
 #include "front-end/mainwindow.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -190,13 +191,15 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     QDir().mkdir(QStringLiteral("knowledge"));
     writeFile(QStringLiteral("knowledge/makers.aiml"), KnowledgeAiml);
 
-    // The bot's master, set in the form, is kept in the settings.
+    // The bot's master, set in the form, is kept in the bot's folder.
     m_answerer->handleNextDialog([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("master"))->setText(QStringLiteral("Ana"));
         qobject_cast<QDialog *>(dialog)->accept();
     });
     trigger("actionBotProperties");
-    QCOMPARE(QSettings().value(QStringLiteral("bot/master")).toString(), QStringLiteral("Ana"));
+    QCOMPARE(Qiv::BE::BotProperties::load().value(QStringLiteral("master")), QStringLiteral("Ana"));
+    QVERIFY(QFile::exists(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
+    QVERIFY(!QSettings().contains(QStringLiteral("bot/master")));
 
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("knowledge"))));
     trigger("actionAddKnowledgeFolder");

@@ -4,6 +4,8 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QDirIterator>
+#include <QDomDocument>
+#include <QSet>
 #include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent>
@@ -34,7 +36,9 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
         const QList<AIMLParser::ParsedFile> parsed = QtConcurrent::blockingMapped(
             set->m_fileNames.mid(first, batchSize), &AIMLParser::parseAimlFile);
         for (const AIMLParser::ParsedFile &file : parsed) {
-            if (!set->m_parser->loadParsedAimlFile(file))
+            if (set->m_parser->loadParsedAimlFile(file))
+                set->countBotPropertyUses(file.document);
+            else
                 set->m_failedFiles.append(file.fileName);
         }
     }
@@ -58,6 +62,21 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
         files += inFolder;
     }
     return files;
+}
+
+void KnowledgeSet::countBotPropertyUses(const QDomDocument &document)
+{
+    const QDomNodeList categories = document.elementsByTagName(QStringLiteral("category"));
+    for (int i = 0; i < categories.size(); ++i) {
+        const QDomNodeList bots
+            = categories.item(i).toElement().elementsByTagName(QStringLiteral("bot"));
+        QSet<QString> names;
+        for (int j = 0; j < bots.size(); ++j)
+            names.insert(bots.item(j).toElement().attribute(QStringLiteral("name")));
+        names.remove(QString());
+        for (const QString &name : qAsConst(names))
+            ++m_botPropertyUses[name];
+    }
 }
 
 int KnowledgeSet::categoryCount() const

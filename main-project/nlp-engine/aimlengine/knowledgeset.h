@@ -8,6 +8,7 @@
 #include <memory>
 
 class AIMLParser;
+class QDomDocument;
 
 namespace Qiv {
 namespace Aiml {
@@ -52,18 +53,22 @@ public:
     int categoryCount() const;
     /// The files that could not be read or are not well-formed.
     const QStringList &failedFiles() const { return m_failedFiles; }
+    /// For each bot property that "bot" elements read, how many categories read it.
+    const QMap<QString, int> &botPropertyUses() const { return m_botPropertyUses; }
 
     /// The AIML files that `paths` names, as load() takes them.
     static QStringList aimlFilesIn(const QStringList &paths);
 
 private:
     KnowledgeSet();
+    void countBotPropertyUses(const QDomDocument &document);
 
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;
     QStringList m_failedFiles;
     QString m_lastPattern;
     bool m_answersCatchAll = false;
+    QMap<QString, int> m_botPropertyUses;
 };
 
 } // namespace Nlp

@@ -69,7 +69,7 @@ private slots:
     void loadsFoldersAndNamesFailedFiles();
     void teachingKeepsTheKnowledgeSet();
     void knowledgeSetKeepsEachPersonsVariables();
-    void botPropertiesAreSavedInTheSettings();
+    void botPropertiesAreSavedInTheFolder();
     void catchAllPatterns_data();
     void catchAllPatterns();
     void testChatAnswersAsAContactIsAnswered_data();
@@ -202,15 +202,17 @@ void TestKnowledgeSet::knowledgeSetKeepsEachPersonsVariables()
     QCOMPARE(app->getResponse(QStringLiteral("what is my name"), matches), QStringLiteral("You are"));
 }
 
-void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
+void TestKnowledgeSet::botPropertiesAreSavedInTheFolder()
 {
     const QMap<QString, QString> properties = {{QStringLiteral("name"), QStringLiteral("Ebrimo")},
         {QStringLiteral("favoritecolor"), QStringLiteral("verde")}};
-    Qiv::BE::BotProperties::save(properties);
-    QCOMPARE(QSettings().value(QStringLiteral("bot/name")).toString(), QStringLiteral("Ebrimo"));
+    QVERIFY(Qiv::BE::BotProperties::save(properties));
+    QVERIFY(QFile::exists(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
+    QVERIFY(!QSettings().contains(QStringLiteral("bot/name")));
     QCOMPARE(Qiv::BE::BotProperties::load(), properties);
-    Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}});
+    QVERIFY(Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}}));
     QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
+    QVERIFY(QFile::remove(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
 }
 
 void TestKnowledgeSet::catchAllPatterns_data()
