@@ -254,22 +254,32 @@ const Message Catalogue[] = {
     {"MainWindow", "Add an AIML folder...", "Agregar una carpeta AIML..."},
     {"MainWindow", "Remove the knowledge set", "Quitar el conocimiento"},
     {"MainWindow", "Bot properties...", "Propiedades del bot..."},
-    {"Qiv::FE::MainWindow", "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
-    {"Qiv::FE::MainWindow", "Answered by the knowledge set, pattern: %1", "Respondió el conocimiento, patrón: %1"},
+    {"Qiv::FE::MainWindow",
+        "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
+    {"Qiv::FE::MainWindow", "Answered by the knowledge set, pattern: %1",
+        "Respondió el conocimiento, patrón: %1"},
     {"Qiv::FE::MainWindow", "Import AIML", "Importar AIML"},
-    {"Qiv::FE::MainWindow", "AIML files (*.aiml);;All files (*)", "Archivos AIML (*.aiml);;Todos los archivos (*)"},
+    {"Qiv::FE::MainWindow", "AIML files (*.aiml);;All files (*)",
+        "Archivos AIML (*.aiml);;Todos los archivos (*)"},
     {"Qiv::FE::MainWindow", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
     {"Qiv::FE::MainWindow", "Export as AIML", "Exportar como AIML"},
     {"Qiv::FE::MainWindow", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
-    {"Qiv::FE::MainWindow", "The rules could not be written to '%1'.", "Las reglas no se pudieron escribir en '%1'."},
-    {"Qiv::FE::MainWindow", "These rules were left out because their variables or conditions are not written correctly:\n%1", "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:\n%1"},
+    {"Qiv::FE::MainWindow", "The rules could not be written to '%1'.",
+        "Las reglas no se pudieron escribir en '%1'."},
+    {"Qiv::FE::MainWindow",
+        "These rules were left out because their variables or conditions are not written "
+        "correctly:\n%1",
+        "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien "
+        "escritas:\n%1"},
     {"Qiv::FE::MainWindow", "Add AIML files", "Agregar archivos AIML"},
     {"Qiv::FE::MainWindow", "Add an AIML folder", "Agregar una carpeta AIML"},
     {"Qiv::FE::MainWindow", "Loading the knowledge set...", "Cargando el conocimiento..."},
     {"Qiv::FE::MainWindow", "No knowledge set", "Sin conocimiento"},
-    {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
+    {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories",
+        "Conocimiento: %1 archivos, %2 categorías"},
     {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
-    {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1",
+        "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
     {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
     {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
     {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
@@ -280,32 +290,56 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Value", "Valor"},
     {"Qiv::FE::BotPropertiesDialog", "Add", "Agregar"},
     {"Qiv::FE::BotPropertiesDialog", "Remove", "Quitar"},
+    {"Qiv::FE::MainWindow", "Let the knowledge set answer everything",
+        "Dejar que el conocimiento responda a todo"},
+    {"Qiv::FE::MainWindow",
+        "When checked, the knowledge set's patterns that match any message answer instead of the "
+        "evasive replies",
+        "Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje "
+        "responden en lugar de las respuestas evasivas"},
+    {"Qiv::FE::MainWindow",
+        "The bot properties could not be saved in '%1'; they are used until the program ends.",
+        "Las propiedades del bot no se pudieron guardar en '%1'; se usan hasta que el programa "
+        "termine."},
+    {"Qiv::BE::BotKnowledge",
+        "The bot property '%1' is empty, and %2 rules and %3 patterns of the knowledge set show it "
+        "as a blank: give it a value in Knowledge > Bot properties.",
+        "La propiedad del bot '%1' está vacía, y %2 reglas y %3 patrones del conocimiento la "
+        "muestran en blanco: dele un valor en Conocimiento > Propiedades del bot."},
+    {"BotProperties", "%1 could not be read: %2", "No se pudo leer %1: %2"},
+    {"BotProperties", "it is larger than %1 KiB", "ocupa más de %1 KiB"},
+    {"BotProperties", "it does not hold names and values", "no contiene nombres y valores"},
+    {"BotProperties", "it holds more than %1 properties", "contiene más de %1 propiedades"},
+    {"BotProperties", "the property '%1' is not a text", "la propiedad '%1' no es un texto"},
+    {"BotProperties", "the property '%1' is too long or has no name",
+        "la propiedad '%1' es demasiado larga o no tiene nombre"},
+    {"Qiv::FE::BotPropertiesDialog", "Read by", "Leída por"},
+    {"Qiv::FE::BotPropertiesDialog", "%1 rules, %2 knowledge patterns",
+        "%1 reglas, %2 patrones del conocimiento"},
+    {"Qiv::FE::BotPropertiesDialog", "Empty: the answers that read it show a blank in its place",
+        "Vacía: las respuestas que la leen muestran un blanco en su lugar"},
     {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
-    {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
-    {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
+    {"Qiv::FE::BotPropertiesDialog",
+        "The property name '%1' is not valid: use only letters, digits and underscores, without "
+        "blanks.",
+        "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin "
+        "espacios."},
+    {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.",
+        "La propiedad '%1' está dos veces."},
     {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
     {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
-    {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
-    {"ChatAccountPanel", " Other XMPP account",
-        " Otra cuenta XMPP"},
-    {"ChatAccountPanel", "Server (optional):",
-        "Servidor (opcional):"},
-    {"ChatAccountPanel", "Remember password",
-        "Recordar contraseña"},
-    {"Qiv::CA::Chatbot", "wrong user name or password",
-        "usuario o contraseña incorrectos"},
-    {"Qiv::CA::Chatbot", "server not found",
-        "servidor no encontrado"},
-    {"Qiv::CA::Chatbot", "server not reachable",
-        "servidor no alcanzable"},
-    {"Qiv::CA::Chatbot", "certificate not trusted",
-        "certificado no confiable"},
-    {"Qiv::CA::Chatbot", "certificate changed",
-        "el certificado cambió"},
-    {"Qiv::CA::Chatbot", "the server offers no encryption",
-        "el servidor no ofrece cifrado"},
-    {"Qiv::CA::Chatbot", "no answer from the server",
-        "sin respuesta del servidor"},
+    {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")",
+        "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
+    {"ChatAccountPanel", " Other XMPP account", " Otra cuenta XMPP"},
+    {"ChatAccountPanel", "Server (optional):", "Servidor (opcional):"},
+    {"ChatAccountPanel", "Remember password", "Recordar contraseña"},
+    {"Qiv::CA::Chatbot", "wrong user name or password", "usuario o contraseña incorrectos"},
+    {"Qiv::CA::Chatbot", "server not found", "servidor no encontrado"},
+    {"Qiv::CA::Chatbot", "server not reachable", "servidor no alcanzable"},
+    {"Qiv::CA::Chatbot", "certificate not trusted", "certificado no confiable"},
+    {"Qiv::CA::Chatbot", "certificate changed", "el certificado cambió"},
+    {"Qiv::CA::Chatbot", "the server offers no encryption", "el servidor no ofrece cifrado"},
+    {"Qiv::CA::Chatbot", "no answer from the server", "sin respuesta del servidor"},
     {"AnswerExplanation", "No rule matched, so the knowledge set answered.",
         "Ninguna regla coincidió, así que respondió el conocimiento."},
     {"AnswerExplanation", "Its pattern: %1", "Su patrón: %1"},
@@ -357,100 +391,155 @@ const Message Catalogue[] = {
         "cannot be remembered.",
         "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la "
         "contraseña no se puede recordar."},
-    {"Qiv::FE::MainWindow", "Quit",
-        "Salir"},
-    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
-    {"MainWindow", "Save",
-        "Guardar"},
-    {"MainWindow", "Quit",
-        "Salir"},
-    {"Qiv::FE::MainWindow", "Unsaved changes found",
-        "Cambios sin guardar encontrados"},
-    {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
-        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas recuperar esos cambios?"},
-    {"Qiv::FE::MainWindow", "Changes not restored",
-        "Cambios no recuperados"},
+    {"Qiv::FE::MainWindow", "Quit", "Salir"},
+    {"Qiv::FE::MainWindow",
+        "The chatbot is connected to the chat and answers the people who write to it. Closing the "
+        "window disconnects it.\nDisconnect and quit?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo "
+        "desconecta.\n¿Desconectar y salir?"},
+    {"MainWindow", "Save", "Guardar"},
+    {"MainWindow", "Quit", "Salir"},
+    {"Qiv::FE::MainWindow", "Unsaved changes found", "Cambios sin guardar encontrados"},
+    {"Qiv::FE::MainWindow",
+        "The rules were changed and not saved the last time the program ran.\nDo you want to "
+        "restore those changes?",
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas "
+        "recuperar esos cambios?"},
+    {"Qiv::FE::MainWindow", "Changes not restored", "Cambios no recuperados"},
     {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
         "No se pudieron leer los cambios sin guardar de '%0'."},
-    {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
-        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
-    {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
-        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y tus cambios siguen aquí."},
-    {"Qiv::FE::MainWindow", "Rules saved in '%0'",
-        "Reglas guardadas en '%0'"},
+    {"Qiv::FE::MainWindow",
+        "The conversation log cannot be written: the exchanges are kept and written as soon as it "
+        "can be.",
+        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se "
+        "escribirán en cuanto se pueda."},
+    {"Qiv::FE::MainWindow",
+        "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your "
+        "changes are still here.",
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y "
+        "tus cambios siguen aquí."},
+    {"Qiv::FE::MainWindow", "Rules saved in '%0'", "Reglas guardadas en '%0'"},
     {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
         "No se pudieron copiar los cambios sin guardar en '%0'"},
-    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Opening another folder disconnects it.\nDisconnect and open the folder?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.\n¿Desconectar y abrir la carpeta?"},
-    {"Qiv::FE::MainWindow", "Problems",
-        "Problemas"},
-    {"Qiv::FE::MainWindow", "Problems (%1)",
-        "Problemas (%1)"},
-    {"Qiv::FE::MainWindow", "Help",
-        "Ayuda"},
-    {"Qiv::FE::MainWindow", "Rule syntax",
-        "Sintaxis de las reglas"},
+    {"Qiv::FE::MainWindow",
+        "The chatbot is connected to the chat and answers the people who write to it. Opening "
+        "another folder disconnects it.\nDisconnect and open the folder?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo "
+        "desconecta.\n¿Desconectar y abrir la carpeta?"},
+    {"Qiv::FE::MainWindow", "Problems", "Problemas"},
+    {"Qiv::FE::MainWindow", "Problems (%1)", "Problemas (%1)"},
+    {"Qiv::FE::MainWindow", "Help", "Ayuda"},
+    {"Qiv::FE::MainWindow", "Rule syntax", "Sintaxis de las reglas"},
     {"Qiv::FE::MainWindow", "How to write inputs and replies",
         "Cómo escribir entradas y respuestas"},
-    {"Qiv::FE::MainWindow", "<h3>How to write rules</h3><p><b>*</b> stands for one or more words: <code>what is *</code> matches \"what is your name\", but not \"what is\" alone; add <code>what is</code> as a variant for that.</p><p><b>[variable]</b> in an input keeps the words written at its place: <code>my name is [name]</code>. In a reply, <code>[name]</code> says them back: <code>Hello [name]!</code>. A variable name has only letters without accents and \"_\", and an input may keep one variable.</p><p><b>Conditions</b> choose the reply by a variable's value:<br/><code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana {de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p><p>Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.</p>",
-        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu *</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién sos?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana {else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
+    {"Qiv::FE::MainWindow",
+        "<h3>How to write rules</h3><p><b>*</b> stands for one or more words: <code>what is "
+        "*</code> matches \"what is your name\", but not \"what is\" alone; add <code>what "
+        "is</code> as a variant for that.</p><p><b>[variable]</b> in an input keeps the words "
+        "written at its place: <code>my name is [name]</code>. In a reply, <code>[name]</code> "
+        "says them back: <code>Hello [name]!</code>. A variable name has only letters without "
+        "accents and \"_\", and an input may keep one variable.</p><p><b>Conditions</b> choose the "
+        "reply by a variable's value:<br/><code>{if [name] = Ana} Hi Ana! {else} Who are "
+        "you?</code><br/>or, without the other case: <code>{if [name] = Ana} Hi "
+        "Ana!</code><br/>The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana {de "
+        "lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p><p>Letter case, "
+        "accents, punctuation and symbols are ignored when matching. After teaching, the Problems "
+        "tab lists what keeps a rule from answering.</p>",
+        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu "
+        "*</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso "
+        "agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada "
+        "guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una "
+        "respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de "
+        "una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola "
+        "variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una "
+        "variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién "
+        "sos?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola "
+        "Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana "
+        "{else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al "
+        "comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de "
+        "enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
     {"RuleChecker", "The rule has no input, so nothing can match it.",
         "La regla no tiene entrada, así que nada puede coincidir con ella."},
-    {"RuleChecker", "In the input %1, [%2] is not a variable: a variable name may only hold letters without accents and \"_\". The input only matches someone writing that word.",
-        "En la entrada %1, [%2] no es una variable: el nombre de una variable solo puede tener letras sin acentos y \"_\". La entrada solo coincide si alguien escribe esa palabra."},
-    {"RuleChecker", "The input %1 has two variables, but an input may capture only one; the rule is never taught.",
-        "La entrada %1 tiene dos variables, pero una entrada solo puede capturar una; la regla nunca se enseña."},
-    {"RuleChecker", "The input %1 captures [%2], but another input of the rule captures [%3]; a rule may capture only one variable, so it is never taught.",
-        "La entrada %1 captura [%2], pero otra entrada de la regla captura [%3]; una regla solo puede capturar una variable, así que nunca se enseña."},
-    {"RuleChecker", "The input %1 has no letters or digits; punctuation and symbols are ignored when matching, so nothing can match it.",
-        "La entrada %1 no tiene letras ni números; al comparar se ignoran la puntuación y los símbolos, así que nada puede coincidir con ella."},
+    {"RuleChecker",
+        "In the input %1, [%2] is not a variable: a variable name may only hold letters without "
+        "accents and \"_\". The input only matches someone writing that word.",
+        "En la entrada %1, [%2] no es una variable: el nombre de una variable solo puede tener "
+        "letras sin acentos y \"_\". La entrada solo coincide si alguien escribe esa palabra."},
+    {"RuleChecker",
+        "The input %1 has two variables, but an input may capture only one; the rule is never "
+        "taught.",
+        "La entrada %1 tiene dos variables, pero una entrada solo puede capturar una; la regla "
+        "nunca se enseña."},
+    {"RuleChecker",
+        "The input %1 captures [%2], but another input of the rule captures [%3]; a rule may "
+        "capture only one variable, so it is never taught.",
+        "La entrada %1 captura [%2], pero otra entrada de la regla captura [%3]; una regla solo "
+        "puede capturar una variable, así que nunca se enseña."},
+    {"RuleChecker",
+        "The input %1 has no letters or digits; punctuation and symbols are ignored when matching, "
+        "so nothing can match it.",
+        "La entrada %1 no tiene letras ni números; al comparar se ignoran la puntuación y los "
+        "símbolos, así que nada puede coincidir con ella."},
     {"RuleChecker", "The rule has no reply: when it matches, the chatbot answers nothing.",
         "La regla no tiene respuesta: cuando coincide, el chatbot no contesta nada."},
     {"RuleChecker", "The reply %1 uses [%2], but no rule captures it, so it is always empty.",
         "La respuesta %1 usa [%2], pero ninguna regla la captura, así que siempre está vacía."},
-    {"RuleChecker", "The reply %1 uses [%2], which no input of this rule captures; it holds what the rule %3 captured last, or nothing.",
-        "La respuesta %1 usa [%2], que ninguna entrada de esta regla captura; tiene lo último que capturó la regla %3, o nada."},
-    {"RuleChecker", "The reply %1 opens a condition that cannot be read, so it is sent as written. Write it as {%2 [name] = value} text {%3} other text.",
-        "La respuesta %1 abre una condición que no se puede leer, así que se envía tal cual. Escríbala así: {%2 [nombre] = valor} texto {%3} otro texto."},
-    {"RuleChecker", "In the reply %1, the text before the condition is never said: the condition takes the place of the whole reply.",
-        "En la respuesta %1, el texto anterior a la condición nunca se dice: la condición reemplaza a toda la respuesta."},
-    {"RuleChecker", "In the reply %1, the text from %2 on is never said: only the first condition of a reply is used, and {%3} needs a text after it.",
-        "En la respuesta %1, el texto desde %2 nunca se dice: solo se usa la primera condición de una respuesta, y {%3} necesita un texto después."},
-    {"RuleChecker", "In the reply %1, [%2] always holds at least one word here, so the text after {%3} is never said.",
-        "En la respuesta %1, [%2] siempre tiene al menos una palabra aquí, así que el texto después de {%3} nunca se dice."},
-    {"RuleChecker", "In the reply %1, [%2] is never empty here, so the text for an empty value is never said.",
-        "En la respuesta %1, [%2] nunca está vacía aquí, así que el texto para un valor vacío nunca se dice."},
-    {"RuleChecker", "The input %1 is also an input of the rule %2, which is the one that answers it; this rule never does.",
-        "La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta regla nunca lo hace."},
+    {"RuleChecker",
+        "The reply %1 uses [%2], which no input of this rule captures; it holds what the rule %3 "
+        "captured last, or nothing.",
+        "La respuesta %1 usa [%2], que ninguna entrada de esta regla captura; tiene lo último que "
+        "capturó la regla %3, o nada."},
+    {"RuleChecker",
+        "The reply %1 opens a condition that cannot be read, so it is sent as written. Write it as "
+        "{%2 [name] = value} text {%3} other text.",
+        "La respuesta %1 abre una condición que no se puede leer, así que se envía tal cual. "
+        "Escríbala así: {%2 [nombre] = valor} texto {%3} otro texto."},
+    {"RuleChecker",
+        "In the reply %1, the text before the condition is never said: the condition takes the "
+        "place of the whole reply.",
+        "En la respuesta %1, el texto anterior a la condición nunca se dice: la condición "
+        "reemplaza a toda la respuesta."},
+    {"RuleChecker",
+        "In the reply %1, the text from %2 on is never said: only the first condition of a reply "
+        "is used, and {%3} needs a text after it.",
+        "En la respuesta %1, el texto desde %2 nunca se dice: solo se usa la primera condición de "
+        "una respuesta, y {%3} necesita un texto después."},
+    {"RuleChecker",
+        "In the reply %1, [%2] always holds at least one word here, so the text after {%3} is "
+        "never said.",
+        "En la respuesta %1, [%2] siempre tiene al menos una palabra aquí, así que el texto "
+        "después de {%3} nunca se dice."},
+    {"RuleChecker",
+        "In the reply %1, [%2] is never empty here, so the text for an empty value is never said.",
+        "En la respuesta %1, [%2] nunca está vacía aquí, así que el texto para un valor vacío "
+        "nunca se dice."},
+    {"RuleChecker",
+        "The input %1 is also an input of the rule %2, which is the one that answers it; this rule "
+        "never does.",
+        "La entrada %1 también es una entrada de la regla %2, que es la que la responde; esta "
+        "regla nunca lo hace."},
     {"Qiv::FE::RuleProblemsWidget", "No problems found in the rules.",
         "No se encontraron problemas en las reglas."},
-    {"Qiv::FE::WildcardHintWidget", "\"%1\" needs at least one word in place of \"*\", so it does not match \"%2\" alone.",
-        "\"%1\" necesita al menos una palabra en lugar de \"*\", así que no coincide con \"%2\" solo."},
-    {"Qiv::FE::WildcardHintWidget", "Add \"%1\" as a variant",
-        "Agregar \"%1\" como variante"},
-    {"AnswerExplanation", "Rule: %1",
-        "Regla: %1"},
-    {"AnswerExplanation", "Matched its main input %1",
-        "Coincidió con su entrada principal %1"},
+    {"Qiv::FE::WildcardHintWidget",
+        "\"%1\" needs at least one word in place of \"*\", so it does not match \"%2\" alone.",
+        "\"%1\" necesita al menos una palabra en lugar de \"*\", así que no coincide con \"%2\" "
+        "solo."},
+    {"Qiv::FE::WildcardHintWidget", "Add \"%1\" as a variant", "Agregar \"%1\" como variante"},
+    {"AnswerExplanation", "Rule: %1", "Regla: %1"},
+    {"AnswerExplanation", "Matched its main input %1", "Coincidió con su entrada principal %1"},
     {"AnswerExplanation", "Matched its variant %1 (number %2)",
         "Coincidió con su variante %1 (número %2)"},
-    {"AnswerExplanation", "Wildcard %1 took %2",
-        "Comodín %1 tomó %2"},
-    {"AnswerExplanation", "Variable [%1] holds %2",
-        "La variable [%1] vale %2"},
+    {"AnswerExplanation", "Wildcard %1 took %2", "Comodín %1 tomó %2"},
+    {"AnswerExplanation", "Variable [%1] holds %2", "La variable [%1] vale %2"},
     {"AnswerExplanation", "No rule matched, so an evasive reply answered.",
         "Ninguna regla coincidió, así que respondió una respuesta evasiva."},
     {"AnswerExplanation", "No rule shares a word with the message.",
         "Ninguna regla comparte una palabra con el mensaje."},
-    {"AnswerExplanation", "The rules that came closest:",
-        "Las reglas más parecidas:"},
+    {"AnswerExplanation", "The rules that came closest:", "Las reglas más parecidas:"},
     {"AnswerExplanation", "The reply could not be told apart.",
         "No se pudo saber qué respuesta se eligió."},
-    {"AnswerExplanation", "Reply: %1",
-        "Respuesta: %1"},
-    {"AnswerExplanation", "Reply %1 of %2 chosen: %3",
-        "Respuesta %1 de %2 elegida: %3"},
+    {"AnswerExplanation", "Reply: %1", "Respuesta: %1"},
+    {"AnswerExplanation", "Reply %1 of %2 chosen: %3", "Respuesta %1 de %2 elegida: %3"},
 };
 
 } // namespace
@@ -492,7 +581,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 262);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 275);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
