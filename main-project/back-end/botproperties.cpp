@@ -1,5 +1,7 @@
 #include "back-end/botproperties.h"
 
+#include "back-end/workingfiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -10,8 +12,6 @@
 namespace Qiv {
 namespace BE {
 namespace BotProperties {
-
-const char FileName[] = "bot_properties.json";
 
 namespace {
 
@@ -50,7 +50,7 @@ QStringList standardNames()
 QMap<QString, QString> load(QString *error)
 {
     QMap<QString, QString> properties;
-    QFile file(QString::fromLatin1(FileName));
+    QFile file(WorkingFiles::BotPropertiesName);
     if (!file.exists()) {
         properties = takeFromSettings();
         // They stay in the settings until the folder holds them.
@@ -64,13 +64,13 @@ QMap<QString, QString> load(QString *error)
     else // One byte more than allowed is enough to refuse a larger file.
         parse(file.read(MaxFileBytes + 1), properties, &reason);
     if (error && !reason.isEmpty())
-        *error = tr("%1 could not be read: %2").arg(QString::fromLatin1(FileName), reason);
+        *error = tr("%1 could not be read: %2").arg(WorkingFiles::BotPropertiesName, reason);
     return properties;
 }
 
 bool save(const QMap<QString, QString> &properties)
 {
-    QSaveFile file(QString::fromLatin1(FileName));
+    QSaveFile file(WorkingFiles::BotPropertiesName);
     return file.open(QIODevice::WriteOnly) && file.write(serialise(properties)) >= 0
         && file.commit();
 }

@@ -11,11 +11,9 @@ namespace BE {
 
 /// The bot's properties, which "bot" elements of AIML give: the standard ones the form
 /// asks for and any pairs the user adds. They belong to one bot, so they are kept in
-/// its folder, in FileName beside the rule file: a JSON object of names and texts.
+/// its folder, in WorkingFiles::BotPropertiesName beside the rule file: a JSON object
+/// of names and texts.
 namespace BotProperties {
-
-/// The file, relative to the working directory.
-extern const char FileName[];
 /// Bounds of what is read: a larger file, or one with more or longer properties, is
 /// refused as a whole.
 constexpr qint64 MaxFileBytes = 256 * 1024;

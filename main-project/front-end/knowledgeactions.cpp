@@ -4,6 +4,7 @@
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
+#include "back-end/workingfiles.h"
 #include "front-end/botpropertiesdialog.h"
 #include "front-end/windowtexts.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
@@ -92,7 +93,7 @@ void KnowledgeActions::editBotProperties()
         QMessageBox::warning(m_window, WindowTexts::tr("Bot properties"),
             WindowTexts::tr("The bot properties could not be saved in '%1'; they are used "
                             "until the program ends.")
-                .arg(QString::fromLatin1(BE::BotProperties::FileName)),
+                .arg(BE::WorkingFiles::BotPropertiesName),
             QMessageBox::Ok);
     }
     m_coreApp->setBotProperties(properties);

@@ -1,8 +1,9 @@
 #include "back-end/botproperties.h"
+#include "back-end/workingfiles.h"
 #include "front-end/mainwindow.h"
-#include "front-end/ruleproblemswidget.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "front-end/ruleproblemswidget.h"
 #include "front-end/testconversationwidget.h"
 #include "support/modalanswerer.h"
 #include "support/temporarysettings.h"
@@ -215,7 +216,7 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     });
     trigger("actionBotProperties");
     QCOMPARE(Qiv::BE::BotProperties::load().value(QStringLiteral("master")), QStringLiteral("Ana"));
-    QVERIFY(QFile::exists(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
+    QVERIFY(QFile::exists(Qiv::BE::WorkingFiles::BotPropertiesName));
     QVERIFY(!QSettings().contains(QStringLiteral("bot/master")));
 
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("knowledge"))));

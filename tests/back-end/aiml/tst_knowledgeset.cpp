@@ -3,6 +3,7 @@
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
 #include "back-end/rule/rule.h"
+#include "back-end/workingfiles.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
@@ -207,12 +208,12 @@ void TestKnowledgeSet::botPropertiesAreSavedInTheFolder()
     const QMap<QString, QString> properties = {{QStringLiteral("name"), QStringLiteral("Ebrimo")},
         {QStringLiteral("favoritecolor"), QStringLiteral("verde")}};
     QVERIFY(Qiv::BE::BotProperties::save(properties));
-    QVERIFY(QFile::exists(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
+    QVERIFY(QFile::exists(Qiv::BE::WorkingFiles::BotPropertiesName));
     QVERIFY(!QSettings().contains(QStringLiteral("bot/name")));
     QCOMPARE(Qiv::BE::BotProperties::load(), properties);
     QVERIFY(Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}}));
     QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
-    QVERIFY(QFile::remove(QString::fromLatin1(Qiv::BE::BotProperties::FileName)));
+    QVERIFY(QFile::remove(Qiv::BE::WorkingFiles::BotPropertiesName));
 }
 
 void TestKnowledgeSet::catchAllPatterns_data()

@@ -1,6 +1,7 @@
 #include "back-end/botknowledge.h"
 #include "back-end/botproperties.h"
 #include "back-end/rule/rule.h"
+#include "back-end/workingfiles.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "support/temporarysettings.h"
@@ -34,7 +35,7 @@ public:
 };
 
 const QMap<QString, QString> Properties {{"name", "Ebrimo"}};
-const QString PropertiesFile = QString::fromLatin1(BotProperties::FileName);
+const QString PropertiesFile = Qiv::BE::WorkingFiles::BotPropertiesName;
 
 typedef QMap<QString, QString> PropertyMap;
 
