@@ -66,16 +66,25 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
 
 void KnowledgeSet::countBotPropertyUses(const QDomDocument &document)
 {
-    const QDomNodeList categories = document.elementsByTagName(QStringLiteral("category"));
-    for (int i = 0; i < categories.size(); ++i) {
-        const QDomNodeList bots
-            = categories.item(i).toElement().elementsByTagName(QStringLiteral("bot"));
-        QSet<QString> names;
-        for (int j = 0; j < bots.size(); ++j)
-            names.insert(bots.item(j).toElement().attribute(QStringLiteral("name")));
-        names.remove(QString());
-        for (const QString &name : qAsConst(names))
+    // One pass over the "bot" elements, which come in document order: those of one
+    // category follow each other.
+    const QDomNodeList bots = document.elementsByTagName(QStringLiteral("bot"));
+    QDomNode category;
+    QSet<QString> counted;
+    for (int i = 0; i < bots.size(); ++i) {
+        const QDomElement bot = bots.item(i).toElement();
+        QDomNode owner = bot.parentNode();
+        while (!owner.isNull() && owner.nodeName() != QLatin1String("category"))
+            owner = owner.parentNode();
+        if (owner != category) {
+            category = owner;
+            counted.clear();
+        }
+        const QString name = bot.attribute(QStringLiteral("name"));
+        if (!name.isEmpty() && !counted.contains(name)) {
+            counted.insert(name);
             ++m_botPropertyUses[name];
+        }
     }
 }
 

@@ -317,6 +317,12 @@ void TestKnowledgeSet::aliceNeverTalksOverTheEvasives()
     // What the set knows still answers.
     const QString known = app->getResponse(QStringLiteral("are you a robot"), matches, explanation);
     QVERIFY2(!explanation.knowledgePattern.isEmpty(), qPrintable(known));
+
+    // Every bot property the set reads is known, with how many of its categories read it.
+    const auto uses = app->knowledge()->propertyUses(app->rootRule());
+    QVERIFY2(uses.size() > 60, qPrintable(QString::number(uses.size())));
+    for (const char *property : {"city", "state", "master", "name"})
+        QVERIFY2(uses.value(property).knowledgeSet > 0, property);
 }
 
 QTEST_GUILESS_MAIN(TestKnowledgeSet)
