@@ -2,6 +2,7 @@
 
 #include "back-end/botproperties.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -138,7 +138,7 @@ void BotPropertiesDialog::updateHighlights()
     const QString tip = tr("Empty: the answers that read it show a blank in its place");
     for (auto it = m_standardEdits.constBegin(); it != m_standardEdits.constEnd(); ++it) {
         const bool highlighted = missing.contains(it.key());
-        QPalette palette = it.value()->style()->standardPalette();
+        QPalette palette = QApplication::palette(it.value());
         if (highlighted)
             palette.setColor(QPalette::Base, MissingValueColour);
         it.value()->setPalette(palette);
