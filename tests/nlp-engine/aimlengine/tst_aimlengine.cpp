@@ -74,6 +74,7 @@ private slots:
     void correspondentsKeepTheirOwnMemory_data();
     void correspondentsKeepTheirOwnMemory();
     void leastRecentCorrespondentIsForgottenFirst();
+    void longMessagesLeaveABoundedMemoryThatKeepsTheName();
     void memoryFileRoundTrip();
     void readingAVariableLeavesTheMemoryFileWithoutIt();
     void unreadableMemoryFileIsKeptAside();
@@ -453,6 +454,37 @@ void TestAimlEngine::leastRecentCorrespondentIsForgottenFirst()
     // Asked last: asking makes a forgotten person known again, which forgets another.
     QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("1")),
         QStringLiteral("[]"));
+}
+
+void TestAimlEngine::longMessagesLeaveABoundedMemoryThatKeepsTheName()
+{
+    using Qiv::Nlp::ConversationMemories;
+    const QString ana = QStringLiteral("ana@example.org");
+    {
+        AimlEngine engine(new DefaultSanitizer);
+        engine.setRules({Rule(0, {QStringLiteral("call me *")},
+                             {QStringLiteral("<think><set name=\"name\"><star/></set></think>ok")}),
+            Rule(1, {QStringLiteral("who am I")}, {QStringLiteral("[<get name=\"name\"/>]")}),
+            Rule(2, {QStringLiteral("say *")}, {QStringLiteral("<star/>")})});
+        MatchList matches;
+        engine.getResponseFor(QStringLiteral("call me Ana"), matches, ana);
+        const QString longText = QStringLiteral("word ").repeated(600);
+        for (int i = 0; i < 30; ++i)
+            engine.getResponseFor(QStringLiteral("say %1 %2").arg(i).arg(longText), matches, ana);
+        QCOMPARE(engine.getResponseFor(QStringLiteral("who am I"), matches, ana),
+            QStringLiteral("[Ana]"));
+        QVERIFY(engine.saveConversations());
+    }
+    ConversationMemories read;
+    QCOMPARE(Qiv::Nlp::ConversationMemoryFile::read(
+                 QString::fromLatin1(AimlEngine::MemoryFileName), read),
+        Qiv::Nlp::ConversationMemoryFile::ReadResult::Read);
+    const ConversationMemory &memory = read.entries().front().second;
+    QCOMPARE(read.entries().front().first, ana);
+    QVERIFY(ConversationMemories::bytesOf(memory) <= ConversationMemories::MaxPersonBytes);
+    QCOMPARE(memory.inputHistory.first(), QStringLiteral("who am I"));
+    QVERIFY(memory.inputHistory.size() < 10);
+    QCOMPARE(memory.variables.value(QStringLiteral("name")), QStringLiteral("Ana"));
 }
 
 void TestAimlEngine::memoryFileRoundTrip()
