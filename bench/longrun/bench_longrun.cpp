@@ -93,13 +93,15 @@ void exchange(DefaultVirtualUser &user, int k, const QString &longText)
         message = QStringLiteral("Me llamo Persona %1").arg(person);
         break;
     case 1:
-        message = regular ? QStringLiteral("quiero ") + longText : QStringLiteral("quiero un libro");
+        message
+            = regular ? QStringLiteral("quiero ") + longText : QStringLiteral("quiero un libro");
         break;
     case 2:
         message = QStringLiteral("como me llamo");
         break;
     default:
-        message = QStringLiteral("algo que nadie dijo %1 ").arg(k) + (regular ? longText : QString());
+        message
+            = QStringLiteral("algo que nadie dijo %1 ").arg(k) + (regular ? longText : QString());
         break;
     }
     user.getResponse(message, contact);
@@ -127,8 +129,8 @@ int main(int argc, char **argv)
     const QString longText = QStringLiteral("palabra ").repeated(LongMessageCharacters / 8);
 
     const double traceBound = megabytes(AimlEngine::MaxLogBytes * (AimlEngine::KeptLogFiles + 1));
-    std::printf("%d exchanges: %d regulars, %d strangers, in turns\n", exchanges, Regulars,
-        Strangers);
+    std::printf(
+        "%d exchanges: %d regulars, %d strangers, in turns\n", exchanges, Regulars, Strangers);
     std::printf("bounds: %d entries kept, trace log %.0f MB in all, memories %.0f MB in all "
                 "(%d people, %.0f KB each)\n",
         DefaultVirtualUser::MaxKeptEntries, traceBound,
@@ -144,10 +146,12 @@ int main(int argc, char **argv)
         exchange(user, k - 1, longText);
         if (k % Interval != 0 && k != exchanges)
             continue;
-        const double perSecond = (k % Interval ? k % Interval : Interval) / (timer.nsecsElapsed() / 1e9);
+        const double perSecond
+            = (k % Interval ? k % Interval : Interval) / (timer.nsecsElapsed() / 1e9);
         // As the engine's timer would between messages.
         engine.saveConversations();
-        const qint64 memoryFileBytes = QFileInfo(QString::fromLatin1(AimlEngine::MemoryFileName)).size();
+        const qint64 memoryFileBytes
+            = QFileInfo(QString::fromLatin1(AimlEngine::MemoryFileName)).size();
         engine.flushTraceLog();
         const double resident = residentMegabytes();
         std::printf("%10d %12.1f %10.0f %14d %16.1f %14.1f\n", k, resident, perSecond,

@@ -27,8 +27,7 @@ qint64 bytesOfVariable(const QString &name, const QString &value)
 /// as long, so that the latest answer is the last entry left.
 QStringList &historyToShorten(Aiml::ConversationMemory &memory)
 {
-    if (!memory.inputHistory.isEmpty()
-        && memory.inputHistory.size() >= memory.thatHistory.size())
+    if (!memory.inputHistory.isEmpty() && memory.inputHistory.size() >= memory.thatHistory.size())
         return memory.inputHistory;
     return memory.thatHistory;
 }
@@ -107,8 +106,7 @@ void ConversationMemories::clear()
 qint64 ConversationMemories::bytesOf(const Aiml::ConversationMemory &memory)
 {
     qint64 bytes = 0;
-    for (auto variable = memory.variables.cbegin(); variable != memory.variables.cend();
-         ++variable)
+    for (auto variable = memory.variables.cbegin(); variable != memory.variables.cend(); ++variable)
         bytes += bytesOfVariable(variable.key(), variable.value());
     for (const QString &input : memory.inputHistory)
         bytes += bytesOfText(input);

@@ -109,7 +109,8 @@ void TestConversationMemories::cutMemoryKeepsWhatMatters()
 void TestConversationMemories::leastRecentAreForgottenWhenAllTogetherAreTooLarge()
 {
     const ConversationMemory large = memoryOfAbout(ConversationMemories::MaxPersonBytes - 1024);
-    const int fitting = int(ConversationMemories::MaxTotalBytes / ConversationMemories::bytesOf(large));
+    const int fitting
+        = int(ConversationMemories::MaxTotalBytes / ConversationMemories::bytesOf(large));
     ConversationMemories memories;
     const auto speak = [&memories, &large](int person) {
         const QString name = QString::number(person);
@@ -176,7 +177,8 @@ void TestConversationMemories::readingCutsAnEarlierVersionsMemories()
 
     // Read most recent first, the people beyond the total are the least recent.
     const ConversationMemory large = memoryOfAbout(ConversationMemories::MaxPersonBytes - 1024);
-    const int fitting = int(ConversationMemories::MaxTotalBytes / ConversationMemories::bytesOf(large));
+    const int fitting
+        = int(ConversationMemories::MaxTotalBytes / ConversationMemories::bytesOf(large));
     ConversationMemories full;
     for (int person = 0; person < fitting + 10; ++person)
         full.appendOldest(QString::number(person), large);

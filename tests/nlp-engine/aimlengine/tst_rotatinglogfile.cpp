@@ -74,7 +74,8 @@ void TestRotatingLogFile::keepsTheNewestWithinTheBound()
     QCOMPARE(contentsOf(logName), expected.takeLast());
     for (int index = 1; index <= keptFiles; ++index) {
         QCOMPARE(QFile::exists(log.keptFileName(index)), !expected.isEmpty());
-        QCOMPARE(contentsOf(log.keptFileName(index)), expected.isEmpty() ? QByteArray() : expected.takeLast());
+        QCOMPARE(contentsOf(log.keptFileName(index)),
+            expected.isEmpty() ? QByteArray() : expected.takeLast());
     }
     QVERIFY(!QFile::exists(log.keptFileName(keptFiles + 1)));
     QVERIFY(!QFile::exists(log.keptFileName(0)));
