@@ -20,8 +20,8 @@ class ConversationMemories
 {
 public:
     static constexpr int MaxPeople = 10000;
-    /// What one memory may hold, as counted by bytesOf(): a few dozen short exchanges
-    /// and variables, or a few long ones.
+    /// What one memory may hold, as counted by bytesOf(): full histories of short
+    /// exchanges and the variables, or a few long exchanges.
     static constexpr qint64 MaxPersonBytes = 16 * 1024;
     /// What all memories together may hold: full memories of a couple of thousand
     /// people, or short ones of all MaxPeople.
