@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +61,7 @@ private slots:
     void everyInputOfAWideRuleReportsItself();
 
     void constructionEmptiesTheTraceLog();
+    void traceLogIsMovedAsideAtItsSize();
     void answersReportRuleAndInput_data();
     void answersReportRuleAndInput();
     void noMatchLeavesMatchesEmpty();
@@ -195,6 +197,30 @@ void TestAimlEngine::constructionEmptiesTheTraceLog()
     }
     AimlEngine engine;
     QVERIFY(!traceLog(engine).contains(QLatin1String("left over")));
+}
+
+void TestAimlEngine::traceLogIsMovedAsideAtItsSize()
+{
+    const QString logName = QString::fromLatin1(AimlEngine::LogFileName);
+    const QString movedAside = logName + QStringLiteral(".1");
+    AimlEngine engine;
+    engine.setRules({Rule(0, {QStringLiteral("say *")}, {QStringLiteral("<star/>")})});
+    // About 10 KB of trace each: its words twice, as input and as result.
+    const QString message = QStringLiteral("say") + QStringLiteral(" word").repeated(999);
+    MatchList matches;
+    const int enough = int(2 * AimlEngine::MaxLogBytes / (10 * 1024));
+    for (int i = 0; i < enough && !QFile::exists(movedAside); ++i) {
+        engine.getResponse(message, matches);
+        if (i % 100 == 0)
+            engine.flushTraceLog();
+    }
+    engine.flushTraceLog();
+    QVERIFY(QFile::exists(movedAside));
+    const qint64 kept = QFileInfo(movedAside).size();
+    QVERIFY2(kept <= AimlEngine::MaxLogBytes && kept > AimlEngine::MaxLogBytes / 2,
+        qPrintable(QString::number(kept)));
+    QVERIFY(QFileInfo(logName).size() <= AimlEngine::MaxLogBytes);
+    QVERIFY(traceLog(engine).endsWith(message.mid(4) + QLatin1Char('\n')));
 }
 
 void TestAimlEngine::answersReportRuleAndInput_data()
