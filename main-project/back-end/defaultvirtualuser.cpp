@@ -51,7 +51,7 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
     Conversation::Entry entry(QDateTime::currentDateTime(), from, AnsweringUser, input, reply.text,
         reply.source != Reply::EvasiveReply);
     entry.byKnowledgeSet = reply.source == Reply::KnowledgeSetReply;
-    m_conversation.append(entry);
+    keepEntry(entry);
     logConversationEntry(entry);
     emit newConversationEntry(entry);
     return reply.text;
@@ -80,6 +80,14 @@ const Conversation &DefaultVirtualUser::chatConversations() const
 QString DefaultVirtualUser::logFileName()
 {
     return ConversationLog::defaultFileName();
+}
+
+void DefaultVirtualUser::keepEntry(const Conversation::Entry &entry)
+{
+    QList<Conversation::Entry> &entries = m_conversation.entries();
+    if (entries.size() >= MaxKeptEntries)
+        entries.removeFirst();
+    entries.append(entry);
 }
 
 void DefaultVirtualUser::logError(const QString &msg)
