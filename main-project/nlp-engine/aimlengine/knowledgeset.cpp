@@ -110,14 +110,19 @@ bool KnowledgeSet::isCatchAll(const QString &pattern)
 QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
+    // Shares its data with `memory` until the answer changes it.
+    const Aiml::ConversationMemory before = memory;
     m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
     m_parser->setMemory(nullptr);
     if (text == Aiml::AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
     const QString &pattern = m_parser->lastCategoryTrace().inputPattern;
-    if (!m_answersCatchAll && isCatchAll(pattern))
+    if (!m_answersCatchAll && isCatchAll(pattern)) {
+        // The person never sees that answer: nothing of it is remembered.
+        memory = before;
         return QString();
+    }
     m_lastPattern = pattern.toUpper();
     return text.isNull() ? QStringLiteral("") : text;
 }

@@ -247,6 +247,9 @@ void TestKnowledgeSet::testChatAnswersAsAContactIsAnswered_data()
     QTest::newRow("catch-all") << QStringList {"necesito una factura"} << false << Evasive << false;
     QTest::newRow("catch-all under a that")
         << QStringList {"price", "necesito una factura"} << false << Evasive << false;
+    QTest::newRow("a catch-all that gave way is not remembered")
+        << QStringList {"price", "necesito una factura", "what did you say"} << false
+        << "I said: ten euros" << true;
     QTest::newRow("empty knowledge answer") << QStringList {"silence"} << false << Evasive << false;
     QTest::newRow("catch-all chosen in the menu")
         << QStringList {"necesito una factura"} << true << "Tell me about your likes and dislikes?"
