@@ -39,8 +39,8 @@ public:
     void loadKnowledgeSet(const QStringList &paths);
     bool isLoadingKnowledgeSet() const;
     std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet() const { return m_knowledgeSet; }
-    /// Whether the knowledge set's catch-all categories (KnowledgeSet::isCatchAll) answer
-    /// in place of the evasive replies, for this set and every one loaded later; false
+    /// Whether the knowledge set's catch-all categories (KnowledgeSet::setAnswersCatchAll)
+    /// answer in place of the evasive replies, for this set and every one loaded later; false
     /// until set.
     void setAnswersCatchAll(bool answers);
     bool answersCatchAll() const { return m_answersCatchAll; }

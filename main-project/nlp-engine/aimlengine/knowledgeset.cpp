@@ -16,7 +16,9 @@ namespace Qiv {
 namespace Nlp {
 
 KnowledgeSet::KnowledgeSet() : m_parser(new AIMLParser(nullptr))
-{ }
+{
+    setAnswersCatchAll(false);
+}
 
 KnowledgeSet::~KnowledgeSet() = default;
 
@@ -98,32 +100,20 @@ void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
     m_parser->setBotVariables(botProperties);
 }
 
-bool KnowledgeSet::isCatchAll(const QString &pattern)
+void KnowledgeSet::setAnswersCatchAll(bool answers)
 {
-    static const QStringList wildcards {
-        QStringLiteral("*"), QStringLiteral("_"), QStringLiteral("^"), QStringLiteral("#")};
-    const QStringList words = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::all_of(
-        words.cbegin(), words.cend(), [](const QString &word) { return wildcards.contains(word); });
+    m_parser->setCatchAllsAnswer(answers);
 }
 
 QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &memory)
 {
     QList<qint64> matchedIds;
-    // Shares its data with `memory` until the answer changes it.
-    const Aiml::ConversationMemory before = memory;
     m_parser->setMemory(&memory);
     const QString text = m_parser->getResponse(input, matchedIds, false);
     m_parser->setMemory(nullptr);
     if (text == Aiml::AimlConstants::InternalError || matchedIds.isEmpty())
         return QString();
-    const QString &pattern = m_parser->lastCategoryTrace().inputPattern;
-    if (!m_answersCatchAll && isCatchAll(pattern)) {
-        // The person never sees that answer: nothing of it is remembered.
-        memory = before;
-        return QString();
-    }
-    m_lastPattern = pattern.toUpper();
+    m_lastPattern = m_parser->lastCategoryTrace().inputPattern.toUpper();
     return text.isNull() ? QStringLiteral("") : text;
 }
 

@@ -33,21 +33,18 @@ public:
     KnowledgeSet &operator=(const KnowledgeSet &) = delete;
 
     /// The answer to an input already sanitized as the rules' engine sanitizes it, or
-    /// a null string when no category matches, or only one whose pattern is nothing but
-    /// wildcards while such catch-alls do not answer; `memory` is the conversation it
-    /// belongs to, which the answer reads and changes.
+    /// a null string when no category matches (catch-alls not counted unless they
+    /// answer); `memory` is the conversation it belongs to, which the answer reads and
+    /// changes.
     QString answer(const QString &input, Aiml::ConversationMemory &memory);
     /// The pattern, in upper case, of the category that the last answered input matched.
     const QString &lastPattern() const { return m_lastPattern; }
 
     void setBotProperties(const QMap<QString, QString> &botProperties);
     /// Whether a category whose pattern is nothing but wildcards ("*", "_", whatever its
-    /// that and topic) answers; by default it does not, and the bot's own evasive
-    /// replies are given instead.
-    void setAnswersCatchAll(bool answers) { m_answersCatchAll = answers; }
-    bool answersCatchAll() const { return m_answersCatchAll; }
-    /// Whether `pattern` is nothing but wildcards.
-    static bool isCatchAll(const QString &pattern);
+    /// that and topic) answers; by default it does not: the set answers as if it were
+    /// not there, and when nothing else matches the bot's own evasive replies are given.
+    void setAnswersCatchAll(bool answers);
 
     int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
     int categoryCount() const;
@@ -67,7 +64,6 @@ private:
     QStringList m_fileNames;
     QStringList m_failedFiles;
     QString m_lastPattern;
-    bool m_answersCatchAll = false;
     QMap<QString, int> m_botPropertyUses;
 };
 

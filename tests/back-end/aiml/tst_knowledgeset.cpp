@@ -6,6 +6,7 @@
 #include "back-end/workingfiles.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/temporaryworkingdirectory.h"
 
@@ -71,8 +72,8 @@ private slots:
     void teachingKeepsTheKnowledgeSet();
     void knowledgeSetKeepsEachPersonsVariables();
     void botPropertiesAreSavedInTheFolder();
-    void catchAllPatterns_data();
-    void catchAllPatterns();
+    void catchAllsAnswerOnlyWhenChosen_data();
+    void catchAllsAnswerOnlyWhenChosen();
     void testChatAnswersAsAContactIsAnswered_data();
     void testChatAnswersAsAContactIsAnswered();
     void aliceNeverTalksOverTheEvasives_data();
@@ -216,22 +217,45 @@ void TestKnowledgeSet::botPropertiesAreSavedInTheFolder()
     QVERIFY(QFile::remove(Qiv::BE::WorkingFiles::BotPropertiesName));
 }
 
-void TestKnowledgeSet::catchAllPatterns_data()
+void TestKnowledgeSet::catchAllsAnswerOnlyWhenChosen_data()
 {
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<bool>("catchAll");
-    QTest::newRow("star") << "*" << true;
-    QTest::newRow("underscore") << "_" << true;
-    QTest::newRow("wildcards only") << "_ * ^ #" << true;
-    QTest::newRow("word and star") << "HELLO *" << false;
-    QTest::newRow("star and word") << "* BOT" << false;
-    QTest::newRow("word") << "PRICE" << false;
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("asItComes");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("word after a catch-all of two wildcards") << "hello there"
+                                                             << "hello star"
+                                                             << "two wildcards";
+    QTest::newRow("word at the end") << "you are a bot"
+                                     << "star bot"
+                                     << "two wildcards";
+    QTest::newRow("only catch-alls match") << "nothing here" << QString() << "two wildcards";
+    QTest::newRow("one word") << "word" << QString() << "catch-all";
+    QTest::newRow("a catch-all within a srai") << "ask me"
+                                               << "two wildcards"
+                                               << "two wildcards";
 }
 
-void TestKnowledgeSet::catchAllPatterns()
+void TestKnowledgeSet::catchAllsAnswerOnlyWhenChosen()
 {
-    QFETCH(QString, pattern);
-    QTEST(Qiv::Nlp::KnowledgeSet::isCatchAll(pattern), "catchAll");
+    QFETCH(QString, input);
+    const QString fileName = m_workDir.path() + QStringLiteral("/wildcards.aiml");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<aiml version=\"1.0.1\">"
+               "<category><pattern>*</pattern><template>catch-all</template></category>"
+               "<category><pattern>_ *</pattern><template>two wildcards</template></category>"
+               "<category><pattern>HELLO *</pattern><template>hello star</template></category>"
+               "<category><pattern>* BOT</pattern><template>star bot</template></category>"
+               "<category><pattern>ASK *</pattern><template><srai>XYZZY <star/></srai>"
+               "</template></category></aiml>");
+    file.close();
+    const auto set = Qiv::Nlp::KnowledgeSet::load({fileName}, {});
+    Qiv::Aiml::ConversationMemory memory;
+    QTEST(set->answer(input, memory), "asItComes");
+    set->setAnswersCatchAll(true);
+    QTEST(set->answer(input, memory), "chosen");
+    set->setAnswersCatchAll(false);
+    QTEST(set->answer(input, memory), "asItComes");
 }
 
 // Each row: the inputs said in turn, and what the last one gets.
