@@ -290,7 +290,11 @@ void TestMainWindowAiml::emptyBotPropertiesAreProblemsUntilSet()
         }
         qobject_cast<QDialog *>(dialog)->accept();
     });
-    trigger("actionBotProperties");
+    // Activating the problem opens the dialog.
+    auto *problems = m_window->findChild<Qiv::FE::RuleProblemsWidget *>();
+    QListWidgetItem *problem = problems->item(problems->count() - 1);
+    QVERIFY(problem->text().contains(QLatin1String("'state'")));
+    emit problems->itemActivated(problem);
     QCOMPARE(usesShown,
         (QStringList {QStringLiteral("city=0 rules, 1 knowledge patterns!"),
             QStringLiteral("state=0 rules, 1 knowledge patterns!")}));

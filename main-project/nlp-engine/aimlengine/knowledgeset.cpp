@@ -5,8 +5,8 @@
 
 #include <QDirIterator>
 #include <QDomDocument>
-#include <QSet>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QtConcurrent>
 
