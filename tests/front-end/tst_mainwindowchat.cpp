@@ -3,11 +3,14 @@
 // the settings kept between starts, and the Conversations tab.
 
 #include "back-end/conversation.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
+#include "front-end/testconversationwidget.h"
 #include "support/modalanswerer.h"
 #include "support/recordingrelay.h"
 #include "support/temporarysettings.h"
@@ -105,6 +108,7 @@ private slots:
     void serviceAccountsAnswerFromALocalServer_data();
     void serviceAccountsAnswerFromALocalServer();
     void removedRuleStopsAnsweringOnTheAccount();
+    void testChatAnswersAsAContactIsAnswered();
 
 private:
     void startWindow();
@@ -702,6 +706,42 @@ void TestMainWindowChat::removedRuleStopsAnsweringOnTheAccount()
     sendToBot(person, m_server, QStringLiteral("Hola"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
     QVERIFY2(replies.last() != QStringLiteral("Hola!"), qPrintable(replies.last()));
+    person.disconnectFromServer();
+}
+
+// A rule whose reply comes out empty (a condition that is not met, and no other branch):
+// a contact gets an evasive reply, and so does the test chat.
+void TestMainWindowChat::testChatAnswersAsAContactIsAnswered()
+{
+    QStringList evasives;
+    {
+        Qiv::BE::CoreApp writer;
+        QVERIFY(writer.load(QStringLiteral("none.dat")));
+        writer.saveAs(QStringLiteral("rules.dat"));
+        writer.rootRule()->child(0)->child(0)->setOutput(
+            {QStringLiteral("{si [name] = Zoe} Hola Zoe")});
+        QVERIFY(writer.save());
+        evasives = writer.rootRule()->children().last()->output();
+    }
+    startWindow();
+    for (const char *step : {"real account", "click", "await connected"}) {
+        perform(QLatin1String(step));
+    }
+    QXmppClient person;
+    QStringList replies;
+    connectPerson(person, replies, m_server);
+    sendToBot(person, m_server, QStringLiteral("Hola"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, NetworkTimeoutMs);
+    QVERIFY2(evasives.contains(replies.first()), qPrintable(replies.first()));
+
+    auto *line = widget<QLineEdit>("testInputText");
+    QTest::keyClicks(line, QStringLiteral("Hola"));
+    QTest::keyClick(line, Qt::Key_Return);
+    const QString transcript
+        = widget<TestConversationWidget>("testConversationText")->toPlainText();
+    const QString answer
+        = transcript.section(QLatin1Char('\n'), -1).section(QStringLiteral(": "), 1);
+    QVERIFY2(evasives.contains(answer), qPrintable(transcript));
     person.disconnectFromServer();
 }
 
