@@ -417,6 +417,8 @@ bool MainWindow::askToSaveBeforeLeaving()
         return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
                             "stays open so that your changes are not lost."));
     }
+    // Nor is a copy of the changes to be written after this.
+    m_recoveryTimer->stop();
     m_coreApp->discardRecovery();
     return true;
 }
