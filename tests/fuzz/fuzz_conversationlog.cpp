@@ -58,8 +58,8 @@ Conversation::Entry readByPattern(const QString &line)
 bool sameEntry(const Conversation::Entry &a, const Conversation::Entry &b)
 {
     return a.dateTime == b.dateTime && a.from == b.from && a.to == b.to && a.msg == b.msg
-        && a.response == b.response && a.match == b.match
-        && a.byKnowledgeSet == b.byKnowledgeSet && a.isNull() == b.isNull();
+        && a.response == b.response && a.match == b.match && a.byKnowledgeSet == b.byKnowledgeSet
+        && a.isNull() == b.isNull();
 }
 
 void checkLinesAgainstThePattern(const QString &text)

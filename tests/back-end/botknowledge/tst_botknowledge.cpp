@@ -56,8 +56,9 @@ std::unique_ptr<Rule> rulesReadingProperties()
         {QStringLiteral("Soy <bot name=\"name\"/>, <bot name='name'/>")}));
     auto *kept = new Rule(QString(), Rule::AimlCategoryRule);
     kept->setInput({QStringLiteral("DONDE")});
-    kept->setOutput({QStringLiteral("<category><pattern>DONDE</pattern><template><bot "
-                                    "name=\"name\"/> en <bot name=\"city\"/></template></category>")});
+    kept->setOutput(
+        {QStringLiteral("<category><pattern>DONDE</pattern><template><bot "
+                        "name=\"name\"/> en <bot name=\"city\"/></template></category>")});
     category->appendChild(kept);
     category->appendChild(new Rule(QString(), {QStringLiteral("hola")}, {QStringLiteral("Hola")}));
     return root;
@@ -131,9 +132,8 @@ void TestBotKnowledge::propertiesFileRoundTrips_data()
         << PropertyMap {{"name", "Ebrimo"}, {"city", "Córdoba"}, {"favoritecolor", "verde"}};
     QTest::newRow("quotes, lines and markup")
         << PropertyMap {{"master", "Ana \"la jefa\"\nPérez"}, {"html", "<b>&amp;</b> \\ /"}};
-    QTest::newRow("longest allowed")
-        << PropertyMap {{QString(BotProperties::MaxNameLength, 'n'),
-               QString(BotProperties::MaxValueLength, QChar(0x00e9))}};
+    QTest::newRow("longest allowed") << PropertyMap {{QString(BotProperties::MaxNameLength, 'n'),
+        QString(BotProperties::MaxValueLength, QChar(0x00e9))}};
 }
 
 void TestBotKnowledge::propertiesFileRoundTrips()
@@ -160,8 +160,8 @@ void TestBotKnowledge::refusedPropertiesFile_data()
     QTest::newRow("a number") << QByteArray("{\"age\": 3}");
     QTest::newRow("a nested object") << QByteArray("{\"name\": {\"first\": \"E\"}}");
     QTest::newRow("no name") << QByteArray("{\"\": \"x\"}");
-    QTest::newRow("name too long") << "{\"" + QByteArray(BotProperties::MaxNameLength + 1, 'n')
-            + "\": \"x\"}";
+    QTest::newRow("name too long")
+        << "{\"" + QByteArray(BotProperties::MaxNameLength + 1, 'n') + "\": \"x\"}";
     QTest::newRow("value too long")
         << "{\"n\": \"" + QByteArray(BotProperties::MaxValueLength + 1, 'v') + "\"}";
     QByteArray many = "{";
@@ -169,8 +169,8 @@ void TestBotKnowledge::refusedPropertiesFile_data()
         many += "\"p" + QByteArray::number(i) + "\": \"v\",";
     many.chop(1);
     QTest::newRow("too many") << many + "}";
-    QTest::newRow("too large")
-        << "{\"n\": \"" + QByteArray(int(BotProperties::MaxFileBytes), ' ') + "\"}";
+    QTest::newRow("too large") << "{\"n\": \"" + QByteArray(int(BotProperties::MaxFileBytes), ' ')
+            + "\"}";
 }
 
 void TestBotKnowledge::refusedPropertiesFile()
