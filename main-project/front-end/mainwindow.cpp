@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,7 +48,40 @@ constexpr int AutosaveIntervalMs = 60 * 1000;
 // Long enough that typing writes the copy once per pause, not once per keystroke.
 constexpr int RecoveryDelayMs = 1000;
 constexpr int StatusMessageMs = 5000;
+/// The rule file and the rows down to the rule shown when the copy of unsaved changes
+/// was last written, so that a restore shows it again.
+const QString RecoverySelectionKey = QStringLiteral("recovery/selectedRule");
 const QString HelpMenuName = QStringLiteral("menuHelp");
+
+/// The rows from the root down to `rule`, as "2/0".
+QString rowPath(const BE::Rule *rule)
+{
+    QStringList rows;
+    for (; rule && rule->parent(); rule = rule->parent()) {
+        rows.prepend(QString::number(rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule))));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+/// The rule that rowPath() named below `root`; null when there is none there.
+const BE::Rule *ruleAtRowPath(const BE::Rule *root, const QString &path)
+{
+    const BE::Rule *rule = root;
+    for (const QString &row : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int index = row.toInt(&isNumber);
+        if (!rule || !isNumber || index < 0 || index >= rule->childCount()) {
+            return nullptr;
+        }
+        rule = rule->child(index);
+    }
+    return rule == root ? nullptr : rule;
+}
+
+QString absoluteRulesFile()
+{
+    return QFileInfo(RulesFileName).absoluteFilePath();
+}
 
 } // namespace
 
@@ -90,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_recoveryTimer->setInterval(RecoveryDelayMs);
     setupTabOrder();
     restoreWindowLayout();
-    m_treeActions->selectFirstRule();
+    selectStartingRule();
     m_ui->categoriesTree->setFocus();
 }
 
@@ -205,6 +239,20 @@ void MainWindow::offerRecovery()
     // state.
     m_document->reset(m_coreApp->rootRule());
     m_document->undoStack()->resetClean();
+    m_recoveryRestored = true;
+}
+
+void MainWindow::selectStartingRule()
+{
+    const QStringList saved = QSettings().value(RecoverySelectionKey).toStringList();
+    const BE::Rule *shown = m_recoveryRestored && saved.value(0) == absoluteRulesFile()
+        ? ruleAtRowPath(m_coreApp->rootRule(), saved.value(1))
+        : nullptr;
+    if (shown) {
+        m_treeActions->selectRule(shown);
+    } else {
+        m_treeActions->selectFirstRule();
+    }
 }
 
 void MainWindow::setupStatusBar()
@@ -496,7 +544,10 @@ void MainWindow::saveRecovery()
     if (!m_editor->withPendingEditsInTree([this] { return m_coreApp->saveRecovery(); })) {
         showStatus(tr("The unsaved changes could not be copied to '%0'")
                        .arg(BE::RuleFile::recoveryName(RulesFileName)));
+        return;
     }
+    QSettings().setValue(
+        RecoverySelectionKey, QStringList {absoluteRulesFile(), rowPath(m_editor->selectedRule())});
 }
 
 void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)

@@ -1,6 +1,6 @@
 // The real window killed (SIGKILL) at a random moment while a new rule is being typed,
 // never taught: the next start offers the copy of unsaved changes, and accepting it
-// brings back exactly what the editors showed. The editing window runs in a child
+// brings back exactly what the editors showed, shown in them again. The editing window runs in a child
 // process of this test (the same program, started with EditorMode), which reports what
 // its editors show each time the copy has caught up with them.
 
@@ -15,6 +15,8 @@
 #include "support/windowtesting.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -72,14 +75,23 @@ QByteArray contentOnScreen(const MainWindow &window)
 /// Types a few words into one of the new rule's editors, as a user would.
 void typeSomewhere(MainWindow &window, QRandomGenerator &random)
 {
-    QString text;
+    QLineEdit *line = inputLine(window);
+    QPlainTextEdit *boxes[] = {variantsBox(window), namedChild<RuleOutputWidget>(&window, "ruleOutputWidget")};
+    const int chosen = random.bounded(3);
+    QPlainTextEdit *box = chosen > 0 ? boxes[chosen - 1] : nullptr;
+    QWidget *editor = box ? static_cast<QWidget *>(box) : line;
+    if (box) {
+        box->moveCursor(QTextCursor::End);
+        if (random.bounded(2))
+            QTest::keyClick(box, Qt::Key_Return); // a further variant or reply
+    }
+    const QString before = box ? box->toPlainText() : line->text();
+    QStringList words;
     for (int i = random.bounded(1, 3); i > 0; --i)
-        text += QLatin1Char(' ') + Words.at(random.bounded(Words.size()));
-    QWidget *editors[] = {inputLine(window), variantsBox(window),
-        namedChild<RuleOutputWidget>(&window, "ruleOutputWidget")};
-    QWidget *editor = editors[random.bounded(3)];
-    if (editor != inputLine(window) && random.bounded(2))
-        QTest::keyClick(editor, Qt::Key_Return); // a further variant or reply
+        words.append(Words.at(random.bounded(Words.size())));
+    QString text = words.join(QLatin1Char(' '));
+    if (!before.isEmpty() && !before.endsWith(QLatin1Char('\n')))
+        text.prepend(QLatin1Char(' '));
     for (const QChar c : text) {
         // The test library's key clicks take ASCII only.
         QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? QTest::asciiToKey(c.toLatin1()) : 0,
@@ -91,9 +103,15 @@ void typeSomewhere(MainWindow &window, QRandomGenerator &random)
 /// The child: adds a rule to the first category and keeps typing into it, telling on
 /// standard output what the editors show each time the copy has been written after
 /// the latest keystroke. Ends when killed (or after a while, should the test be gone).
-int editUntilKilled(quint32 seed)
+int editUntilKilled(quint32 seed, const QString &settingsFolder)
 {
-    Qiv::Test::TemporarySettings settings;
+    // The settings of the test, as a user's next start finds those of the last run.
+    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, settingsFolder);
+        QSettings::setPath(format, QSettings::SystemScope, settingsFolder);
+    }
     MainWindow window;
     if (!Qiv::Test::showActive(&window))
         return 2;
@@ -160,11 +178,16 @@ void TestCrashRestore::restoreBringsBackWhatWasOnScreen()
     QFETCH(int, killDelayMs);
     Qiv::Test::TemporaryWorkingDirectory workDir;
     QVERIFY(workDir.isValid());
+    Qiv::Test::TemporarySettings settings;
+    QVERIFY(settings.isValid());
+    // The store's file is <folder>/<organisation>/<application>.conf.
+    const QString settingsFolder = QFileInfo(settings.fileName()).dir().absoluteFilePath(
+        QStringLiteral(".."));
 
     QProcess editor;
     editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     editor.start(QCoreApplication::applicationFilePath(),
-        {QString::fromLatin1(EditorMode), QString::number(seed)});
+        {QString::fromLatin1(EditorMode), QString::number(seed), settingsFolder});
     QVERIFY(editor.waitForStarted(30000));
     QByteArray onScreen;
     for (int copies = 0; copies < killAfter;) {
@@ -183,7 +206,6 @@ void TestCrashRestore::restoreBringsBackWhatWasOnScreen()
     QVERIFY(editor.waitForFinished(30000));
     QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
 
-    Qiv::Test::TemporarySettings settings;
     ModalAnswerer answerer;
     answerer.pressInNextBox(QMessageBox::Yes);
     MainWindow window;
@@ -192,6 +214,8 @@ void TestCrashRestore::restoreBringsBackWhatWasOnScreen()
     auto *tree = namedChild<QTreeView>(&window, "categoriesTree");
     const auto *model = static_cast<const Qiv::FE::RuleTreeModel *>(tree->model());
     QVERIFY2(ruleWithContent(*model, QModelIndex(), onScreen), onScreen.constData());
+    // And the editors show it again, as they did.
+    QCOMPARE(contentOnScreen(window), onScreen);
     // Closing asks whether to save the restored changes.
     answerer.pressInNextBox(QMessageBox::No);
     QVERIFY(window.close());
@@ -200,8 +224,8 @@ void TestCrashRestore::restoreBringsBackWhatWasOnScreen()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], EditorMode) == 0)
-        return editUntilKilled(QByteArray(argv[2]).toUInt());
+    if (argc == 4 && qstrcmp(argv[1], EditorMode) == 0)
+        return editUntilKilled(QByteArray(argv[2]).toUInt(), QString::fromLocal8Bit(argv[3]));
     TestCrashRestore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
