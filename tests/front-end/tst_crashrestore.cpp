@@ -1,8 +1,8 @@
 // The real window killed (SIGKILL) at a random moment while a new rule is being typed,
 // never taught: the next start offers the copy of unsaved changes, and accepting it
-// brings back exactly what the editors showed, shown in them again. The editing window runs in a child
-// process of this test (the same program, started with EditorMode), which reports what
-// its editors show each time the copy has caught up with them.
+// brings back exactly what the editors showed, shown in them again. The editing window
+// runs in a child process of this test (the same program, started with EditorMode),
+// which reports what its editors show each time the copy has caught up with them.
 
 #include "back-end/rule/rule.h"
 #include "front-end/mainwindow.h"
