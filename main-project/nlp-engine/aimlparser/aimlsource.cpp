@@ -20,7 +20,7 @@ namespace AimlSource {
 
 namespace {
 
-const QLatin1String EntityDeclarationMarkup("<!ENTITY");
+const char EntityDeclarationMarkup[] = "<!ENTITY";
 
 Error refusal(Reason reason)
 {
@@ -63,7 +63,7 @@ Error streamCheck(QXmlStreamReader &reader)
         case QXmlStreamReader::DTD:
             // Parameter entities are not listed among the declarations, but are in the text.
             if (!reader.entityDeclarations().isEmpty()
-                || reader.text().contains(EntityDeclarationMarkup))
+                || reader.text().contains(QLatin1String(EntityDeclarationMarkup)))
                 return refusal(Reason::EntityDeclaration);
             break;
         case QXmlStreamReader::StartElement:
@@ -86,11 +86,21 @@ Error streamCheck(QXmlStreamReader &reader)
 /// the scan that needs no well-formed text.
 Error scanCheck(const QString &text)
 {
-    if (text.contains(EntityDeclarationMarkup))
+    if (text.contains(QLatin1String(EntityDeclarationMarkup)))
         return refusal(Reason::EntityDeclaration);
     if (XmlNesting::depth(text) > AimlConstants::MaxDocumentDepth)
         return refusal(Reason::TooDeep);
     return {};
+}
+
+/// Whether a text, by a scan many times faster than the streaming reader, is certainly
+/// within the bounds: nesting no deeper than allowed, no more "<" than elements allowed
+/// (each element starts with one), and no entity declaration anywhere. The usual AIML
+/// file is; the others are measured exactly.
+bool certainlyWithinBounds(int tagStarts, bool declaresEntities, int depth)
+{
+    return tagStarts <= AimlConstants::MaxDocumentElements && !declaresEntities
+        && depth <= AimlConstants::MaxDocumentDepth;
 }
 
 } // namespace
@@ -131,6 +141,11 @@ Bytes readFile(const QString &fileName)
 
 Error checkDocument(const QByteArray &bytes)
 {
+    // A text with NUL bytes may be UTF-16 or UTF-32, whose markup a byte search misses.
+    if (!bytes.contains('\0')
+        && certainlyWithinBounds(bytes.count('<'), bytes.contains(EntityDeclarationMarkup),
+            XmlNesting::depth(bytes)))
+        return {};
     QXmlStreamReader reader(bytes);
     const Error error = streamCheck(reader);
     if (error.isError() || !reader.hasError())
@@ -141,6 +156,9 @@ Error checkDocument(const QByteArray &bytes)
 
 Error checkDocument(const QString &text)
 {
+    if (certainlyWithinBounds(text.count(QLatin1Char('<')),
+            text.contains(QLatin1String(EntityDeclarationMarkup)), XmlNesting::depth(text)))
+        return {};
     QXmlStreamReader reader(text);
     const Error error = streamCheck(reader);
     if (error.isError() || !reader.hasError())

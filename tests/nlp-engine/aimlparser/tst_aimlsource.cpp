@@ -80,6 +80,12 @@ void TestAimlSource::checksDocuments_data()
         << inRoot(QByteArray("<a/>").repeated(MaxDocumentElements - 1)) << Reason::None;
     QTest::newRow("elements one more")
         << inRoot(QByteArray("<a/>").repeated(MaxDocumentElements)) << Reason::TooManyElements;
+    // What a quick scan cannot tell apart from a declaration, the streaming reader can.
+    QTest::newRow("entity declaration in a comment")
+        << QByteArray("<aiml><!-- <!ENTITY a \"b\"> --></aiml>") << Reason::None;
+    QTest::newRow("many elements in a comment")
+        << inRoot("<!--" + QByteArray("<a/>").repeated(MaxDocumentElements) + "-->")
+        << Reason::None;
     // Left to the parser that follows, which says where.
     QTest::newRow("not well-formed") << QByteArray("<aiml><category></aiml>") << Reason::None;
 }
