@@ -229,7 +229,8 @@ void TestMainWindowAiml::windowStartsAfterAFailingKnowledgeSet()
     QVERIFY(Hostile::make(Hostile::Kind::EntityBomb, bomb));
     QVERIFY(Hostile::make(Hostile::Kind::DeepNesting, deep));
     QVERIFY(Hostile::make(Hostile::Kind::Fifo, pipe));
-    QVERIFY(Hostile::write(good, Hostile::document(QStringLiteral("WHO MADE YOU"), QStringLiteral("Ana"))));
+    QVERIFY(Hostile::write(
+        good, Hostile::document(QStringLiteral("WHO MADE YOU"), QStringLiteral("Ana"))));
     QSettings().setValue(QStringLiteral("knowledge/paths"), QStringList {bomb, deep, pipe, good});
 
     // The next start loads what the last one kept.
@@ -246,7 +247,8 @@ void TestMainWindowAiml::windowStartsAfterAFailingKnowledgeSet()
     const QString told = m_answerer->seen().first().text;
     for (const QString &file : {bomb, deep, pipe})
         QVERIFY2(told.contains(file + QStringLiteral(": ")), qPrintable(told));
-    QCOMPARE(QSettings().value(QStringLiteral("knowledge/paths")).toStringList(), QStringList {good});
+    QCOMPARE(
+        QSettings().value(QStringLiteral("knowledge/paths")).toStringList(), QStringList {good});
 }
 
 QTEST_MAIN(TestMainWindowAiml)

@@ -372,7 +372,8 @@ void TestRuleDocument::partlyFailedImportNamesWhatWasLeftOut()
         {fixture(QStringLiteral("broken.aiml")), fixture(QStringLiteral("rules.aiml"))}, &message);
     QVERIFY(imported);
     QCOMPARE(imported->name(), QStringLiteral("rules"));
-    QVERIFY2(message.startsWith(fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ")),
+    QVERIFY2(
+        message.startsWith(fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ")),
         qPrintable(message));
     QCOMPARE(m_document->undoStack()->count(), 1);
 }
@@ -502,7 +503,8 @@ void TestRuleDocument::failedImportChangesNothing_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("ill-formed") << QStringList {fixture(QStringLiteral("broken.aiml"))}
-                                << fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ");
+                                << fixture(QStringLiteral("broken.aiml"))
+            + QStringLiteral(", line 5: ");
     QTest::newRow("not AIML") << QStringList {fixture(QStringLiteral("notaiml.xml"))}
                               << fixture(QStringLiteral("notaiml.xml"))
             + QStringLiteral(", line 2: this is not an AIML file");

@@ -28,16 +28,16 @@ Error refusal(Reason reason)
     case Reason::NotRegularFile:
         return {reason, QStringLiteral("it is not a regular file")};
     case Reason::TooLarge:
-        return {reason, QStringLiteral("it is larger than %1 bytes")
-                            .arg(AimlConstants::MaxDocumentBytes)};
+        return {reason,
+            QStringLiteral("it is larger than %1 bytes").arg(AimlConstants::MaxDocumentBytes)};
     case Reason::EntityDeclaration:
         return {reason, QStringLiteral("it declares entities")};
     case Reason::TooDeep:
-        return {reason, QStringLiteral("elements nested deeper than %1")
-                            .arg(AimlConstants::MaxDocumentDepth)};
+        return {reason,
+            QStringLiteral("elements nested deeper than %1").arg(AimlConstants::MaxDocumentDepth)};
     case Reason::TooManyElements:
-        return {reason, QStringLiteral("more than %1 elements")
-                            .arg(AimlConstants::MaxDocumentElements)};
+        return {reason,
+            QStringLiteral("more than %1 elements").arg(AimlConstants::MaxDocumentElements)};
     case Reason::Unreadable:
     case Reason::NotWellFormed:
     case Reason::None:
@@ -50,7 +50,8 @@ Error unreadable(int error)
 {
     if (error == ENOENT)
         return {Reason::Unreadable, QStringLiteral("it does not exist")};
-    return {Reason::Unreadable, QStringLiteral("it cannot be read: %1").arg(qt_error_string(error))};
+    return {
+        Reason::Unreadable, QStringLiteral("it cannot be read: %1").arg(qt_error_string(error))};
 }
 
 /// The bounds checked token by token; an error of the reader itself is its own to say.
@@ -143,8 +144,8 @@ Error checkDocument(const QByteArray &bytes)
 {
     // A text with NUL bytes may be UTF-16 or UTF-32, whose markup a byte search misses.
     if (!bytes.contains('\0')
-        && certainlyWithinBounds(bytes.count('<'), bytes.contains(EntityDeclarationMarkup),
-            XmlNesting::depth(bytes)))
+        && certainlyWithinBounds(
+            bytes.count('<'), bytes.contains(EntityDeclarationMarkup), XmlNesting::depth(bytes)))
         return {};
     QXmlStreamReader reader(bytes);
     const Error error = streamCheck(reader);

@@ -257,7 +257,8 @@ void TestAiml::failedImportKeepsNothing_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("ill-formed") << QStringList {fixture(QStringLiteral("broken.aiml"))}
-                                << fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ");
+                                << fixture(QStringLiteral("broken.aiml"))
+            + QStringLiteral(", line 5: ");
     QTest::newRow("not AIML") << QStringList {fixture(QStringLiteral("notaiml.xml"))}
                               << fixture(QStringLiteral("notaiml.xml"))
             + QStringLiteral(", line 2: this is not an AIML file");
@@ -286,7 +287,8 @@ void TestAiml::failedFilesAreNamedAndTheRestImported()
         fixture(QStringLiteral("kept.aiml"))}));
     const QStringList failures = import.errorString().split(QLatin1Char('\n'));
     QCOMPARE(failures.size(), 2);
-    QVERIFY2(failures.at(0).startsWith(broken + QStringLiteral(", line 5: ")), qPrintable(failures.at(0)));
+    QVERIFY2(failures.at(0).startsWith(broken + QStringLiteral(", line 5: ")),
+        qPrintable(failures.at(0)));
     QVERIFY2(failures.at(1).startsWith(missing + QStringLiteral(" cannot be read")),
         qPrintable(failures.at(1)));
     QStringList names;

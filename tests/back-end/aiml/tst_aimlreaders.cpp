@@ -57,15 +57,16 @@ void TestAimlReaders::hostileFiles()
                                  << "it declares XML entities, which are not accepted"
                                  << Reason::EntityDeclaration << "it declares entities";
     QTest::newRow("nested 100,000 deep")
-        << Kind::DeepNesting << "its elements are nested deeper than 2000 levels"
-        << Reason::TooDeep << "elements nested deeper than 2000";
+        << Kind::DeepNesting << "its elements are nested deeper than 2000 levels" << Reason::TooDeep
+        << "elements nested deeper than 2000";
     QTest::newRow("fifo") << Kind::Fifo << "it is not a file (a folder, a pipe or a device)"
                           << Reason::NotRegularFile << "it is not a regular file";
     QTest::newRow("link to a fifo")
         << Kind::LinkToFifo << "it is not a file (a folder, a pipe or a device)"
         << Reason::NotRegularFile << "it is not a regular file";
     QTest::newRow("/dev/zero") << Kind::DevZero << "it is not a file (a folder, a pipe or a device)"
-                               << Reason::NotRegularFile << "it is not inside the working directory";
+                               << Reason::NotRegularFile
+                               << "it is not inside the working directory";
     QTest::newRow("folder named .aiml")
         << Kind::Folder << "it is not a file (a folder, a pipe or a device)" << Reason::None
         << "it is not a regular file";

@@ -63,13 +63,13 @@ void TestAimlSource::checksDocuments_data()
     QTest::newRow("parameter entity")
         << QByteArray("<!DOCTYPE aiml [<!ENTITY % p \"<!ENTITY a 'b'>\"> %p;]><aiml/>")
         << Reason::EntityDeclaration;
-    QTest::newRow("nested to the bound") << HostileAimlFiles::nested(MaxDocumentDepth - 1)
-                                         << Reason::None;
-    QTest::newRow("nested one deeper") << HostileAimlFiles::nested(MaxDocumentDepth)
-                                       << Reason::TooDeep;
+    QTest::newRow("nested to the bound")
+        << HostileAimlFiles::nested(MaxDocumentDepth - 1) << Reason::None;
+    QTest::newRow("nested one deeper")
+        << HostileAimlFiles::nested(MaxDocumentDepth) << Reason::TooDeep;
     QTest::newRow("nested 100,000 deep") << HostileAimlFiles::nested(100000) << Reason::TooDeep;
-    QTest::newRow("nested deep in UTF-16") << utf16(HostileAimlFiles::nested(100000))
-                                           << Reason::TooDeep;
+    QTest::newRow("nested deep in UTF-16")
+        << utf16(HostileAimlFiles::nested(100000)) << Reason::TooDeep;
     // The streaming reader stops at the undeclared entity; the parser after it might not.
     QTest::newRow("nested deep after an error")
         << inRoot("&undeclared;" + HostileAimlFiles::nested(100000)) << Reason::TooDeep;
@@ -111,22 +111,22 @@ void TestAimlSource::readsOnlyBoundedRegularFiles_data()
 
     QTest::newRow("good") << "good.aiml" << Reason::None << QString();
     QTest::newRow("exactly the size bound") << "full.aiml" << Reason::None << QString();
-    QTest::newRow("over the size bound") << "oversize.aiml" << Reason::TooLarge
-                                         << "it is larger than 16777216 bytes";
+    QTest::newRow("over the size bound")
+        << "oversize.aiml" << Reason::TooLarge << "it is larger than 16777216 bytes";
     QTest::newRow("fifo") << "fifo.aiml" << Reason::NotRegularFile << "it is not a regular file";
-    QTest::newRow("link to a fifo") << "link.aiml" << Reason::NotRegularFile
-                                    << "it is not a regular file";
+    QTest::newRow("link to a fifo")
+        << "link.aiml" << Reason::NotRegularFile << "it is not a regular file";
     QTest::newRow("/dev/zero") << "zero.aiml" << Reason::NotRegularFile
                                << "it is not a regular file";
-    QTest::newRow("folder named .aiml") << "folder.aiml" << Reason::NotRegularFile
-                                        << "it is not a regular file";
+    QTest::newRow("folder named .aiml")
+        << "folder.aiml" << Reason::NotRegularFile << "it is not a regular file";
     QTest::newRow("missing") << "none.aiml" << Reason::Unreadable << "it does not exist";
-    QTest::newRow("no permission") << "locked.aiml" << Reason::Unreadable
-                                   << "it cannot be read: Permission denied";
+    QTest::newRow("no permission")
+        << "locked.aiml" << Reason::Unreadable << "it cannot be read: Permission denied";
     QTest::newRow("entity bomb") << "bomb.aiml" << Reason::EntityDeclaration
                                  << "it declares entities";
-    QTest::newRow("nested 100,000 deep") << "deep.aiml" << Reason::TooDeep
-                                         << "elements nested deeper than 2000";
+    QTest::newRow("nested 100,000 deep")
+        << "deep.aiml" << Reason::TooDeep << "elements nested deeper than 2000";
 }
 
 void TestAimlSource::readsOnlyBoundedRegularFiles()
