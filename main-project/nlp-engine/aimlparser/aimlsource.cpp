@@ -94,10 +94,10 @@ Error scanCheck(const QString &text)
     return {};
 }
 
-/// Whether a text, by a scan many times faster than the streaming reader, is certainly
-/// within the bounds: nesting no deeper than allowed, no more "<" than elements allowed
-/// (each element starts with one), and no entity declaration anywhere. The usual AIML
-/// file is; the others are measured exactly.
+/// Whether measures many times quicker than the streaming reader show a text certainly
+/// within the bounds: its nesting as the scan finds it, no more "<" than elements are
+/// allowed (each element starts with one), no entity declaration anywhere. The usual
+/// AIML file is; the others are measured exactly.
 bool certainlyWithinBounds(int tagStarts, bool declaresEntities, int depth)
 {
     return tagStarts <= AimlConstants::MaxDocumentElements && !declaresEntities

@@ -183,9 +183,7 @@ Loader::ParsedFile Loader::parseBytes(const QString &fileName, const QByteArray 
             = QStringLiteral("Error while parsing %1: %2\n").arg(fileName, parsed.refusal.text);
         return parsed;
     }
-    // Through a device: the parser reads one much faster than the same bytes handed
-    // over at once. Unlike loadAimlString, white space between elements stays in the
-    // document.
+    // Unlike loadAimlString, white space between elements stays in the document.
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
