@@ -37,7 +37,7 @@ inline constexpr int MaxDocumentDepth = 2000;
 /// An AIML file larger than this is refused, "learn" included. Large sets come as many
 /// files; the largest of the usual ones holds a few megabytes.
 inline constexpr qint64 MaxDocumentBytes = 16 * 1024 * 1024;
-/// Documents with more elements than this are refused before they are parsed: each
+/// AIML files with more elements than this are refused before they are parsed: each
 /// costs a tree node of some hundred bytes. A 5 MB file of categories holds about
 /// 100,000.
 inline constexpr int MaxDocumentElements = 500000;

@@ -54,8 +54,9 @@ Error unreadable(int error)
         Reason::Unreadable, QStringLiteral("it cannot be read: %1").arg(qt_error_string(error))};
 }
 
-/// The bounds checked token by token; an error of the reader itself is its own to say.
-Error streamCheck(QXmlStreamReader &reader)
+/// The bounds checked token by token, the element count only when `maxElements` is
+/// positive; an error of the reader itself is its own to say.
+Error streamCheck(QXmlStreamReader &reader, int maxElements)
 {
     int depth = 0;
     int elements = 0;
@@ -70,7 +71,7 @@ Error streamCheck(QXmlStreamReader &reader)
         case QXmlStreamReader::StartElement:
             if (++depth > AimlConstants::MaxDocumentDepth)
                 return refusal(Reason::TooDeep);
-            if (++elements > AimlConstants::MaxDocumentElements)
+            if (maxElements > 0 && ++elements > maxElements)
                 return refusal(Reason::TooManyElements);
             break;
         case QXmlStreamReader::EndElement:
@@ -148,7 +149,7 @@ Error checkDocument(const QByteArray &bytes)
             bytes.count('<'), bytes.contains(EntityDeclarationMarkup), XmlNesting::depth(bytes)))
         return {};
     QXmlStreamReader reader(bytes);
-    const Error error = streamCheck(reader);
+    const Error error = streamCheck(reader, AimlConstants::MaxDocumentElements);
     if (error.isError() || !reader.hasError())
         return error;
     const QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForMib(106));
@@ -157,11 +158,11 @@ Error checkDocument(const QByteArray &bytes)
 
 Error checkDocument(const QString &text)
 {
-    if (certainlyWithinBounds(text.count(QLatin1Char('<')),
-            text.contains(QLatin1String(EntityDeclarationMarkup)), XmlNesting::depth(text)))
+    if (certainlyWithinBounds(
+            0, text.contains(QLatin1String(EntityDeclarationMarkup)), XmlNesting::depth(text)))
         return {};
     QXmlStreamReader reader(text);
-    const Error error = streamCheck(reader);
+    const Error error = streamCheck(reader, 0);
     if (error.isError() || !reader.hasError())
         return error;
     return scanCheck(text);

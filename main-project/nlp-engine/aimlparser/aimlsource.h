@@ -55,11 +55,14 @@ struct Bytes
 /// refused without waiting on it, whatever it was replaced with after any earlier check.
 Bytes readFile(const QString &fileName);
 
-/// Whether the document in `bytes` (in the encoding it declares) or in `text` stays
-/// within the bounds: no entity declarations, nesting and element count bounded. One
-/// streaming pass that builds nothing; a text that is not well-formed is still
-/// measured, and left to the parser that follows to say where it goes wrong.
+/// Whether the document in `bytes` (in the encoding it declares) stays within the
+/// bounds: no entity declarations, nesting and element count bounded. Measured without
+/// building anything; a text that is not well-formed is still measured, and left to the
+/// parser that follows to say where it goes wrong.
 Error checkDocument(const QByteArray &bytes);
+/// The same for a text the program holds already, such as the document of the user's
+/// own rules, whose count of elements grows with the rules and is not bounded here:
+/// nesting and entity declarations only.
 Error checkDocument(const QString &text);
 
 /// readFile() and then checkDocument(): the bytes are empty when there is an error.

@@ -98,9 +98,11 @@ void TestAimlSource::checksDocuments()
     const AimlSource::Error fromBytes = AimlSource::checkDocument(document);
     QCOMPARE(fromBytes.reason, reason);
     QCOMPARE(fromBytes.text.isEmpty(), reason == Reason::None);
-    // A text already decoded (a string loaded as AIML) is held to the same bounds.
+    // A text already decoded (the rules' own document) is held to the same bounds but
+    // the count of elements, which grows with the rules.
     const QString text = QTextCodec::codecForUtfText(document)->toUnicode(document);
-    QCOMPARE(AimlSource::checkDocument(text).reason, reason);
+    QCOMPARE(AimlSource::checkDocument(text).reason,
+        reason == Reason::TooManyElements ? Reason::None : reason);
 }
 
 void TestAimlSource::readsOnlyBoundedRegularFiles_data()
