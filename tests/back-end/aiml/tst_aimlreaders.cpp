@@ -37,6 +37,7 @@ private slots:
     void knowledgeSetNamesTheFileAndLoadsTheRest();
     void learnNamesTheFileAndLearnsTheRest_data() { hostileFiles(); }
     void learnNamesTheFileAndLearnsTheRest();
+    void knowledgeFolderOfHostileFilesLoadsTheGoodOnes();
 
 private:
     static void hostileFiles();
@@ -78,6 +79,8 @@ void TestAimlReaders::init()
 {
     m_workDir = std::make_unique<Qiv::Test::TemporaryWorkingDirectory>();
     QVERIFY(m_workDir->isValid());
+    if (!QTest::currentDataTag())
+        return;
     QFETCH(Kind, kind);
     QVERIFY(HostileAimlFiles::make(kind, Bad));
     QVERIFY(HostileAimlFiles::write(Good, HostileAimlFiles::document("HELLO", "hi")));
@@ -134,6 +137,33 @@ void TestAimlReaders::learnNamesTheFileAndLearnsTheRest()
     const QString unparsed = QStringLiteral("Error while parsing %1: %2\n")
                                  .arg(m_workDir->filePath(Bad), learnRefusal);
     QVERIFY2(logged.contains(refused) || logged.contains(unparsed), qPrintable(logged));
+}
+
+void TestAimlReaders::knowledgeFolderOfHostileFilesLoadsTheGoodOnes()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("set")));
+    const QList<Kind> kinds {Kind::EntityBomb, Kind::DeepNesting, Kind::Fifo, Kind::LinkToFifo,
+        Kind::DevZero, Kind::Folder, Kind::OverSize};
+    for (int i = 0; i < kinds.size(); ++i)
+        QVERIFY(HostileAimlFiles::make(kinds.at(i), QStringLiteral("set/%1.aiml").arg(i)));
+    QVERIFY(HostileAimlFiles::write(
+        QStringLiteral("set/good.aiml"), HostileAimlFiles::document("HELLO", "hi")));
+
+    const std::shared_ptr<Qiv::Nlp::KnowledgeSet> set
+        = Qiv::Nlp::KnowledgeSet::load({QStringLiteral("set")}, {});
+    QCOMPARE(set->fileCount(), 1);
+    QCOMPARE(set->categoryCount(), 1);
+    // A pipe and a folder are no files of the folder; the links to them are, and are
+    // refused once open like the rest.
+    QStringList named;
+    for (const Qiv::Nlp::KnowledgeSet::FailedFile &failure : set->failures())
+        named.append(failure.fileName + QLatin1Char(' ') + failure.error.text);
+    QCOMPARE(named,
+        (QStringList {QStringLiteral("set/0.aiml it declares entities"),
+            QStringLiteral("set/1.aiml elements nested deeper than 2000"),
+            QStringLiteral("set/3.aiml it is not a regular file"),
+            QStringLiteral("set/4.aiml it is not a regular file"),
+            QStringLiteral("set/6.aiml it is larger than 16777216 bytes")}));
 }
 
 QTEST_GUILESS_MAIN(TestAimlReaders)
