@@ -130,8 +130,11 @@ Bytes readFile(const QString &fileName)
         ::close(descriptor);
         return read;
     }
-    // One byte more than allowed tells a file that grew after it was measured.
-    read.bytes = file.read(AimlConstants::MaxDocumentBytes + 1);
+    // A read allocates all it may take: the measured size first, and only for a file
+    // that grew since, up to one byte more than allowed, which tells it is too large.
+    read.bytes = file.read(status.st_size + 1);
+    if (read.bytes.size() > status.st_size)
+        read.bytes += file.read(AimlConstants::MaxDocumentBytes + 1 - read.bytes.size());
     if (file.error() != QFileDevice::NoError)
         read.error = {Reason::Unreadable, file.errorString()};
     else if (read.bytes.size() > AimlConstants::MaxDocumentBytes)

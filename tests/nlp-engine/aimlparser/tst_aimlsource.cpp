@@ -113,6 +113,8 @@ void TestAimlSource::readsOnlyBoundedRegularFiles_data()
 
     QTest::newRow("good") << "good.aiml" << Reason::None << QString();
     QTest::newRow("exactly the size bound") << "full.aiml" << Reason::None << QString();
+    // Its size is measured as 0; what is there is read all the same.
+    QTest::newRow("larger than measured") << "/proc/self/status" << Reason::None << QString();
     QTest::newRow("over the size bound")
         << "oversize.aiml" << Reason::TooLarge << "it is larger than 16777216 bytes";
     QTest::newRow("fifo") << "fifo.aiml" << Reason::NotRegularFile << "it is not a regular file";
@@ -161,6 +163,8 @@ void TestAimlSource::readsOnlyBoundedRegularFiles()
     QCOMPARE(read.bytes.isEmpty(), reason != Reason::None);
     if (fileName == "good.aiml")
         QCOMPARE(read.bytes, good);
+    if (fileName == "/proc/self/status")
+        QVERIFY(read.bytes.contains("\nPid:"));
 }
 
 QTEST_GUILESS_MAIN(TestAimlSource)
