@@ -41,8 +41,9 @@ inline constexpr qint64 MaxDocumentBytes = 16 * 1024 * 1024;
 /// costs a tree node of some hundred bytes. A 5 MB file of categories holds about
 /// 100,000.
 inline constexpr int MaxDocumentElements = 500000;
-/// Input and answer histories keep at most this many entries.
-inline constexpr int MaxHistory = 50;
+/// Input and answer histories keep at most this many entries: "input" and "that" look
+/// a few exchanges back, and every correspondent keeps histories of their own.
+inline constexpr int MaxHistory = 10;
 
 /// The two wildcards; a wildcard node's word is a view of one of them.
 inline constexpr QChar Star(u'*');
