@@ -2,6 +2,7 @@
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/wordsubstitutions.h"
 #include "support/hostileaimlfiles.h"
 #include "support/temporaryworkingdirectory.h"
 
@@ -38,6 +39,8 @@ private slots:
     void learnNamesTheFileAndLearnsTheRest_data() { hostileFiles(); }
     void learnNamesTheFileAndLearnsTheRest();
     void knowledgeFolderOfHostileFilesLoadsTheGoodOnes();
+    void interpretersOwnFilesRefuseThem_data() { hostileFiles(); }
+    void interpretersOwnFilesRefuseThem();
 
 private:
     static void hostileFiles();
@@ -164,6 +167,17 @@ void TestAimlReaders::knowledgeFolderOfHostileFilesLoadsTheGoodOnes()
             QStringLiteral("set/3.aiml it is not a regular file"),
             QStringLiteral("set/4.aiml it is not a regular file"),
             QStringLiteral("set/6.aiml it is larger than 16777216 bytes")}));
+}
+
+void TestAimlReaders::interpretersOwnFilesRefuseThem()
+{
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    AIMLParser parser(&log);
+    QVERIFY(!parser.loadVariables(Bad, true));
+    QVERIFY(!parser.loadSubstitutions(Bad));
+    QCOMPARE(Qiv::Aiml::WordSubstitutions::fromFile(Bad), Qiv::Aiml::WordSubstitutions::defaults());
+    QVERIFY(parser.loadVariables(Good, true));
 }
 
 QTEST_GUILESS_MAIN(TestAimlReaders)
