@@ -140,6 +140,7 @@ private slots:
     void failedImportKeepsNothing_data();
     void failedImportKeepsNothing();
     void failedFilesAreNamedAndTheRestImported();
+    void exportWritesTooDeepMarkupAsText();
     void exportIsStandardAiml();
     void exportThenImportGivesTheSameRules();
 
@@ -295,6 +296,21 @@ void TestAiml::failedFilesAreNamedAndTheRestImported()
     for (const std::unique_ptr<Rule> &category : import.takeCategories())
         names.append(category->name());
     QCOMPARE(names, (QStringList {QStringLiteral("rules"), QStringLiteral("kept")}));
+}
+
+void TestAiml::exportWritesTooDeepMarkupAsText()
+{
+    // Nested deeper than any parser here reads without exhausting its stack; taught as
+    // plain text, and so exported.
+    const QString deep = QStringLiteral("<b>").repeated(100000) + QStringLiteral("</b>").repeated(100000);
+    std::unique_ptr<Rule> root(new Rule(QStringLiteral("Rules")));
+    root->appendChild(new Rule(QStringLiteral(""), {QStringLiteral("Hondo")}, {deep}));
+    QStringList skipped;
+    const QString text = Qiv::BE::AimlExport::document(root.get(), &skipped);
+    QVERIFY(skipped.isEmpty());
+    QVERIFY(text.contains(QStringLiteral("&lt;b&gt;&lt;b&gt;")));
+    QDomDocument document;
+    QVERIFY(document.setContent(text));
 }
 
 void TestAiml::exportIsStandardAiml()
