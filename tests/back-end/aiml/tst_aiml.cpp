@@ -302,7 +302,8 @@ void TestAiml::exportWritesTooDeepMarkupAsText()
 {
     // Nested deeper than any parser here reads without exhausting its stack; taught as
     // plain text, and so exported.
-    const QString deep = QStringLiteral("<b>").repeated(100000) + QStringLiteral("</b>").repeated(100000);
+    const QString deep
+        = QStringLiteral("<b>").repeated(100000) + QStringLiteral("</b>").repeated(100000);
     std::unique_ptr<Rule> root(new Rule(QStringLiteral("Rules")));
     root->appendChild(new Rule(QStringLiteral(""), {QStringLiteral("Hondo")}, {deep}));
     QStringList skipped;
