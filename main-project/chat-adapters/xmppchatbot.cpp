@@ -4,6 +4,8 @@
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppaddress.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <QXmppLogger.h>
 #include <QXmppMessage.h>
 #include <QXmppPresence.h>
+#include <QXmppUtils.h>
 
 #include <algorithm>
 
@@ -25,6 +28,7 @@ const int DefaultAnswerTimeoutMs = 30000;
 // How long a logged-in session that is being left may take to close its stream.
 const int RetiredSessionCloseMs = 5000;
 const quint16 DefaultClientPort = 5222;
+const QString DefaultResource = QStringLiteral("Chatbot");
 
 struct ConnectionSettings
 {
@@ -38,6 +42,12 @@ ConnectionSettings &connectionSettings()
 {
     static ConnectionSettings settings;
     return settings;
+}
+
+int &closingSessions()
+{
+    static int count = 0;
+    return count;
 }
 
 QSslSocket *socketOf(QXmppClient *client)
@@ -409,6 +419,8 @@ void XmppChatbot::retireClient()
     if (retired->isConnected()) {
         connect(retired, &QXmppClient::disconnected, retired, &QObject::deleteLater);
         QTimer::singleShot(RetiredSessionCloseMs, retired, &QObject::deleteLater);
+        ++closingSessions();
+        connect(retired, &QObject::destroyed, [] { --closingSessions(); });
         retired->disconnectFromServer();
         return;
     }
@@ -417,11 +429,30 @@ void XmppChatbot::retireClient()
     retired->deleteLater();
 }
 
+int XmppChatbot::closingSessionCount()
+{
+    return closingSessions();
+}
+
+void XmppChatbot::waitForClosingSessions(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (closingSessions() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Deleted later: the left clients go only once the loop deletes them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 QXmppConfiguration XmppChatbot::makeConfiguration(
     const QString &jid, const QString &passwd, const QString &host, quint16 port) const
 {
     QXmppConfiguration configuration;
     configuration.setJid(jid);
+    // Contacts see the resource beside the address; the library's own name means
+    // nothing to them.
+    if (QXmppUtils::jidToResource(jid).isEmpty())
+        configuration.setResource(DefaultResource);
     configuration.setPassword(passwd);
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);

@@ -329,8 +329,8 @@ void ChatAccountPanel::onKeyringAvailability(bool available, const QString &reas
         return;
     }
     ui->rememberPasswordCheck->setChecked(false);
-    QString tip = tr("No keyring service (such as GNOME Keyring or KWallet) is available, so "
-                     "the password cannot be remembered.");
+    QString tip = tr("No keyring found (such as GNOME Keyring or KWallet), so the password "
+                     "cannot be remembered.");
     if (!reason.isEmpty()) {
         tip += QLatin1Char('\n') + reason;
     }

@@ -81,6 +81,24 @@ bool enterWorkFolder(
     return false;
 }
 
+/// A folder the user chose for the window is where the menu entry starts next time. The
+/// menu's own folder is told on the terminal, as nothing else shows where it is before
+/// the window does.
+void rememberWorkFolder(const Qiv::App::CommandLine &commandLine, const char *programName)
+{
+    if (commandLine.workFolder().isEmpty()) {
+        return;
+    }
+    Qiv::App::WorkFolder::remember(QDir::currentPath());
+    if (commandLine.menuFolderRequested()) {
+        print(stderr,
+            QStringLiteral("%1: %2\n")
+                .arg(programName,
+                    Qiv::App::WorkFolder::tr("working in %1")
+                        .arg(QDir::toNativeSeparators(QDir::currentPath()))));
+    }
+}
+
 /// The chatbot without a window: no display is needed.
 int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
 {
@@ -174,8 +192,11 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }
+    rememberWorkFolder(commandLine, argv[0]);
 
     Qiv::FE::MainWindowHost host;
     host.showWindow(availableGeometryOfFirstScreen());
-    return application.exec();
+    const int status = application.exec();
+    host.closeWindow();
+    return status;
 }
