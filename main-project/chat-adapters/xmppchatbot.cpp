@@ -386,7 +386,8 @@ bool XmppChatbot::isRetryable(QXmppClient::Error error) const
 
 QXmppClient *XmppChatbot::makeClient()
 {
-    // A child, so that a retired client still closing its stream goes with this object.
+    // A child while it is this object's client; a retired one closing its stream is
+    // let go (retireClient).
     auto *client = new QXmppClient(this);
     // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
     // and the process-wide logger may be set to write to a file by someone else.
@@ -417,6 +418,9 @@ void XmppChatbot::retireClient()
         socket->disconnect(this);
     m_client = makeClient();
     if (retired->isConnected()) {
+        // Its own for the time it takes: this object may go at once (the window closing,
+        // another folder opened), and the stream would be cut with it.
+        retired->setParent(nullptr);
         connect(retired, &QXmppClient::disconnected, retired, &QObject::deleteLater);
         QTimer::singleShot(RetiredSessionCloseMs, retired, &QObject::deleteLater);
         ++closingSessions();

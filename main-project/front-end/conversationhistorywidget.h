@@ -70,6 +70,9 @@ private:
     };
 
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
+    /// What answered: a rule, the knowledge set, or an evasive reply.
+    static QString answerLabel(const Qiv::BE::Conversation::Entry &entry);
+    static void fitColumns(QTableWidget *table);
     /// `firstColumnFormat` is that of the date or time the first column shows.
     void setUpTable(QTableWidget *table, const QStringList &headers, const char *firstColumnFormat);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
@@ -92,6 +95,8 @@ private:
     std::unique_ptr<Qiv::BE::ConversationLogScanner> m_logScanner;
     /// Counts the readings of the log, so that a part of an abandoned one is dropped.
     int m_logReading = 0;
+    /// Counts the rows made, in the order their exchanges happened.
+    qint64 m_sequence = 0;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

@@ -135,6 +135,17 @@ void RuleProblemsWidget::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
+// Del also removes the selected rule of the tree; in the list it dismisses a note.
+bool RuleProblemsWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        event->accept();
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
 void RuleProblemsWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete) {

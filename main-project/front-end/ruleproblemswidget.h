@@ -44,6 +44,7 @@ signals:
     void findingsShown(int errors, int notes);
 
 protected:
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -8,6 +8,7 @@
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
+#include "front-end/mainwindowhost.h"
 #include "support/modalanswerer.h"
 #include "support/recordingrelay.h"
 #include "support/temporarysettings.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +57,7 @@ constexpr int DefaultAnswerTimeoutMs = 30000;
 const QString Connecting = QStringLiteral("Conectando...");
 const QString Reconnecting = QStringLiteral("Reconectando...");
 const QString Disconnected = QStringLiteral("Desconectado");
-const QString Connected = QStringLiteral("Conexión exitosa!");
+const QString Connected = QStringLiteral("¡Conexión exitosa!");
 const QString ConnectText = QStringLiteral("Conectar");
 const QString DisconnectText = QStringLiteral("Desconectar");
 const QString ErrorStyle = QStringLiteral("color:red");
@@ -98,6 +100,7 @@ private slots:
     void connectionStates();
     void certificateIsDecidedOnAndKeptBetweenStarts();
     void openingAnotherFolderWhileConnectedAsks();
+    void closingWhileConnectedEndsTheStream();
     void serverWithoutTlsNeverGetsThePassword();
     void rememberPasswordNeedsAKeyring();
     void conversationsTabShowsTheLog();
@@ -305,7 +308,7 @@ void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &serv
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
     QCOMPARE(replies, QStringList({"Hola!", "Ebrimo"}));
     QCOMPARE(conversationsTable()->rowCount(), 1);
-    QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser);
+    QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser + QLatin1Char('@') + server.domain());
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
     QCOMPARE(sortedColumn(messagesTable(), 2), QStringList({"Ebrimo", "Hola!"}));
     person.disconnectFromServer();
@@ -550,6 +553,28 @@ void TestMainWindowChat::openingAnotherFolderWhileConnectedAsks()
     QCOMPARE(opening.size(), 1);
 }
 
+void TestMainWindowChat::closingWhileConnectedEndsTheStream()
+{
+    startWindow();
+    perform(QStringLiteral("real account"));
+    perform(QStringLiteral("click"));
+    perform(QStringLiteral("await connected"));
+
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    QVERIFY(m_window->close());
+    // As the program does once its window is closed: the stream's end is under way, and
+    // the event loop runs until it is written and the session gone, well before the
+    // bound.
+    m_window.reset();
+    QCOMPARE(XmppChatbot::closingSessionCount(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    XmppChatbot::waitForClosingSessions(Qiv::FE::MainWindowHost::SessionCloseMs);
+    QCOMPARE(XmppChatbot::closingSessionCount(), 0);
+    QVERIFY2(waited.elapsed() < Qiv::FE::MainWindowHost::SessionCloseMs,
+        qPrintable(QString::number(waited.elapsed())));
+}
+
 void TestMainWindowChat::serverWithoutTlsNeverGetsThePassword()
 {
     XmppTestServer server(XmppTestServer::WithoutTls);
@@ -672,7 +697,7 @@ void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
     QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionStatusLabel")->text(),
-        QStringLiteral("Conexión exitosa!"), NetworkTimeoutMs);
+        QStringLiteral("¡Conexión exitosa!"), NetworkTimeoutMs);
 
     // A second account plays the person who writes to the chatbot.
     checkAnswersAndConversations(server);

@@ -806,9 +806,9 @@ void TestMainWindowEditing::testChatShowsMarkupAsText()
                                   ->toPlainText()
                                   .split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0), QStringLiteral("Vos: Hola <script>"));
+    QCOMPARE(lines.at(0), QStringLiteral("Usted: Hola <script>"));
     QCOMPARE(lines.at(1), QStringLiteral("Chatbot: ") + reply);
-    QCOMPARE(lines.at(2), QStringLiteral("Vos: <b>hola</b>"));
+    QCOMPARE(lines.at(2), QStringLiteral("Usted: <b>hola</b>"));
 }
 
 // Small things
