@@ -16,9 +16,9 @@ public:
     /// The user's data folder (QStandardPaths::AppDataLocation), where the program works
     /// when started from the application menu.
     static QString dataFolder();
-    /// The folder the window last worked in by the user's choice ("Open folder...",
-    /// --workdir, or this one at the last start), where the program works when started
-    /// from the application menu; the data folder when none is remembered or it is gone.
+    /// The folder the user last opened in the window ("Open folder..."), where the
+    /// program works when started from the application menu; the data folder when none
+    /// is remembered or it is gone. A --workdir of one run is not remembered.
     static QString lastUsed();
     /// Remembers `path` as the folder last used.
     static void remember(const QString &path);

@@ -81,15 +81,10 @@ bool enterWorkFolder(
     return false;
 }
 
-/// A folder the user chose for the window is where the menu entry starts next time. The
-/// menu's own folder is told on the terminal, as nothing else shows where it is before
-/// the window does.
-void rememberWorkFolder(const Qiv::App::CommandLine &commandLine, const char *programName)
+/// The menu entry's folder is told on the terminal (`./dev.sh run` starts the program
+/// so): nothing else shows where it is before the window does.
+void announceMenuFolder(const Qiv::App::CommandLine &commandLine, const char *programName)
 {
-    if (commandLine.workFolder().isEmpty()) {
-        return;
-    }
-    Qiv::App::WorkFolder::remember(QDir::currentPath());
     if (commandLine.menuFolderRequested()) {
         print(stderr,
             QStringLiteral("%1: %2\n")
@@ -192,7 +187,7 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }
-    rememberWorkFolder(commandLine, argv[0]);
+    announceMenuFolder(commandLine, argv[0]);
 
     Qiv::FE::MainWindowHost host;
     host.showWindow(availableGeometryOfFirstScreen());

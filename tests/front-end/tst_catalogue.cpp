@@ -18,8 +18,12 @@ struct Message
 
 // The Spanish catalogue as the program must show it: context, English text, Spanish text.
 const Message Catalogue[] = {
-    {"ChatAccountPanel", " Facebook", " Facebook"},
-    {"ChatAccountPanel", " Gmail or Google Talk", " Gmail o Google Talk"},
+    {"ChatAccountPanel", " Facebook (closed)", " Facebook (cerrado)"},
+    {"ChatAccountPanel", " Gmail or Google Talk (closed)", " Gmail o Google Talk (cerrado)"},
+    {"ChatAccountPanel",
+        "This chat service has closed; the choice is kept for the settings of earlier versions.",
+        "Este servicio de chat cerró; la opción se conserva para la configuración de versiones "
+        "anteriores."},
     {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
     {"MainWindow", "Add category", "Agregar categoría"},
     {"MainWindow", "Add rule", "Agregar regla"},
@@ -508,7 +512,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 272);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 273);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

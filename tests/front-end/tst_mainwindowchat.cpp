@@ -469,9 +469,12 @@ void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
     // Declined: the error stays, with its reason.
     startWindow();
     fillXmppAccount(BotAddress, Password, serverOf(server));
-    m_answerer->pressInNextBox(QMessageBox::No);
+    // Asked before any error shows: the error is for a refusal.
+    QString statusWhileAsked;
+    m_answerer->pressInNextBox(QMessageBox::No, [&] { statusWhileAsked = status(); });
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().count(), 1, NetworkTimeoutMs);
+    QCOMPARE(statusWhileAsked, QString::fromUtf8("El certificado del servidor espera su decisión..."));
     const ModalAnswerer::SeenDialog trustBox = m_answerer->seen().first();
     QCOMPARE(trustBox.icon, QMessageBox::Question);
     QCOMPARE(trustBox.title, QStringLiteral("Certificado no confiable"));

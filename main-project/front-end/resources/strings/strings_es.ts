@@ -139,12 +139,16 @@
 <context>
     <name>ChatAccountPanel</name>
     <message>
-        <source> Facebook</source>
-        <translation> Facebook</translation>
+        <source> Facebook (closed)</source>
+        <translation> Facebook (cerrado)</translation>
     </message>
     <message>
-        <source> Gmail or Google Talk</source>
-        <translation> Gmail o Google Talk</translation>
+        <source> Gmail or Google Talk (closed)</source>
+        <translation> Gmail o Google Talk (cerrado)</translation>
+    </message>
+    <message>
+        <source>This chat service has closed; the choice is kept for the settings of earlier versions.</source>
+        <translation>Este servicio de chat cerró; la opción se conserva para la configuración de versiones anteriores.</translation>
     </message>
     <message>
         <source>Connect</source>
@@ -552,6 +556,10 @@ Disconnect and open the folder?</source>
 </context>
 <context>
     <name>Qiv::FE::ChatAccountPanel</name>
+    <message>
+        <source>The server&apos;s certificate awaits your decision...</source>
+        <translation>El certificado del servidor espera su decisión...</translation>
+    </message>
     <message>
         <source>Connect</source>
         <translation>Conectar</translation>
