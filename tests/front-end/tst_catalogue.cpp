@@ -128,6 +128,9 @@ const Message Catalogue[] = {
     {"Qiv::FE::RuleTreeModel", " · after \"%1\"", " · después de \"%1\""},
     {"Qiv::FE::RuleTreeModel", " · topic %1", " · tema %1"},
     {"Qiv::App::WorkFolder", "working in %1", "trabajando en %1"},
+    {"Qiv::FE::MainWindow", "%1 (copy)", "%1 (copia)"},
+    {"Qiv::FE::ChatAccountPanel", "The server's certificate awaits your decision...",
+        "El certificado del servidor espera su decisión..."},
     {"ConversationHistoryWidget", "Response", "Respuesta"},
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
@@ -512,7 +515,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 273);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 275);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

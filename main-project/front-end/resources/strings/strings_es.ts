@@ -190,6 +190,10 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (copia)</translation>
+    </message>
+    <message>
         <source>Problems</source>
         <translation>Problemas</translation>
     </message>
