@@ -132,6 +132,8 @@ private:
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindow> m_window;
+    /// The senders of the replies connectPerson collected.
+    QStringList m_replySenders;
 };
 
 void TestMainWindowChat::initTestCase()
@@ -278,9 +280,10 @@ void TestMainWindowChat::perform(const QString &step)
 void TestMainWindowChat::connectPerson(
     QXmppClient &person, QStringList &replies, const XmppTestServer &server)
 {
-    connect(&person, &QXmppClient::messageReceived, this, [&replies](const QXmppMessage &m) {
+    connect(&person, &QXmppClient::messageReceived, this, [&replies, this](const QXmppMessage &m) {
         if (m.type() == QXmppMessage::Chat && !m.body().isEmpty()) {
             replies << m.body();
+            m_replySenders << m.from();
         }
     });
     QSignalSpy personConnected(&person, &QXmppClient::connected);
@@ -307,6 +310,8 @@ void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &serv
 
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
     QCOMPARE(replies, QStringList({"Hola!", "Ebrimo"}));
+    // Contacts see the program's name as the bot's resource.
+    QCOMPARE(m_replySenders.last(), BotAddress + QStringLiteral("/Chatbot"));
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser + QLatin1Char('@') + server.domain());
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
