@@ -5,6 +5,7 @@
 #include "front-end/conversationentrydialog.h"
 
 #include <QDataStream>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -12,7 +13,14 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using Qiv::BE::Conversation;
+
+namespace {
+// Asks for the emoji form of the character before it; nothing to show on its own.
+const uint EmojiPresentationSelector = 0xFE0F;
+} // namespace
 
 namespace {
 
@@ -76,11 +84,25 @@ public:
     static const int SequenceRole = Qt::UserRole + 2;
 };
 
-/// Shown whole in its tooltip, however narrow the column.
+bool hasEmojiFont()
+{
+    // Asked once: the fonts do not change while the program runs.
+    static const bool found = [] {
+        const QStringList families = QFontDatabase().families();
+        return std::any_of(families.cbegin(), families.cend(), [](const QString &family) {
+            return family.contains(QLatin1String("Emoji"), Qt::CaseInsensitive);
+        });
+    }();
+    return found;
+}
+
+/// Shown whole in its tooltip, however narrow the column, its emoji as text where no
+/// font draws them.
 QTableWidgetItem *newTextItem(const QString &text)
 {
-    QTableWidgetItem *item = newItem(text);
-    item->setToolTip(text);
+    const QString shown = hasEmojiFont() ? text : ConversationHistoryWidget::withEmojiAsText(text);
+    QTableWidgetItem *item = newItem(shown);
+    item->setToolTip(shown);
     return item;
 }
 
@@ -429,6 +451,30 @@ QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversa
     QTableWidgetItem *statusItem = newItem(answerLabel(entry));
     statusItem->setIcon(m_icons.icon(entry.match ? MatchIconPath : NoMatchIconPath));
     return {timeItem, newTextItem(entry.msg), newTextItem(entry.response), statusItem};
+}
+
+QString ConversationHistoryWidget::withEmojiAsText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    const QVector<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        if (isEmoji(codePoint)) {
+            shown += QStringLiteral("[U+%1]").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper();
+        } else if (codePoint != EmojiPresentationSelector) {
+            shown += QString::fromUcs4(&codePoint, 1);
+        }
+    }
+    return shown;
+}
+
+bool ConversationHistoryWidget::isEmoji(uint codePoint)
+{
+    // The pictographs, emoticons, transport and symbol blocks, and the dingbats and
+    // miscellaneous symbols that are drawn as emoji.
+    return (codePoint >= 0x1F300 && codePoint <= 0x1FAFF)
+        || (codePoint >= 0x2600 && codePoint <= 0x27BF)
+        || (codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF);
 }
 
 QString ConversationHistoryWidget::answerLabel(const Conversation::Entry &entry)

@@ -95,6 +95,8 @@ private slots:
     void userCellShowsAddressAndServiceIcon();
     void statusShowsWhatAnswered_data();
     void statusShowsWhatAnswered();
+    void emojiHaveATextFormWithoutAFont_data();
+    void emojiHaveATextFormWithoutAFont();
     void exchangesOfOneSecondKeepTheirOrder_data();
     void exchangesOfOneSecondKeepTheirOrder();
     void clearStartsAFreshHistory();
@@ -338,6 +340,28 @@ void TestConversationHistoryWidget::statusShowsWhatAnswered()
 
     QCOMPARE(cellText(m_messages, 0, 3), status);
     QCOMPARE(imageOf(m_messages->item(0, 3)->icon(), 16), resourceImage(iconPath, 16));
+}
+
+void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no emoji") << QString::fromUtf8("¿Qué tal? ¡Hola!") << QString::fromUtf8("¿Qué tal? ¡Hola!");
+    QTest::newRow("a face, beyond 16 bits") << QString::fromUtf8("gracias 😀") << "gracias [U+1F600]";
+    QTest::newRow("a heart with its emoji selector")
+        << QString::fromUtf8("te quiero ❤️") << "te quiero [U+2764]";
+    QTest::newRow("a flag of two letters") << QString::fromUtf8("🇦🇷") << "[U+1F1E6][U+1F1F7]";
+    QTest::newRow("a thumb in a sentence")
+        << QString::fromUtf8("ok 👍 listo") << "ok [U+1F44D] listo";
+}
+
+void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    QCOMPARE(ConversationHistoryWidget::withEmojiAsText(text), shown);
 }
 
 void TestConversationHistoryWidget::exchangesOfOneSecondKeepTheirOrder_data()
