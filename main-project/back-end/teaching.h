@@ -35,10 +35,7 @@ public:
         int index = -1;
         QString message;
 
-        Nlp::RuleFinding::Severity severity() const
-        {
-            return Nlp::RuleFinding::severityOf(kind);
-        }
+        Nlp::RuleFinding::Severity severity() const { return Nlp::RuleFinding::severityOf(kind); }
     };
 
     /// One rule as its editors show it before it is taught.

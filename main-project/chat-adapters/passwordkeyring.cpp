@@ -39,10 +39,11 @@ void PasswordKeyring::readPassword(const QString &address)
     auto *job = newJob<QKeychain::ReadPasswordJob>(address.isEmpty() ? ProbeKey : address);
     auto *timeout = new QTimer(this);
     timeout->setSingleShot(true);
-    connect(job, &QKeychain::Job::finished, timeout, [this, timeout, address](QKeychain::Job *done) {
-        timeout->deleteLater();
-        onReadFinished(done, address);
-    });
+    connect(
+        job, &QKeychain::Job::finished, timeout, [this, timeout, address](QKeychain::Job *done) {
+            timeout->deleteLater();
+            onReadFinished(done, address);
+        });
     connect(timeout, &QTimer::timeout, this, [this, timeout, job, address] {
         timeout->deleteLater();
         job->disconnect(timeout);
@@ -76,9 +77,8 @@ void PasswordKeyring::onReadFinished(QKeychain::Job *job, const QString &address
 void PasswordKeyring::onReadTimedOut(const QString &address)
 {
     const int seconds = (m_answerTimeoutMs + 999) / 1000;
-    emit availabilityKnown(false,
-        tr("The keyring service did not answer within %n second(s).", nullptr,
-            seconds));
+    emit availabilityKnown(
+        false, tr("The keyring service did not answer within %n second(s).", nullptr, seconds));
     emit passwordRead(address, QString());
 }
 

@@ -261,7 +261,8 @@ void MainWindow::setupRuleChecking()
 {
     m_problemsList = new RuleProblemsWidget(this);
     m_ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
-    connect(m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
+    connect(
+        m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
     m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
     m_problemsTimer->setSingleShot(true);
     m_problemsTimer->setInterval(ProblemsAfterTypingMs);

@@ -51,8 +51,8 @@ RuleProblemsWidget::RuleProblemsWidget(QWidget *parent)
     connect(this, &QListWidget::itemClicked, this, &RuleProblemsWidget::reportFinding);
     connect(this, &QListWidget::itemActivated, this, &RuleProblemsWidget::reportFinding);
     connect(m_dismissAction, &QAction::triggered, this, &RuleProblemsWidget::dismissCurrentNote);
-    connect(m_showDismissedAction, &QAction::triggered, this,
-        &RuleProblemsWidget::showDismissedNotes);
+    connect(
+        m_showDismissedAction, &QAction::triggered, this, &RuleProblemsWidget::showDismissedNotes);
     loadDismissed();
     setFindings({});
 }
@@ -88,9 +88,10 @@ void RuleProblemsWidget::showFindings()
     for (int i = 0; i < m_findings.size(); ++i) {
         const BE::CoreApp::Finding &finding = m_findings.at(i);
         const QString label = RuleTreeModel::labelOf(finding.rule).trimmed();
-        const QString rule = label.isEmpty() ? tr("A rule without input") : tr("Rule \"%1\"").arg(label);
-        const QString text = (isNote(finding) ? tr("%1 (note): %2") : tr("%1: %2"))
-                                 .arg(rule, finding.message);
+        const QString rule
+            = label.isEmpty() ? tr("A rule without input") : tr("Rule \"%1\"").arg(label);
+        const QString text
+            = (isNote(finding) ? tr("%1 (note): %2") : tr("%1: %2")).arg(rule, finding.message);
         auto *item = new QListWidgetItem(isNote(finding) ? note : error, text, this);
         item->setToolTip(text);
         item->setData(FindingRole, i);

@@ -30,7 +30,6 @@ bool isTextRole(int role)
     return role == Qt::DisplayRole || role == Qt::EditRole;
 }
 
-
 /// The icon path of a rule's type, or null for a type without icon.
 const char *iconPathOf(const BE::Rule *item)
 {
@@ -134,9 +133,10 @@ QString RuleTreeModel::labelOf(const BE::Rule *item)
 /// said last or by their topic, so both are part of the name.
 QString RuleTreeModel::aimlCategoryLabel(const BE::Rule *item)
 {
-    static const QRegularExpression that(QStringLiteral("<that>(.*?)</that>"),
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression topic(QStringLiteral("<topic\\s+name\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression that(
+        QStringLiteral("<that>(.*?)</that>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression topic(
+        QStringLiteral("<topic\\s+name\\s*=\\s*[\"']([^\"']*)[\"']"));
     QString label = item->input().value(0);
     const QString markup = item->output().value(0);
     const QRegularExpressionMatch thatMatch = that.match(markup);

@@ -279,8 +279,8 @@ void TestCommandLine::menuEntryOpensTheFolderUsedLast()
     QCOMPARE(commandLine.workFolder(),
         dataFolder ? WorkFolder::dataFolder() : workDir.filePath(remembered));
     // A folder of its own run does not change it.
-    QVERIFY(commandLine.parse({QStringLiteral("chatbot"), QStringLiteral("--workdir"),
-        QStringLiteral("/srv/bot")}));
+    QVERIFY(commandLine.parse(
+        {QStringLiteral("chatbot"), QStringLiteral("--workdir"), QStringLiteral("/srv/bot")}));
     QVERIFY(!commandLine.menuFolderRequested());
 }
 

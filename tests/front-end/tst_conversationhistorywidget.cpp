@@ -316,8 +316,8 @@ void TestConversationHistoryWidget::statusShowsWhatAnswered_data()
     QTest::newRow("the knowledge set, in Spanish")
         << true << true << true << QString::fromUtf8("Conjunto de conocimiento")
         << ":/icons/match_16x16.png";
-    QTest::newRow("an evasive reply, in Spanish")
-        << false << false << true << "Respuesta evasiva" << ":/icons/no_match_16x16.png";
+    QTest::newRow("an evasive reply, in Spanish") << false << false << true << "Respuesta evasiva"
+                                                  << ":/icons/no_match_16x16.png";
 }
 
 void TestConversationHistoryWidget::statusShowsWhatAnswered()
@@ -347,8 +347,10 @@ void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("no emoji") << QString::fromUtf8("¿Qué tal? ¡Hola!") << QString::fromUtf8("¿Qué tal? ¡Hola!");
-    QTest::newRow("a face, beyond 16 bits") << QString::fromUtf8("gracias 😀") << "gracias [U+1F600]";
+    QTest::newRow("no emoji") << QString::fromUtf8("¿Qué tal? ¡Hola!")
+                              << QString::fromUtf8("¿Qué tal? ¡Hola!");
+    QTest::newRow("a face, beyond 16 bits")
+        << QString::fromUtf8("gracias 😀") << "gracias [U+1F600]";
     QTest::newRow("a heart with its emoji selector")
         << QString::fromUtf8("te quiero ❤️") << "te quiero [U+2764]";
     QTest::newRow("a flag of two letters") << QString::fromUtf8("🇦🇷") << "[U+1F1E6][U+1F1F7]";
@@ -381,8 +383,8 @@ void TestConversationHistoryWidget::exchangesOfOneSecondKeepTheirOrder()
     QFETCH(bool, atOnce);
 
     // The log keeps whole seconds: four exchanges of one second, then one of the next.
-    const QStringList stamps {"2024-03-05 10:00:00", "2024-03-05 10:00:00",
-        "2024-03-05 10:00:00", "2024-03-05 10:00:00", "2024-03-05 10:00:01"};
+    const QStringList stamps {"2024-03-05 10:00:00", "2024-03-05 10:00:00", "2024-03-05 10:00:00",
+        "2024-03-05 10:00:00", "2024-03-05 10:00:01"};
     m_messages->sortItems(0, Qt::SortOrder(order));
     Conversation conversation;
     for (int i = 0; i < stamps.size(); ++i) {

@@ -461,11 +461,13 @@ void TestMainWindow::remove_data()
 
     QTest::newRow("rule, yes") << Greetings << 1 << int(QMessageBox::Yes)
                                << QStringLiteral("Borrar regla")
-                               << QStringLiteral("¿Está seguro de que desea borrar la regla 'Buenas'?")
+                               << QStringLiteral(
+                                      "¿Está seguro de que desea borrar la regla 'Buenas'?")
                                << true;
     QTest::newRow("rule, no") << Greetings << 1 << int(QMessageBox::No)
                               << QStringLiteral("Borrar regla")
-                              << QStringLiteral("¿Está seguro de que desea borrar la regla 'Buenas'?")
+                              << QStringLiteral(
+                                     "¿Está seguro de que desea borrar la regla 'Buenas'?")
                               << false;
     QTest::newRow("category, yes")
         << Greetings << -1 << int(QMessageBox::Yes) << QStringLiteral("Borrar categoría")

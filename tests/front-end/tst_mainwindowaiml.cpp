@@ -157,15 +157,16 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     auto *input = m_window->findChild<RuleInputWidget *>(QStringLiteral("ruleInputWidget"));
     QVERIFY(input->findChild<QLineEdit *>()->isReadOnly());
     // And looks so: the fields take the window's background.
-    for (QWidget *field : {static_cast<QWidget *>(output),
-             static_cast<QWidget *>(input->findChild<QLineEdit *>())}) {
+    for (QWidget *field :
+        {static_cast<QWidget *>(output), static_cast<QWidget *>(input->findChild<QLineEdit *>())}) {
         QCOMPARE(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
     }
 
     // Selecting an ordinary rule again makes the editors editable.
     tree->setCurrentIndex(tree->model()->index(0, 0, kept.parent()));
     QVERIFY(!output->isReadOnly());
-    QCOMPARE(output->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(
+        output->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 
     auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
     QTest::keyClicks(line, QStringLiteral("pong"));

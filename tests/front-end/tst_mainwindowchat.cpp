@@ -313,7 +313,8 @@ void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &serv
     // Contacts see the program's name as the bot's resource.
     QCOMPARE(m_replySenders.last(), BotAddress + QStringLiteral("/Chatbot"));
     QCOMPARE(conversationsTable()->rowCount(), 1);
-    QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser + QLatin1Char('@') + server.domain());
+    QCOMPARE(
+        conversationsTable()->item(0, 1)->text(), FriendUser + QLatin1Char('@') + server.domain());
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
     QCOMPARE(sortedColumn(messagesTable(), 2), QStringList({"Ebrimo", "Hola!"}));
     person.disconnectFromServer();
@@ -479,7 +480,8 @@ void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
     m_answerer->pressInNextBox(QMessageBox::No, [&] { statusWhileAsked = status(); });
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().count(), 1, NetworkTimeoutMs);
-    QCOMPARE(statusWhileAsked, QString::fromUtf8("El certificado del servidor espera su decisión..."));
+    QCOMPARE(
+        statusWhileAsked, QString::fromUtf8("El certificado del servidor espera su decisión..."));
     const ModalAnswerer::SeenDialog trustBox = m_answerer->seen().first();
     QCOMPARE(trustBox.icon, QMessageBox::Question);
     QCOMPARE(trustBox.title, QStringLiteral("Certificado no confiable"));

@@ -193,7 +193,8 @@ void TestMainWindowRuleCheck::problemsAreListedAndMarkedInTheTree()
             qPrintable(ShopRules.at(row)));
     }
     // Each entry names its rule.
-    QVERIFY2(problems()->item(0)->text().startsWith(QStringLiteral("Regla \"quiero [n] de [p]\": ")),
+    QVERIFY2(
+        problems()->item(0)->text().startsWith(QStringLiteral("Regla \"quiero [n] de [p]\": ")),
         qPrintable(problems()->item(0)->text()));
     QVERIFY2(problems()->item(2)->text().startsWith(QStringLiteral("Regla \"hola\" (nota): ")),
         qPrintable(problems()->item(2)->text()));
@@ -255,7 +256,9 @@ void TestMainWindowRuleCheck::aNoteDismissedStaysDismissed()
     startWindow();
     QTRY_COMPARE(problems()->count(), 2);
     QVERIFY(std::none_of(problems()->findings().cbegin(), problems()->findings().cend(),
-        [](const CoreApp::Finding &finding) { return finding.kind == Qiv::Nlp::RuleFinding::DuplicateInput; }));
+        [](const CoreApp::Finding &finding) {
+            return finding.kind == Qiv::Nlp::RuleFinding::DuplicateInput;
+        }));
 
     // Until the user asks for the dismissed notes again.
     problems()->showDismissedNotes();
@@ -275,8 +278,8 @@ void TestMainWindowRuleCheck::theTaughtCountLeavesOutRulesThatCannotBeTaught()
     startWindow();
     teachHoursAgain();
     // Six rules, of which "quiero [n] de [p]" has two variables and is never taught.
-    QCOMPARE(m_window->statusBar()->currentMessage(),
-        QStringLiteral("Reglas enseñadas al chatbot: 5"));
+    QCOMPARE(
+        m_window->statusBar()->currentMessage(), QStringLiteral("Reglas enseñadas al chatbot: 5"));
 }
 
 void TestMainWindowRuleCheck::clickingAFindingSelectsItsRule_data()

@@ -63,8 +63,7 @@ void TestPasswordKeyring::initTestCase()
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.readLine().trimmed());
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
-    QVERIFY(bus.registerVirtualObject(
-        QStringLiteral("/"), &m_service, QDBusConnection::SubPath));
+    QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &m_service, QDBusConnection::SubPath));
     QVERIFY(bus.registerService(SecretService));
 }
 
