@@ -41,6 +41,7 @@ void PasswordKeyring::readPassword(const QString &address)
     timeout->setSingleShot(true);
     connect(
         job, &QKeychain::Job::finished, timeout, [this, timeout, address](QKeychain::Job *done) {
+            timeout->stop();
             timeout->deleteLater();
             onReadFinished(done, address);
         });

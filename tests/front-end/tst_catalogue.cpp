@@ -164,7 +164,9 @@ const Message Catalogue[] = {
     {"ConversationEntryDialog", "Exchange with %1", "Intercambio con %1"},
     {"ConversationEntryDialog", "From:", "De:"},
     {"ConversationEntryDialog", "Message:", "Mensaje:"},
-    {"ConversationEntryDialog", "No rule answered", "Ninguna regla respondió"},
+    {"ConversationEntryDialog", "No rule matched, so an evasive reply answered",
+        "Ninguna regla coincidió, así que respondió una respuesta evasiva"},
+    {"ConversationEntryDialog", "The knowledge set answered", "Respondió el conocimiento"},
     {"ConversationEntryDialog", "Response:", "Respuesta:"},
     {"ConversationEntryDialog", "Status:", "Estado:"},
     {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
@@ -515,7 +517,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 275);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 276);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

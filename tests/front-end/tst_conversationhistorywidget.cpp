@@ -95,6 +95,8 @@ private slots:
     void userCellShowsAddressAndServiceIcon();
     void statusShowsWhatAnswered_data();
     void statusShowsWhatAnswered();
+    void detailsTellWhatAnswered_data();
+    void detailsTellWhatAnswered();
     void emojiHaveATextFormWithoutAFont_data();
     void emojiHaveATextFormWithoutAFont();
     void exchangesOfOneSecondKeepTheirOrder_data();
@@ -340,6 +342,34 @@ void TestConversationHistoryWidget::statusShowsWhatAnswered()
 
     QCOMPARE(cellText(m_messages, 0, 3), status);
     QCOMPARE(imageOf(m_messages->item(0, 3)->icon(), 16), resourceImage(iconPath, 16));
+}
+
+void TestConversationHistoryWidget::detailsTellWhatAnswered_data()
+{
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<bool>("byKnowledgeSet");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("a rule") << true << false << "A rule answered";
+    QTest::newRow("the knowledge set") << true << true << "The knowledge set answered";
+    QTest::newRow("an evasive reply")
+        << false << false << "No rule matched, so an evasive reply answered";
+}
+
+void TestConversationHistoryWidget::detailsTellWhatAnswered()
+{
+    QFETCH(bool, match);
+    QFETCH(bool, byKnowledgeSet);
+    QFETCH(QString, status);
+
+    Conversation::Entry exchange = entry("2024-03-05 10:00:00", "ana", "hi", match);
+    exchange.byKnowledgeSet = byKnowledgeSet;
+    ConversationEntryDialog dialog(exchange);
+    QStringList texts;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    QVERIFY2(texts.contains(status), qPrintable(texts.join(QLatin1String(" | "))));
 }
 
 void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont_data()

@@ -813,8 +813,12 @@ Válido desde %3 hasta %4</translation>
         <translation>Respondió una regla</translation>
     </message>
     <message>
-        <source>No rule answered</source>
-        <translation>Ninguna regla respondió</translation>
+        <source>No rule matched, so an evasive reply answered</source>
+        <translation>Ninguna regla coincidió, así que respondió una respuesta evasiva</translation>
+    </message>
+    <message>
+        <source>The knowledge set answered</source>
+        <translation>Respondió el conocimiento</translation>
     </message>
 </context>
 <context>
