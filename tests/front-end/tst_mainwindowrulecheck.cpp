@@ -76,6 +76,7 @@ private slots:
     void problemsFollowTheEditorsBeforeTeaching();
     void aNoteDismissedStaysDismissed();
     void theTaughtCountLeavesOutRulesThatCannotBeTaught();
+    void aDuplicateIsNoProblem();
     void testChatExplainsEachAnswer_data();
     void testChatExplainsEachAnswer();
     void syntaxHelpOpensFromTheMenuAndTheButton();
@@ -271,6 +272,16 @@ void TestMainWindowRuleCheck::teachHoursAgain()
     auto *edit = widget<RuleInputWidget>("ruleInputWidget")->findChild<QLineEdit *>();
     QTest::keyClicks(edit, QStringLiteral(" hoy"));
     QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
+}
+
+void TestMainWindowRuleCheck::aDuplicateIsNoProblem()
+{
+    startWindow();
+    tree()->selectionModel()->setCurrentIndex(shopRule(Hours), QItemSelectionModel::ClearAndSelect);
+    widget<QAction>("actionDuplicate")->trigger();
+
+    QCOMPARE(ruleAt(Hours + 1)->input().first(), QStringLiteral("cual es el horario * (copia)"));
+    QCOMPARE(problems()->count(), 3);
 }
 
 void TestMainWindowRuleCheck::theTaughtCountLeavesOutRulesThatCannotBeTaught()
