@@ -347,6 +347,14 @@ void TestMainWindowChat::firstStartOffersAnXmppAccount()
     QCOMPARE(widget<QLabel>("serverLabel")->text(), QStringLiteral("Servidor (opcional):"));
     QCOMPARE(widget<QLineEdit>("usernameText")->text(), QString());
     QCOMPARE(widget<QLineEdit>("serverText")->text(), QString());
+    // XMPP heads the choices; the closed services follow, marked so.
+    auto *xmpp = widget<QRadioButton>("xmppChatRadio");
+    auto *facebook = widget<QRadioButton>("fbChatRadio");
+    auto *gtalk = widget<QRadioButton>("gtalkChatRadio");
+    QCOMPARE(facebook->text(), QStringLiteral(" Facebook (cerrado)"));
+    QCOMPARE(gtalk->text(), QStringLiteral(" Gmail o Google Talk (cerrado)"));
+    QCOMPARE(xmpp->nextInFocusChain(), static_cast<QWidget *>(facebook));
+    QCOMPARE(facebook->nextInFocusChain(), static_cast<QWidget *>(gtalk));
 }
 
 void TestMainWindowChat::badAddressesAndServersAreRefusedBeforeSending_data()
