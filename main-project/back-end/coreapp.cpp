@@ -150,9 +150,9 @@ void CoreApp::forgetTestConversation()
     m_answering->forgetTestConversation();
 }
 
-QList<CoreApp::Finding> CoreApp::checkRules()
+QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
-    return m_teaching->checkRules() + m_knowledge->checkProperties(rootRule());
+    return m_teaching->checkRules(edit) + m_knowledge->checkProperties(rootRule());
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

@@ -89,8 +89,10 @@ public:
     void refreshNlpEngine();
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
+    typedef Teaching::Edit RuleEdit;
     /// The teaching's findings, then the bot knowledge's (BotKnowledge::checkProperties).
-    QList<Finding> checkRules();
+    QList<Finding> checkRules(const RuleEdit &edit);
+    QList<Finding> checkRules() { return checkRules(RuleEdit()); }
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
     void forgetTestConversation();

@@ -41,7 +41,7 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
             if (set->m_parser->loadParsedAimlFile(file))
                 set->countBotPropertyUses(file.document);
             else
-                set->m_failedFiles.append(file.fileName);
+                set->m_failures.append({file.fileName, file.refusal});
         }
     }
     return set;
@@ -88,6 +88,14 @@ void KnowledgeSet::countBotPropertyUses(const QDomDocument &document)
             ++m_botPropertyUses[name];
         }
     }
+}
+
+QStringList KnowledgeSet::failedFiles() const
+{
+    QStringList files;
+    for (const FailedFile &failure : m_failures)
+        files.append(failure.fileName);
+    return files;
 }
 
 int KnowledgeSet::categoryCount() const

@@ -1,6 +1,9 @@
 #ifndef QIV_NLP_KNOWLEDGESET_H
 #define QIV_NLP_KNOWLEDGESET_H
 
+#include "nlp-engine/aimlparser/aimlsource.h"
+
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -46,10 +49,19 @@ public:
     /// not there, and when nothing else matches the bot's own evasive replies are given.
     void setAnswersCatchAll(bool answers);
 
-    int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
+    int fileCount() const { return m_fileNames.size() - m_failures.size(); }
     int categoryCount() const;
-    /// The files that could not be read or are not well-formed.
-    const QStringList &failedFiles() const { return m_failedFiles; }
+
+    /// A file left out of the set, and why.
+    struct FailedFile
+    {
+        QString fileName;
+        Aiml::AimlSource::Error error;
+    };
+    /// The files that could not be read, were refused or are not well-formed, in order;
+    /// the others are in the set.
+    const QList<FailedFile> &failures() const { return m_failures; }
+    QStringList failedFiles() const;
     /// For each bot property that "bot" elements read, how many categories read it.
     const QMap<QString, int> &botPropertyUses() const { return m_botPropertyUses; }
 
@@ -62,7 +74,7 @@ private:
 
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;
-    QStringList m_failedFiles;
+    QList<FailedFile> m_failures;
     QString m_lastPattern;
     QMap<QString, int> m_botPropertyUses;
 };

@@ -2,6 +2,7 @@
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
+#include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rule.h"
 #include "back-end/workingfiles.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
@@ -13,6 +14,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using Qiv::BE::CoreApp;
 using Qiv::BE::Rule;
@@ -78,6 +81,7 @@ private slots:
     void testChatAnswersAsAContactIsAnswered();
     void aliceNeverTalksOverTheEvasives_data();
     void aliceNeverTalksOverTheEvasives();
+    void pathsAreKeptOnlyOnceLoaded();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -350,6 +354,28 @@ void TestKnowledgeSet::aliceNeverTalksOverTheEvasives()
     QVERIFY2(uses.size() > 60, qPrintable(QString::number(uses.size())));
     for (const char *property : {"city", "state", "master", "name"})
         QVERIFY2(uses.value(property).knowledgeSet > 0, property);
+}
+
+void TestKnowledgeSet::pathsAreKeptOnlyOnceLoaded()
+{
+    using Qiv::BE::KnowledgeSetLoader;
+    const QStringList earlier {KnowledgeFolder + QStringLiteral("/basic.aiml")};
+    QSettings().setValue(QStringLiteral("knowledge/paths"), earlier);
+    std::unique_ptr<CoreApp> app = newApp();
+    const QString gone = m_workDir.filePath(QStringLiteral("gone.aiml"));
+    const QString pipe = m_workDir.filePath(QStringLiteral("pipe.aiml"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+
+    QSignalSpy loaded(app.get(), &CoreApp::knowledgeSetLoaded);
+    app->loadKnowledgeSet({KnowledgeFolder, gone, pipe});
+    // A set that never finished loading must not be what the next start loads.
+    QCOMPARE(KnowledgeSetLoader::savedPaths(), earlier);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(app->knowledgeSet()->failedFiles(),
+        (QStringList {KnowledgeFolder + QStringLiteral("/more/broken.aiml"), gone, pipe}));
+    // The files that failed are left out; the folder stays, with its good files.
+    QCOMPARE(KnowledgeSetLoader::savedPaths(), QStringList {KnowledgeFolder});
+    QFile::remove(pipe);
 }
 
 QTEST_GUILESS_MAIN(TestKnowledgeSet)

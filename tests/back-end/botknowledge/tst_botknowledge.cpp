@@ -203,7 +203,7 @@ void TestBotKnowledge::settingsOfEarlierVersionsMoveToTheFolder()
     const PropertyMap earlier {{"name", "Ebrimo"}, {"city", "Rosario"}};
     QCOMPARE(BotProperties::load(), earlier);
     QVERIFY(QFile::exists(PropertiesFile));
-    QVERIFY(QSettings().childGroups().isEmpty());
+    QVERIFY(!QSettings().childGroups().contains(QStringLiteral("bot")));
     QCOMPARE(BotProperties::load(), earlier);
 
     // Another bot's folder starts without them.
