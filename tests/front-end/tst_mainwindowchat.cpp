@@ -121,6 +121,8 @@ private:
     void perform(const QString &step);
     void checkAnswersAndConversations(const XmppTestServer &server);
     void connectPerson(QXmppClient &person, QStringList &replies, const XmppTestServer &server);
+    /// The window connected to the local server, and `person` connected to it too.
+    void startConnectedWith(QXmppClient &person, QStringList &replies);
     void sendToBot(QXmppClient &person, const XmppTestServer &server, const QString &body);
     template<class T> T *widget(const char *name) const;
     QString status() const;
@@ -293,6 +295,15 @@ void TestMainWindowChat::connectPerson(
     QSignalSpy personConnected(&person, &QXmppClient::connected);
     person.connectToServer(server.clientConfiguration(FriendUser, Password));
     QVERIFY(personConnected.wait(NetworkTimeoutMs));
+}
+
+void TestMainWindowChat::startConnectedWith(QXmppClient &person, QStringList &replies)
+{
+    startWindow();
+    for (const char *step : {"real account", "click", "await connected"}) {
+        perform(QLatin1String(step));
+    }
+    connectPerson(person, replies, m_server);
 }
 
 void TestMainWindowChat::sendToBot(
@@ -729,13 +740,9 @@ void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
 
 void TestMainWindowChat::removedRuleStopsAnsweringOnTheAccount()
 {
-    startWindow();
-    for (const char *step : {"real account", "click", "await connected"}) {
-        perform(QLatin1String(step));
-    }
     QXmppClient person;
     QStringList replies;
-    connectPerson(person, replies, m_server);
+    startConnectedWith(person, replies);
     sendToBot(person, m_server, QStringLiteral("Hola"));
     QTRY_COMPARE_WITH_TIMEOUT(replies, QStringList({"Hola!"}), NetworkTimeoutMs);
 
@@ -766,13 +773,9 @@ void TestMainWindowChat::testChatAnswersAsAContactIsAnswered()
         QVERIFY(writer.save());
         evasives = writer.rootRule()->children().last()->output();
     }
-    startWindow();
-    for (const char *step : {"real account", "click", "await connected"}) {
-        perform(QLatin1String(step));
-    }
     QXmppClient person;
     QStringList replies;
-    connectPerson(person, replies, m_server);
+    startConnectedWith(person, replies);
     sendToBot(person, m_server, QStringLiteral("Hola"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, NetworkTimeoutMs);
     QVERIFY2(evasives.contains(replies.first()), qPrintable(replies.first()));
