@@ -84,6 +84,8 @@ QString Chatbot::reasonText(ErrorReason reason)
         return tr("the server sent a message with too many attributes");
     case ForbiddenMarkup:
         return tr("the server sent a document type declaration");
+    case UnreadableInput:
+        return tr("the server sent data that could not be read");
     case UnknownReason:
         break;
     }

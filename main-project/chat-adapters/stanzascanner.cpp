@@ -24,8 +24,12 @@ StanzaScanner::StanzaScanner(Limits limits) : m_limits(limits)
 
 StanzaScanner::Verdict StanzaScanner::feed(const char *data, qint64 size)
 {
-    for (qint64 i = 0; i < size && m_verdict == WithinBounds; ++i)
+    for (qint64 i = 0; i < size && m_verdict == WithinBounds; ++i) {
         read(data[i]);
+        m_sinceBoundary = atStanzaBoundary() ? 0 : m_sinceBoundary + 1;
+        if (m_sinceBoundary > m_limits.maxBytes)
+            m_verdict = TooLarge;
+    }
     return m_verdict;
 }
 

@@ -7,9 +7,10 @@ namespace Qiv {
 namespace CA {
 
 /// A streaming pass over the bytes of an XMPP stream, as the server sends them, that
-/// tells whether what came so far stays inside the bounds a stanza may have: its elements
-/// nested at most `maxDepth` levels below the stream, at most `maxAttributes` attributes
-/// on one element, and no document type declaration (which XMPP forbids and which could
+/// tells whether what came so far stays inside the bounds a stanza may have: at most
+/// `maxBytes` from one stanza boundary to the next, its elements nested at most `maxDepth`
+/// levels below the stream, at most `maxAttributes` attributes on one element, and no
+/// document type declaration (which XMPP forbids and which could
 /// declare entities). It keeps a few integers whatever it reads, so that it can look at
 /// the bytes before a parser that builds a document of them does.
 ///
@@ -21,6 +22,7 @@ class StanzaScanner
 public:
     enum Verdict {
         WithinBounds,
+        TooLarge, ///< more than maxBytes without a stanza boundary
         TooDeep, ///< an element nested more than maxDepth levels below the stream
         TooManyAttributes, ///< an element with more than maxAttributes attributes
         DocumentType ///< a declaration other than a comment or a CDATA section
@@ -28,6 +30,7 @@ public:
 
     struct Limits
     {
+        qint64 maxBytes = 256 * 1024;
         int maxDepth = 32;
         int maxAttributes = 64;
     };
@@ -70,6 +73,7 @@ private:
 
     Limits m_limits;
     Verdict m_verdict = WithinBounds;
+    qint64 m_sinceBoundary = 0;
     State m_state = Text;
     int m_depth = 0;
     int m_attributes = 0;

@@ -22,6 +22,8 @@ const char StreamErrorEnd[] = "</text></stream:error></stream:stream>";
 Chatbot::ErrorReason reasonOf(StanzaScanner::Verdict verdict)
 {
     switch (verdict) {
+    case StanzaScanner::TooLarge:
+        return Chatbot::StanzaTooLarge;
     case StanzaScanner::TooDeep:
         return Chatbot::StanzaTooDeep;
     case StanzaScanner::TooManyAttributes:
@@ -46,6 +48,8 @@ QByteArray streamErrorText(Chatbot::ErrorReason reason)
         return "too many attributes";
     case Chatbot::ForbiddenMarkup:
         return "document type declarations are not allowed";
+    case Chatbot::UnreadableInput:
+        return "input that cannot be read as stanzas";
     default:
         return "input refused";
     }
@@ -94,9 +98,9 @@ XmppInputGuard::XmppInputGuard(
         [this](QXmppLogger::MessageType type, const QString &) { onLogged(type); });
 }
 
-// Only the bytes that came since the last call are scanned; those of a stanza not yet
-// complete stay in the socket, so a server that sends a stanza a byte at a time does
-// not make the parser read it again at every byte.
+// Only the bytes that came since the last call are scanned; those after the last stanza
+// boundary stay in the socket, so a server that sends a stanza a byte at a time does not
+// make the parser read it again at every byte.
 void XmppInputGuard::onReadyRead()
 {
     if (m_cut) {
@@ -111,12 +115,15 @@ void XmppInputGuard::onReadyRead()
         return;
     }
     m_held = bytes.size();
-    if (m_pending + m_held > m_limits.maxPendingBytes) {
-        cut(Chatbot::StanzaTooLarge);
-        return;
-    }
-    if (m_scanner.atStanzaBoundary())
+    ++m_heldReads;
+    if (m_scanner.atStanzaBoundary()) {
         handOn();
+        if (m_pending > m_limits.maxPendingBytes)
+            cut(Chatbot::UnreadableInput);
+    } else if (m_held > m_limits.maxHeldBytes || m_heldReads > m_limits.maxHeldReads
+        || (m_pending > 0 && m_pending + m_held > m_limits.maxPendingBytes)) {
+        cut(Chatbot::UnreadableInput);
+    }
 }
 
 // The parser empties its buffer, and logs what it read, exactly when it could read all
@@ -125,6 +132,7 @@ void XmppInputGuard::handOn()
 {
     const qint64 handed = m_held;
     m_held = 0;
+    m_heldReads = 0;
     m_parsed = false;
     QMetaObject::invokeMethod(m_stream, ParserSlotName, Qt::DirectConnection);
     m_pending = m_parsed ? 0 : m_pending + handed;
@@ -149,6 +157,7 @@ void XmppInputGuard::restart()
 {
     m_scanner = StanzaScanner(m_limits.stanza);
     m_held = 0;
+    m_heldReads = 0;
     m_pending = 0;
     m_cut = false;
 }

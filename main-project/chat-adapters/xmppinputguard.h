@@ -15,13 +15,16 @@ namespace Qiv {
 namespace CA {
 
 /// Stands between a client's socket and the library's stream parser, which builds a
-/// document of everything it holds each time bytes arrive and keeps what it cannot parse
-/// yet: every byte from the server is first read by a StanzaScanner, and handed on only
-/// once a stanza is complete, so the parser reads each stanza once. Past a bound (nesting,
-/// attributes, a document type, or more than `maxPendingBytes` that the parser has not
-/// been able to read), the parser gets nothing more, the server is told why in a stream
-/// error, the connection is closed (the client reports it lost, as any other) and
-/// refused() says which bound.
+/// document of everything it holds each time bytes arrive, keeps what it cannot parse
+/// yet, and can parse only a buffer that ends between two stanzas: every byte from the
+/// server is first read by a StanzaScanner, and handed on only at a stanza boundary, so
+/// the parser reads each stanza once. Past a bound the parser gets nothing more, the
+/// server is told why in a stream error, the connection is closed (the client reports it
+/// lost, as any other) and refused() says which bound. The bounds: the stanza's own
+/// (StanzaScanner::Limits), `maxHeldBytes` or `maxHeldReads` waiting for a boundary (a
+/// flood of stanzas never ending at one, a stanza sent a byte at a time), and
+/// `maxPendingBytes` handed on that the parser could not read (stanzas that are not
+/// well formed).
 ///
 /// A child of the client it guards; installed by install(), which leaves a client of an
 /// unknown library build unguarded rather than deaf.
@@ -33,6 +36,8 @@ public:
     struct Limits
     {
         StanzaScanner::Limits stanza;
+        qint64 maxHeldBytes = 1024 * 1024;
+        int maxHeldReads = 2048;
         qint64 maxPendingBytes = 256 * 1024;
     };
 
@@ -60,8 +65,9 @@ private:
     QSslSocket *m_socket;
     QObject *m_stream;
     StanzaScanner m_scanner;
-    // Bytes scanned but left in the socket until their stanza is complete.
+    // Bytes scanned but left in the socket until a stanza boundary, and in how many reads.
     qint64 m_held = 0;
+    int m_heldReads = 0;
     // Bytes handed to the parser that it has not been able to read yet.
     qint64 m_pending = 0;
     bool m_parsed = false;

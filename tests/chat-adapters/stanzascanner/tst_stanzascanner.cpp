@@ -75,6 +75,17 @@ void TestStanzaScanner::boundsAreKeptWhateverTheChunks_data()
             + " ]]></body></message>" << StanzaScanner::WithinBounds;
     QTest::newRow("document type") << "<?xml version='1.0'?><!DOCTYPE s [<!ENTITY a 'aaaa'>]>"
             + Header << StanzaScanner::DocumentType;
+    const QByteArray body
+        = "<message><body>" + QByteArray(256 * 1024 - 40, 'a') + "</body></message>";
+    QTest::newRow("stanza of 256 KiB") << Header + body << StanzaScanner::WithinBounds;
+    QTest::newRow("many stanzas of 256 KiB")
+        << Header + body.repeated(4) << StanzaScanner::WithinBounds;
+    QTest::newRow("stanza past 256 KiB")
+        << Header + "<message><body>" + QByteArray(256 * 1024, 'a') << StanzaScanner::TooLarge;
+    QTest::newRow("header that never ends")
+        << "<stream:stream a='" + QByteArray(300 * 1024, 'a') << StanzaScanner::TooLarge;
+    QTest::newRow("whitespace between stanzas")
+        << Header + QByteArray(300 * 1024, ' ') + "<presence/>" << StanzaScanner::WithinBounds;
     QTest::newRow("invalid UTF-8")
         << Header + "<message><body>\xff\xfe\xc3</body></message>" << StanzaScanner::WithinBounds;
 }
@@ -121,7 +132,9 @@ void TestStanzaScanner::boundaryIsBetweenStanzas()
 
 void TestStanzaScanner::verdictStays()
 {
-    StanzaScanner scanner({2, 4});
+    StanzaScanner::Limits limits;
+    limits.maxDepth = 2;
+    StanzaScanner scanner(limits);
     const QByteArray deep = Header + nested(3);
     QCOMPARE(scanner.feed(deep.constData(), deep.size()), StanzaScanner::TooDeep);
     const QByteArray fine = "</stream:stream>";
