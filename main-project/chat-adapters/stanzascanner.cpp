@@ -8,6 +8,9 @@ namespace CA {
 namespace {
 
 const char StreamHeaderName[] = "stream:stream";
+// After these the client starts a new stream (TLS, the login).
+const char TlsProceedName[] = "proceed";
+const char LoginSuccessName[] = "success";
 
 bool isSpace(char c)
 {
@@ -49,6 +52,8 @@ void StanzaScanner::read(char c)
             readStartTag(c);
         } else if (m_nameLength < int(sizeof m_name)) {
             m_name[m_nameLength++] = c;
+        } else {
+            m_nameLength = int(sizeof m_name) + 1;
         }
         break;
     case StartTag:
@@ -68,6 +73,8 @@ void StanzaScanner::read(char c)
         if (c == '>') {
             if (m_depth > 0)
                 --m_depth;
+            if (m_depth == 1)
+                endElementAtStreamLevel();
             m_state = Text;
         }
         break;
@@ -145,19 +152,49 @@ void StanzaScanner::readStartTag(char c)
     }
 }
 
-// A stream header inside a stanza is an element like any other, so that it cannot hide
-// the depth of what follows it.
 void StanzaScanner::endStartTag(bool empty)
 {
     m_state = Text;
-    if (empty)
-        return;
-    const bool streamHeader = m_nameLength == int(sizeof StreamHeaderName) - 1
-        && std::memcmp(m_name, StreamHeaderName, sizeof StreamHeaderName - 1) == 0;
-    if (streamHeader && m_depth <= 1)
+    const bool atStreamLevel = m_depth <= 1;
+    if (atStreamLevel && m_headerDue && nameIs(StreamHeaderName)) {
         m_depth = 1;
-    else
+        m_headerDue = false;
+        return;
+    }
+    if (atStreamLevel) {
+        m_headerDue = false;
+        m_restartsStream = m_restartsLeft > 0
+            && (nameEndsWith(TlsProceedName) || nameEndsWith(LoginSuccessName));
+        if (m_restartsStream)
+            --m_restartsLeft;
+    }
+    if (!empty)
         ++m_depth;
+    else if (atStreamLevel)
+        endElementAtStreamLevel();
+}
+
+void StanzaScanner::endElementAtStreamLevel()
+{
+    m_headerDue = m_restartsStream;
+    m_restartsStream = false;
+}
+
+bool StanzaScanner::nameIs(const char *name) const
+{
+    const size_t length = std::strlen(name);
+    return size_t(m_nameLength) == length && std::memcmp(m_name, name, length) == 0;
+}
+
+// The local name, with or without a prefix.
+bool StanzaScanner::nameEndsWith(const char *localName) const
+{
+    const int length = int(std::strlen(localName));
+    if (m_nameLength > int(sizeof m_name) || m_nameLength < length)
+        return false;
+    const int start = m_nameLength - length;
+    return std::memcmp(m_name + start, localName, size_t(length)) == 0
+        && (start == 0 || m_name[start - 1] == ':');
 }
 
 void StanzaScanner::readDeclarationOpen(char c)

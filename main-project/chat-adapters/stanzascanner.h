@@ -15,8 +15,10 @@ namespace CA {
 /// the bytes before a parser that builds a document of them does.
 ///
 /// It checks no more of the XML than it must to count: a stream that is not well formed
-/// is the parser's to refuse. A stream header at the stream's own level (the one that
-/// starts the stream again after TLS or the login) opens no new level.
+/// is the parser's to refuse. A stream header opens no new level where the client starts
+/// a new stream, that is first of all and after the TLS proceed or the login's success,
+/// and at most twice again (TLS, then the login); anywhere else it is an element like any
+/// other, so that it cannot hide a depth.
 class StanzaScanner
 {
 public:
@@ -67,6 +69,9 @@ private:
     void readStartTag(char c);
     void openElement(char c);
     void endStartTag(bool empty);
+    void endElementAtStreamLevel();
+    bool nameIs(const char *name) const;
+    bool nameEndsWith(const char *localName) const;
     void readDeclarationOpen(char c);
     // Whether the last bytes read, `c` included, are `terminator` (at most three bytes).
     bool ends(char c, const char *terminator);
@@ -78,9 +83,15 @@ private:
     int m_depth = 0;
     int m_attributes = 0;
     char m_quote = 0;
-    // The start of the current tag's name, enough to tell a stream header.
+    // The start of the current tag's name, enough to tell a stream header; the length is
+    // one more than the buffer's when the name is longer.
     char m_name[16] = {};
     int m_nameLength = 0;
+    // Whether a new stream header is due, and whether the element at the stream's own
+    // level now being read makes one due once it ends.
+    bool m_headerDue = true;
+    bool m_restartsStream = false;
+    int m_restartsLeft = 2;
     // The two bytes before the current one inside a comment, a CDATA section or a
     // processing instruction.
     char m_recent[2] = {};

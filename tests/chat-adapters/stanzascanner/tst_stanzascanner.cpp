@@ -54,8 +54,19 @@ void TestStanzaScanner::boundsAreKeptWhateverTheChunks_data()
         << Header + "<message>" + QByteArray("<x>").repeated(31) + "<y/>" << StanzaScanner::TooDeep;
     QTest::newRow("levels closed again")
         << Header + nested(32).repeated(50) << StanzaScanner::WithinBounds;
-    QTest::newRow("stream started again")
-        << Header + restart.repeated(40) + nested(32) << StanzaScanner::WithinBounds;
+    QTest::newRow("stream started again after TLS")
+        << Header + restart + nested(32) << StanzaScanner::WithinBounds;
+    QTest::newRow("stream started again and again")
+        << Header + restart.repeated(40) << StanzaScanner::TooDeep;
+    QTest::newRow("stream started again after the login") << Header
+            + "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>ZG9uZQ==</success>" + Header
+            + nested(32) << StanzaScanner::WithinBounds;
+    // Where no new stream is due, a header is an element that nests what follows.
+    QTest::newRow("headers where none is due")
+        << Header + Header.repeated(40) + QByteArray("</stream:stream>").repeated(41)
+        << StanzaScanner::TooDeep;
+    QTest::newRow("header after a stanza")
+        << restart + "<presence/>" + Header.repeated(40) << StanzaScanner::TooDeep;
     // A header inside a stanza must not take the depth back to the stream's.
     QTest::newRow("header hiding depth")
         << Header + "<message>" + (QByteArray("<x>").repeated(10) + "<stream:stream>").repeated(3)
