@@ -150,8 +150,7 @@ void TestXmppChatbot::longMessagesAreCut_data()
     QTest::newRow("at the limit") << QString(max, 'a') << QString(max, 'a');
     QTest::newRow("one over") << QString(max + 1, 'a') << QString(max, 'a');
     QTest::newRow("a megabyte") << QString(1 << 20, 'a') << QString(max, 'a');
-    QTest::newRow("pair across the limit")
-        << QString(max - 1, 'a') + pair << QString(max - 1, 'a');
+    QTest::newRow("pair across the limit") << QString(max - 1, 'a') + pair << QString(max - 1, 'a');
     QTest::newRow("pair at the limit")
         << QString(max - 2, 'a') + pair + 'b' << QString(max - 2, 'a') + pair;
 }
