@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <functional>
 
@@ -57,6 +58,9 @@ struct HostileXmppServer::Session
     Step step = AwaitHeader;
     QByteArray buffer;
     QByteArray afterLogin;
+    // What send() has still to write, in pieces of `piece` bytes (0: all at once).
+    QByteArray outgoing;
+    int piece = 0;
 };
 
 HostileXmppServer::HostileXmppServer(QObject *parent)
@@ -121,19 +125,35 @@ bool HostileXmppServer::isOpen(int session) const
 
 void HostileXmppServer::send(int session, const QByteArray &bytes, int chunk)
 {
-    QSslSocket *socket = socketOf(session);
-    if (!socket)
+    if (session < 1 || session > m_loggedIn.size())
         return;
-    if (chunk <= 0)
-        chunk = bytes.size();
-    for (int at = 0; at < bytes.size() && socket->state() == QAbstractSocket::ConnectedState;
-         at += chunk) {
-        socket->write(bytes.mid(at, chunk));
-        // Each piece goes out in a TLS record of its own.
-        socket->flush();
-        if (chunk < bytes.size())
-            socket->waitForBytesWritten(1000);
+    Session *target = m_loggedIn.at(session - 1);
+    const bool idle = target->outgoing.isEmpty();
+    target->outgoing += bytes;
+    if (idle) {
+        target->piece = chunk;
+        sendNextPiece(target);
     }
+}
+
+bool HostileXmppServer::isSending(int session) const
+{
+    return isOpen(session) && !m_loggedIn.at(session - 1)->outgoing.isEmpty();
+}
+
+void HostileXmppServer::sendNextPiece(Session *session)
+{
+    QSslSocket *socket = session->socket;
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        session->outgoing.clear();
+        return;
+    }
+    const int size = session->piece > 0 ? session->piece : int(session->outgoing.size());
+    socket->write(session->outgoing.constData(), qMin(size, int(session->outgoing.size())));
+    socket->flush();
+    session->outgoing.remove(0, size);
+    if (!session->outgoing.isEmpty())
+        QTimer::singleShot(1, this, [this, session] { sendNextPiece(session); });
 }
 
 QByteArray HostileXmppServer::received(int session) const

@@ -40,9 +40,12 @@ public:
     int loggedInCount() const { return m_loggedIn.size(); }
     /// Whether the session is still open.
     bool isOpen(int session) const;
-    /// Sends `bytes` on a logged-in session, in writes of `chunk` bytes (all at once
-    /// when 0), each written out before the next.
+    /// Sends `bytes` on a logged-in session: at once, or (`chunk` > 0) in writes of
+    /// `chunk` bytes a millisecond apart, each in a TLS record of its own, while the
+    /// session stays open. Bytes sent while others are under way follow them.
     void send(int session, const QByteArray &bytes, int chunk = 0);
+    /// Whether bytes given to send() are still to go out on an open session.
+    bool isSending(int session) const;
     /// What the client sent on a session after logging in.
     QByteArray received(int session) const;
     /// The full address the client is bound to.
@@ -56,6 +59,7 @@ private:
 
     void accept(qintptr descriptor);
     void readFrom(Session *session);
+    void sendNextPiece(Session *session);
     bool advance(Session *session);
     QSslSocket *socketOf(int session) const;
 
