@@ -463,8 +463,9 @@ QXmppClient *XmppChatbot::makeClient()
 {
     // A child, so that a retired client still closing its stream goes with this object.
     auto *client = new QXmppClient(this);
-    // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
-    // and the process-wide logger may be set to write to a file by someone else.
+    // A private logger that writes nothing anywhere: the stanza trace would hold the SASL
+    // exchange, and the process-wide logger may be set to write to a file by someone else.
+    // The input guard only hears from it that received data was read.
     auto *logger = new QXmppLogger(client);
     logger->setLoggingType(QXmppLogger::NoLogging);
     client->setLogger(logger);
