@@ -6,8 +6,8 @@
 //    someone else, the stream cut and the login again included.
 
 #include "chat-adapters/stanzascanner.h"
-#include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppchatbot.h"
+#include "support/echovirtualuser.h"
 #include "support/hostilexmppserver.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-using Qiv::CA::ContactInfo;
 using Qiv::CA::StanzaScanner;
 using Qiv::CA::XmppChatbot;
 
@@ -30,20 +29,9 @@ constexpr double MinScanMegabytesPerSecond = 200;
 constexpr double MaxAnswerMs = 3000;
 constexpr int WaitMs = 60000;
 
-class EchoUser : public Qiv::CA::VirtualUser
-{
-public:
-    QString getResponse(const QString &input, const ContactInfo &) override
-    {
-        return QStringLiteral("echo: ") + input.left(20);
-    }
-    QPixmap getAvatar() override { return QPixmap(); }
-};
-
 QByteArray message(const QByteArray &inside, const char *from = "ana@localhost/home")
 {
-    return "<message from='" + QByteArray(from) + "' to='" + HostileXmppServer::boundJid().toUtf8()
-        + "' type='chat'>" + inside + "</message>";
+    return HostileXmppServer::messageFrom(QString::fromLatin1(from), inside);
 }
 
 void benchScanner()
@@ -68,7 +56,7 @@ void benchScanner()
 double millisecondsToAnswerOthers(HostileXmppServer &server, const QByteArray &payload)
 {
     XmppChatbot bot;
-    bot.setVirtualUser(new EchoUser);
+    bot.setVirtualUser(new EchoVirtualUser);
     QSignalSpy connected(&bot, &XmppChatbot::connected);
     const int before = server.loggedInCount();
     bot.connectToAccount(QStringLiteral("bot@localhost"), QStringLiteral("secret"),

@@ -525,17 +525,16 @@ void TestChatService::outlivesAHostileServer()
     QVERIFY(startService());
     QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 1, StartTimeoutMs);
     const int levels = 10000;
-    const QByteArray to = HostileXmppServer::boundJid().toUtf8();
     hostile.send(1,
-        "<message from='ana@localhost/home' to='" + to + "' type='chat'><body>Hola</body>"
-            + QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels)
-            + "</message>");
+        HostileXmppServer::messageFrom(QStringLiteral("ana@localhost/home"),
+            "<body>Hola</body>" + QByteArray("<x>").repeated(levels)
+                + QByteArray("</x>").repeated(levels)));
     QVERIFY(m_service->waitForLine(QStringLiteral("XMPP stream cut: "), AnswerTimeoutMs));
     QVERIFY(m_service->waitForEvent(QStringLiteral("connected"), StartTimeoutMs, 2));
     QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 2, StartTimeoutMs);
     hostile.send(2,
-        "<message from='ben@localhost/home' to='" + to + "' type='chat'><body>" + Greeting.toUtf8()
-            + "</body></message>");
+        HostileXmppServer::messageFrom(
+            QStringLiteral("ben@localhost/home"), "<body>" + Greeting.toUtf8() + "</body>"));
     QTRY_VERIFY_WITH_TIMEOUT(
         hostile.received(2).contains("Hola desde el servidor"), AnswerTimeoutMs);
     QVERIFY(!hostile.received(1).contains("Hola desde el servidor"));

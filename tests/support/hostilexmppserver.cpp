@@ -167,6 +167,13 @@ QString HostileXmppServer::boundJid()
     return QStringLiteral("bot@localhost/hostile");
 }
 
+QByteArray HostileXmppServer::messageFrom(
+    const QString &from, const QByteArray &inside, const QByteArray &typeAttribute)
+{
+    return "<message from='" + from.toUtf8() + "' to='" + boundJid().toUtf8() + "' " + typeAttribute
+        + ">" + inside + "</message>";
+}
+
 // Plain at first; encrypted when the client asks for it.
 void HostileXmppServer::accept(qintptr descriptor)
 {

@@ -50,6 +50,10 @@ public:
     QByteArray received(int session) const;
     /// The full address the client is bound to.
     static QString boundJid();
+    /// A message from `from` to the client holding `inside`, with `typeAttribute` as it
+    /// is to be written (empty for none).
+    static QByteArray messageFrom(const QString &from, const QByteArray &inside,
+        const QByteArray &typeAttribute = "type='chat'");
 
 signals:
     void loggedIn(int session);

@@ -2,8 +2,8 @@
 // bounds, unreadable ones, floods and every type of message. The bot stays up, says what
 // it refused, comes back, and answers someone else within a bound.
 #include "chat-adapters/ratelimiter.h"
-#include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppchatbot.h"
+#include "support/echovirtualuser.h"
 #include "support/hostilexmppserver.h"
 
 #include <QElapsedTimer>
@@ -12,7 +12,6 @@
 #include <QTest>
 
 using Qiv::CA::Chatbot;
-using Qiv::CA::ContactInfo;
 using Qiv::CA::RateLimiter;
 using Qiv::CA::XmppChatbot;
 
@@ -25,21 +24,10 @@ const QString Ben = QStringLiteral("ben@localhost/home");
 const int AnswerBoundMs = 20000;
 const int AfterPayloadBoundMs = 15000;
 
-class EchoUser : public Qiv::CA::VirtualUser
-{
-public:
-    QString getResponse(const QString &input, const ContactInfo &) override
-    {
-        return QStringLiteral("echo: ") + input.left(20);
-    }
-    QPixmap getAvatar() override { return QPixmap(); }
-};
-
 QByteArray message(
     const QByteArray &inside, const QByteArray &type = "type='chat'", const QString &from = Ana)
 {
-    return "<message from='" + from.toUtf8() + "' to='" + HostileXmppServer::boundJid().toUtf8()
-        + "' " + type + ">" + inside + "</message>";
+    return HostileXmppServer::messageFrom(from, inside, type);
 }
 
 QByteArray body(const QByteArray &text)
@@ -166,7 +154,7 @@ void TestHostileServer::botOutlivesWhatTheServerSends()
     QFETCH(QString, answer);
 
     XmppChatbot bot;
-    bot.setVirtualUser(new EchoUser);
+    bot.setVirtualUser(new EchoVirtualUser);
     QSignalSpy connected(&bot, &XmppChatbot::connected);
     QSignalSpy refusals(&bot, &XmppChatbot::inputRefused);
     const int before = m_server.loggedInCount();
