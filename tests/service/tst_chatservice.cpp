@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using Qiv::BE::CoreApp;
 
@@ -133,6 +134,8 @@ private slots:
 
     void answersLogsAndSaysGoodbye();
     void followsTheRulesFile();
+    void refusedRulesKeepThePreviousAnswering_data();
+    void refusedRulesKeepThePreviousAnswering();
     void comesBackAfterTheServerReturns();
     void passwordSources_data();
     void passwordSources();
@@ -346,6 +349,59 @@ void TestChatService::followsTheRulesFile()
     // Never reconnected for any of it.
     QCOMPARE(m_service->events(QStringLiteral("connected")), 1);
     QCOMPARE(m_service->events(QStringLiteral("disconnected")), 0);
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+}
+
+void TestChatService::refusedRulesKeepThePreviousAnswering_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"cut short", "folder", "fifo", "link to nowhere"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+/// Refused at start (the service ends, saying why), and when it reloads (the rules it
+/// had keep answering), whatever kind of file is there instead of a rule file.
+void TestChatService::refusedRulesKeepThePreviousAnswering()
+{
+    QFETCH(QString, kind);
+    const QString path = m_workDir->filePath(RulesFile);
+    const QString validRules = m_workDir->filePath(QStringLiteral("valid.dat"));
+    QVERIFY(QFile::copy(path, validRules));
+    const auto spoilRules = [&] {
+        if (kind == QLatin1String("cut short")) {
+            // In place, as a slow copy leaves it for a while: header and half the records.
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2));
+            return;
+        }
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link(m_workDir->filePath(QStringLiteral("nowhere.dat")), path));
+        }
+    };
+
+    spoilRules();
+    m_service->start(
+        m_workDir->path(), {QStringLiteral("--config"), m_configDir->path()}, environment());
+    QVERIFY(m_service->waitForEnd(StartTimeoutMs));
+    QCOMPARE(m_service->exitStatus(), 1);
+    QVERIFY2(m_service->errors().contains(QStringLiteral("no hay con qué responder")),
+        qPrintable(m_service->errors()));
+    QCOMPARE(m_service->events(QStringLiteral("connected")), 0);
+
+    QVERIFY(QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path));
+    QVERIFY(QFile::copy(validRules, path));
+    m_service = std::make_unique<ServiceProcess>();
+    QVERIFY(startService());
+    spoilRules();
+    QVERIFY(m_service->waitForLine(
+        QStringLiteral("siguen respondiendo las reglas anteriores"), AnswerTimeoutMs));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
     QVERIFY(m_service->stop() >= 0);
     QCOMPARE(m_service->exitStatus(), 0);
 }
