@@ -232,6 +232,11 @@ const Message Catalogue[] = {
     {"Qiv::Service::ChatService",
         "The rules in '%1' could not be read; the previous rules keep answering.",
         "No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' is not a regular file.",
+        "El archivo de contraseña '%1' no es un archivo común."},
+    {"Qiv::Service::PasswordSource",
+        "The first line of the password file '%1' is longer than %2 bytes.",
+        "La primera línea del archivo de contraseña '%1' tiene más de %2 bytes."},
     {"Qiv::Service::PasswordSource", "The password file '%1' does not exist.",
         "El archivo de contraseña '%1' no existe."},
     {"Qiv::Service::PasswordSource",
@@ -499,7 +504,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 264);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 266);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

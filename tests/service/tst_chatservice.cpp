@@ -106,6 +106,8 @@ public:
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
     }
 
+    qint64 processId() const { return m_process.processId(); }
+
     int exitStatus() const
     {
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -435,6 +437,12 @@ void TestChatService::passwordSources_data()
     QTest::newRow("group bit set, outside the unit's credentials")
         << "group file" << false << "chmod 600";
     QTest::newRow("missing file") << "missing file" << false << "password-file.txt";
+    QTest::newRow("link to a private file") << "link" << true << QString();
+    // Refused before anything is read: none of these may hold up the start.
+    QTest::newRow("fifo") << "fifo" << false << "no es un archivo común";
+    QTest::newRow("folder") << "folder" << false << "no es un archivo común";
+    QTest::newRow("device") << "device" << false << "no es un archivo común";
+    QTest::newRow("first line too long") << "long line" << false << "más de 1024 bytes";
     QTest::newRow("none: no keyring either") << "none" << false << "CHATBOT_PASSWORD";
 }
 
@@ -466,6 +474,29 @@ void TestChatService::passwordSources()
         }
         QVERIFY(file.setPermissions(permissions));
     }
+    const auto writePrivate = [](const QString &path, const QByteArray &contents) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    };
+    const QStringList otherKinds {"link", "fifo", "folder", "device", "long line"};
+    if (otherKinds.contains(source)) {
+        arguments << QStringLiteral("--password-file")
+                  << (source == QLatin1String("device") ? QStringLiteral("/dev/zero")
+                                                        : passwordFile);
+    }
+    if (source == QLatin1String("link")) {
+        const QString target = secrets.filePath(QStringLiteral("target.txt"));
+        writePrivate(target, Password.toUtf8() + "\n");
+        QVERIFY(QFile::link(target, passwordFile));
+    } else if (source == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(passwordFile).constData(), 0600), 0);
+    } else if (source == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(passwordFile));
+    } else if (source == QLatin1String("long line")) {
+        writePrivate(passwordFile, QByteArray(1025, 'x') + "\n" + Password.toUtf8());
+    }
     QTemporaryDir otherFolder;
     QVERIFY(otherFolder.isValid());
     if (source == QLatin1String("credential file")) {
@@ -478,6 +509,12 @@ void TestChatService::passwordSources()
     QCOMPARE(started, connects);
     if (connects) {
         QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+        // Not even in the environment the process was started with.
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(m_service->processId()));
+        QVERIFY(environ.open(QIODevice::ReadOnly));
+        const QByteArray variables = environ.readAll();
+        QVERIFY(variables.contains("DBUS_SESSION_BUS_ADDRESS="));
+        QVERIFY(!variables.contains(Password.toUtf8()));
         QVERIFY(m_service->stop() >= 0);
         QCOMPARE(m_service->exitStatus(), 0);
     } else {

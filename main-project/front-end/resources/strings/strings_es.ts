@@ -1190,6 +1190,14 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>Qiv::Service::PasswordSource</name>
     <message>
+        <source>The password file &apos;%1&apos; is not a regular file.</source>
+        <translation>El archivo de contraseña &apos;%1&apos; no es un archivo común.</translation>
+    </message>
+    <message>
+        <source>The first line of the password file &apos;%1&apos; is longer than %2 bytes.</source>
+        <translation>La primera línea del archivo de contraseña &apos;%1&apos; tiene más de %2 bytes.</translation>
+    </message>
+    <message>
         <source>The password file '%1' does not exist.</source>
         <translation>El archivo de contraseña '%1' no existe.</translation>
     </message>
