@@ -3,12 +3,14 @@
 // client that writes to it.
 
 #include "back-end/chatsettings.h"
+#include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 
 #include "support/chatpeer.h"
+#include "support/limitedspace.h"
 #include "support/temporarykeyring.h"
 #include "support/xmpptestserver.h"
 
@@ -138,6 +140,7 @@ private slots:
     void followsTheRulesFile();
     void refusedRulesKeepThePreviousAnswering_data();
     void refusedRulesKeepThePreviousAnswering();
+    void exchangesAnsweredOnAFullDiskSurviveAnExit();
     void comesBackAfterTheServerReturns();
     void passwordSources_data();
     void passwordSources();
@@ -406,6 +409,63 @@ void TestChatService::refusedRulesKeepThePreviousAnswering()
     QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
     QVERIFY(m_service->stop() >= 0);
     QCOMPARE(m_service->exitStatus(), 0);
+}
+
+void TestChatService::exchangesAnsweredOnAFullDiskSurviveAnExit()
+{
+    const QString disk = m_workDir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    Qiv::Test::LimitedSpace space(disk);
+    if (!space.hasFileSystem())
+        QSKIP("a file system of its own is needed to fill the service's disk (run as root)");
+    // The service goes before the file system it works in.
+    struct StopFirst
+    {
+        std::unique_ptr<ServiceProcess> &service;
+        ~StopFirst()
+        {
+            if (QTest::currentTestFailed())
+                qWarning().noquote() << "service:" << service->errors();
+            service = std::make_unique<ServiceProcess>();
+        }
+    } stopFirst {m_service};
+    QVERIFY(QFile::copy(m_workDir->filePath(RulesFile), disk + QLatin1Char('/') + RulesFile));
+    const auto startInDisk = [&] {
+        m_service = std::make_unique<ServiceProcess>();
+        m_service->start(disk, {QStringLiteral("--config"), m_configDir->path()}, environment());
+        return m_service->waitForEvent(QStringLiteral("connected"), StartTimeoutMs);
+    };
+    const QString log = disk + QLatin1Char('/') + ChatLog;
+    const auto loggedMessages = [&] {
+        QStringList messages;
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            const Qiv::BE::Conversation logged = Qiv::BE::Conversation::fromLog(file.readAll());
+            for (const Qiv::BE::Conversation::Entry &entry : logged.entries())
+                messages << entry.msg;
+        }
+        return messages;
+    };
+
+    QVERIFY(startInDisk());
+    QStringList sent {Greeting};
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+    QTRY_COMPARE(loggedMessages(), sent);
+    space.leaveFree(0);
+    // Longer than a page of the file system, so that no line fits where the disk is full.
+    for (int i = 1; i < 4; ++i) {
+        sent << QStringLiteral("mensaje %1 ").arg(i) + QString(6000, QLatin1Char('x'));
+        QVERIFY(!askBot(sent.last()).isEmpty());
+    }
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+    QCOMPARE(loggedMessages(), QStringList {Greeting});
+
+    space.release();
+    QVERIFY(startInDisk());
+    QTRY_COMPARE(loggedMessages(), sent);
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(loggedMessages(), sent);
 }
 
 void TestChatService::comesBackAfterTheServerReturns()
