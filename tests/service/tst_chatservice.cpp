@@ -415,6 +415,12 @@ void TestChatService::exchangesAnsweredOnAFullDiskSurviveAnExit()
 {
     const QString disk = m_workDir->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));
+    // The space makes its folder the working directory; the server needs this one back.
+    struct WorkingDirectoryBack
+    {
+        const QString path = QDir::currentPath();
+        ~WorkingDirectoryBack() { QDir::setCurrent(path); }
+    } workingDirectoryBack;
     Qiv::Test::LimitedSpace space(disk);
     if (!space.hasFileSystem())
         QSKIP("a file system of its own is needed to fill the service's disk (run as root)");
