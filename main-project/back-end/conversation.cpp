@@ -1,5 +1,7 @@
 #include "back-end/conversation.h"
 
+#include <algorithm>
+
 namespace Qiv {
 namespace BE {
 
@@ -25,18 +27,25 @@ bool isControl(QChar c)
     return u < 0x20 || (u >= 0x7f && u <= 0x9f);
 }
 
+bool needsEscape(QChar c, QChar previous)
+{
+    return c == Escape || isControl(c) || (c == QLatin1Char('>') && previous == QLatin1Char('-'))
+        || (c == QLatin1Char(' ') && previous == QLatin1Char(':'));
+}
+
 /// `value` escaped for a marked line; `escaped` is set when anything had to be.
 QString escapeLogField(const QString &value, bool &escaped)
 {
+    // Most fields need nothing, and are then shared rather than copied.
+    const auto start = std::adjacent_find(value.cbegin(), value.cend(),
+        [](QChar previous, QChar c) { return needsEscape(c, previous); });
+    if (start == value.cend() && (value.isEmpty() || !needsEscape(value.front(), QChar())))
+        return value;
     QString result;
-    result.reserve(value.size());
+    result.reserve(value.size() + 8);
     QChar previous;
     for (const QChar c : value) {
-        if (c == Escape || (c == QLatin1Char('>') && previous == QLatin1Char('-'))
-            || (c == QLatin1Char(' ') && previous == QLatin1Char(':'))) {
-            result += Escape;
-            result += c;
-        } else if (c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\n')) {
             result += QLatin1String("\\n");
         } else if (c == QLatin1Char('\r')) {
             result += QLatin1String("\\r");
@@ -44,14 +53,15 @@ QString escapeLogField(const QString &value, bool &escaped)
             result += QLatin1String("\\t");
         } else if (isControl(c)) {
             result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else if (needsEscape(c, previous)) {
+            result += Escape;
+            result += c;
         } else {
             result += c;
-            previous = c;
-            continue;
         }
-        escaped = true;
         previous = c;
     }
+    escaped = true;
     return result;
 }
 
