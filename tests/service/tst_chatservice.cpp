@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Qiv::BE::CoreApp;
 
@@ -361,7 +362,7 @@ void TestChatService::followsTheRulesFile()
 void TestChatService::refusedRulesKeepThePreviousAnswering_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"cut short", "folder", "fifo", "link to nowhere"})
+    for (const char *kind : {"cut short", "folder", "fifo", "link to nowhere", "no permission"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -370,6 +371,8 @@ void TestChatService::refusedRulesKeepThePreviousAnswering_data()
 void TestChatService::refusedRulesKeepThePreviousAnswering()
 {
     QFETCH(QString, kind);
+    if (kind == QLatin1String("no permission") && ::geteuid() == 0)
+        QSKIP("root reads a file whatever its permissions");
     const QString path = m_workDir->filePath(RulesFile);
     const QString validRules = m_workDir->filePath(QStringLiteral("valid.dat"));
     QVERIFY(QFile::copy(path, validRules));
@@ -378,6 +381,10 @@ void TestChatService::refusedRulesKeepThePreviousAnswering()
             // In place, as a slow copy leaves it for a while: header and half the records.
             QFile file(path);
             QVERIFY(file.resize(file.size() / 2));
+            return;
+        }
+        if (kind == QLatin1String("no permission")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
             return;
         }
         QVERIFY(QFile::remove(path));
