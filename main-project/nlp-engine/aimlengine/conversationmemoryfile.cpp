@@ -33,6 +33,12 @@ constexpr qint64 MinStringBytes = sizeof(quint32);
 constexpr qint64 MinEntryBytes = MinStringBytes + 3 * sizeof(quint32);
 constexpr qint64 MinVariableBytes = 2 * MinStringBytes;
 constexpr quint32 NullString = 0xffffffff;
+// A longer string keeps only this much of its UTF-16: each value is cut to
+// ConversationMemory::MaxValueBytes of UTF-8 anyway, which this always covers.
+constexpr quint32 MaxReadStringBytes = 4 * Aiml::ConversationMemory::MaxValueBytes;
+// Far more than the bounded store ever writes (its texts in UTF-16, and their counts);
+// a larger hashed file is not one of ours and is not read at all.
+constexpr qint64 MaxFileBytes = 8 * ConversationMemories::MaxTotalBytes;
 // A write goes to "<name>.saving-XXXXXX" beside its target, the form the clean-up at
 // start looks for, so that it never takes a file of the user's own.
 const QString TemporaryMarker = QStringLiteral(".saving-");
@@ -75,8 +81,11 @@ public:
         const quint32 bytes = qFromBigEndian<quint32>(length.constData());
         if (!check(bytes == NullString || qint64(bytes) + MinStringBytes <= left()))
             return false;
-        m_stream >> text;
-        return ok();
+        if (bytes == NullString || bytes <= MaxReadStringBytes) {
+            m_stream >> text;
+            return ok();
+        }
+        return check(bytes % 2 == 0) && readLongString(bytes, text);
     }
 
     bool readStringList(QStringList &list)
@@ -110,6 +119,21 @@ public:
     }
 
 private:
+    /// Keeps the start of a string too long to be kept whole, and skips the rest.
+    bool readLongString(quint32 bytes, QString &text)
+    {
+        // The start as a string of its own: its length, then its characters.
+        QByteArray start(sizeof(quint32), '\0');
+        qToBigEndian<quint32>(MaxReadStringBytes, start.data());
+        m_file.skip(sizeof(quint32));
+        start += m_file.read(MaxReadStringBytes);
+        QDataStream decoded(start);
+        decoded.setVersion(StreamVersion);
+        decoded >> text;
+        const qint64 rest = qint64(bytes) - MaxReadStringBytes;
+        return check(decoded.status() == QDataStream::Ok && m_file.skip(rest) == rest);
+    }
+
     qint64 left() const { return m_end - m_file.pos(); }
     bool check(bool condition)
     {
@@ -211,6 +235,8 @@ ReadResult read(const QString &fileName, ConversationMemories &memories)
         return ReadResult::Unreadable;
     qint64 end = file.size();
     if (version == FormatVersion) {
+        if (end > MaxFileBytes)
+            return ReadResult::Unreadable;
         end -= HashBytes;
         if (end < HeaderBytes || !file.seek(0) || !hashMatches(file)
             || !file.seek(2 * sizeof(quint32)))

@@ -92,6 +92,8 @@ private slots:
     void bothVersionsRead();
     void hugeCountIsRefusedBeforeAllocating_data();
     void hugeCountIsRefusedBeforeAllocating();
+    void longTextsAreCutWhileRead();
+    void hugeHashedFileIsNotRead();
     void everyBitFlipIsRefused();
     void everyCutIsRefused();
     void onlyInterruptedWritesAreRemoved();
@@ -166,6 +168,42 @@ void TestConversationMemoryFile::hugeCountIsRefusedBeforeAllocating()
         QCOMPARE(readBack(damaged, read), MemoryFile::ReadResult::Unreadable);
         QCOMPARE(read.size(), 0);
     }
+}
+
+void TestConversationMemoryFile::longTextsAreCutWhileRead()
+{
+    // As an earlier version could write it, before memories were bounded: the texts are
+    // cut while read, and no more than a little of each is held.
+    const QString longText = QString(100000, QLatin1Char('a')) + QStringLiteral("end");
+    QByteArray body;
+    QDataStream stream(&body, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    QMap<QString, QString> variables;
+    variables.insert(Name, longText);
+    stream << quint32(0x51494d4d) << quint32(2) << quint32(1) << Person << variables
+           << QStringList {Input} << QStringList {Answer};
+    for (const QByteArray &data : {withHash(body), firstVersion(body)}) {
+        ConversationMemories read;
+        QCOMPARE(readBack(data, read), MemoryFile::ReadResult::Read);
+        const Qiv::Aiml::ConversationMemory &kept = read.entries().front().second;
+        const QString cut = Qiv::Aiml::ConversationMemory::bounded(longText);
+        QVERIFY(cut.size() < 5000);
+        QCOMPARE(kept.inputHistory, QStringList {Input});
+        QCOMPARE(kept.variables.value(Name), cut);
+        QCOMPARE(kept.thatHistory, QStringList {Answer});
+    }
+}
+
+void TestConversationMemoryFile::hugeHashedFileIsNotRead()
+{
+    QByteArray header = fixtureBody().left(8);
+    writeFile(QStringLiteral("huge.dat"), header);
+    // Sparse: a gigabyte that takes no room, and is refused before a byte of it is read.
+    QVERIFY(QFile::resize(QStringLiteral("huge.dat"), qint64(1) << 30));
+    ConversationMemories read;
+    QCOMPARE(
+        MemoryFile::read(QStringLiteral("huge.dat"), read), MemoryFile::ReadResult::Unreadable);
+    QVERIFY(QFile::remove(QStringLiteral("huge.dat")));
 }
 
 void TestConversationMemoryFile::everyBitFlipIsRefused()
