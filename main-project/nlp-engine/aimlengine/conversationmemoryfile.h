@@ -20,10 +20,11 @@ namespace ConversationMemoryFile {
 enum class ReadResult { Missing, Read, Unreadable };
 
 /// Replaces `memories` with the file's. A missing file leaves them empty; an
-/// unreadable one (not this format, cut short, damaged, a count or a length larger
-/// than the file could hold) too, before anything of that size is allocated. Values
-/// beyond ConversationMemory::MaxValueBytes are cut, people beyond the store's bound
-/// dropped.
+/// unreadable one (not a regular file, not this format, cut short, damaged, a count or
+/// a length larger than the file could hold, a hashed file far larger than the store
+/// ever writes) too, before anything of that size is allocated. Values beyond
+/// ConversationMemory::MaxValueBytes are cut (no more than a few times that is read of
+/// any text), memories beyond the store's bounds cut or dropped.
 ReadResult read(const QString &fileName, ConversationMemories &memories);
 /// Writes atomically: the previous file stays whole until the new one is complete.
 bool write(const QString &fileName, const ConversationMemories &memories);
