@@ -303,6 +303,8 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
     {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
     {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::MainWindow", "These files were left out; the others were imported.\n%1",
+        "Estos archivos se dejaron afuera; los demás se importaron.\n%1"},
     {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
     {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
     {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
@@ -316,7 +318,16 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
     {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
     {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
-    {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1: %2", "%1: %2"},
+    {"Qiv::BE::AimlSourceTexts", "it is not a file (a folder, a pipe or a device)",
+        "no es un archivo (es una carpeta, una tubería o un dispositivo)"},
+    {"Qiv::BE::AimlSourceTexts", "it is larger than %1 MB", "ocupa más de %1 MB"},
+    {"Qiv::BE::AimlSourceTexts", "it declares XML entities, which are not accepted",
+        "declara entidades XML, que no se aceptan"},
+    {"Qiv::BE::AimlSourceTexts", "its elements are nested deeper than %1 levels",
+        "sus elementos están anidados a más de %1 niveles"},
+    {"Qiv::BE::AimlSourceTexts", "it has more than %1 elements", "tiene más de %1 elementos"},
     {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
     {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
     {"ChatAccountPanel", " Other XMPP account",
@@ -529,7 +540,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 280);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 287);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
