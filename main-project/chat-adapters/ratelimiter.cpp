@@ -1,5 +1,6 @@
 #include "chat-adapters/ratelimiter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -77,6 +78,12 @@ void RateLimiter::makeRoom(qint64 nowMs)
     std::nth_element(byAge.begin(), dropped, byAge.end());
     for (auto it = byAge.begin(); it != dropped; ++it)
         m_buckets.remove(it->second);
+}
+
+QString RateLimiter::refusalText()
+{
+    return QCoreApplication::translate("Qiv::CA::RateLimiter",
+        "You are writing faster than I can answer. Please wait a moment before writing again.");
 }
 
 } // namespace CA

@@ -41,6 +41,9 @@ public:
 
     /// Milliseconds of a monotonic clock.
     static qint64 nowMs();
+    /// The polite reply to a RefusedFirst, in the language of the program, the same on
+    /// every channel.
+    static QString refusalText();
 
     static constexpr int DefaultMaxKeys = 100000;
 

@@ -356,6 +356,19 @@ const Message Catalogue[] = {
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
     {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
+    {"Qiv::CA::Chatbot", "the server sent a message larger than allowed",
+        "el servidor envió un mensaje más grande de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message nested deeper than allowed",
+        "el servidor envió un mensaje anidado más de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message with too many attributes",
+        "el servidor envió un mensaje con demasiados atributos"},
+    {"Qiv::CA::Chatbot", "the server sent a document type declaration",
+        "el servidor envió una declaración de tipo de documento"},
+    {"Qiv::CA::Chatbot", "the server sent data that could not be read",
+        "el servidor envió datos que no se pudieron leer"},
+    {"Qiv::CA::RateLimiter",
+        "You are writing faster than I can answer. Please wait a moment before writing again.",
+        "Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir."},
     {"Qiv::FE::ChatAccountPanel", "Reconnecting...", "Reconectando..."},
     {"Qiv::FE::ChatAccountPanel", "Invalid address", "Dirección inválida"},
     {"Qiv::FE::ChatAccountPanel",
@@ -540,7 +553,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 287);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 291);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

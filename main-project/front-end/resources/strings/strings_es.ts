@@ -1244,6 +1244,33 @@ Válido desde %3 hasta %4</translation>
         <source>invalid address or server</source>
         <translation>dirección o servidor inválidos</translation>
     </message>
+    <message>
+        <source>the server sent a message larger than allowed</source>
+        <translation>el servidor envió un mensaje más grande de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message nested deeper than allowed</source>
+        <translation>el servidor envió un mensaje anidado más de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message with too many attributes</source>
+        <translation>el servidor envió un mensaje con demasiados atributos</translation>
+    </message>
+    <message>
+        <source>the server sent a document type declaration</source>
+        <translation>el servidor envió una declaración de tipo de documento</translation>
+    </message>
+    <message>
+        <source>the server sent data that could not be read</source>
+        <translation>el servidor envió datos que no se pudieron leer</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::RateLimiter</name>
+    <message>
+        <source>You are writing faster than I can answer. Please wait a moment before writing again.</source>
+        <translation>Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir.</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::Service::ChatService</name>
