@@ -37,9 +37,12 @@ RateLimiter::Decision RateLimiter::take(const QString &key, qint64 nowMs)
     }
     Bucket &bucket = found.value();
     refill(bucket, nowMs);
+    // Only a bucket that has filled up again shows the rate has fallen: a correspondent who
+    // keeps writing just above the rate is told once, not once per allowed message.
+    if (bucket.tokens >= m_limits.burst)
+        bucket.toldRefused = false;
     if (bucket.tokens >= 1) {
         bucket.tokens -= 1;
-        bucket.toldRefused = false;
         return Allowed;
     }
     if (bucket.toldRefused)
