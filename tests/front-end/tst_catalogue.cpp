@@ -398,6 +398,8 @@ const Message Catalogue[] = {
         "You are writing faster than I can answer. Please wait a moment before writing again.",
         "Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir."},
     {"Qiv::FE::ChatAccountPanel", "Reconnecting...", "Reconectando..."},
+    {"Qiv::FE::ChatAccountPanel", "Reconnecting... (the chatbot cut the connection: %1)",
+        "Reconectando... (el chatbot cortó la conexión: %1)"},
     {"Qiv::FE::ChatAccountPanel", "Invalid address", "Dirección inválida"},
     {"Qiv::FE::ChatAccountPanel",
         "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
@@ -606,7 +608,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 306);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 307);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

@@ -637,6 +637,10 @@ Disconnect and open the folder?</source>
         <translation>Reconectando...</translation>
     </message>
     <message>
+        <source>Reconnecting... (the chatbot cut the connection: %1)</source>
+        <translation>Reconectando... (el chatbot cortó la conexión: %1)</translation>
+    </message>
+    <message>
         <source>Invalid address</source>
         <translation>Dirección inválida</translation>
     </message>
