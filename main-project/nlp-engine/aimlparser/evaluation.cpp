@@ -72,6 +72,17 @@ QString simplifiedShared(const QString &text)
     return afterSpace && !text.isEmpty() ? text.simplified() : text;
 }
 
+/// The sentences of an input that are answered: the blanks after a sentence's end
+/// ("Hello. ") are no sentence of their own, unless the input is nothing else.
+QStringList sentencesToAnswer(const QString &input)
+{
+    QStringList sentences = splitSentences(input, true);
+    const auto blank = [](const QString &sentence) { return sentence.trimmed().isEmpty(); };
+    if (!std::all_of(sentences.cbegin(), sentences.cend(), blank))
+        sentences.erase(std::remove_if(sentences.begin(), sentences.end(), blank), sentences.end());
+    return sentences;
+}
+
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
@@ -85,7 +96,6 @@ Evaluation::Evaluation(Environment &environment, QList<qint64> &matchedIds)
     : m_environment(environment)
     , m_memory(*environment.memory)
     , m_matchedIds(&matchedIds)
-    , m_visitedTemplates(environment.visitedTemplates)
     , m_enclosing(environment.current)
 {
     environment.current = this;
@@ -119,14 +129,12 @@ QString Evaluation::evaluatePattern(Environment &environment, const TemplateNode
 
 QString Evaluation::evaluatePattern(const TemplateNode &pattern)
 {
-    // The categories it evaluates must not be refused as repeats in the request.
+    // The categories it evaluates are no part of the request's answer.
     QList<qint64> ignoredIds;
     QList<qint64> *const matchedIds = m_matchedIds;
     m_matchedIds = &ignoredIds;
-    const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
     SentenceContext context;
     const QString text = evaluate(pattern, context);
-    m_visitedTemplates = visitedBefore;
     m_matchedIds = matchedIds;
     return text;
 }
@@ -170,15 +178,11 @@ QString Evaluation::answerRequest(const QString &request, bool isSrai)
     if (failed) {
         if (isSrai)
             --m_sraiDepth;
-        else
-            m_visitedTemplates.clear();
         return AimlConstants::InternalError;
     }
 
-    if (!isSrai) {
+    if (!isSrai)
         rememberAnswer(answer);
-        m_visitedTemplates.clear();
-    }
     log.write(
         TraceWriter::Indent {m_sraiDepth}, QLatin1String("::Result: "), answer, QLatin1Char('\n'));
     if (isSrai)
@@ -197,7 +201,7 @@ QString Evaluation::answerSentences(const QString &input, bool &failed)
     request.that = currentThat();
 
     QString answer;
-    const QStringList sentences = splitSentences(input, true);
+    const QStringList sentences = sentencesToAnswer(input);
     for (int i = 0; i < sentences.size(); ++i) {
         if (i > 0)
             answer += QLatin1Char(' ');
@@ -250,12 +254,27 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     if (m_sraiDepth == 0 && trace.inputPattern.isNull())
         trace.inputPattern = path;
 
-    if (m_visitedTemplates.contains(leaf))
+    // A category used again once it has answered is no loop; only one entered again
+    // with the same sentence while its template is still being evaluated is.
+    if (isActive(leaf, context.words))
         return AimlConstants::LoopDetected;
-    m_visitedTemplates.append(leaf);
     m_matchedIds->append(leaf->m_id);
+    QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
+    active.append({leaf, &context.words});
     static const TemplateNode missingTemplate;
-    return evaluate(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+    const QString answer
+        = evaluate(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+    active.removeLast();
+    return answer;
+}
+
+bool Evaluation::isActive(const Leaf *leaf, const QVector<QStringView> &words) const
+{
+    const QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
+    return std::any_of(
+        active.cbegin(), active.cend(), [&](const Environment::ActiveCategory &entry) {
+            return entry.leaf == leaf && *entry.words == words;
+        });
 }
 
 void Evaluation::rememberAnswer(const QString &answer)

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 namespace Qiv {
@@ -47,6 +48,7 @@ private:
     QString answerRequest(const QString &input, bool isSrai);
     QString answerSentences(const QString &input, bool &failed);
     QString answerCategory(Leaf *leaf, SentenceContext &context);
+    bool isActive(const Leaf *leaf, const QVector<QStringView> &words) const;
     void rememberAnswer(const QString &answer);
     QString currentThat() const;
 
@@ -66,8 +68,6 @@ private:
     Environment &m_environment;
     ConversationMemory &m_memory;
     QList<qint64> *m_matchedIds;
-    // Borrowed from the environment; emptied when the top-level request ends.
-    QVector<const Leaf *> &m_visitedTemplates;
     int m_sraiDepth = 0;
     // Elements being evaluated, over all nested requests.
     int m_evaluationDepth = 0;

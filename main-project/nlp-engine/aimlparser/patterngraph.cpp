@@ -240,6 +240,8 @@ Leaf *PatternGraph::matchLeaves(Node *node, SentenceContext &context)
             && !AimlFlatMatch::matchWords(
                 candidate->topicWords(), context.topicWords, context.topicCaptures))
             continue;
+        context.thatIsImplicit = candidate->that().isEmpty();
+        context.topicIsImplicit = candidate->topic().isEmpty();
         // The chosen leaf's captures again, in the writer's letters.
         if (!context.thatCaptures.isEmpty()) {
             context.thatCaptures.clear();

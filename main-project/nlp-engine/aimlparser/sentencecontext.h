@@ -31,6 +31,10 @@ struct SentenceContext
     QStringList starCaptures;
     QStringList thatCaptures;
     QStringList topicCaptures;
+    // A category without a that (or a topic) stands for "*" there: its one capture is
+    // the whole that-sentence (or topic), taken only when a template asks for it.
+    bool thatIsImplicit = false;
+    bool topicIsImplicit = false;
 
     /// Takes `text` as the sentence, and its normalised words.
     void setSentence(const QString &text)

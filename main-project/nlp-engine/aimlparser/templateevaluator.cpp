@@ -50,6 +50,12 @@ bool hasAttribute(const TemplateNode &node, const QString &name)
     return node.hasAttribute(name);
 }
 
+/// What the implicit "*" of a missing that or topic captures of `text`: all its words.
+QStringList wholeCapture(const QString &text)
+{
+    return {casedWords(text).join(QLatin1Char(' '))};
+}
+
 /// Every word with its first letter in upper case and the others in lower case.
 QString formal(const QString &text)
 {
@@ -180,9 +186,12 @@ QString Evaluation::evaluateEmptyElement(const TemplateNode &node, SentenceConte
     case Tag::Star:
         return entryAt(context.starCaptures, attribute(node, IndexAttribute, firstIndex));
     case Tag::ThatStar:
-        return entryAt(context.thatCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(context.thatIsImplicit ? wholeCapture(context.that) : context.thatCaptures,
+            attribute(node, IndexAttribute, firstIndex));
     case Tag::TopicStar:
-        return entryAt(context.topicCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(
+            context.topicIsImplicit ? wholeCapture(context.topic) : context.topicCaptures,
+            attribute(node, IndexAttribute, firstIndex));
     case Tag::That:
         return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
     case Tag::Sr:

@@ -79,7 +79,54 @@ TemplateNode TemplateNode::text(const QString &text)
     return node;
 }
 
+namespace {
+
+const QLatin1String XmlSpaceAttribute("xml:space");
+
+/// What the nearest "xml:space" above `node` says of white-space-only text: dropped
+/// ("default") or kept ("preserve", or no such attribute).
+bool ancestorsDropBlankText(const QDomNode &node)
+{
+    // By the attribute's node name, as fromDom reads it: with namespace processing a
+    // lookup by the qualified name misses it.
+    for (QDomNode parent = node.parentNode(); parent.isElement(); parent = parent.parentNode()) {
+        const QDomNamedNodeMap attributes = parent.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomNode attribute = attributes.item(i);
+            if (attribute.nodeName() != XmlSpaceAttribute)
+                continue;
+            if (attribute.nodeValue() == QLatin1String("default"))
+                return true;
+            if (attribute.nodeValue() == QLatin1String("preserve"))
+                return false;
+        }
+    }
+    return false;
+}
+
+/// Whether white-space-only text below an element with these attributes is dropped:
+/// its own "xml:space" decides, else its parent's.
+bool dropsBlankText(const QVector<QPair<QString, QString>> &attributes, bool parentDrops)
+{
+    for (const QPair<QString, QString> &attribute : attributes) {
+        if (attribute.first != XmlSpaceAttribute)
+            continue;
+        if (attribute.second == QLatin1String("default"))
+            return true;
+        if (attribute.second == QLatin1String("preserve"))
+            return false;
+    }
+    return parentDrops;
+}
+
+} // namespace
+
 TemplateNode TemplateNode::fromDom(const QDomNode &node)
+{
+    return fromDom(node, ancestorsDropBlankText(node));
+}
+
+TemplateNode TemplateNode::fromDom(const QDomNode &node, bool dropBlankText)
 {
     TemplateNode result;
     if (node.isText()) {
@@ -95,8 +142,12 @@ TemplateNode TemplateNode::fromDom(const QDomNode &node)
         result.m_attributes.append(
             qMakePair(sharedName(attribute.nodeName()), attribute.nodeValue()));
     }
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        result.m_children.push_back(fromDom(child));
+    const bool dropBelow = dropsBlankText(result.m_attributes, dropBlankText);
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (dropBelow && child.isText() && TemplateMarkup::isWhiteSpaceOnly(child.nodeValue()))
+            continue;
+        result.m_children.push_back(fromDom(child, dropBelow));
+    }
     return result;
 }
 

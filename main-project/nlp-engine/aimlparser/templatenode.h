@@ -122,6 +122,9 @@ public:
 
 private:
     void setName(const QString &name);
+    /// `dropBlankText`: whether an enclosing "xml:space" asks for white-space-only text
+    /// to be dropped ("default") rather than kept ("preserve").
+    static TemplateNode fromDom(const QDomNode &node, bool dropBlankText);
 
     // Ordered so that the small members share one word.
     Kind m_kind = Other;

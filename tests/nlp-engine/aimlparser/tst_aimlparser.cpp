@@ -130,6 +130,8 @@ private slots:
     void learnOfAFileBeingLoadedIsRefused();
     void stringAndFileLoadingTreatWhitespaceDifferently_data();
     void stringAndFileLoadingTreatWhitespaceDifferently();
+    void xmlSpaceOnAnyElementDecidesBlankText_data();
+    void xmlSpaceOnAnyElementDecidesBlankText();
     void parseErrorsAreLogged();
     void missingFilesFailSilently();
     void fileEncodingIsHonoured();
@@ -222,7 +224,11 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
         << "[w w w w w w w w w w w w w w w w w w w w w w w w w w w w w]";
     QTest::newRow("input without sentences answers nothing") << hello << "?!."
                                                              << "";
-    QTest::newRow("blank sentence matches nothing") << hello << "hello. " << InternalError;
+    QTest::newRow("blanks after a sentence end are no sentence") << hello << "hello. \t"
+                                                                 << "hello-rule";
+    QTest::newRow("blank sentence between two") << hello << "hello. , hello"
+                                                << "hello-rule hello-rule";
+    QTest::newRow("input of blanks only matches nothing") << hello << " . " << InternalError;
 }
 
 void TestAimlParser::matchingPriorityAndWildcards()
@@ -475,6 +481,19 @@ void TestAimlParser::templateTags_data()
                                       "<think><set name=\"topic\"><star/></set></think>ok")
             + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
                                << QStringList {"talk Video Games", "score"} << "[Video]";
+    QTest::newRow("thatstar without a that is the whole that")
+        << category("HI", "Do you like Green Tea?") + category("YES", "[<thatstar/>]")
+        << QStringList {"hi", "yes"} << "[Do you like Green Tea]";
+    QTest::newRow("thatstar without a that before any answer")
+        << category("YES", "[<thatstar/>][<thatstar index=\"2\"/>]") << QStringList {"yes"}
+        << "[][]";
+    QTest::newRow("thatstar of a that without a wildcard")
+        << category("HI", "Do you like tea?") + category("YES", "[<thatstar/>]", "DO YOU LIKE TEA")
+        << QStringList {"hi", "yes"} << "[]";
+    QTest::newRow("topicstar without a topic is the whole topic")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + category("SCORE", "[<topicstar/>]")
+        << QStringList {"talk Video Games", "score"} << "[Video Games]";
     QTest::newRow("that gives the sentence as patterns see it")
         << category("HI", "Do you like Tea?") + category("WHAT", "[<that/>]")
         << QStringList {"hi", "what"} << "[do you like tea]";
@@ -628,7 +647,17 @@ void TestAimlParser::loopDetection_data()
         << category("LOOP", "before <srai>LOOP</srai> after") << QStringList {"loop", "loop"}
         << QStringList {"before " + Loop + " after", "before " + Loop + " after"};
     QTest::newRow("same category in two sentences") << category("HI",
-        "hello") << QStringList {"hi. hi", "hi"} << QStringList {"hello " + Loop, "hello"};
+        "hello") << QStringList {"hi. hi", "hi"} << QStringList {"hello hello", "hello"};
+    QTest::newRow("same category twice in one template")
+        << category("HI", "hello") + category("TWICE", "<srai>HI</srai> and <srai>hi</srai>")
+        << QStringList {"twice"} << QStringList {"hello and hello"};
+    QTest::newRow("same category again with another sentence")
+        << category("COUNT *", "<star/><srai>COUNT <star/> X</srai>")
+            + category("COUNT A X X", "done")
+        << QStringList {"count a"} << QStringList {"aa Xdone"};
+    QTest::newRow("same sentence again below another category")
+        << category("A", "a<srai>B</srai>") + category("B", "b<srai>A</srai>") << QStringList {"b"}
+        << QStringList {"ba" + Loop};
     QTest::newRow("failed request frees its categories") << category("HI",
         "hello") << QStringList {"hi. unknown", "hi"} << QStringList {InternalError, "hello"};
     QTest::newRow("mutual recursion")
@@ -703,7 +732,10 @@ void TestAimlParser::identifiersInEvaluationOrder_data()
         + categoryWithId(3, "C", "c");
     QTest::newRow("srai reports caller then callee") << chain << "a" << QList<qint64> {1, 2};
     QTest::newRow("sentences in order") << chain << "c. a" << QList<qint64> {3, 1, 2};
-    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<qint64> {1, 2};
+    QTest::newRow("category used again reports itself again")
+        << chain << "a. b" << QList<qint64> {1, 2, 2};
+    QTest::newRow("refused category reports nothing")
+        << categoryWithId(4, "L", "<srai>L</srai>") << "l" << QList<qint64> {4};
     QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<qint64> {3};
     QTest::newRow("empty input reports nothing") << chain << "" << QList<qint64>();
     QTest::newRow("category without id") << category("A", "a") << "a" << QList<qint64> {-1};
@@ -1001,6 +1033,47 @@ void TestAimlParser::stringAndFileLoadingTreatWhitespaceDifferently()
     } else {
         QVERIFY(logged.parser.loadAimlString(text));
     }
+    QCOMPARE(converse(logged.parser, {"set", "get"}).last(), answer);
+}
+
+void TestAimlParser::xmlSpaceOnAnyElementDecidesBlankText_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("answer");
+
+    const QString gets = "<get name=\"a\"/> <get name=\"b\"/>";
+    const QString set
+        = category("SET", "<think><set name=\"a\">x</set><set name=\"b\">y</set></think>");
+    QTest::newRow("none keeps it") << aiml(set + category("GET", gets)) << "x y";
+    QTest::newRow("default on the template") << aiml(set
+        + "<category><pattern>GET</pattern><template xml:space=\"default\">" + gets
+        + "</template></category>") << "xy";
+    QTest::newRow("default on an inner element") << aiml(set
+        + category(
+            "GET", "<uppercase xml:space=\"default\">" + gets + "</uppercase> <get name=\"a\"/>"))
+                                                 << "XY x";
+    QTest::newRow("default on the category") << aiml(set
+        + "<category xml:space=\"default\"><pattern>GET</pattern><template>" + gets
+        + "</template></category>") << "xy";
+    QTest::newRow("preserve inside default") << "<aiml xml:space=\"default\">" + set
+            + category("GET", "<uppercase xml:space=\"preserve\">" + gets + "</uppercase>")
+            + "</aiml>"
+                                             << "X Y";
+    QTest::newRow("an unknown value inherits") << "<aiml xml:space=\"default\">" + set
+            + category("GET", "<uppercase xml:space=\"odd\">" + gets + "</uppercase>") + "</aiml>"
+                                               << "XY";
+}
+
+void TestAimlParser::xmlSpaceOnAnyElementDecidesBlankText()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, answer);
+
+    LoggedParser logged;
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("spaces.aiml");
+    QVERIFY(writeFile(fileName, document.toUtf8()));
+    QVERIFY(logged.parser.loadAimlFile(fileName));
     QCOMPARE(converse(logged.parser, {"set", "get"}).last(), answer);
 }
 
