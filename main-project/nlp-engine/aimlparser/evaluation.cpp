@@ -11,6 +11,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/sentencecontext.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <algorithm>
 
@@ -245,7 +246,7 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
         [](QStringView word) { return AimlConstants::isWildcardWord(word); });
     if (capturing) {
         AimlFlatMatch::matchWords(
-            pathWords, context.words, casedWords(context.sentence), context.starCaptures);
+            pathWords, context.words, WrittenWords(context.sentence), context.starCaptures);
     }
     CategoryTrace &trace = m_environment.lastCategoryTrace;
     trace.starCaptures = context.starCaptures;
@@ -284,7 +285,7 @@ void Evaluation::rememberAnswer(const QString &answer)
     for (const QString &sentence : splitSentences(simplifiedShared(answer), false)) {
         if (!first)
             sentences += ConversationMemory::SentenceSeparator;
-        sentences += wordCharactersOf(m_environment.inputSubstitutions.apply(sentence));
+        sentences += m_environment.inputSubstitutions.apply(sentence);
         first = false;
     }
     prependBounded(m_memory.thatHistory, ConversationMemory::bounded(sentences));

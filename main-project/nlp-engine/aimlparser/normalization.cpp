@@ -8,15 +8,19 @@ namespace {
 /// The characters of `text` that patterns keep, lower-cased when `lower` is set.
 QString wordCharacters(const QString &text, bool lower)
 {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (isWordCharacter(c))
-            result.append(lower ? lowered(c) : c);
-        // Words are apart at any white space: a line break in a file, a tab in an input.
-        else if (c.isSpace())
-            result.append(QLatin1Char(' '));
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    const QChar *end = text.constData() + text.size();
+    for (const QChar *c = text.constData(); c != end; ++c) {
+        if (const int length = wordCharacterLength(c, end)) {
+            out = copyWordCharacter(c, length, lower, out);
+            c += length - 1;
+        } else if (c->isSpace()) {
+            // Words are apart at any white space: a line break in a file, a tab in an input.
+            *out++ = QLatin1Char(' ');
+        }
     }
+    result.truncate(int(out - result.constData()));
     return result;
 }
 

@@ -28,6 +28,23 @@ inline bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
+/// How many characters of `text` the word character at `c` takes: 1, 2 for a letter
+/// or digit outside the Basic Multilingual Plane (a surrogate pair), 0 when none
+/// starts there. `c` lies before `end`.
+inline int wordCharacterLength(const QChar *c, const QChar *end)
+{
+    if (isWordCharacter(*c))
+        return 1;
+    return c->isHighSurrogate() && c + 1 != end && c[1].isLowSurrogate()
+            && QChar::isLetterOrNumber(QChar::surrogateToUcs4(c[0], c[1]))
+        ? 2
+        : 0;
+}
+
+/// Writes the word character of `length` characters at `c` to `out`, lowered when
+/// `lower` is set; returns the end of what it wrote.
+inline QChar *copyWordCharacter(const QChar *c, int length, bool lower, QChar *out);
+
 /// `c` in lower case. ASCII without a call into the character tables: every request
 /// lowers its sentences and its answer.
 inline QChar lowered(QChar c)
@@ -36,6 +53,19 @@ inline QChar lowered(QChar c)
     if (u < 0x80)
         return QChar(ushort(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
     return c.toLower();
+}
+
+inline QChar *copyWordCharacter(const QChar *c, int length, bool lower, QChar *out)
+{
+    if (length == 1) {
+        *out++ = lower ? lowered(*c) : *c;
+        return out;
+    }
+    const char32_t code = lower ? QChar::toLower(QChar::surrogateToUcs4(c[0], c[1]))
+                                : QChar::surrogateToUcs4(c[0], c[1]);
+    *out++ = QChar(QChar::highSurrogate(code));
+    *out++ = QChar(QChar::lowSurrogate(code));
+    return out;
 }
 
 /// `text` normalised in place, words still separated by spaces.

@@ -8,6 +8,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/prefetch.h"
 #include "nlp-engine/aimlparser/sentencecontext.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <QVarLengthArray>
 
@@ -25,8 +26,10 @@ const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, in
 {
     QChar *out = buffer;
     for (; c != end && *c != QLatin1Char(' '); ++c) {
-        if (isWordCharacter(*c))
-            *out++ = lowered(*c);
+        if (const int characters = wordCharacterLength(c, end)) {
+            out = copyWordCharacter(c, characters, true, out);
+            c += characters - 1;
+        }
     }
     length = int(out - buffer);
     return c == end ? c : c + 1;
@@ -246,12 +249,12 @@ Leaf *PatternGraph::matchLeaves(Node *node, SentenceContext &context)
         if (!context.thatCaptures.isEmpty()) {
             context.thatCaptures.clear();
             AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
-                casedWords(context.that), context.thatCaptures);
+                WrittenWords(context.that), context.thatCaptures);
         }
         if (!context.topicCaptures.isEmpty()) {
             context.topicCaptures.clear();
             AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
-                casedWords(context.topic), context.topicCaptures);
+                WrittenWords(context.topic), context.topicCaptures);
         }
         return candidate;
     }

@@ -12,6 +12,7 @@
 #include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
 #include "nlp-engine/aimlparser/wordsubstitutions.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 #include "nlp-engine/randomint.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,8 @@ bool hasAttribute(const TemplateNode &node, const QString &name)
 /// What the implicit "*" of a missing that or topic captures of `text`: all its words.
 QStringList wholeCapture(const QString &text)
 {
-    return {casedWords(text).join(QLatin1Char(' '))};
+    const WrittenWords words(text);
+    return {words.span(0, words.size())};
 }
 
 /// Every word with its first letter in upper case and the others in lower case.
@@ -261,8 +263,10 @@ QString Evaluation::previousAnswerSentence(const QString &index) const
         = m_memory.thatHistory.at(answer - 1).split(ConversationMemory::SentenceSeparator);
     if (sentence > sentences.size())
         return QString();
-    // Stored in the writer's letters for "thatstar"; given as patterns see it.
-    return lowerCase(sentences.at(sentences.size() - sentence));
+    // Stored as written for "thatstar"; given as patterns see it.
+    QString text = sentences.at(sentences.size() - sentence);
+    normalizeString(text);
+    return text;
 }
 
 QString Evaluation::evaluateRandom(const TemplateNode &node, SentenceContext &context)

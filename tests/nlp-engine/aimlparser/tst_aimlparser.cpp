@@ -104,6 +104,8 @@ private slots:
     void thatAndTopic();
     void templateTags_data();
     void templateTags();
+    void capturesKeepTheWritersText_data();
+    void capturesKeepTheWritersText();
     void conditions_data();
     void conditions();
     void randomEvaluatesOnlyTheChosenItem();
@@ -195,9 +197,9 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
     QTest::newRow("symbol-only input word dropped")
         << category("ROCK AND ROLL", "music") << "rock & and < roll"
         << "music";
-    QTest::newRow("capture of a normalised input")
+    QTest::newRow("capture of a normalised input keeps the writer's text")
         << category("I AM *", "[<star/>]") << "i am o'neil -- jr"
-        << "[oneil jr]";
+        << "[o'neil -- jr]";
 
     QTest::newRow("star capture stops at first equal word") << category("* B", "[<star/>]") << "b b"
                                                             << "[]";
@@ -510,6 +512,60 @@ void TestAimlParser::templateTags()
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
     QCOMPARE(converse(logged.parser, inputs).last(), lastAnswer);
+}
+
+void TestAimlParser::capturesKeepTheWritersText_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("lastAnswer");
+
+    const QString iAm = category("I AM *", "[<star/>]");
+    QTest::newRow("apostrophe") << iAm << QStringList {"I am Bob's friend"} << "[Bob's friend]";
+    QTest::newRow("hyphen") << iAm << QStringList {"i am an e-mail writer"}
+                            << "[an e-mail writer]";
+    QTest::newRow("accents") << iAm << QStringList {"i am José Núñez"} << "[José Núñez]";
+    QTest::newRow("emoji at the end") << iAm << QStringList {"i am happy 😀"} << "[happy 😀]";
+    QTest::newRow("emoji before the word") << iAm << QStringList {"i am 🙂 fine"}
+                                           << "[🙂 fine]";
+    QTest::newRow("letters outside the basic plane")
+        << iAm << QStringList {"i am 𝒜lpha 𐐀"} << "[𝒜lpha 𐐀]";
+    QTest::newRow("runs of white space become one space")
+        << iAm << QStringList {"i am  Ana\tMaría"} << "[Ana María]";
+    QTest::newRow("between literals")
+        << category("I LIKE * AND *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"I like rock-'n'-roll and Café au lait"} << "[rock-'n'-roll][Café au lait]";
+    QTest::newRow("wildcard first") << category("* IS MY NAME", "[<star/>]")
+                                    << QStringList {"¡O'Neil is my name"} << "[¡O'Neil]";
+    QTest::newRow("two wildcards side by side")
+        << category("SAY * *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"say Bob's :) friend's"} << "[Bob's][:) friend's]";
+    QTest::newRow("formal") << category("CALL *", "<formal><star/></formal>")
+                            << QStringList {"call o'neil"} << "O'neil";
+    QTest::newRow("person of a contraction") << category("SAY *", "<person><star/></person>")
+                                             << QStringList {"say I'm sure"} << "you're sure";
+    QTest::newRow("gender of a contraction") << category("SAY *", "<gender/>")
+                                             << QStringList {"say He'd told her"}
+                                             << "She'd told him";
+    QTest::newRow("sentence") << category("SAY *", "<sentence><star/></sentence>")
+                              << QStringList {"say élan's end"} << "Élan's end";
+    QTest::newRow("uppercase") << category("SAY *", "<uppercase><star/></uppercase>")
+                               << QStringList {"say it's josé"} << "IT'S JOSÉ";
+    QTest::newRow("thatstar") << category("HI", "Do you like Crème-Brûlée?")
+            + category("YES", "[<thatstar/>]", "DO YOU LIKE *")
+                              << QStringList {"hi", "yes"} << "[Crème-Brûlée]";
+    QTest::newRow("topicstar")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
+        << QStringList {"talk Pac-Man games", "score"} << "[Pac-Man]";
+    QTest::newRow("a letter outside the basic plane matches as a letter")
+        << category("HELLO 𝒜", "plane") + category("HELLO", "hello")
+        << QStringList {"hello 𝒜!"} << "plane";
+}
+
+void TestAimlParser::capturesKeepTheWritersText()
+{
+    templateTags();
 }
 
 void TestAimlParser::conditions_data()
