@@ -20,6 +20,24 @@ namespace Aiml {
 
 namespace {
 
+bool isSentenceSeparator(QChar c, bool commaSeparates)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')
+        || c == QLatin1Char(';') || c == QChar(0x061f) || (commaSeparates && c == QLatin1Char(','));
+}
+
+/// `text` with a blank in place of each separator of input sentences: the words an
+/// engine that drops them sees, as written.
+QString sentenceSeparatorsAsBlanks(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (isSentenceSeparator(c, true))
+            c = QLatin1Char(' ');
+    }
+    return result;
+}
+
 /// Splits at any of the sentence separators, dropping empty parts. Input sentences
 /// also end at a comma; stored answers do not.
 QStringList splitSentences(const QString &text, bool commaSeparates)
@@ -28,14 +46,8 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     int start = 0;
     for (int i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
-        if (!atEnd) {
-            const QChar c = text.at(i);
-            const bool separator = c == QLatin1Char('.') || c == QLatin1Char('?')
-                || c == QLatin1Char('!') || c == QLatin1Char(';') || c == QChar(0x061f)
-                || (commaSeparates && c == QLatin1Char(','));
-            if (!separator)
-                continue;
-        }
+        if (!atEnd && !isSentenceSeparator(text.at(i), commaSeparates))
+            continue;
         if (i > start)
             sentences.append(text.mid(start, i - start));
         start = i + 1;
@@ -210,6 +222,8 @@ QString Evaluation::answerSentences(const QString &input, bool &failed)
         // that a pattern loses cannot keep an input from meeting its own pattern.
         SentenceContext context = request;
         context.setSentence(sentences.at(i));
+        if (m_sraiDepth == 0 && sentences.size() == 1 && !m_writtenInput.isNull())
+            context.written = sentenceSeparatorsAsBlanks(m_writtenInput);
         Leaf *leaf = m_environment.graph.match(context, m_environment.wildcardFailures);
         if (!leaf) {
             failed = true;
@@ -245,8 +259,10 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
         [](QStringView word) { return AimlConstants::isWildcardWord(word); });
     if (capturing) {
-        AimlFlatMatch::matchWords(
-            pathWords, context.words, WrittenWords(context.sentence), context.starCaptures);
+        const WrittenWords given(context.written);
+        AimlFlatMatch::matchWords(pathWords, context.words,
+            given.size() == context.words.size() ? given : WrittenWords(context.sentence),
+            context.starCaptures);
     }
     CategoryTrace &trace = m_environment.lastCategoryTrace;
     trace.starCaptures = context.starCaptures;

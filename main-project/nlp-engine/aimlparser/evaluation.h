@@ -34,6 +34,10 @@ public:
     /// with `isSrai` a recursive request, which remembers neither. "Internal Error!"
     /// when a sentence matches nothing. Only the first MaxInputWords words are matched.
     QString answer(const QString &input, bool isSrai);
+    /// The top-level input as its writer wrote it, when an engine rewrote it for
+    /// matching: the captures of a one-sentence input come from it when its words line
+    /// up with the sentence's.
+    void setWrittenInput(const QString &text) { m_writtenInput = text; }
     /// The text of `node` for the sentence of `context`, with its side effects.
     QString evaluate(const TemplateNode &node, SentenceContext &context);
     /// The text of a pattern written with markup, which loading evaluates: in the
@@ -72,6 +76,7 @@ private:
     // Elements being evaluated, over all nested requests.
     int m_evaluationDepth = 0;
     Evaluation *const m_enclosing;
+    QString m_writtenInput;
 };
 
 } // namespace Aiml

@@ -23,6 +23,8 @@ struct SentenceContext
     QString normalized;
     QVector<QStringView> words;
     QString sentence;
+    // The sentence as written, when the request was given it apart; null otherwise.
+    QString written;
     QStringList thatWords;
     QString that;
     QStringList topicWords;
