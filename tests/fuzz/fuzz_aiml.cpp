@@ -3,16 +3,22 @@
 // whole text is also the one request). Requests alternate between two conversations.
 
 #include "fuzzharness.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdlib>
 
 using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::AimlConstants::MaxDocumentDepth;
+namespace XmlNesting = Qiv::Aiml::XmlNesting;
 
 namespace {
 
@@ -31,6 +37,23 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
     requests = text.mid(separator + RequestSeparator.size()).split(QLatin1Char('\n'));
 }
 
+/// Reads the document as the document parser does, when it can: the streaming reader
+/// that loading uses must have built the same graph.
+void compareWithTheDocumentParser(const QString &document, const AIMLParser &streamed)
+{
+    // A pattern that tells the time could tell another one the second time.
+    QDomDocument parsed(QStringLiteral("mydocument"));
+    if (document.contains(QLatin1String("date")) || !parsed.setContent(document, true))
+        return;
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    AIMLParser reference(&log);
+    std::srand(1);
+    reference.loadAimlDocument(parsed);
+    if (reference.describeGraph() != streamed.describeGraph())
+        std::abort();
+}
+
 /// Loads the document and asks each request, inside the fuzzer's own directory, where
 /// "learn" finds only files it wrote.
 void loadAndAsk(const QByteArray &bytes)
@@ -45,7 +68,10 @@ void loadAndAsk(const QByteArray &bytes)
     QBuffer log(&logText);
     log.open(QIODevice::WriteOnly);
     AIMLParser parser(&log);
-    parser.loadAimlString(document);
+    // A "random" in a pattern draws the same in both loads.
+    std::srand(1);
+    if (parser.loadAimlString(document) && XmlNesting::depth(document) <= MaxDocumentDepth)
+        compareWithTheDocumentParser(document, parser);
     ConversationMemory memories[2];
     QList<qint64> matchedIds;
     for (int i = 0; i < requests.size(); ++i) {

@@ -135,6 +135,18 @@ bool Loader::nestingIsBounded(int depth, const QString &source)
 
 bool Loader::loadString(const QString &aimlText)
 {
+    std::vector<AimlStreamReader::Entry> entries;
+    if (AimlStreamReader(false).read(aimlText, entries)) {
+        loadEntries(entries);
+        return true;
+    }
+    return loadStringByDocument(aimlText);
+}
+
+// What the streaming reader refuses, the document parser reads or explains, in the
+// words and lines it always has.
+bool Loader::loadStringByDocument(const QString &aimlText)
+{
     if (!nestingIsBounded(XmlNesting::depth(aimlText), QStringLiteral("the document")))
         return false;
     QDomDocument document {AimlConstants::DocumentTypeName};
@@ -201,8 +213,15 @@ Loader::ParsedFile Loader::parseOpenFile(QFile &file, const QString &fileName)
     ParsedFile parsed;
     parsed.fileName = fileName;
     parsed.opened = true;
-    // Read twice: the parser reads a file much faster than the same bytes in memory.
-    parsed.error = nestingError(XmlNesting::depth(file.readAll()), fileName);
+    const QByteArray bytes = file.readAll();
+    auto entries = std::make_shared<std::vector<AimlStreamReader::Entry>>();
+    if (AimlStreamReader(true).read(bytes, *entries)) {
+        parsed.entries = std::move(entries);
+        return parsed;
+    }
+    // The document parser reads the file itself: it reads a file much faster than the
+    // same bytes in memory.
+    parsed.error = nestingError(XmlNesting::depth(bytes), fileName);
     if (!parsed.error.isEmpty())
         return parsed;
     if (!file.seek(0)) {
@@ -239,7 +258,10 @@ bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
-    loadDocument(file.document);
+    if (file.entries)
+        loadEntries(*file.entries);
+    else
+        loadDocument(file.document);
     m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
@@ -259,9 +281,45 @@ void Loader::loadDocument(const QDomDocument &document)
         ++m_documentLoads;
 }
 
+void Loader::loadEntries(const std::vector<AimlStreamReader::Entry> &entries)
+{
+    bool evaluatedPattern = false;
+    for (const AimlStreamReader::Entry &entry : entries) {
+        // The order first: a "learn" in the pattern files its categories after it.
+        const quint64 order = m_graph.takeNextOrder();
+        addCategory(categoryOf(entry, evaluatedPattern), order);
+    }
+    if (!entries.empty())
+        ++m_documentLoads;
+}
+
+Category Loader::categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern)
+{
+    Category category;
+    category.pattern = entry.pattern;
+    if (category.pattern.isNull()) {
+        // Tags in a pattern take effect now, with the state the interpreter has at load.
+        category.pattern = m_evaluatePattern(entry.patternMarkup);
+        evaluatedPattern = true;
+    }
+    category.id = entry.id;
+    category.that = entry.that;
+    category.topic = entry.topic;
+    category.templateNode = entry.templateNode;
+    return category;
+}
+
 bool Loader::addCategoriesOf(
     const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
+    std::vector<AimlStreamReader::Entry> entries;
+    if (AimlStreamReader(false).read(aimlText, entries)) {
+        evaluatedPattern = false;
+        quint64 order = firstOrder;
+        for (const AimlStreamReader::Entry &entry : entries)
+            added.append(addCategory(categoryOf(entry, evaluatedPattern), order++));
+        return true;
+    }
     QDomDocument document {AimlConstants::DocumentTypeName};
     if (XmlNesting::depth(aimlText) > AimlConstants::MaxDocumentDepth
         || !document.setContent(aimlText, true))

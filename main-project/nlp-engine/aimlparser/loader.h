@@ -1,6 +1,7 @@
 #ifndef QIV_AIML_LOADER_H
 #define QIV_AIML_LOADER_H
 
+#include "nlp-engine/aimlparser/aimlstreamreader.h"
 #include "nlp-engine/aimlparser/category.h"
 
 #include <QDomDocument>
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QDomNode;
 class QFile;
@@ -41,6 +44,9 @@ public:
     struct ParsedFile
     {
         QString fileName;
+        /// The categories the streaming reader read; null when it refused the file,
+        /// which the document parser then read into `document`.
+        std::shared_ptr<const std::vector<AimlStreamReader::Entry>> entries;
         QDomDocument document;
         /// The log line of a file that could not be parsed; empty when it was.
         QString error;
@@ -88,6 +94,9 @@ private:
     static QString nestingError(int depth, const QString &source);
     bool nestingIsBounded(int depth, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
+    void loadEntries(const std::vector<AimlStreamReader::Entry> &entries);
+    Category categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern);
+    bool loadStringByDocument(const QString &aimlText);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     static QString learnRefusal(const QString &fileName, QString &canonicalName);
 

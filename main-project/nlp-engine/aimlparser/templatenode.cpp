@@ -61,7 +61,7 @@ TemplateNode TemplateNode::element(const QString &name)
 {
     TemplateNode node;
     node.m_kind = Element;
-    node.setName(name);
+    node.setName(sharedName(name));
     return node;
 }
 
@@ -104,21 +104,6 @@ bool ancestorsDropBlankText(const QDomNode &node)
     return false;
 }
 
-/// Whether white-space-only text below an element with these attributes is dropped:
-/// its own "xml:space" decides, else its parent's.
-bool dropsBlankText(const QVector<QPair<QString, QString>> &attributes, bool parentDrops)
-{
-    for (const QPair<QString, QString> &attribute : attributes) {
-        if (attribute.first != XmlSpaceAttribute)
-            continue;
-        if (attribute.second == QLatin1String("default"))
-            return true;
-        if (attribute.second == QLatin1String("preserve"))
-            return false;
-    }
-    return parentDrops;
-}
-
 } // namespace
 
 TemplateNode TemplateNode::fromDom(const QDomNode &node)
@@ -142,13 +127,59 @@ TemplateNode TemplateNode::fromDom(const QDomNode &node, bool dropBlankText)
         result.m_attributes.append(
             qMakePair(sharedName(attribute.nodeName()), attribute.nodeValue()));
     }
-    const bool dropBelow = dropsBlankText(result.m_attributes, dropBlankText);
+    const bool dropBelow = result.dropsBlankText(dropBlankText);
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (dropBelow && child.isText() && TemplateMarkup::isWhiteSpaceOnly(child.nodeValue()))
             continue;
         result.m_children.push_back(fromDom(child, dropBelow));
     }
     return result;
+}
+
+bool TemplateNode::dropsBlankText(bool ancestorsDrop) const
+{
+    for (const QPair<QString, QString> &attribute : m_attributes) {
+        if (attribute.first != XmlSpaceAttribute)
+            continue;
+        if (attribute.second == QLatin1String("default"))
+            return true;
+        if (attribute.second == QLatin1String("preserve"))
+            return false;
+    }
+    return ancestorsDrop;
+}
+
+void TemplateNode::dropBlankText(bool ancestorsDrop)
+{
+    const bool dropBelow = dropsBlankText(ancestorsDrop);
+    if (dropBelow) {
+        m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                             [](const TemplateNode &child) {
+                                 return child.isText()
+                                     && TemplateMarkup::isWhiteSpaceOnly(child.m_text);
+                             }),
+            m_children.end());
+    }
+    for (TemplateNode &child : m_children)
+        child.dropBlankText(dropBelow);
+}
+
+TemplateNode TemplateNode::other(const QString &name)
+{
+    TemplateNode node;
+    node.m_kind = Other;
+    node.setName(sharedName(name));
+    return node;
+}
+
+void TemplateNode::appendAttribute(const QString &name, const QString &value)
+{
+    m_attributes.append(qMakePair(sharedName(name), value));
+}
+
+TemplateNode TemplateNode::takeChild(int index)
+{
+    return std::move(m_children[std::size_t(index)]);
 }
 
 const QString &TemplateNode::nodeName() const

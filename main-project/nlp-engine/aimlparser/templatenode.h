@@ -86,6 +86,8 @@ public:
     TemplateNode() = default;
     static TemplateNode element(const QString &name);
     static TemplateNode text(const QString &text);
+    /// A node of another kind (a comment, say) of the node name `name`.
+    static TemplateNode other(const QString &name);
     /// The subtree of a parsed document, the same nodes in the same order.
     static TemplateNode fromDom(const QDomNode &node);
 
@@ -106,6 +108,20 @@ public:
     bool hasChildNodes() const { return !children().empty(); }
     Children children() const;
     TemplateNode &appendChild(TemplateNode child);
+    void appendAttribute(const QString &name, const QString &value);
+    /// Child `index` of a tree being built, moved out: it stays in place, emptied.
+    TemplateNode takeChild(int index);
+    /// Child `index` of a tree being built.
+    TemplateNode &childAt(int index) { return m_children[std::size_t(index)]; }
+    /// Removes the last child of a tree being built.
+    void removeLastChild() { m_children.pop_back(); }
+    /// Whether white-space-only text below this element is dropped: its own
+    /// "xml:space" decides ("default" drops it, "preserve" keeps it), else
+    /// `ancestorsDrop`, what the elements above it say.
+    bool dropsBlankText(bool ancestorsDrop) const;
+    /// Drops the white-space-only texts of a tree being built that an "xml:space" of
+    /// its elements (or `ancestorsDrop`) asks to drop, as fromDom does.
+    void dropBlankText(bool ancestorsDrop);
     /// The tree of `root` packed into one block that the pointer shares: a template is
     /// then two allocations however many nodes it has, and as cheap to release.
     static TemplatePointer pack(TemplateNode root);
