@@ -25,11 +25,10 @@ bool isNamespaceDeclaration(QStringView name)
 /// The element of a start tag with its attributes, as the document parser names them.
 TemplateNode elementOf(const QXmlStreamReader &reader)
 {
-    TemplateNode element = TemplateNode::element(reader.qualifiedName().toString());
+    TemplateNode element = TemplateNode::element(reader.qualifiedName());
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
         if (!isNamespaceDeclaration(attribute.qualifiedName()))
-            element.appendAttribute(
-                attribute.qualifiedName().toString(), attribute.value().toString());
+            element.appendAttribute(attribute.qualifiedName(), attribute.value().toString());
     }
     return element;
 }
@@ -91,7 +90,7 @@ bool AimlStreamReader::readDocument(QXmlStreamReader &reader, std::vector<Entry>
     TemplateNode root = elementOf(reader);
     m_openCategories = 0;
     m_nestedCategory = false;
-    if (!readElement(reader, root, 1, false, entries))
+    if (!readElement(reader, root, 1, false, false, entries))
         return false;
     while (!reader.atEnd())
         reader.readNext();
@@ -99,10 +98,13 @@ bool AimlStreamReader::readDocument(QXmlStreamReader &reader, std::vector<Entry>
 }
 
 // Builds the subtree of `element`; each outermost category is turned into its entry as
-// soon as it ends, and taken out of the tree.
+// soon as it ends, and taken out of the tree. Only the parts of a category and what is
+// inside them keep their texts, comments and instructions (`keepsText`): nothing reads
+// those of the elements around the parts.
 bool AimlStreamReader::readElement(QXmlStreamReader &reader, TemplateNode &element, int depth,
-    bool ancestorsDrop, std::vector<Entry> &entries)
+    bool ancestorsDrop, bool keepsText, std::vector<Entry> &entries)
 {
+    const bool childrenKeepText = keepsText || element.nodeName() == CategoryTag;
     if (depth > AimlConstants::MaxDocumentDepth)
         return false;
     const bool drops = element.dropsBlankText(ancestorsDrop);
@@ -113,7 +115,8 @@ bool AimlStreamReader::readElement(QXmlStreamReader &reader, TemplateNode &eleme
             m_nestedCategory = m_nestedCategory || (category && m_openCategories > 0);
             m_openCategories += category;
             TemplateNode &child = element.appendChild(elementOf(reader));
-            const bool read = readElement(reader, child, depth + 1, drops, entries);
+            const bool read
+                = readElement(reader, child, depth + 1, drops, childrenKeepText, entries);
             m_openCategories -= category;
             if (!read)
                 return false;
@@ -126,14 +129,16 @@ bool AimlStreamReader::readElement(QXmlStreamReader &reader, TemplateNode &eleme
         case QXmlStreamReader::EndElement:
             return true;
         case QXmlStreamReader::Characters:
-            appendText(reader, element);
+            if (keepsText)
+                appendText(reader, element);
             break;
         case QXmlStreamReader::Comment:
-            element.appendChild(TemplateNode::other(QStringLiteral("#comment")));
+            if (keepsText)
+                element.appendChild(TemplateNode::other(u"#comment"));
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            element.appendChild(
-                TemplateNode::other(reader.processingInstructionTarget().toString()));
+            if (keepsText)
+                element.appendChild(TemplateNode::other(reader.processingInstructionTarget()));
             break;
         case QXmlStreamReader::EntityReference:
             // An entity the reader could not resolve: the document parser decides.

@@ -46,7 +46,7 @@ public:
 private:
     bool readDocument(QXmlStreamReader &reader, std::vector<Entry> &entries);
     bool readElement(QXmlStreamReader &reader, TemplateNode &element, int depth, bool ancestorsDrop,
-        std::vector<Entry> &entries);
+        bool keepsText, std::vector<Entry> &entries);
     void appendText(QXmlStreamReader &reader, TemplateNode &parent);
     void addCategory(TemplateNode &category, const TemplateNode &parent, bool parentDrops,
         std::vector<Entry> &entries);

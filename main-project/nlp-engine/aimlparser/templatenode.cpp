@@ -18,11 +18,20 @@ const QString TextNodeName = QStringLiteral("#text");
 /// The tag names of generated templates, shared instead of allocated per node.
 QString sharedName(QStringView name)
 {
+    // Those of read documents too: a streaming reader names every element anew.
     static const QString names[] = {QStringLiteral("template"), QStringLiteral("random"),
         QStringLiteral("li"), QStringLiteral("star"), QStringLiteral("think"),
         QStringLiteral("set"), QStringLiteral("get"), QStringLiteral("condition"),
         QStringLiteral("srai"), QStringLiteral("sr"), QStringLiteral("that"), QStringLiteral("br"),
-        QStringLiteral("name"), QStringLiteral("value")};
+        QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("category"),
+        QStringLiteral("pattern"), QStringLiteral("bot"), QStringLiteral("person"),
+        QStringLiteral("#comment"), QStringLiteral("topic"), QStringLiteral("index"),
+        QStringLiteral("uppercase"), QStringLiteral("lowercase"), QStringLiteral("formal"),
+        QStringLiteral("sentence"), QStringLiteral("input"), QStringLiteral("thatstar"),
+        QStringLiteral("topicstar"), QStringLiteral("person2"), QStringLiteral("gender"),
+        QStringLiteral("html:br"), QStringLiteral("date"), QStringLiteral("size"),
+        QStringLiteral("id"), QStringLiteral("version"), QStringLiteral("learn"),
+        QStringLiteral("system"), QStringLiteral("gossip")};
     for (const QString &known : names) {
         if (known == name)
             return known;
@@ -57,7 +66,7 @@ TemplateNode::Tag tagNamed(const QString &name)
 
 } // namespace
 
-TemplateNode TemplateNode::element(const QString &name)
+TemplateNode TemplateNode::element(QStringView name)
 {
     TemplateNode node;
     node.m_kind = Element;
@@ -164,7 +173,7 @@ void TemplateNode::dropBlankText(bool ancestorsDrop)
         child.dropBlankText(dropBelow);
 }
 
-TemplateNode TemplateNode::other(const QString &name)
+TemplateNode TemplateNode::other(QStringView name)
 {
     TemplateNode node;
     node.m_kind = Other;
@@ -172,7 +181,7 @@ TemplateNode TemplateNode::other(const QString &name)
     return node;
 }
 
-void TemplateNode::appendAttribute(const QString &name, const QString &value)
+void TemplateNode::appendAttribute(QStringView name, const QString &value)
 {
     m_attributes.append(qMakePair(sharedName(name), value));
 }

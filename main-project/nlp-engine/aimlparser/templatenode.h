@@ -84,10 +84,10 @@ public:
 
     /// A node of no name and no children: what a category without a template has.
     TemplateNode() = default;
-    static TemplateNode element(const QString &name);
+    static TemplateNode element(QStringView name);
     static TemplateNode text(const QString &text);
     /// A node of another kind (a comment, say) of the node name `name`.
-    static TemplateNode other(const QString &name);
+    static TemplateNode other(QStringView name);
     /// The subtree of a parsed document, the same nodes in the same order.
     static TemplateNode fromDom(const QDomNode &node);
 
@@ -108,7 +108,7 @@ public:
     bool hasChildNodes() const { return !children().empty(); }
     Children children() const;
     TemplateNode &appendChild(TemplateNode child);
-    void appendAttribute(const QString &name, const QString &value);
+    void appendAttribute(QStringView name, const QString &value);
     /// Child `index` of a tree being built, moved out: it stays in place, emptied.
     TemplateNode takeChild(int index);
     /// Child `index` of a tree being built.
