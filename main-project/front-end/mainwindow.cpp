@@ -223,7 +223,8 @@ void MainWindow::connectSignals()
     connect(&m_coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
         &MainWindow::onConversationLogStateChanged);
 
-    connect(m_coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+    connect(
+        m_coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
@@ -238,8 +239,8 @@ void MainWindow::connectSignals()
         [this] { m_treeActions->selectRule(importAimlFiles(this, *m_document, *m_editor)); });
     connect(m_ui->actionExportAiml, &QAction::triggered, this,
         [this] { exportAimlFile(this, *m_coreApp, *m_editor); });
-    connect(
-        m_ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge, &KnowledgeActions::addFiles);
+    connect(m_ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge,
+        &KnowledgeActions::addFiles);
     connect(m_ui->actionAddKnowledgeFolder, &QAction::triggered, m_knowledge,
         &KnowledgeActions::addFolder);
     connect(m_ui->actionRemoveKnowledgeSet, &QAction::triggered, m_knowledge,
@@ -280,7 +281,8 @@ void MainWindow::setupEditingParts()
     m_ui->redoToolButton->setDefaultAction(m_treeActions->redoAction());
     connect(m_ui->addCategoryButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::addCategory);
-    connect(m_ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
+    connect(
+        m_ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
     connect(m_ui->rmItemButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::removeSelected);
     connect(m_treeActions, &RuleTreeActions::statusMessage, this, &MainWindow::showStatus);
@@ -299,9 +301,9 @@ void MainWindow::setupEditingParts()
 /// editors and their buttons, then the test chat.
 void MainWindow::setupTabOrder()
 {
-    const QList<QWidget *> beforeInput {m_ui->addCategoryButton, m_ui->addRuleButton, m_ui->rmItemButton,
-        m_ui->undoToolButton, m_ui->redoToolButton, m_ui->ruleFilterText, m_ui->categoriesTree,
-        m_ui->categoryNameTextEdit};
+    const QList<QWidget *> beforeInput {m_ui->addCategoryButton, m_ui->addRuleButton,
+        m_ui->rmItemButton, m_ui->undoToolButton, m_ui->redoToolButton, m_ui->ruleFilterText,
+        m_ui->categoriesTree, m_ui->categoryNameTextEdit};
     for (int i = 1; i < beforeInput.size(); ++i) {
         setTabOrder(beforeInput.at(i - 1), beforeInput.at(i));
     }

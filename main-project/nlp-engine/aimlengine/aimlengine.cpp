@@ -106,7 +106,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     , m_emptyPatterns(0)
     , m_rulesCurrent(true)
     , m_givenRulesCurrent(true)
-    , m_logFile(QString::fromLatin1(LogFileName))
+    , m_logFile(QString::fromLatin1(LogFileName), MaxLogBytes, KeptLogFiles)
     , m_traceLog(&m_logFile)
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
@@ -570,6 +570,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     // The captures from the input as written: a variable keeps the accents that
     // sanitizing strips for matching.
     const QString answer = m_parser->getResponse(sanitized, input, categoryIds);
+    m_conversations.fitToBounds(m_correspondent);
     conversationsChanged();
     if (answer != Aiml::AimlConstants::InternalError && !categoryIds.isEmpty()) {
         m_lastMatch = decodeCategoryId(categoryIds.last());
@@ -582,6 +583,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
         // taken the input into its history.
         const QString knowledgeAnswer
             = m_knowledgeSet->answer(sanitized, m_knowledgeConversations.memoryOf(m_correspondent));
+        m_knowledgeConversations.fitToBounds(m_correspondent);
         if (!knowledgeAnswer.isNull()) {
             matches.append(qMakePair(KnowledgeSetRuleId, 0));
             return QStringList(knowledgeAnswer);

@@ -36,8 +36,9 @@ inline constexpr int MaxEvaluationDepth = 1000;
 inline constexpr int MaxDocumentDepth = 2000;
 /// A "learn" file larger than this is refused.
 inline constexpr qint64 MaxLearnedFileBytes = 16 * 1024 * 1024;
-/// Input and answer histories keep at most this many entries.
-inline constexpr int MaxHistory = 50;
+/// Input and answer histories keep at most this many entries: "input" and "that" look
+/// a few exchanges back, and every correspondent keeps histories of their own.
+inline constexpr int MaxHistory = 10;
 
 /// The two wildcards; a wildcard node's word is a view of one of them.
 inline constexpr QChar Star(u'*');

@@ -23,6 +23,8 @@
 
 #include <QXmppPresence.h>
 
+#include <algorithm>
+
 using Qiv::BE::Conversation;
 using Qiv::BE::CoreApp;
 using Qiv::BE::DefaultVirtualUser;
@@ -384,23 +386,28 @@ void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
             QCOMPARE(peer->received.at(i).body(), QStringLiteral("echo: %1 %2").arg(name).arg(i));
     }
 
-    const auto *user = dynamic_cast<DefaultVirtualUser *>(bot->virtualUser());
-    const QList<Conversation::Entry> &made = user->chatConversations().entries();
-    QCOMPARE(made.size(), 2 * perPeer);
     QFile log(DefaultVirtualUser::logFileName());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     QCOMPARE(text.count(QLatin1Char('\n')), 2 * perPeer);
     const QList<Conversation::Entry> readBack = Conversation(text).entries();
-    QCOMPARE(readBack.size(), made.size());
+    QCOMPARE(readBack.size(), 2 * perPeer);
     QSet<QString> messages;
-    for (int i = 0; i < made.size(); ++i) {
-        QCOMPARE(readBack.at(i).msg, made.at(i).msg);
-        QCOMPARE(readBack.at(i).from, made.at(i).from);
-        QCOMPARE(readBack.at(i).response, made.at(i).response);
-        messages.insert(made.at(i).msg);
+    for (const Conversation::Entry &entry : readBack) {
+        QCOMPARE(entry.response, QStringLiteral("echo: ") + entry.msg);
+        messages.insert(entry.msg);
     }
     QCOMPARE(messages.size(), 2 * perPeer);
+    // The memory holds only the latest entries, the same as the log's last lines.
+    const auto *user = dynamic_cast<DefaultVirtualUser *>(bot->virtualUser());
+    const QList<Conversation::Entry> &made = user->chatConversations().entries();
+    QCOMPARE(made.size(), std::min(2 * perPeer, int(DefaultVirtualUser::MaxKeptEntries)));
+    for (int i = 1; i <= made.size(); ++i) {
+        const Conversation::Entry &logged = readBack.at(readBack.size() - i);
+        QCOMPARE(logged.msg, made.at(made.size() - i).msg);
+        QCOMPARE(logged.from, made.at(made.size() - i).from);
+        QCOMPARE(logged.response, made.at(made.size() - i).response);
+    }
 }
 
 void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
