@@ -53,6 +53,8 @@ struct Environment
     {
         const Leaf *leaf;
         const QVector<QStringView> *words;
+        /// The variables its template sets with "var", which no other category sees.
+        QMap<QString, QString> locals;
     };
     /// The categories whose templates are being evaluated right now, outermost first:
     /// entering one of them again with the same sentence would never end. Few at a

@@ -277,7 +277,7 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
         return AimlConstants::LoopDetected;
     m_matchedIds->append(leaf->m_id);
     QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
-    active.append({leaf, &context.words});
+    active.append({leaf, &context.words, {}});
     static const TemplateNode missingTemplate;
     const QString answer
         = evaluate(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();

@@ -2,6 +2,7 @@
 #define QIV_AIML_EVALUATION_H
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -64,7 +65,15 @@ private:
     QString evaluateEmptyElement(const TemplateNode &node, SentenceContext &context);
     QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
-    bool variableMatches(const QString &name, const QString &value) const;
+    QString attributeOf(const TemplateNode &node, const QString &name, SentenceContext &context,
+        const QString &fallback = QString());
+    static bool hasAttributeOf(const TemplateNode &node, const QString &name);
+    QString &variableOf(const TemplateNode &node, SentenceContext &context);
+    QString valueOfVariable(const TemplateNode &node, SentenceContext &context);
+    QMap<QString, QString> &localVariables();
+    QString evaluateDate(const TemplateNode &node, SentenceContext &context);
+    QString previousResponse(const QString &index) const;
+    bool variableMatches(const QString &variable, const QString &value) const;
     void warnUnknownTag(const QString &name);
     static QList<const TemplateNode *> childElementsByName(
         const TemplateNode &node, const QString &name);

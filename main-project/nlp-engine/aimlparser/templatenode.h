@@ -44,8 +44,8 @@ public:
 
     enum Kind : quint8 { Element, Text, Other };
     /// The names evaluation knows, told apart once when the node is made instead of
-    /// compared as texts at every evaluation. Person stands for "person", "person2" and
-    /// "gender", Br for "br" and "html:br".
+    /// compared as texts at every evaluation. Br stands for "br" and "html:br", Learn for
+    /// "learn" and "learnf".
     enum class Tag : quint8 {
         Unknown,
         Random,
@@ -79,8 +79,29 @@ public:
         ListItem,
         Template,
         Pattern,
-        ParsedCondition
+        ParsedCondition,
+        Oob,
+        Sraix,
+        Explode,
+        First,
+        Rest,
+        Normalize,
+        Denormalize,
+        Request,
+        Response,
+        Program,
+        Loop,
+        // The attributes an element may have written as child elements instead
+        // (<get><name>x</name></get>); always last.
+        NameElement,
+        VarElement,
+        ValueElement,
+        IndexElement,
+        DefaultElement,
+        FormatElement
     };
+    /// Whether the node is an element standing for an attribute of its parent.
+    bool isAttributeElement() const { return m_kind == Element && m_tag >= Tag::NameElement; }
 
     /// A node of no name and no children: what a category without a template has.
     TemplateNode() = default;
