@@ -41,10 +41,6 @@ inline int wordCharacterLength(const QChar *c, const QChar *end)
         : 0;
 }
 
-/// Writes the word character of `length` characters at `c` to `out`, lowered when
-/// `lower` is set; returns the end of what it wrote.
-inline QChar *copyWordCharacter(const QChar *c, int length, bool lower, QChar *out);
-
 /// `c` in lower case. ASCII without a call into the character tables: every request
 /// lowers its sentences and its answer.
 inline QChar lowered(QChar c)
@@ -55,14 +51,15 @@ inline QChar lowered(QChar c)
     return c.toLower();
 }
 
-inline QChar *copyWordCharacter(const QChar *c, int length, bool lower, QChar *out)
+/// Writes the word character of `length` characters at `c` to `out`, lowered; returns
+/// the end of what it wrote.
+inline QChar *copyLoweredWordCharacter(const QChar *c, int length, QChar *out)
 {
     if (length == 1) {
-        *out++ = lower ? lowered(*c) : *c;
+        *out++ = lowered(*c);
         return out;
     }
-    const char32_t code = lower ? QChar::toLower(QChar::surrogateToUcs4(c[0], c[1]))
-                                : QChar::surrogateToUcs4(c[0], c[1]);
+    const char32_t code = QChar::toLower(QChar::surrogateToUcs4(c[0], c[1]));
     *out++ = QChar(QChar::highSurrogate(code));
     *out++ = QChar(QChar::lowSurrogate(code));
     return out;
@@ -70,14 +67,8 @@ inline QChar *copyWordCharacter(const QChar *c, int length, bool lower, QChar *o
 
 /// `text` normalised in place, words still separated by spaces.
 void normalizeString(QString &text);
-/// The characters patterns keep, in the writer's letters.
-QString wordCharactersOf(const QString &text);
-/// `text` lowered character by character, as normalisation lowers it.
-QString lowerCase(const QString &text);
 /// The normalised words of `text`.
 QStringList normalizedWords(const QString &text);
-/// normalizedWords() in the writer's letters: the same words, case kept.
-QStringList casedWords(const QString &text);
 /// The words of `text` split at spaces, without empty words, as views into it.
 QVector<QStringView> wordViews(const QString &text);
 } // namespace Aiml

@@ -20,14 +20,14 @@ namespace Aiml {
 namespace {
 
 /// The normalised form of the space-separated token at `c` (its word characters, each
-/// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
+/// lowered as normalizeString() lowers it) in `buffer`; returns where the next token starts.
 /// `length` is 0 when nothing of the token survives normalisation.
 const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
 {
     QChar *out = buffer;
     for (; c != end && *c != QLatin1Char(' '); ++c) {
         if (const int characters = wordCharacterLength(c, end)) {
-            out = copyWordCharacter(c, characters, true, out);
+            out = copyLoweredWordCharacter(c, characters, out);
             c += characters - 1;
         }
     }
