@@ -26,6 +26,8 @@ const char ImportedAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <aiml version="1.0.1">
 <category><pattern>PING</pattern><template>pong</template></category>
 <category><pattern>PONG</pattern><template><srai>PING</srai></template></category>
+<category><pattern>WHAT</pattern><that>I LIKE CATS</that><template>Cats.</template></category>
+<topic name="GAMES"><category><pattern>WHAT</pattern><template>Chess.</template></category></topic>
 </aiml>
 )";
 
@@ -137,7 +139,13 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     QTreeView *tree = this->tree();
     QVERIFY(topLevelRows(tree).contains(QStringLiteral("games")));
     QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("games"));
-    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 2);
+    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 4);
+    // Categories of one pattern are told apart by what the bot said last and their topic.
+    const QModelIndex games = tree->currentIndex();
+    QCOMPARE(tree->model()->index(2, 0, games).data().toString(),
+        QString::fromUtf8("WHAT · after \"I LIKE CATS\""));
+    QCOMPARE(tree->model()->index(3, 0, games).data().toString(),
+        QString::fromUtf8("WHAT · topic GAMES"));
 
     // The kept category is shown with its pattern and cannot be edited.
     const QModelIndex kept = tree->model()->index(1, 0, tree->currentIndex());
@@ -148,10 +156,17 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     QVERIFY(output->toPlainText().contains(QLatin1String("<srai>PING</srai>")));
     auto *input = m_window->findChild<RuleInputWidget *>(QStringLiteral("ruleInputWidget"));
     QVERIFY(input->findChild<QLineEdit *>()->isReadOnly());
+    // And looks so: the fields take the window's background.
+    for (QWidget *field :
+        {static_cast<QWidget *>(output), static_cast<QWidget *>(input->findChild<QLineEdit *>())}) {
+        QCOMPARE(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
+    }
 
     // Selecting an ordinary rule again makes the editors editable.
     tree->setCurrentIndex(tree->model()->index(0, 0, kept.parent()));
     QVERIFY(!output->isReadOnly());
+    QCOMPARE(
+        output->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 
     auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
     QTest::keyClicks(line, QStringLiteral("pong"));
