@@ -41,9 +41,11 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
 /// that loading uses must have built the same graph.
 void compareWithTheDocumentParser(const QString &document, const AIMLParser &streamed)
 {
-    // A pattern that tells the time could tell another one the second time.
+    // A pattern that tells the time could tell another one the second time; the
+    // document parser keeps a carriage return that XML reads as a line end.
     QDomDocument parsed(QStringLiteral("mydocument"));
-    if (document.contains(QLatin1String("date")) || !parsed.setContent(document, true))
+    if (document.contains(QLatin1String("date")) || document.contains(QLatin1Char('\r'))
+        || !parsed.setContent(document, true))
         return;
     QBuffer log;
     log.open(QIODevice::WriteOnly);

@@ -281,6 +281,7 @@ private slots:
     void randomDocumentsGiveTheSameGraphAndAnswers_data();
     void randomDocumentsGiveTheSameGraphAndAnswers();
     void aliceSetGivesTheSameGraphAndAnswers();
+    void lineEndsAreReadAsXmlReadsThem();
 };
 
 void TestLoadingPaths::randomDocumentsGiveTheSameGraphAndAnswers_data()
@@ -342,6 +343,25 @@ void TestLoadingPaths::aliceSetGivesTheSameGraphAndAnswers()
         {QStringLiteral("hello"), QStringLiteral("what is your name"),
             QStringLiteral("my name is Ana"), QStringLiteral("do you like music"),
             QStringLiteral("who created you")});
+}
+
+// Unlike the document parser, which kept a carriage return in the text: a file written
+// with CR LF line ends answers as the same file with LF ones.
+void TestLoadingPaths::lineEndsAreReadAsXmlReadsThem()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("crlf.aiml"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<aiml>\r\n<category><pattern>A</pattern>\r\n<template>x\r\ny\rz&#13;</template>"
+               "</category>\r\n</aiml>\r\n");
+    file.close();
+    Interpreter interpreter;
+    QVERIFY(interpreter.parser.loadAimlFile(fileName));
+    QCOMPARE(interpreter.parser.getResponse(QStringLiteral("a"), false), QStringLiteral("x\ny\nz"));
+    QVERIFY(interpreter.parser.loadAimlString(QStringLiteral(
+        "<aiml><category><pattern>B</pattern><template>p\r\nq</template></category></aiml>")));
+    QCOMPARE(interpreter.parser.getResponse(QStringLiteral("b"), false), QStringLiteral("p\nq"));
 }
 
 QTEST_GUILESS_MAIN(TestLoadingPaths)
