@@ -3,6 +3,7 @@
 
 #include "nlp-engine/aimlparser/categorytrace.h"
 #include "nlp-engine/aimlparser/inputsubstitutions.h"
+#include "nlp-engine/aimlparser/mapfiles.h"
 #include "nlp-engine/aimlparser/patterngraph.h"
 
 #include <QMap>
@@ -44,6 +45,8 @@ struct Environment
     InputSubstitutions inputSubstitutions;
     /// Of the latest top-level request.
     CategoryTrace lastCategoryTrace;
+    /// What "map" elements look up.
+    MapFiles maps;
 
     // Lent to each request, so that their storage serves every request instead of
     // being allocated anew each time (bench_interpreter).

@@ -221,6 +221,8 @@ QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceCon
     }
     case Tag::Denormalize:
         return content;
+    case Tag::Map:
+        return m_environment.maps.value(attributeOf(node, NameAttribute, context), content);
     case Tag::Srai:
         return answerRequest(content, true);
     case Tag::Think:

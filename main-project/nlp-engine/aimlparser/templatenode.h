@@ -91,6 +91,7 @@ public:
         Response,
         Program,
         Loop,
+        Map,
         // The attributes an element may have written as child elements instead
         // (<get><name>x</name></get>); always last.
         NameElement,

@@ -5,6 +5,8 @@
 #include "support/temporaryworkingdirectory.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <ctime>
@@ -62,6 +64,8 @@ private slots:
     void sraixAnswersItsDefaultAndOobIsDropped_data();
     void sraixAnswersItsDefaultAndOobIsDropped();
     void learnfIsConfinedLikeLearn();
+    void mapsLookUpTheirFile_data();
+    void mapsLookUpTheirFile();
 
 private:
     void addTableColumns();
@@ -246,6 +250,50 @@ void TestAiml20::learnfIsConfinedLikeLearn()
     lastAnswer(category("L", "<learnf>/etc/passwd</learnf>done"), {"l"}, &trace);
     QVERIFY2(trace.contains("::Not learning \"/etc/passwd\": it is not inside the working directory"),
         qPrintable(trace));
+}
+
+void TestAiml20::mapsLookUpTheirFile_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("answer");
+
+    const QString capital = "<map name=\"capital\"><star/></map>";
+    QTest::newRow("a key") << capital << "of France"
+                           << "Paris";
+    QTest::newRow("a key of words, in any case") << capital << "of united KINGDOM"
+                                                 << "London";
+    QTest::newRow("the name as an element") << "<map><name>capital</name><star/></map>"
+                                            << "of France"
+                                            << "Paris";
+    QTest::newRow("a key it does not hold") << capital << "of Mars"
+                                            << "unknown";
+    QTest::newRow("a map that is not there") << "<map name=\"river\"><star/></map>"
+                                             << "of France"
+                                             << "unknown";
+    QTest::newRow("a name that is a path") << "<map name=\"../capital\"><star/></map>"
+                                           << "of France"
+                                           << "unknown";
+}
+
+void TestAiml20::mapsLookUpTheirFile()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, input);
+    QFETCH(QString, answer);
+
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("maps")));
+    QFile file(dir.filePath("maps/capital.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("France:Paris\nUnited Kingdom: London\nno colon here\n");
+    file.close();
+    QFile outside(dir.filePath("capital.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("France:Lyon\n");
+    outside.close();
+    QCOMPARE(lastAnswer(category("CAPITAL OF *", templateText), {"capital " + input}), answer);
 }
 
 QTEST_GUILESS_MAIN(TestAiml20)
