@@ -83,7 +83,7 @@ long statusKilobytes(const char *field)
 }
 
 /// In a process of its own: the growth of the peak resident size during a load, and
-/// the growth of the resident size that the loaded interpreter keeps, in kB.
+/// the memory the loaded interpreter holds allocated, in kB.
 bool measureMemory(const QStringList &files, long &peak, long &kept)
 {
     int fds[2];
@@ -96,6 +96,7 @@ bool measureMemory(const QStringList &files, long &peak, long &kept)
         log.open(QIODevice::WriteOnly);
         malloc_trim(0);
         const long before = statusKilobytes("VmRSS:");
+        const std::size_t allocatedBefore = mallinfo2().uordblks;
         // Lets the peak start from here.
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
@@ -103,8 +104,10 @@ bool measureMemory(const QStringList &files, long &peak, long &kept)
         clear.close();
         AIMLParser parser(&log);
         loadFiles(parser, files);
+        // The interpreter's own size: the bytes it holds allocated, not the pages the
+        // allocator keeps for what was freed among them.
         const long values[2] = {statusKilobytes("VmHWM:") - before,
-            (malloc_trim(0), statusKilobytes("VmRSS:")) - before};
+            long((mallinfo2().uordblks - allocatedBefore) / 1024)};
         const bool written = write(fds[1], values, sizeof values) == sizeof values;
         _exit(written && parser.categoryCount() > 0 ? 0 : 1);
     }

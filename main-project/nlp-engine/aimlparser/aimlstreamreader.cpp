@@ -15,6 +15,13 @@ const QLatin1String ThatTag("that");
 const QLatin1String TemplateTag("template");
 const QLatin1String IdTag("id");
 
+/// A copy of its own of what `text` shows: QStringRef::toString() shares the reader's
+/// whole buffer, and its room, when the text fills it.
+QString copyOf(const QStringRef &text)
+{
+    return QString(text.unicode(), text.size());
+}
+
 /// Whether an attribute is a namespace declaration, which a document's attributes
 /// leave out.
 bool isNamespaceDeclaration(QStringView name)
@@ -28,7 +35,7 @@ TemplateNode elementOf(const QXmlStreamReader &reader)
     TemplateNode element = TemplateNode::element(reader.qualifiedName());
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
         if (!isNamespaceDeclaration(attribute.qualifiedName()))
-            element.appendAttribute(attribute.qualifiedName(), attribute.value().toString());
+            element.appendAttribute(attribute.qualifiedName(), copyOf(attribute.value()));
     }
     return element;
 }
@@ -154,7 +161,7 @@ void AimlStreamReader::appendText(QXmlStreamReader &reader, TemplateNode &parent
 {
     if (!m_keepBlankText && reader.isWhitespace())
         return;
-    parent.appendChild(TemplateNode::text(reader.text().toString()));
+    parent.appendChild(TemplateNode::text(copyOf(reader.text())));
 }
 
 // In document order, as a document lists its elements by name: a category before
