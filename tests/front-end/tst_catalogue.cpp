@@ -291,6 +291,8 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
     {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
     {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::MainWindow", "These files were left out; the others were imported.\n%1",
+        "Estos archivos se dejaron afuera; los demás se importaron.\n%1"},
     {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
     {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
     {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
@@ -304,7 +306,16 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
     {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
     {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
-    {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1: %2", "%1: %2"},
+    {"Qiv::BE::AimlSourceTexts", "it is not a file (a folder, a pipe or a device)",
+        "no es un archivo (es una carpeta, una tubería o un dispositivo)"},
+    {"Qiv::BE::AimlSourceTexts", "it is larger than %1 MB", "ocupa más de %1 MB"},
+    {"Qiv::BE::AimlSourceTexts", "it declares XML entities, which are not accepted",
+        "declara entidades XML, que no se aceptan"},
+    {"Qiv::BE::AimlSourceTexts", "its elements are nested deeper than %1 levels",
+        "sus elementos están anidados a más de %1 niveles"},
+    {"Qiv::BE::AimlSourceTexts", "it has more than %1 elements", "tiene más de %1 elementos"},
     {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
     {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
     {"ChatAccountPanel", " Other XMPP account",
@@ -333,6 +344,19 @@ const Message Catalogue[] = {
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
     {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
+    {"Qiv::CA::Chatbot", "the server sent a message larger than allowed",
+        "el servidor envió un mensaje más grande de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message nested deeper than allowed",
+        "el servidor envió un mensaje anidado más de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message with too many attributes",
+        "el servidor envió un mensaje con demasiados atributos"},
+    {"Qiv::CA::Chatbot", "the server sent a document type declaration",
+        "el servidor envió una declaración de tipo de documento"},
+    {"Qiv::CA::Chatbot", "the server sent data that could not be read",
+        "el servidor envió datos que no se pudieron leer"},
+    {"Qiv::CA::RateLimiter",
+        "You are writing faster than I can answer. Please wait a moment before writing again.",
+        "Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir."},
     {"Qiv::FE::ChatAccountPanel", "Reconnecting...", "Reconectando..."},
     {"Qiv::FE::ChatAccountPanel", "Invalid address", "Dirección inválida"},
     {"Qiv::FE::ChatAccountPanel",
@@ -517,7 +541,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 276);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 289);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
