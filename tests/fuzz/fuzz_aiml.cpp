@@ -37,18 +37,30 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
     requests = text.mid(separator + RequestSeparator.size()).split(QLatin1Char('\n'));
 }
 
-/// Reads the document as the document parser does, when it can: the streaming reader
-/// that loading uses must have built the same graph.
-void compareWithTheDocumentParser(const QString &document, const AIMLParser &streamed)
+/// Loads the document with the streaming reader and with the document parser, when it
+/// can read it: both must build the same graph. Line ends and tabs become spaces first:
+/// the document parser keeps them where XML reads a carriage return as a line end and
+/// a line end in an attribute as a space.
+void compareWithTheDocumentParser(const QString &document)
 {
-    // A pattern that tells the time could tell another one the second time; the
-    // document parser keeps a carriage return that XML reads as a line end.
+    // A pattern that tells the time could tell another one the second time.
+    if (document.contains(QLatin1String("date")))
+        return;
+    QString flat = document;
+    for (QChar &c : flat) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
     QDomDocument parsed(QStringLiteral("mydocument"));
-    if (document.contains(QLatin1String("date")) || document.contains(QLatin1Char('\r'))
-        || !parsed.setContent(document, true))
+    if (!parsed.setContent(flat, true))
         return;
     QBuffer log;
     log.open(QIODevice::WriteOnly);
+    AIMLParser streamed(&log);
+    // A "random" in a pattern draws the same in both loads.
+    std::srand(1);
+    if (!streamed.loadAimlString(flat))
+        return;
     AIMLParser reference(&log);
     std::srand(1);
     reference.loadAimlDocument(parsed);
@@ -70,10 +82,8 @@ void loadAndAsk(const QByteArray &bytes)
     QBuffer log(&logText);
     log.open(QIODevice::WriteOnly);
     AIMLParser parser(&log);
-    // A "random" in a pattern draws the same in both loads.
-    std::srand(1);
     if (parser.loadAimlString(document) && XmlNesting::depth(document) <= MaxDocumentDepth)
-        compareWithTheDocumentParser(document, parser);
+        compareWithTheDocumentParser(document);
     ConversationMemory memories[2];
     QList<qint64> matchedIds;
     for (int i = 0; i < requests.size(); ++i) {
