@@ -52,7 +52,13 @@ public:
         NoEncryption,
         NoAnswer,
         LoggedInElsewhere,
-        InvalidAddress
+        InvalidAddress,
+        // A channel that serves (the web chat) rather than logs in:
+        PortInUse,
+        AddressUnavailable,
+        CertificateUnreadable,
+        KeyReadableByOthers,
+        InvalidSite
     };
     Q_ENUM(ErrorReason)
 
