@@ -212,14 +212,16 @@ void WebChat::answer(WebVisitor *visitor, const QString &text)
 }
 
 // Both buckets are taken from, so that neither many visitors from one address nor one
-// visitor on many connections writes faster than allowed.
+// visitor on many connections writes faster than allowed. A visitor is told once when it
+// is too fast itself, and each time its address is while it is not: those replies stay
+// within the visitor's own rate.
 bool WebChat::mayWrite(WebVisitor *visitor)
 {
     const RateLimiter::Decision byVisitor = m_visitorLimiter.take(visitor->correspondent());
     const RateLimiter::Decision byAddress = m_addressLimiter.take(visitor->address());
     if (byVisitor == RateLimiter::Allowed && byAddress == RateLimiter::Allowed)
         return true;
-    if (byVisitor == RateLimiter::RefusedFirst || byAddress == RateLimiter::RefusedFirst)
+    if (byVisitor != RateLimiter::Refused)
         visitor->send(WebChatProtocol::refused(WebChatProtocol::Refusal::TooFast));
     return false;
 }
@@ -241,6 +243,11 @@ void WebChat::setVisitorCount(int count)
     emit visitorCountChanged(count);
 }
 
+quint16 WebChat::port() const
+{
+    return m_listener ? m_listener->serverPort() : quint16(0);
+}
+
 QString WebChat::pageUrl() const
 {
     const bool tls = !m_options.certificateFile.isEmpty();
@@ -252,7 +259,7 @@ QString WebChat::pageUrl() const
         : shown.toString();
     return QString(tls ? QStringLiteral("https://%1:%2/") : QStringLiteral("http://%1:%2/"))
         .arg(host)
-        .arg(m_options.port);
+        .arg(m_listener ? port() : m_options.port);
 }
 
 QString WebChat::embedLine() const

@@ -46,6 +46,9 @@ public:
 
     /// Visitors connected now.
     int visitorCount() const { return m_visitorCount; }
+    /// The port served: the one asked for, or the one chosen for port 0; 0 when not
+    /// serving.
+    quint16 port() const;
     /// The address of the page, as a visitor on this computer would open it.
     QString pageUrl() const;
     /// The line a site adds to its pages to show the chat.
