@@ -80,6 +80,7 @@
         };
         socket.onclose = function () {
             ready = false;
+            document.body.setAttribute('data-state', 'offline');
             socket = null;
             status.textContent = text('offline', Math.round(delayMs / 1000));
             setTimeout(connect, delayMs);
@@ -97,6 +98,7 @@
             }
             document.getElementById('greeting').textContent = message.greeting || '';
             ready = true;
+            document.body.setAttribute('data-state', 'online');
             delayMs = FIRST_DELAY_MS;
             status.textContent = '';
             sendWaiting();

@@ -1,5 +1,5 @@
 // The chat on any site: a button in a corner that opens the bot's own chat page in a
-// frame, inside a closed shadow root so that the site's styles reach neither. Styles
+// frame, inside a shadow root so that the site's styles reach neither. Styles
 // are set through the DOM, which a site's Content-Security-Policy does not forbid.
 (function () {
     'use strict';
@@ -20,7 +20,7 @@
         var host = styled(document.createElement('div'),
             { position: 'fixed', right: '16px', bottom: '16px', zIndex: '2147483647' });
         host.id = 'chatbot-widget';
-        var root = host.attachShadow({ mode: 'closed' });
+        var root = host.attachShadow({ mode: 'open' });
         var frame = styled(document.createElement('iframe'), {
             display: 'none', width: 'min(380px, calc(100vw - 32px))',
             height: 'min(560px, calc(100vh - 96px))', border: '1px solid #c5c9ce',
