@@ -169,8 +169,9 @@ void WebChatPanel::showState()
         m_status->setText(m_fieldError);
     } else if (serving) {
         m_status->setStyleSheet(StatusStyle::Connected);
-        m_status->setText(tr("Serving at %1; %n visitor(s) connected now.", "", chat->visitorCount())
-                              .arg(chat->pageUrl()));
+        m_status->setText(tr("Serving at %1. Visitors connected now: %2.")
+                              .arg(chat->pageUrl())
+                              .arg(chat->visitorCount()));
     } else if (chat->state() == CA::Chatbot::Failed) {
         m_status->setStyleSheet(StatusStyle::Error);
         m_status->setText(tr("Not serving: %1.").arg(chat->lastError().text));
