@@ -139,6 +139,8 @@ void WebChat::accept(QTcpSocket *socket)
         return;
     }
     countConnection(socket);
+    // Answers are small writes that are waited for: not held back to be merged.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *exchange = new HttpExchange(
         socket, m_policy, m_options.maxHeadBytes, m_options.headTimeoutMs, socket);
     connect(exchange, &HttpExchange::upgradeRequested, this,
@@ -148,15 +150,25 @@ void WebChat::accept(QTcpSocket *socket)
             socket->deleteLater();
         else
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        // A peer that does not take the response does not hold the connection.
-        QTimer::singleShot(m_options.headTimeoutMs, socket, &QTcpSocket::abort);
+        // A peer that does not take the response does not hold the connection, and a
+        // socket whose end was told before this point goes as well.
+        QTimer::singleShot(m_options.headTimeoutMs, socket, &QObject::deleteLater);
     });
 }
 
-void WebChat::countConnection(QObject *connection)
+// A connection counts until it is closed or deleted, whichever comes first.
+void WebChat::countConnection(QTcpSocket *connection)
 {
     ++m_connectionCount;
-    connect(connection, &QObject::destroyed, this, [this] { --m_connectionCount; });
+    auto released = std::make_shared<bool>(false);
+    auto release = [this, released] {
+        if (!*released) {
+            *released = true;
+            --m_connectionCount;
+        }
+    };
+    connect(connection, &QTcpSocket::disconnected, this, release);
+    connect(connection, &QObject::destroyed, this, release);
 }
 
 void WebChat::acceptVisitor()

@@ -68,7 +68,7 @@ private:
     void forget(WebVisitor *visitor);
     bool mayWrite(WebVisitor *visitor);
     void setVisitorCount(int count);
-    void countConnection(QObject *connection);
+    void countConnection(QTcpSocket *connection);
 
     WebChatOptions m_options;
     OriginPolicy m_policy;

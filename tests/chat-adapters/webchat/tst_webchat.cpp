@@ -293,6 +293,21 @@ void TestWebChat::connectionsAreCapped()
     // A closed connection makes room again.
     QTRY_COMPARE_WITH_TIMEOUT(
         statusOf(exchange(m_chat->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n")), 200, WaitMs);
+    second.abort();
+    // So does a visitor who leaves, however it leaves.
+    for (int i = 0; i < 3; ++i) {
+        auto visitor = visit();
+        QVERIFY(visitor->waitConnected());
+        QVERIFY(!visitor->hello().isEmpty());
+        if (i % 2)
+            visitor->socket.abort();
+        else
+            visitor->socket.close();
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat->visitorCount(), 0, WaitMs);
+    }
+    auto last = visit();
+    QVERIFY(last->waitConnected());
+    QVERIFY(!last->hello().isEmpty());
 }
 
 void TestWebChat::visitorIsAnsweredAsItsTokensCorrespondent()

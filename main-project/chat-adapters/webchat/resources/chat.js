@@ -148,6 +148,12 @@
             say();
         }
     });
+    // In a site's widget, Escape closes the frame and gives the focus back to its button.
+    document.addEventListener('keydown', function (event) {
+        if (event.key === 'Escape' && window.parent !== window) {
+            window.parent.postMessage('chatbot-close', '*');
+        }
+    });
     document.getElementById('forget').addEventListener('click', function () {
         if (ready) socket.send(JSON.stringify({ type: 'forget' }));
     });

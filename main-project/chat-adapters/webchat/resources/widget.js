@@ -55,6 +55,12 @@
                 button.focus();
             }
         });
+        window.addEventListener('message', function (event) {
+            if (event.origin === origin && event.data === 'chatbot-close') {
+                toggle(false);
+                button.focus();
+            }
+        });
         root.appendChild(frame);
         root.appendChild(button);
         document.body.appendChild(host);
