@@ -129,7 +129,8 @@ private:
             connect(raw, &QWebSocket::connected, this,
                 [raw] { raw->sendTextMessage(QStringLiteral(R"({"type":"hello"})")); });
             connect(raw, &QWebSocket::disconnected, this, [raw] {
-                std::fprintf(stderr, "a visitor was disconnected: %s\n", qPrintable(raw->errorString()));
+                std::fprintf(
+                    stderr, "a visitor was disconnected: %s\n", qPrintable(raw->errorString()));
             });
             connect(raw, &QWebSocket::textMessageReceived, this,
                 [this, i](const QString &message) { received(i, message); });
@@ -172,9 +173,8 @@ private:
     {
         m_sentAt[size_t(i)] = m_clock.nsecsElapsed();
         const QString text = SyntheticRules::queryFor(m_sent++, m_ruleCount);
-        m_sockets[size_t(i)]->sendTextMessage(
-            QString::fromUtf8(QJsonDocument(QJsonObject {{"type", "say"}, {"text", text}})
-                                  .toJson(QJsonDocument::Compact)));
+        m_sockets[size_t(i)]->sendTextMessage(QString::fromUtf8(QJsonDocument(
+            QJsonObject {{"type", "say"}, {"text", text}}).toJson(QJsonDocument::Compact)));
     }
 
     void reportLatency()
@@ -235,8 +235,8 @@ public:
     VisitorProcess(const QString &url, int count, int ruleCount, const QStringList &mode)
     {
         m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments(QStringList {"--clients", url, QString::number(count),
-                                   QString::number(ruleCount)}
+        m_process.setArguments(
+            QStringList {"--clients", url, QString::number(count), QString::number(ruleCount)}
             + mode);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
@@ -305,7 +305,8 @@ int runChat(int ruleCount, int messages)
     channel.start(settings);
     Qiv::CA::WebChat *chat = channel.chat();
     if (chat->state() != Qiv::CA::Chatbot::Connected) {
-        std::fprintf(stderr, "the web chat did not start: %s\n", qPrintable(chat->lastError().text));
+        std::fprintf(
+            stderr, "the web chat did not start: %s\n", qPrintable(chat->lastError().text));
         return 1;
     }
     const QString url = QStringLiteral("ws://127.0.0.1:%1/chat").arg(chat->port());

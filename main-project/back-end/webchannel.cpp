@@ -13,13 +13,11 @@ const QString BotNameProperty = QStringLiteral("name");
 
 } // namespace
 
-WebChannel::WebChannel(CoreApp *coreApp, QObject *parent)
-    : QObject(parent), m_coreApp(coreApp)
+WebChannel::WebChannel(CoreApp *coreApp, QObject *parent) : QObject(parent), m_coreApp(coreApp)
 {
-    m_chat = static_cast<CA::WebChat *>(
-        coreApp->channels().add(std::make_unique<CA::WebChat>()));
-    connect(coreApp->knowledge(), &BotKnowledge::botPropertiesChanged, this,
-        &WebChannel::showBotName);
+    m_chat = static_cast<CA::WebChat *>(coreApp->channels().add(std::make_unique<CA::WebChat>()));
+    connect(
+        coreApp->knowledge(), &BotKnowledge::botPropertiesChanged, this, &WebChannel::showBotName);
     showBotName();
 }
 

@@ -16,10 +16,10 @@ int main(int argc, char *argv[])
         return 1;
     writer.saveAs(QStringLiteral("rules.dat"));
     auto *category = new Rule(QStringLiteral("Web"), Rule::ContainerRule);
-    category->appendChild(new Rule(QString(), {QStringLiteral("me llamo [name]")},
-        {QStringLiteral("Encantado, [name]")}));
-    category->appendChild(new Rule(QString(), {QStringLiteral("como me llamo")},
-        {QStringLiteral("Usted se llama [name]")}));
+    category->appendChild(new Rule(
+        QString(), {QStringLiteral("me llamo [name]")}, {QStringLiteral("Encantado, [name]")}));
+    category->appendChild(new Rule(
+        QString(), {QStringLiteral("como me llamo")}, {QStringLiteral("Usted se llama [name]")}));
     category->appendChild(new Rule(QString(), {QStringLiteral("muestra la imagen")},
         {QStringLiteral("<img src=x onerror=\"document.title='ejecutado'\"> aqui")}));
     writer.rootRule()->insertChild(0, category);

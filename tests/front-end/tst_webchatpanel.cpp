@@ -138,7 +138,8 @@ void TestWebChatPanel::badAddressIsSaidBeforeStarting()
 
 void TestWebChatPanel::choicesAreRemembered()
 {
-    widget<QPlainTextEdit>("webSites")->setPlainText(" https://a.example.org \n\nhttps://b.example.org");
+    widget<QPlainTextEdit>("webSites")
+        ->setPlainText(" https://a.example.org \n\nhttps://b.example.org");
     widget<QLineEdit>("webGreeting")->setText("¿En qué le ayudo?");
     widget<QPushButton>("webStartButton")->click();
     QCOMPARE(chat()->state(), Chatbot::Connected);

@@ -16,8 +16,9 @@ int defaultPort(const QString &scheme)
 QString authorityOf(const QUrl &url)
 {
     const int port = url.port(defaultPort(url.scheme()));
-    return port == defaultPort(url.scheme()) ? url.host()
-                                               : url.host() + QLatin1Char(':') + QString::number(port);
+    return port == defaultPort(url.scheme())
+        ? url.host()
+        : url.host() + QLatin1Char(':') + QString::number(port);
 }
 
 } // namespace

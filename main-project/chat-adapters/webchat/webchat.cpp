@@ -94,7 +94,8 @@ bool WebChat::loadTls()
     const QList<QSslCertificate> certificates = certificateFile.open(QIODevice::ReadOnly)
         ? QSslCertificate::fromDevice(&certificateFile, QSsl::Pem)
         : QList<QSslCertificate>();
-    const QByteArray keyBytes = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+    const QByteArray keyBytes
+        = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
     QSslKey key(keyBytes, QSsl::Rsa, QSsl::Pem);
     if (key.isNull())
         key = QSslKey(keyBytes, QSsl::Ec, QSsl::Pem);
@@ -114,7 +115,8 @@ void WebChat::disconnectFromServer()
     m_listener->close();
     m_listener->disconnect(this);
     // The exchanges live on their sockets, which the listener holds.
-    const QList<WebVisitor *> visitors = findChildren<WebVisitor *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<WebVisitor *> visitors
+        = findChildren<WebVisitor *>(QString(), Qt::FindDirectChildrenOnly);
     for (WebVisitor *visitor : visitors)
         delete visitor;
     m_listener.reset();
@@ -192,7 +194,8 @@ void WebChat::onText(WebVisitor *visitor, const QString &text)
     const WebChatProtocol::ClientMessage message = WebChatProtocol::parse(text);
     if (message.kind == WebChatProtocol::ClientMessage::Hello) {
         sayHello(visitor, message.value);
-    } else if (!visitor->hasSaidHello() || message.kind == WebChatProtocol::ClientMessage::Invalid) {
+    } else if (!visitor->hasSaidHello()
+        || message.kind == WebChatProtocol::ClientMessage::Invalid) {
         visitor->send(WebChatProtocol::refused(WebChatProtocol::Refusal::NotUnderstood));
     } else if (message.kind == WebChatProtocol::ClientMessage::Say) {
         answer(visitor, message.value);
@@ -218,7 +221,8 @@ void WebChat::answer(WebVisitor *visitor, const QString &text)
     }
     if (text.trimmed().isEmpty() || !virtualUser())
         return;
-    const QString response = virtualUser()->getResponse(text, ContactInfo {visitor->correspondent(), QString()});
+    const QString response
+        = virtualUser()->getResponse(text, ContactInfo {visitor->correspondent(), QString()});
     if (!response.isEmpty())
         visitor->send(WebChatProtocol::answer(response));
 }
@@ -263,7 +267,8 @@ quint16 WebChat::port() const
 QString WebChat::pageUrl() const
 {
     const bool tls = !m_options.certificateFile.isEmpty();
-    const QHostAddress shown = m_options.address == QHostAddress::AnyIPv4 || m_options.address == QHostAddress::Any
+    const QHostAddress shown
+        = m_options.address == QHostAddress::AnyIPv4 || m_options.address == QHostAddress::Any
         ? QHostAddress(QHostAddress::LocalHost)
         : m_options.address;
     const QString host = shown.protocol() == QAbstractSocket::IPv6Protocol

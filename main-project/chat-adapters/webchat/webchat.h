@@ -40,7 +40,8 @@ public:
     /// nothing started when the certificate, the sites or the address are refused.
     void start();
     /// start(); the account's arguments mean nothing to a web chat.
-    void connectToServer(const QString &user, const QString &passwd, const QString &domain) override;
+    void connectToServer(
+        const QString &user, const QString &passwd, const QString &domain) override;
     /// Stops serving and disconnects every visitor.
     void disconnectFromServer() override;
 

@@ -94,10 +94,9 @@ QByteArray response(const QByteArray &path, const OriginPolicy &policy, bool hea
     if (found == servedFiles().constEnd())
         return refusal(404);
     const QByteArray body = fileContents(found->resource);
-    return statusLine(200) + "Content-Type: " + found->contentType
-        + "\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nCache-Control: no-cache\r\nConnection: close\r\n" + securityHeaders(policy)
-        + "\r\n" + (headOnly ? QByteArray() : body);
+    return statusLine(200) + "Content-Type: " + found->contentType + "\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nCache-Control: no-cache\r\nConnection: close\r\n"
+        + securityHeaders(policy) + "\r\n" + (headOnly ? QByteArray() : body);
 }
 
 QByteArray refusal(int status)

@@ -46,7 +46,8 @@ ClientMessage parse(const QString &message)
     const QJsonObject object = document.object();
     const QString type = object.value(QLatin1String("type")).toString();
     if (type == QLatin1String("hello"))
-        return ClientMessage {ClientMessage::Hello, object.value(QLatin1String("token")).toString()};
+        return ClientMessage {
+            ClientMessage::Hello, object.value(QLatin1String("token")).toString()};
     if (type == QLatin1String("say") && object.value(QLatin1String("text")).isString())
         return ClientMessage {ClientMessage::Say, object.value(QLatin1String("text")).toString()};
     if (type == QLatin1String("forget"))
@@ -56,15 +57,15 @@ ClientMessage parse(const QString &message)
 
 QString welcome(const QString &token, const QString &botName, const QString &greeting)
 {
-    return serialised({{QStringLiteral("type"), QStringLiteral("welcome")},
-        {QStringLiteral("token"), token}, {QStringLiteral("name"), botName},
-        {QStringLiteral("greeting"), greeting}});
+    return serialised(
+        {{QStringLiteral("type"), QStringLiteral("welcome")}, {QStringLiteral("token"), token},
+            {QStringLiteral("name"), botName}, {QStringLiteral("greeting"), greeting}});
 }
 
 QString answer(const QString &text)
 {
-    return serialised({{QStringLiteral("type"), QStringLiteral("answer")},
-        {QStringLiteral("text"), text}});
+    return serialised(
+        {{QStringLiteral("type"), QStringLiteral("answer")}, {QStringLiteral("text"), text}});
 }
 
 QString refused(Refusal refusal)
@@ -75,15 +76,15 @@ QString refused(Refusal refusal)
 
 QString forgotten(const QString &token)
 {
-    return serialised({{QStringLiteral("type"), QStringLiteral("forgotten")},
-        {QStringLiteral("token"), token}});
+    return serialised(
+        {{QStringLiteral("type"), QStringLiteral("forgotten")}, {QStringLiteral("token"), token}});
 }
 
 QString newToken()
 {
     QByteArray bytes(TokenBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
-        TokenBytes / int(sizeof(quint32)));
+    QRandomGenerator::system()->fillRange(
+        reinterpret_cast<quint32 *>(bytes.data()), TokenBytes / int(sizeof(quint32)));
     return QString::fromLatin1(bytes.toHex());
 }
 

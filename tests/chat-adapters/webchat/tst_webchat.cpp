@@ -232,7 +232,8 @@ void TestWebChat::refusesWhatItDoesNotServe_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<int>("status");
-    QTest::newRow("another path") << QByteArray("GET /rules.dat HTTP/1.1\r\nHost: x\r\n\r\n") << 404;
+    QTest::newRow("another path") << QByteArray("GET /rules.dat HTTP/1.1\r\nHost: x\r\n\r\n")
+                                  << 404;
     QTest::newRow("a path out") << QByteArray("GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n")
                                 << 404;
     QTest::newRow("an encoded path out")
@@ -252,10 +253,9 @@ void TestWebChat::refusesWhatItDoesNotServe_data()
         << QByteArray("GET /chat HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                       "Connection: Upgrade\r\nOrigin: http://evil.example.com\r\n\r\n")
         << 403;
-    QTest::newRow("upgrade without origin")
-        << QByteArray("GET /chat HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                      "Connection: Upgrade\r\n\r\n")
-        << 403;
+    QTest::newRow("upgrade without origin") << QByteArray(
+        "GET /chat HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+        "Connection: Upgrade\r\n\r\n") << 403;
 }
 
 void TestWebChat::refusesWhatItDoesNotServe()
@@ -330,8 +330,8 @@ void TestWebChat::visitorIsAnsweredAsItsTokensCorrespondent()
     auto again = visit();
     QVERIFY(again->waitConnected());
     QCOMPARE(again->hello(token), token);
-    QCOMPARE(again->say("¿cómo me llamo?").value("text").toString(),
-        correspondent + "|¿cómo me llamo?");
+    QCOMPARE(
+        again->say("¿cómo me llamo?").value("text").toString(), correspondent + "|¿cómo me llamo?");
 
     // A token of another form is never taken: it could name another visitor's memory.
     auto forger = visit();
@@ -380,7 +380,7 @@ void TestWebChat::rateIsLimitedPerVisitorAndPerAddress()
     QStringList kinds;
     for (int i = 0; i < 5; ++i)
         visitor->send({{"type", "say"}, {"text", QString::number(i)}});
-    visitor->send({{"type", "hello"}});   // a reply that comes after whatever the says got
+    visitor->send({{"type", "hello"}}); // a reply that comes after whatever the says got
     for (QVariantMap message = visitor->next(); message.value("type") != "welcome";
          message = visitor->next())
         kinds << message.value("type").toString() + message.value("reason").toString();
@@ -426,7 +426,7 @@ void TestWebChat::visitorsAreCountedAndStopDisconnectsThem()
 {
     QSignalSpy states(m_chat.get(), &Chatbot::stateChanged);
     startChat();
-    QCOMPARE(states.count(), 2);   // Connecting, then Connected
+    QCOMPARE(states.count(), 2); // Connecting, then Connected
     auto first = visit();
     auto second = visit();
     QVERIFY(first->waitConnected() && second->waitConnected());
@@ -477,8 +477,9 @@ void TestWebChat::nothingStartsOnARefusedSetting()
         QFile key(m_options.keyFile);
         QVERIFY(key.open(QIODevice::WriteOnly));
         key.write("-----BEGIN PRIVATE KEY-----\n");
-        key.setPermissions(setting == "key" ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
-                                            : QFile::ReadOwner | QFile::WriteOwner);
+        key.setPermissions(setting == "key"
+                ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                : QFile::ReadOwner | QFile::WriteOwner);
     }
     QSignalSpy errors(m_chat.get(), &Chatbot::error);
     m_chat->setOptions(m_options);

@@ -64,8 +64,8 @@ void TestWebChatProtocol::serverMessagesAreJsonWithTheirFields()
         return QJsonDocument::fromJson(message.toUtf8()).object().toVariantMap();
     };
     QCOMPARE(object(WebChatProtocol::welcome("t", "Bot \"B\"", "¡Hola!")),
-        (QVariantMap {{"type", "welcome"}, {"token", "t"}, {"name", "Bot \"B\""},
-            {"greeting", "¡Hola!"}}));
+        (QVariantMap {
+            {"type", "welcome"}, {"token", "t"}, {"name", "Bot \"B\""}, {"greeting", "¡Hola!"}}));
     QCOMPARE(object(WebChatProtocol::answer("<img src=x onerror=alert(1)>")),
         (QVariantMap {{"type", "answer"}, {"text", "<img src=x onerror=alert(1)>"}}));
     QCOMPARE(object(WebChatProtocol::refused(WebChatProtocol::Refusal::TooLong)),
@@ -126,10 +126,10 @@ void TestWebChatProtocol::origins_data()
                                   << QByteArray("bot.example.org") << false;
     QTest::newRow("allowed site") << shop << QByteArray("https://shop.example.org")
                                   << QByteArray("bot.example.org") << true;
-    QTest::newRow("allowed site, any case") << shop << QByteArray("HTTPS://Shop.Example.org")
-                                            << QByteArray("bot.example.org") << true;
-    QTest::newRow("allowed site, other scheme") << shop << QByteArray("http://shop.example.org")
-                                                << QByteArray("bot.example.org") << false;
+    QTest::newRow("allowed site, any case")
+        << shop << QByteArray("HTTPS://Shop.Example.org") << QByteArray("bot.example.org") << true;
+    QTest::newRow("allowed site, other scheme")
+        << shop << QByteArray("http://shop.example.org") << QByteArray("bot.example.org") << false;
     QTest::newRow("allowed site, other port") << shop << QByteArray("https://shop.example.org:8443")
                                               << QByteArray("bot.example.org") << false;
     QTest::newRow("suffix of an allowed site")
@@ -167,7 +167,8 @@ void TestWebChatProtocol::invalidSitesAreNamed()
 void TestWebChatProtocol::frameAncestorsFollowTheSites()
 {
     QCOMPARE(OriginPolicy().frameAncestors(), QString("'self'"));
-    QCOMPARE(OriginPolicy({"https://a.example.org:443", "http://b.example.org:8000"}).frameAncestors(),
+    QCOMPARE(
+        OriginPolicy({"https://a.example.org:443", "http://b.example.org:8000"}).frameAncestors(),
         QString("'self' https://a.example.org http://b.example.org:8000"));
 }
 
@@ -179,8 +180,9 @@ void TestWebChatProtocol::requestHeads_data()
     QTest::addColumn<bool>("upgrade");
     QTest::newRow("get") << QByteArray("GET /widget.js?v=2 HTTP/1.1\r\nHost: a\r\n\r\n")
                          << HttpRequestHead::Complete << QByteArray("/widget.js") << false;
-    QTest::newRow("upgrade") << QByteArray("GET /chat HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\n"
-                                           "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n\r\n")
+    QTest::newRow("upgrade") << QByteArray(
+        "GET /chat HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\n"
+        "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n\r\n")
                              << HttpRequestHead::Complete << QByteArray("/chat") << true;
     QTest::newRow("not ended") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n")
                                << HttpRequestHead::Incomplete << QByteArray() << false;
@@ -188,8 +190,9 @@ void TestWebChatProtocol::requestHeads_data()
                               << HttpRequestHead::Invalid << QByteArray() << false;
     QTest::newRow("bad header") << QByteArray("GET / HTTP/1.1\r\nHost a\r\n\r\n")
                                 << HttpRequestHead::Invalid << QByteArray() << false;
-    QTest::newRow("absolute target") << QByteArray("GET http://a/chat.css HTTP/1.1\r\nHost: a\r\n\r\n")
-                                     << HttpRequestHead::Complete << QByteArray("/chat.css") << false;
+    QTest::newRow("absolute target")
+        << QByteArray("GET http://a/chat.css HTTP/1.1\r\nHost: a\r\n\r\n")
+        << HttpRequestHead::Complete << QByteArray("/chat.css") << false;
     QTest::newRow("bad version") << QByteArray("GET / HTTP/x\r\nHost: a\r\n\r\n")
                                  << HttpRequestHead::Invalid << QByteArray() << false;
 }
