@@ -70,8 +70,9 @@ public:
     CA::RefusedCertificate refusedCertificate() const;
     /// Trusts refusedCertificate() for its domain from now on (CA::CertificatePins).
     void trustRefusedCertificate();
-    /// The entries made on the account since its channel was made, which this makes
-    /// when there is none; the log's earlier ones stay in the log's file.
+    /// The latest entries made on the account since its channel was made
+    /// (DefaultVirtualUser::chatConversations), which this makes when there is none; the
+    /// log's file holds them all.
     const Conversation &conversations();
 
 signals:

@@ -150,9 +150,9 @@ void CoreApp::forgetTestConversation()
     m_answering->forgetTestConversation();
 }
 
-QList<CoreApp::Finding> CoreApp::checkRules()
+QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
-    return m_teaching->checkRules();
+    return m_teaching->checkRules(edit);
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

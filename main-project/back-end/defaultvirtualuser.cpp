@@ -58,7 +58,7 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
     const QString from = contact.fullName.isEmpty() ? contact.username : contact.fullName;
     const Conversation::Entry entry(
         QDateTime::currentDateTime(), from, AnsweringUser, input, response, matched);
-    m_conversation.append(entry);
+    keepEntry(entry);
     logConversationEntry(entry);
     emit newConversationEntry(entry);
     return response;
@@ -93,6 +93,14 @@ const Conversation &DefaultVirtualUser::chatConversations() const
 QString DefaultVirtualUser::logFileName()
 {
     return ConversationLog::defaultFileName();
+}
+
+void DefaultVirtualUser::keepEntry(const Conversation::Entry &entry)
+{
+    QList<Conversation::Entry> &entries = m_conversation.entries();
+    if (entries.size() >= MaxKeptEntries)
+        entries.removeFirst();
+    entries.append(entry);
 }
 
 void DefaultVirtualUser::logError(const QString &msg)

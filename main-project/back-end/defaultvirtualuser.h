@@ -14,7 +14,8 @@ namespace Qiv {
 namespace BE {
 
 /// The virtual user that answers chat users with the engine, falls back to an evasive
-/// reply, and records every exchange in memory and in "chat_conversations.log".
+/// reply, and records every exchange in "chat_conversations.log" (and the latest ones in
+/// memory).
 class ConversationLog;
 
 class DefaultVirtualUser : public QObject, public CA::VirtualUser
@@ -37,9 +38,11 @@ public:
 
     void setEvasives(const QStringList &evasives);
     void setNlpEngine(Nlp::Engine *engine);
-    /// Every entry made by this virtual user. The log's earlier entries are not read:
-    /// a long log would fill the memory (the history reads them from the file).
+    /// The entries made by this virtual user, the latest MaxKeptEntries of them: the
+    /// log on disk is the record (the history reads it from the file), and a service
+    /// that answers for months must not grow with every exchange.
     const Conversation &chatConversations() const;
+    static constexpr int MaxKeptEntries = 100;
 
     /// The file the conversation log is kept in, relative to the working directory.
     static QString logFileName();
@@ -48,6 +51,7 @@ signals:
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
+    void keepEntry(const Conversation::Entry &entry);
     void logError(const QString &msg);
     void logConversationEntry(const Conversation::Entry &entry);
 

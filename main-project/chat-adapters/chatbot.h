@@ -53,6 +53,11 @@ public:
         NoAnswer,
         LoggedInElsewhere,
         InvalidAddress,
+        StanzaTooLarge, ///< the server sent more than a stanza may hold
+        StanzaTooDeep, ///< the server sent elements nested deeper than a stanza may
+        TooManyAttributes, ///< the server sent an element with too many attributes
+        ForbiddenMarkup, ///< the server sent a document type declaration
+        UnreadableInput, ///< the server sent what cannot be read as stanzas, or not in time
         // A channel that serves (the web chat) rather than logs in:
         PortInUse,
         AddressUnavailable,

@@ -46,6 +46,7 @@ const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
 
 constexpr int AutosaveIntervalMs = 60 * 1000;
+constexpr int ProblemsAfterTypingMs = 400;
 constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
 
@@ -65,6 +66,8 @@ MainWindow::MainWindow(QWidget *parent)
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
     , m_logWarning(nullptr)
+    , m_problemsTimer(new QTimer(this))
+    , m_neverAnsweringRules(0)
 {
     m_ui->setupUi(this);
     m_ui->teachTabsplitter->setSizes({10, 10});
@@ -232,7 +235,8 @@ void MainWindow::connectSignals()
     connect(&m_coreApp->conversationLog(), &BE::ConversationLog::stateChanged, this,
         &MainWindow::onConversationLogStateChanged);
 
-    connect(m_coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
+    connect(
+        m_coreApp, &BE::CoreApp::newConversationEntry, this, &MainWindow::onNewChatConversation);
 
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
@@ -241,14 +245,20 @@ void MainWindow::connectSignals()
         m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
     connect(m_problemsList, &RuleProblemsWidget::findingActivated, this,
         &MainWindow::onFindingActivated);
+    // Checked once the typing pauses: a check of a large base takes as long as teaching.
+    const auto checkSoon = [this] { m_problemsTimer->start(); };
+    connect(m_ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this, checkSoon);
+    connect(m_ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this, checkSoon);
+    connect(m_ui->ruleOutputWidget, &RuleOutputWidget::outputTextEdited, this, checkSoon);
+    connect(m_editor, &RuleEditorPanel::pendingEditsChanged, this, checkSoon);
     connect(m_ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(m_ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(m_ui->actionImportAiml, &QAction::triggered, this,
         [this] { m_treeActions->selectRule(importAimlFiles(this, *m_document, *m_editor)); });
     connect(m_ui->actionExportAiml, &QAction::triggered, this,
         [this] { exportAimlFile(this, *m_coreApp, *m_editor); });
-    connect(
-        m_ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge, &KnowledgeActions::addFiles);
+    connect(m_ui->actionAddKnowledgeFiles, &QAction::triggered, m_knowledge,
+        &KnowledgeActions::addFiles);
     connect(m_ui->actionAddKnowledgeFolder, &QAction::triggered, m_knowledge,
         &KnowledgeActions::addFolder);
     connect(m_ui->actionRemoveKnowledgeSet, &QAction::triggered, m_knowledge,
@@ -261,6 +271,12 @@ void MainWindow::setupRuleChecking()
 {
     m_problemsList = new RuleProblemsWidget(this);
     m_ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
+    connect(
+        m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
+    m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
+    m_problemsTimer->setSingleShot(true);
+    m_problemsTimer->setInterval(ProblemsAfterTypingMs);
+    connect(m_problemsTimer, &QTimer::timeout, this, &MainWindow::refreshProblems);
 }
 
 /// The editors of the selected item, the Edit menu over the tree and the test chat.
@@ -289,7 +305,8 @@ void MainWindow::setupEditingParts()
     m_ui->redoToolButton->setDefaultAction(m_treeActions->redoAction());
     connect(m_ui->addCategoryButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::addCategory);
-    connect(m_ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
+    connect(
+        m_ui->addRuleButton, &QAbstractButton::clicked, m_treeActions, &RuleTreeActions::addRule);
     connect(m_ui->rmItemButton, &QAbstractButton::clicked, m_treeActions,
         &RuleTreeActions::removeSelected);
     connect(m_treeActions, &RuleTreeActions::statusMessage, this, &MainWindow::showStatus);
@@ -308,9 +325,9 @@ void MainWindow::setupEditingParts()
 /// editors and their buttons, then the test chat.
 void MainWindow::setupTabOrder()
 {
-    const QList<QWidget *> beforeInput {m_ui->addCategoryButton, m_ui->addRuleButton, m_ui->rmItemButton,
-        m_ui->undoToolButton, m_ui->redoToolButton, m_ui->ruleFilterText, m_ui->categoriesTree,
-        m_ui->categoryNameTextEdit};
+    const QList<QWidget *> beforeInput {m_ui->addCategoryButton, m_ui->addRuleButton,
+        m_ui->rmItemButton, m_ui->undoToolButton, m_ui->redoToolButton, m_ui->ruleFilterText,
+        m_ui->categoriesTree, m_ui->categoryNameTextEdit};
     for (int i = 1; i < beforeInput.size(); ++i) {
         setTabOrder(beforeInput.at(i - 1), beforeInput.at(i));
     }
@@ -338,24 +355,43 @@ void MainWindow::onUndoStackIndexChanged()
 /// teaches the engine here, and keeps a copy of the unsaved changes.
 void MainWindow::onRuleTaught()
 {
-    showStatus(tr("Rules taught to the chatbot: %1").arg(m_coreApp->taughtRuleCount()));
     m_coreApp->refreshNlpEngine();
+    // Teaching checked the rules again: a rule that can never answer is not counted.
+    showStatus(tr("Rules taught to the chatbot: %1")
+                   .arg(m_coreApp->taughtRuleCount() - m_neverAnsweringRules));
     saveRecovery();
 }
 
+/// The rules as taught, with the rule being edited as its editors show it: the entries
+/// follow what the user types, not only what was taught. Only errors mark the tree.
 void MainWindow::refreshProblems()
 {
-    const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules();
+    m_problemsTimer->stop();
+    BE::CoreApp::RuleEdit edit;
+    const BE::Rule *edited = m_editor->selectedRule();
+    if (m_editor->hasPendingEdits() && edited && edited->type() == BE::Rule::OrdinaryRule) {
+        edit.rule = edited;
+        edit.input = m_ui->ruleInputWidget->inputList();
+        edit.output = m_ui->ruleOutputWidget->outputList();
+    }
+    const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules(edit);
+    m_neverAnsweringRules = BE::Teaching::neverAnsweringRuleCount(findings);
     m_problemsList->setFindings(findings);
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
-        problems[finding.rule].append(finding.message);
+        if (finding.severity() == Nlp::RuleFinding::Error) {
+            problems[finding.rule].append(finding.message);
+        }
     }
     m_document->model()->setProblems(problems);
+}
+
+void MainWindow::showProblemCount(int errors, int notes)
+{
     const int tab = m_ui->rightSideTabWidget->indexOf(m_problemsList);
     m_ui->rightSideTabWidget->setTabText(tab,
-        findings.isEmpty() ? tr("Problems")
-                           : tr("Problems (%1)").arg(QString::number(findings.size())));
+        errors + notes == 0 ? tr("Problems")
+                            : tr("Problems (%1)").arg(QString::number(errors + notes)));
 }
 
 void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
@@ -387,18 +423,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::askToSaveBeforeLeaving()
 {
     // Edits of variants and replies live only in the editors until they are taught;
-    // without this question leaving would drop them without a word.
-    m_editor->settlePendingEdits();
-    if (!m_coreApp->hasUnsavedChanges()) {
+    // they count as changes, and the one question about saving covers them too.
+    if (!m_editor->hasPendingEdits() && !m_coreApp->hasUnsavedChanges()) {
         return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
         tr("Do you want to save the changes in your hard drive?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) {
         return false;
     }
     if (answer == QMessageBox::Yes) {
+        m_editor->teach();
         // Leaving after a failed save would lose the user's changes without a word.
         return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
                             "stays open so that your changes are not lost."));

@@ -106,7 +106,7 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     , m_emptyPatterns(0)
     , m_rulesCurrent(true)
     , m_givenRulesCurrent(true)
-    , m_logFile(QString::fromLatin1(LogFileName))
+    , m_logFile(QString::fromLatin1(LogFileName), MaxLogBytes, KeptLogFiles)
     , m_traceLog(&m_logFile)
     , m_parser(nullptr)
     , m_sanitizer(sanitizer)
@@ -568,6 +568,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     m_parser->setUserId(
         m_correspondent.isEmpty() ? QString(Aiml::AimlConstants::DefaultUserId) : m_correspondent);
     const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
+    m_conversations.fitToBounds(m_correspondent);
     conversationsChanged();
     if (answer != Aiml::AimlConstants::InternalError && !categoryIds.isEmpty()) {
         m_lastMatch = decodeCategoryId(categoryIds.last());
@@ -580,6 +581,7 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
         // taken the input into its history.
         const QString knowledgeAnswer
             = m_knowledgeSet->answer(sanitized, m_knowledgeConversations.memoryOf(m_correspondent));
+        m_knowledgeConversations.fitToBounds(m_correspondent);
         if (!knowledgeAnswer.isNull()) {
             matches.append(qMakePair(KnowledgeSetRuleId, 0));
             return QStringList(knowledgeAnswer);

@@ -3,6 +3,7 @@
 
 #include "nlp-engine/aimlengine/backgroundwriter.h"
 #include "nlp-engine/aimlengine/conversationmemories.h"
+#include "nlp-engine/aimlengine/rotatinglogfile.h"
 #include "nlp-engine/engine.h"
 
 #include <QFile>
@@ -31,8 +32,8 @@ struct TeachingPlan;
 /// Answers through the AIML interpreter: every input string of every rule becomes one
 /// category whose <id> packs the rule id and the input index, so that the category the
 /// interpreter used names the rule and the input that matched. Each correspondent has
-/// a conversation memory of its own, kept across teachings and, in MemoryFileName,
-/// across restarts.
+/// a conversation memory of its own (bounded as ConversationMemories says), kept across
+/// teachings and, in MemoryFileName, across restarts.
 class AimlEngine : public Engine
 {
 public:
@@ -93,6 +94,10 @@ public:
 
     /// Name of the interpreter's trace log, relative to the working directory.
     static const char *const LogFileName;
+    /// The trace log is moved aside as it reaches this size, and so many of the files
+    /// moved aside are kept (LogFileName with ".1", ".2", ...; RotatingLogFile).
+    static constexpr qint64 MaxLogBytes = 10 * 1024 * 1024;
+    static constexpr int KeptLogFiles = 3;
     /// Name of the conversation memories' file, relative to the working directory.
     static const char *const MemoryFileName;
 
@@ -167,7 +172,7 @@ private:
     // Only m_traceLog writes to the file, and is declared after it: its thread ends
     // before the file closes. Both before the interpreter, which writes to m_traceLog
     // for its whole life.
-    QFile m_logFile;
+    RotatingLogFile m_logFile;
     BackgroundWriter m_traceLog;
     AIMLParser *m_parser;
     Sanitizer *m_sanitizer;

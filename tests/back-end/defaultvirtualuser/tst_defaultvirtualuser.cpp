@@ -81,6 +81,7 @@ private slots:
     void logSurvivesRestartWithAccents_data();
     void logSurvivesRestartWithAccents();
     void unwritableLogStillAnswers();
+    void memoryKeepsTheLatestExchangesAndTheLogAll();
 
 private:
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
@@ -232,6 +233,24 @@ void TestDefaultVirtualUser::unwritableLogStillAnswers()
     QCOMPARE(user.getResponse(QStringLiteral("hola"), contact("ana@x")), QStringLiteral("si"));
     QCOMPARE(user.chatConversations().entries().size(), 1);
     QCOMPARE(emitted.size(), 1);
+}
+
+void TestDefaultVirtualUser::memoryKeepsTheLatestExchangesAndTheLogAll()
+{
+    const int made = DefaultVirtualUser::MaxKeptEntries + 5;
+    FixedEngine engine(QStringLiteral("si"), true);
+    DefaultVirtualUser user(&engine);
+    for (int i = 0; i < made; ++i)
+        user.getResponse(QString::number(i), contact("ana@x"));
+
+    const QList<Conversation::Entry> &kept = user.chatConversations().entries();
+    QCOMPARE(kept.size(), int(DefaultVirtualUser::MaxKeptEntries));
+    QCOMPARE(kept.first().msg, QString::number(made - DefaultVirtualUser::MaxKeptEntries));
+    QCOMPARE(kept.last().msg, QString::number(made - 1));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), made);
+    QCOMPARE(Conversation::Entry(lines.first()).msg, QStringLiteral("0"));
+    QCOMPARE(lines.last(), kept.last().toString());
 }
 
 QTEST_GUILESS_MAIN(TestDefaultVirtualUser)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +61,7 @@ private slots:
     void everyInputOfAWideRuleReportsItself();
 
     void constructionEmptiesTheTraceLog();
+    void traceLogIsMovedAsideAtItsSize();
     void answersReportRuleAndInput_data();
     void answersReportRuleAndInput();
     void noMatchLeavesMatchesEmpty();
@@ -74,6 +76,7 @@ private slots:
     void correspondentsKeepTheirOwnMemory_data();
     void correspondentsKeepTheirOwnMemory();
     void leastRecentCorrespondentIsForgottenFirst();
+    void longMessagesLeaveABoundedMemoryThatKeepsTheName();
     void memoryFileRoundTrip();
     void readingAVariableLeavesTheMemoryFileWithoutIt();
     void unreadableMemoryFileIsKeptAside();
@@ -194,6 +197,30 @@ void TestAimlEngine::constructionEmptiesTheTraceLog()
     }
     AimlEngine engine;
     QVERIFY(!traceLog(engine).contains(QLatin1String("left over")));
+}
+
+void TestAimlEngine::traceLogIsMovedAsideAtItsSize()
+{
+    const QString logName = QString::fromLatin1(AimlEngine::LogFileName);
+    const QString movedAside = logName + QStringLiteral(".1");
+    AimlEngine engine;
+    engine.setRules({Rule(0, {QStringLiteral("say *")}, {QStringLiteral("<star/>")})});
+    // About 10 KB of trace each: its words twice, as input and as result.
+    const QString message = QStringLiteral("say") + QStringLiteral(" word").repeated(999);
+    MatchList matches;
+    const int enough = int(2 * AimlEngine::MaxLogBytes / (10 * 1024));
+    for (int i = 0; i < enough && !QFile::exists(movedAside); ++i) {
+        engine.getResponse(message, matches);
+        if (i % 100 == 0)
+            engine.flushTraceLog();
+    }
+    engine.flushTraceLog();
+    QVERIFY(QFile::exists(movedAside));
+    const qint64 kept = QFileInfo(movedAside).size();
+    QVERIFY2(kept <= AimlEngine::MaxLogBytes && kept > AimlEngine::MaxLogBytes / 2,
+        qPrintable(QString::number(kept)));
+    QVERIFY(QFileInfo(logName).size() <= AimlEngine::MaxLogBytes);
+    QVERIFY(traceLog(engine).endsWith(message.mid(4) + QLatin1Char('\n')));
 }
 
 void TestAimlEngine::answersReportRuleAndInput_data()
@@ -453,6 +480,37 @@ void TestAimlEngine::leastRecentCorrespondentIsForgottenFirst()
     // Asked last: asking makes a forgotten person known again, which forgets another.
     QCOMPARE(engine.getResponseFor(QStringLiteral("get"), matches, QStringLiteral("1")),
         QStringLiteral("[]"));
+}
+
+void TestAimlEngine::longMessagesLeaveABoundedMemoryThatKeepsTheName()
+{
+    using Qiv::Nlp::ConversationMemories;
+    const QString ana = QStringLiteral("ana@example.org");
+    {
+        AimlEngine engine(new DefaultSanitizer);
+        engine.setRules({Rule(0, {QStringLiteral("call me *")},
+                             {QStringLiteral("<think><set name=\"name\"><star/></set></think>ok")}),
+            Rule(1, {QStringLiteral("who am I")}, {QStringLiteral("[<get name=\"name\"/>]")}),
+            Rule(2, {QStringLiteral("say *")}, {QStringLiteral("<star/>")})});
+        MatchList matches;
+        engine.getResponseFor(QStringLiteral("call me Ana"), matches, ana);
+        const QString longText = QStringLiteral("word ").repeated(600);
+        for (int i = 0; i < 30; ++i)
+            engine.getResponseFor(QStringLiteral("say %1 %2").arg(i).arg(longText), matches, ana);
+        QCOMPARE(engine.getResponseFor(QStringLiteral("who am I"), matches, ana),
+            QStringLiteral("[Ana]"));
+        QVERIFY(engine.saveConversations());
+    }
+    ConversationMemories read;
+    QCOMPARE(Qiv::Nlp::ConversationMemoryFile::read(
+                 QString::fromLatin1(AimlEngine::MemoryFileName), read),
+        Qiv::Nlp::ConversationMemoryFile::ReadResult::Read);
+    const ConversationMemory &memory = read.entries().front().second;
+    QCOMPARE(read.entries().front().first, ana);
+    QVERIFY(ConversationMemories::bytesOf(memory) <= ConversationMemories::MaxPersonBytes);
+    QCOMPARE(memory.inputHistory.first(), QStringLiteral("who am I"));
+    QVERIFY(memory.inputHistory.size() < 10);
+    QCOMPARE(memory.variables.value(QStringLiteral("name")), QStringLiteral("Ana"));
 }
 
 void TestAimlEngine::memoryFileRoundTrip()

@@ -1,5 +1,6 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
+#include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/flatmatch.h"
 #include "support/temporaryworkingdirectory.h"
 
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+namespace AimlConstants = Qiv::Aiml::AimlConstants;
 using Qiv::Aiml::ConversationMemory;
 using Qiv::Aiml::TemplateNode;
 namespace AimlFlatMatch = Qiv::Aiml::AimlFlatMatch;
@@ -115,7 +117,7 @@ private slots:
     void recursionDepthIsCapped();
     void identifiersInEvaluationOrder_data();
     void identifiersInEvaluationOrder();
-    void historiesKeepFiftyEntries();
+    void historiesKeepTheirBoundOfEntries();
     void memoriesKeepConversationsApart();
     void longMessagesAreAnsweredFromTheirFirstWords_data();
     void longMessagesAreAnsweredFromTheirFirstWords();
@@ -728,14 +730,17 @@ void TestAimlParser::identifiersInEvaluationOrder()
     QCOMPARE(reported, ids);
 }
 
-void TestAimlParser::historiesKeepFiftyEntries()
+void TestAimlParser::historiesKeepTheirBoundOfEntries()
 {
+    const int bound = AimlConstants::MaxHistory;
+    const QString last = QString::number(bound);
+    const QString beyond = QString::number(bound + 1);
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(category("SAY *", "<star/>")
         + category("RECALL",
-            "<input index=\"50\"/>|<input index=\"51\"/>|"
-            "<that index=\"50,1\"/>|<that index=\"51,1\"/>"))));
-    for (int i = 1; i <= 50; ++i)
+            "<input index=\"" + last + "\"/>|<input index=\"" + beyond + "\"/>|<that index=\""
+                + last + ",1\"/>|<that index=\"" + beyond + ",1\"/>"))));
+    for (int i = 1; i <= bound; ++i)
         logged.parser.getResponse(QString("say a%1").arg(i), false);
     // Entry 1 of the input history is the current input, so "say a1" has dropped out.
     QCOMPARE(logged.parser.getResponse("recall", false), QString("say a2||a1|"));
