@@ -253,7 +253,7 @@ public:
     QStringList waitFor(const QString &word)
     {
         QStringList found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 while (m_process.canReadLine()) {
                     const QStringList fields

@@ -157,7 +157,7 @@ void TestWebChatProtocol::invalidSitesAreNamed()
 {
     QCOMPARE(OriginPolicy({"https://a.example.org/", " http://b.example.org:81 "}).origins(),
         (QStringList {"https://a.example.org", "http://b.example.org:81"}));
-    for (const QString &site : {"shop.example.org", "https://shop.example.org/page",
+    for (const QString site : {"shop.example.org", "https://shop.example.org/page",
              "ftp://shop.example.org", "https://user@shop.example.org", "https://", "*"}) {
         const OriginPolicy policy({"https://fine.example.org", site});
         QCOMPARE(policy.invalidSite(), site);
