@@ -138,6 +138,7 @@ void WebChat::accept(QTcpSocket *socket)
         socket->write(WebChatFiles::refusal(503));
         socket->disconnectFromHost();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(m_options.headTimeoutMs, socket, &QObject::deleteLater);
         return;
     }
     countConnection(socket);
