@@ -175,6 +175,7 @@ private:
         const QString text = SyntheticRules::queryFor(m_sent++, m_ruleCount);
         m_sockets[size_t(i)]->sendTextMessage(QString::fromUtf8(QJsonDocument(
             QJsonObject {{"type", "say"}, {"text", text}}).toJson(QJsonDocument::Compact)));
+        m_sockets[size_t(i)]->flush();
     }
 
     void reportLatency()

@@ -31,6 +31,7 @@ WebVisitor::~WebVisitor()
 void WebVisitor::send(const QString &message)
 {
     m_socket->sendTextMessage(message);
+    m_socket->flush();
 }
 
 void WebVisitor::close()
