@@ -109,6 +109,9 @@ void ChatService::start()
     if (!loadSettings() || !loadRules()) {
         return;
     }
+    // Writes first what an earlier run could not, and takes the room to keep what this
+    // one cannot.
+    m_coreApp->conversationLog().create();
     if (!m_options.webEndpoint.isEmpty() && !startWebChat()) {
         return;
     }
