@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Qiv::App::InterfaceLanguage::Language)
+
 namespace {
 
 struct Message
@@ -494,7 +496,8 @@ private slots:
     void iconsAreUncompressedRgbaPngsOfTheirSize_data();
     void iconsAreUncompressedRgbaPngsOfTheirSize();
     void catalogueIsStoredUncompressed();
-    void toolkitTextsAreSpanish();
+    void toolkitTextsFollowTheLanguage_data();
+    void toolkitTextsFollowTheLanguage();
 
 private:
     QTranslator m_translator;
@@ -659,16 +662,30 @@ void TestCatalogue::catalogueIsStoredUncompressed()
     QCOMPARE(catalogue.compressionAlgorithm(), QResource::NoCompression);
 }
 
-void TestCatalogue::toolkitTextsAreSpanish()
+void TestCatalogue::toolkitTextsFollowTheLanguage_data()
 {
-    // The program installs its catalogues as this does, whatever the system language.
+    QTest::addColumn<Qiv::App::InterfaceLanguage::Language>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("Spanish") << Qiv::App::InterfaceLanguage::Spanish << QStringLiteral("Cancelar")
+                             << QStringLiteral("&Sí") << QStringLiteral("Deshacer");
+    QTest::newRow("English") << Qiv::App::InterfaceLanguage::English << QStringLiteral("Cancel")
+                             << QStringLiteral("&Yes") << QStringLiteral("Undo");
+}
+
+void TestCatalogue::toolkitTextsFollowTheLanguage()
+{
+    // The program installs its catalogues as this does, in the interface language.
+    QFETCH(Qiv::App::InterfaceLanguage::Language, language);
     QCoreApplication::removeTranslator(&m_translator);
     Qiv::FE::Translations translations;
-    QVERIFY(translations.install());
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
-    QCOMPARE(
-        QCoreApplication::translate("Qiv::FE::MainWindow", "Undo"), QStringLiteral("Deshacer"));
+    QVERIFY(translations.install(language));
+    QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "cancel");
+    QTEST(QCoreApplication::translate("QPlatformTheme", "&Yes"), "yes");
+    QTEST(QCoreApplication::translate("Qiv::FE::MainWindow", "Undo"), "undo");
+    QCOMPARE(QLocale().language(),
+        language == Qiv::App::InterfaceLanguage::Spanish ? QLocale::Spanish : QLocale::English);
     translations.remove();
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));

@@ -559,6 +559,25 @@ Disconnect and open the folder?</source>
     </message>
 </context>
 <context>
+    <name>Qiv::FE::LanguageMenu</name>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Idioma</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>The window will be in English from the next start of Chatbot on.</source>
+        <translation>La ventana estará en español a partir del próximo inicio de Chatbot.</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::FE::ChatAccountPanel</name>
     <message>
         <source>The server&apos;s certificate awaits your decision...</source>
