@@ -4,7 +4,6 @@
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
 #include "front-end/botpropertiesdialog.h"
-#include "front-end/windowtexts.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 
 #include <QFileDialog>
@@ -32,9 +31,8 @@ void KnowledgeActions::loadSaved()
 
 void KnowledgeActions::addFiles()
 {
-    const QStringList files
-        = QFileDialog::getOpenFileNames(m_window, WindowTexts::tr("Add AIML files"), QString(),
-            WindowTexts::tr("AIML files (*.aiml);;All files (*)"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+        m_window, tr("Add AIML files"), QString(), tr("AIML files (*.aiml);;All files (*)"));
     if (!files.isEmpty()) {
         load(BE::KnowledgeSetLoader::savedPaths() + files);
     }
@@ -42,8 +40,7 @@ void KnowledgeActions::addFiles()
 
 void KnowledgeActions::addFolder()
 {
-    const QString folder
-        = QFileDialog::getExistingDirectory(m_window, WindowTexts::tr("Add an AIML folder"));
+    const QString folder = QFileDialog::getExistingDirectory(m_window, tr("Add an AIML folder"));
     if (!folder.isEmpty()) {
         load(BE::KnowledgeSetLoader::savedPaths() << folder);
     }
@@ -80,7 +77,7 @@ void KnowledgeActions::load(const QStringList &paths)
     BE::KnowledgeSetLoader::savePaths(unique);
     m_coreApp->loadKnowledgeSet(unique);
     if (!unique.isEmpty()) {
-        m_window->statusBar()->showMessage(WindowTexts::tr("Loading the knowledge set..."));
+        m_window->statusBar()->showMessage(tr("Loading the knowledge set..."));
     }
 }
 
@@ -89,15 +86,15 @@ void KnowledgeActions::onLoaded()
     const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = m_coreApp->knowledgeSet();
     QStatusBar *statusBar = m_window->statusBar();
     if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
-        statusBar->showMessage(WindowTexts::tr("No knowledge set"));
+        statusBar->showMessage(tr("No knowledge set"));
         return;
     }
-    statusBar->showMessage(WindowTexts::tr("Knowledge set: %1 files, %2 categories")
+    statusBar->showMessage(tr("Knowledge set: %1 files, %2 categories")
                                .arg(knowledgeSet->fileCount())
                                .arg(knowledgeSet->categoryCount()));
     if (!knowledgeSet->failedFiles().isEmpty()) {
-        QMessageBox::warning(m_window, WindowTexts::tr("Knowledge set"),
-            WindowTexts::tr("These files could not be read as AIML and were left out:\n%1")
+        QMessageBox::warning(m_window, tr("Knowledge set"),
+            tr("These files could not be read as AIML and were left out:\n%1")
                 .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }

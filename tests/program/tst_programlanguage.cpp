@@ -101,6 +101,12 @@ void TestProgramLanguage::followsTheSystemUnlessChosen()
     QCOMPARE(help.contains(QStringLiteral("Run the chatbot without a window")), !spanish);
     QCOMPARE(help.contains(QStringLiteral("Opciones:")), spanish);
     QCOMPARE(help.contains(QStringLiteral("Options:")), !spanish);
+    // Lines the toolkit's own catalogue leaves out, which the program's holds.
+    QCOMPARE(help.contains(QStringLiteral("Muestra la ayuda sobre las opciones")), spanish);
+    QCOMPARE(help.contains(QStringLiteral("Displays help")), !spanish);
+    const QString error = run({QStringLiteral("--bogus")}, locale);
+    QCOMPARE(error.contains(QStringLiteral("Opción desconocida")), spanish);
+    QCOMPARE(error.contains(QStringLiteral("Unknown option")), !spanish);
 
     // Without a chat account in the settings, the service says so and ends.
     const QString service = run({QStringLiteral("--serve")}, locale);
