@@ -34,6 +34,10 @@ BE::Rule *importAimlFiles(QWidget *parent, RuleDocument &document, RuleEditorPan
     if (!imported) {
         QMessageBox::critical(parent, AimlFiles::tr("Import AIML"),
             AimlFiles::tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+    } else if (!error.isEmpty()) {
+        QMessageBox::warning(parent, AimlFiles::tr("Import AIML"),
+            AimlFiles::tr("These files were left out; the others were imported.\n%1").arg(error),
+            QMessageBox::Ok);
     }
     return imported;
 }

@@ -1,5 +1,6 @@
 #include "front-end/knowledgeactions.h"
 
+#include "back-end/aiml/aimlsourcetexts.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
@@ -23,9 +24,9 @@ KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
 void KnowledgeActions::loadSaved()
 {
     m_coreApp->setBotProperties(BE::BotProperties::load());
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        load(paths);
+    m_paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!m_paths.isEmpty()) {
+        load(m_paths);
     }
 }
 
@@ -34,7 +35,7 @@ void KnowledgeActions::addFiles()
     const QStringList files = QFileDialog::getOpenFileNames(
         m_window, tr("Add AIML files"), QString(), tr("AIML files (*.aiml);;All files (*)"));
     if (!files.isEmpty()) {
-        load(BE::KnowledgeSetLoader::savedPaths() + files);
+        load(m_paths + files);
     }
 }
 
@@ -42,7 +43,7 @@ void KnowledgeActions::addFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(m_window, tr("Add an AIML folder"));
     if (!folder.isEmpty()) {
-        load(BE::KnowledgeSetLoader::savedPaths() << folder);
+        load(QStringList(m_paths) << folder);
     }
 }
 
@@ -64,25 +65,25 @@ void KnowledgeActions::editBotProperties()
     BE::BotProperties::save(properties);
     m_coreApp->setBotProperties(properties);
     // Patterns take the bot's properties when they are loaded.
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        load(paths);
+    if (!m_paths.isEmpty()) {
+        load(m_paths);
     }
 }
 
 void KnowledgeActions::load(const QStringList &paths)
 {
-    QStringList unique = paths;
-    unique.removeDuplicates();
-    BE::KnowledgeSetLoader::savePaths(unique);
-    m_coreApp->loadKnowledgeSet(unique);
-    if (!unique.isEmpty()) {
+    m_paths = paths;
+    m_paths.removeDuplicates();
+    m_coreApp->loadKnowledgeSet(m_paths);
+    if (!m_paths.isEmpty()) {
         m_window->statusBar()->showMessage(tr("Loading the knowledge set..."));
     }
 }
 
 void KnowledgeActions::onLoaded()
 {
+    // The files that failed are not asked for again.
+    m_paths = BE::KnowledgeSetLoader::savedPaths();
     const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = m_coreApp->knowledgeSet();
     QStatusBar *statusBar = m_window->statusBar();
     if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
@@ -92,10 +93,14 @@ void KnowledgeActions::onLoaded()
     statusBar->showMessage(tr("Knowledge set: %1 files, %2 categories")
                                .arg(knowledgeSet->fileCount())
                                .arg(knowledgeSet->categoryCount()));
-    if (!knowledgeSet->failedFiles().isEmpty()) {
+    if (!knowledgeSet->failures().isEmpty()) {
+        QStringList failures;
+        for (const Nlp::KnowledgeSet::FailedFile &failure : knowledgeSet->failures()) {
+            failures.append(BE::AimlSourceTexts::fileRefusal(failure.fileName, failure.error));
+        }
         QMessageBox::warning(m_window, tr("Knowledge set"),
             tr("These files could not be read as AIML and were left out:\n%1")
-                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
+                .arg(failures.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }
 }

@@ -2,6 +2,7 @@
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/testconversationwidget.h"
+#include "support/hostileaimlfiles.h"
 #include "support/modalanswerer.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
@@ -78,6 +79,7 @@ private slots:
     void failedImportNamesTheLineAndChangesNothing();
     void exportWritesTheRuleBase();
     void knowledgeSetAnswersAndTheTestChatSaysSo();
+    void windowStartsAfterAFailingKnowledgeSet();
 
 private:
     void trigger(const char *action);
@@ -230,6 +232,38 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     QTest::keyClicks(line, QStringLiteral("Hola"));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(transcript().endsWith(QLatin1String("Hola!")));
+}
+
+void TestMainWindowAiml::windowStartsAfterAFailingKnowledgeSet()
+{
+    namespace Hostile = Qiv::Test::HostileAimlFiles;
+    const QString bomb = m_workDir->filePath(QStringLiteral("bomb.aiml"));
+    const QString deep = m_workDir->filePath(QStringLiteral("deep.aiml"));
+    const QString pipe = m_workDir->filePath(QStringLiteral("pipe.aiml"));
+    const QString good = m_workDir->filePath(QStringLiteral("good.aiml"));
+    QVERIFY(Hostile::make(Hostile::Kind::EntityBomb, bomb));
+    QVERIFY(Hostile::make(Hostile::Kind::DeepNesting, deep));
+    QVERIFY(Hostile::make(Hostile::Kind::Fifo, pipe));
+    QVERIFY(Hostile::write(
+        good, Hostile::document(QStringLiteral("WHO MADE YOU"), QStringLiteral("Ana"))));
+    QSettings().setValue(QStringLiteral("knowledge/paths"), QStringList {bomb, deep, pipe, good});
+
+    // The next start loads what the last one kept.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window.reset();
+    m_answerer = std::make_unique<ModalAnswerer>();
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(),
+        QStringLiteral("Knowledge set: 1 files, 1 categories"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().size(), 1, 10000);
+    const QString told = m_answerer->seen().first().text;
+    for (const QString &file : {bomb, deep, pipe})
+        QVERIFY2(told.contains(file + QStringLiteral(": ")), qPrintable(told));
+    QCOMPARE(
+        QSettings().value(QStringLiteral("knowledge/paths")).toStringList(), QStringList {good});
 }
 
 QTEST_MAIN(TestMainWindowAiml)

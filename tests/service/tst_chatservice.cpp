@@ -9,6 +9,7 @@
 #include "chat-adapters/passwordkeyring.h"
 
 #include "support/chatpeer.h"
+#include "support/hostilexmppserver.h"
 #include "support/temporarykeyring.h"
 #include "support/xmpptestserver.h"
 
@@ -139,9 +140,11 @@ private slots:
     void passwordFromTheKeyringOfTheWindow();
     void fatalErrorsEndWithTheirMessage_data();
     void fatalErrorsEndWithTheirMessage();
+    void outlivesAHostileServer();
 
 private:
     void writeSettings(bool pinCertificate = true);
+    void writeSettingsFor(const HostileXmppServer &server);
     void writeRules(const QString &greetingAnswer);
     QProcessEnvironment environment(bool withPassword = true) const;
     bool startService(const QStringList &arguments = {}, bool withPassword = true);
@@ -215,6 +218,19 @@ void TestChatService::writeSettings(bool pinCertificate)
     if (pinCertificate) {
         Qiv::CA::CertificatePins::pin(m_server.domain(), m_server.certificateFingerprint());
     }
+    QSettings().sync();
+}
+
+void TestChatService::writeSettingsFor(const HostileXmppServer &server)
+{
+    QSettings().clear();
+    Qiv::BE::ChatSettings chat;
+    chat.type = CoreApp::XmppChat;
+    chat.address = QStringLiteral("bot@localhost");
+    chat.server = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    chat.save();
+    Qiv::CA::CertificatePins::pin(
+        QStringLiteral("localhost"), Qiv::CA::CertificatePins::fingerprintOf(server.certificate()));
     QSettings().sync();
 }
 
@@ -502,6 +518,33 @@ void TestChatService::fatalErrorsEndWithTheirMessage()
     QVERIFY2(m_service->errors().contains(message), qPrintable(m_service->errors()));
     QCOMPARE(m_service->events(QStringLiteral("connected")), 0);
     verifyPasswordNowhere();
+}
+
+// A server that passes on what no server should: the service cuts the stream, says so,
+// logs in again and answers.
+void TestChatService::outlivesAHostileServer()
+{
+    HostileXmppServer hostile;
+    QVERIFY2(hostile.start(), qPrintable(hostile.errorString()));
+    writeSettingsFor(hostile);
+    QVERIFY(startService());
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 1, StartTimeoutMs);
+    const int levels = 10000;
+    hostile.send(1,
+        HostileXmppServer::messageFrom(QStringLiteral("ana@localhost/home"),
+            "<body>Hola</body>" + QByteArray("<x>").repeated(levels)
+                + QByteArray("</x>").repeated(levels)));
+    QVERIFY(m_service->waitForLine(QStringLiteral("XMPP stream cut: "), AnswerTimeoutMs));
+    QVERIFY(m_service->waitForEvent(QStringLiteral("connected"), StartTimeoutMs, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 2, StartTimeoutMs);
+    hostile.send(2,
+        HostileXmppServer::messageFrom(
+            QStringLiteral("ben@localhost/home"), "<body>" + Greeting.toUtf8() + "</body>"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hostile.received(2).contains("Hola desde el servidor"), AnswerTimeoutMs);
+    QVERIFY(!hostile.received(1).contains("Hola desde el servidor"));
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestChatService)

@@ -814,11 +814,38 @@ Válido desde %3 hasta %4</translation>
     </message>
 </context>
 <context>
-    <name>Qiv::BE::AimlImport</name>
+    <name>Qiv::BE::AimlSourceTexts</name>
     <message>
         <source>%1 cannot be read: %2</source>
         <translation>%1 no se puede leer: %2</translation>
     </message>
+    <message>
+        <source>it is not a file (a folder, a pipe or a device)</source>
+        <translation>no es un archivo (es una carpeta, una tubería o un dispositivo)</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>ocupa más de %1 MB</translation>
+    </message>
+    <message>
+        <source>it declares XML entities, which are not accepted</source>
+        <translation>declara entidades XML, que no se aceptan</translation>
+    </message>
+    <message>
+        <source>its elements are nested deeper than %1 levels</source>
+        <translation>sus elementos están anidados a más de %1 niveles</translation>
+    </message>
+    <message>
+        <source>it has more than %1 elements</source>
+        <translation>tiene más de %1 elementos</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::AimlImport</name>
     <message>
         <source>%1, line %2: %3</source>
         <translation>%1, línea %2: %3</translation>
@@ -963,6 +990,33 @@ Válido desde %3 hasta %4</translation>
         <source>invalid address or server</source>
         <translation>dirección o servidor inválidos</translation>
     </message>
+    <message>
+        <source>the server sent a message larger than allowed</source>
+        <translation>el servidor envió un mensaje más grande de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message nested deeper than allowed</source>
+        <translation>el servidor envió un mensaje anidado más de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message with too many attributes</source>
+        <translation>el servidor envió un mensaje con demasiados atributos</translation>
+    </message>
+    <message>
+        <source>the server sent a document type declaration</source>
+        <translation>el servidor envió una declaración de tipo de documento</translation>
+    </message>
+    <message>
+        <source>the server sent data that could not be read</source>
+        <translation>el servidor envió datos que no se pudieron leer</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::RateLimiter</name>
+    <message>
+        <source>You are writing faster than I can answer. Please wait a moment before writing again.</source>
+        <translation>Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir.</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::Service::ChatService</name>
@@ -1041,6 +1095,12 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>Qiv::FE::AimlFiles</name>
+    <message>
+        <source>These files were left out; the others were imported.
+%1</source>
+        <translation>Estos archivos se dejaron afuera; los demás se importaron.
+%1</translation>
+    </message>
     <message>
         <source>Import AIML</source>
         <translation>Importar AIML</translation>
