@@ -4,6 +4,26 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Main sections</source>
+        <translation>Secciones principales</translation>
+    </message>
+    <message>
+        <source>Search rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Reglas</translation>
+    </message>
+    <message>
+        <source>Test chat and problems</source>
+        <translation>Chat de prueba y problemas</translation>
+    </message>
+    <message>
+        <source>Test conversation</source>
+        <translation>Conversación de prueba</translation>
+    </message>
+    <message>
         <source>Add category</source>
         <translation>Agregar categoría</translation>
     </message>
