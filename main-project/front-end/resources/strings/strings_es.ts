@@ -495,6 +495,10 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>TestConversationWidget</name>
     <message>
+        <source>Chatbot: %1</source>
+        <translation>Chatbot: %1</translation>
+    </message>
+    <message>
         <source>Chatbot:</source>
         <translation>Chatbot:</translation>
     </message>
@@ -505,6 +509,10 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>ConversationHistoryWidget</name>
+    <message>
+        <source>%1 wrote: %2. The chatbot answered: %3</source>
+        <translation>%1 escribió: %2. El chatbot respondió: %3</translation>
+    </message>
     <message>
         <source>Date</source>
         <translation>Fecha</translation>
