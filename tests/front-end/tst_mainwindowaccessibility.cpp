@@ -2,9 +2,11 @@
 #include "support/modalanswerer.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
+#include "support/windowtesting.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
@@ -50,6 +52,7 @@ private slots:
     void cleanup();
     void everyFocusableControlHasAName_data();
     void everyFocusableControlHasAName();
+    void tabReachesEveryControlShown();
 
 private:
     Qiv::Test::TemporarySettings m_settings;
@@ -96,6 +99,34 @@ void TestMainWindowAccessibility::everyFocusableControlHasAName()
     collectUnnamed(QAccessible::queryAccessibleInterface(window.get()), unnamed);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 
+    m_answerer->pressInNextBox(QMessageBox::No);
+    window.reset();
+}
+
+void TestMainWindowAccessibility::tabReachesEveryControlShown()
+{
+    auto window = std::make_unique<MainWindow>();
+    QVERIFY(Qiv::Test::showActive(window.get()));
+    QSet<QWidget *> expected;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !widget->focusProxy()) {
+            expected.insert(widget);
+        }
+    }
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 4 * expected.size() + 8 && reached != expected; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        reached.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QStringList missed;
+    for (QWidget *widget : expected - reached) {
+        missed << widget->objectName() + QStringLiteral(" (")
+                + QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(')');
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QLatin1Char('\n'))));
     m_answerer->pressInNextBox(QMessageBox::No);
     window.reset();
 }
