@@ -223,6 +223,7 @@ void CoreApp::relayAccountSignals()
     connect(m_account.get(), &ChatAccount::disconnected, this, &CoreApp::disconnected);
     connect(m_account.get(), &ChatAccount::reconnecting, this, &CoreApp::reconnecting);
     connect(m_account.get(), &ChatAccount::error, this, &CoreApp::connectionError);
+    connect(m_account.get(), &ChatAccount::inputRefused, this, &CoreApp::chatInputRefused);
 }
 
 } // namespace BE

@@ -134,6 +134,8 @@ signals:
     void reconnecting(int delayMs);
     /// ChatAccount::error.
     void connectionError(const Qiv::CA::Chatbot::Error &error);
+    /// ChatAccount::inputRefused.
+    void chatInputRefused(const Qiv::CA::Chatbot::Error &error);
     /// An exchange on any of the chat channels.
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();

@@ -95,6 +95,8 @@ private:
     void saveWindowLayout();
     // Saving
     bool saveRules(const QString &failureText);
+    bool askToReplaceRefusedFile();
+    bool saveOverRefusedFile();
     void saveRecovery();
 
     Ui::MainWindow *m_ui;

@@ -246,10 +246,22 @@ const Message Catalogue[] = {
         "No se pudieron leer las reglas de '%1'; no hay con qué responder."},
     {"Qiv::Service::ChatService", "No '%1' here: answering with the built-in rules.",
         "No hay '%1' aquí: se responde con las reglas incorporadas."},
+    {"Qiv::FE::MainWindow", "Replace unreadable rules", "Reemplazar reglas ilegibles"},
+    {"Qiv::FE::MainWindow",
+        "No copy of '%0' could be kept: the file cannot be read (look at its owner and "
+        "permissions).\nDo you want to replace it without a copy? The rules in it would be lost.",
+        "No se pudo conservar una copia de '%0': el archivo no se puede leer (revise su "
+        "propietario y sus permisos).\n¿Desea reemplazarlo sin copia? Las reglas que contiene se "
+        "perderían."},
     {"Qiv::Service::ChatService", "Rules reloaded from '%1'.", "Reglas recargadas desde '%1'."},
     {"Qiv::Service::ChatService",
         "The rules in '%1' could not be read; the previous rules keep answering.",
         "No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' is not a regular file.",
+        "El archivo de contraseña '%1' no es un archivo común."},
+    {"Qiv::Service::PasswordSource",
+        "The first line of the password file '%1' is longer than %2 bytes.",
+        "La primera línea del archivo de contraseña '%1' tiene más de %2 bytes."},
     {"Qiv::Service::PasswordSource", "The password file '%1' does not exist.",
         "El archivo de contraseña '%1' no existe."},
     {"Qiv::Service::PasswordSource",
@@ -353,6 +365,8 @@ const Message Catalogue[] = {
         "You are writing faster than I can answer. Please wait a moment before writing again.",
         "Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir."},
     {"Qiv::FE::ChatAccountPanel", "Reconnecting...", "Reconectando..."},
+    {"Qiv::FE::ChatAccountPanel", "Reconnecting... (the chatbot cut the connection: %1)",
+        "Reconectando... (el chatbot cortó la conexión: %1)"},
     {"Qiv::FE::ChatAccountPanel", "Invalid address", "Dirección inválida"},
     {"Qiv::FE::ChatAccountPanel",
         "Please write the address of the XMPP account as user@domain, for example bot@example.org.",
@@ -592,7 +606,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 289);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 294);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

@@ -210,6 +210,24 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>Replace unreadable rules</source>
+        <translation>Reemplazar reglas ilegibles</translation>
+    </message>
+    <message>
+        <source>The rules in &apos;%0&apos; could not be read when the program started.
+Saving replaces that file with the rules shown here; a copy of it is kept first as &apos;%1&apos;.
+Do you want to replace it?</source>
+        <translation>Las reglas de &apos;%0&apos; no se pudieron leer al iniciar el programa.
+Al guardar, ese archivo se reemplaza por las reglas que se muestran aquí; antes se conserva una copia como &apos;%1&apos;.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>No copy of &apos;%0&apos; could be kept: the file cannot be read (look at its owner and permissions).
+Do you want to replace it without a copy? The rules in it would be lost.</source>
+        <translation>No se pudo conservar una copia de &apos;%0&apos;: el archivo no se puede leer (revise su propietario y sus permisos).
+¿Desea reemplazarlo sin copia? Las reglas que contiene se perderían.</translation>
+    </message>
+    <message>
         <source>Problems</source>
         <translation>Problemas</translation>
     </message>
@@ -389,6 +407,10 @@ Disconnect and open the folder?</source>
     <message>
         <source>Reconnecting...</source>
         <translation>Reconectando...</translation>
+    </message>
+    <message>
+        <source>Reconnecting... (the chatbot cut the connection: %1)</source>
+        <translation>Reconectando... (el chatbot cortó la conexión: %1)</translation>
     </message>
     <message>
         <source>Invalid address</source>
@@ -1071,6 +1093,14 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>Qiv::Service::PasswordSource</name>
+    <message>
+        <source>The password file &apos;%1&apos; is not a regular file.</source>
+        <translation>El archivo de contraseña &apos;%1&apos; no es un archivo común.</translation>
+    </message>
+    <message>
+        <source>The first line of the password file &apos;%1&apos; is longer than %2 bytes.</source>
+        <translation>La primera línea del archivo de contraseña &apos;%1&apos; tiene más de %2 bytes.</translation>
+    </message>
     <message>
         <source>The password file '%1' does not exist.</source>
         <translation>El archivo de contraseña '%1' no existe.</translation>
