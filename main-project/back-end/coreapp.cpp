@@ -152,7 +152,7 @@ void CoreApp::forgetTestConversation()
 
 QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
-    return m_teaching->checkRules(edit);
+    return m_teaching->checkRules(edit) + m_knowledge->checkProperties(rootRule());
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

@@ -90,6 +90,7 @@ public:
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
     typedef Teaching::Edit RuleEdit;
+    /// The teaching's findings, then the bot knowledge's (BotKnowledge::checkProperties).
     QList<Finding> checkRules(const RuleEdit &edit);
     QList<Finding> checkRules() { return checkRules(RuleEdit()); }
     QString getResponse(const QString &input, MatchList &matches);

@@ -16,6 +16,8 @@ namespace WorkingFiles {
 inline const QString RulesFileName = QStringLiteral("rules.dat");
 /// Every chat exchange, appended (ConversationLog).
 inline const QString ConversationLogName = QStringLiteral("chat_conversations.log");
+/// The bot's properties (BotProperties).
+inline const QString BotPropertiesName = QStringLiteral("bot_properties.json");
 
 } // namespace WorkingFiles
 } // namespace BE

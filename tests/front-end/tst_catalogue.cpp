@@ -291,20 +291,29 @@ const Message Catalogue[] = {
     {"MainWindow", "Add an AIML folder...", "Agregar una carpeta AIML..."},
     {"MainWindow", "Remove the knowledge set", "Quitar el conocimiento"},
     {"MainWindow", "Bot properties...", "Propiedades del bot..."},
-    {"Qiv::FE::RuleEditorPanel", "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
-    {"Qiv::FE::TestChatPanel", "Answered by the knowledge set, pattern: %1", "Respondió el conocimiento, patrón: %1"},
+    {"Qiv::FE::RuleEditorPanel",
+        "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
+    {"Qiv::FE::TestChatPanel", "Answered by the knowledge set, pattern: %1",
+        "Respondió el conocimiento, patrón: %1"},
     {"Qiv::FE::AimlFiles", "Import AIML", "Importar AIML"},
-    {"Qiv::FE::AimlFiles", "AIML files (*.aiml);;All files (*)", "Archivos AIML (*.aiml);;Todos los archivos (*)"},
+    {"Qiv::FE::AimlFiles", "AIML files (*.aiml);;All files (*)",
+        "Archivos AIML (*.aiml);;Todos los archivos (*)"},
     {"Qiv::FE::AimlFiles", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
     {"Qiv::FE::AimlFiles", "Export as AIML", "Exportar como AIML"},
     {"Qiv::FE::AimlFiles", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
-    {"Qiv::FE::AimlFiles", "The rules could not be written to '%1'.", "Las reglas no se pudieron escribir en '%1'."},
-    {"Qiv::FE::AimlFiles", "These rules were left out because their variables or conditions are not written correctly:\n%1", "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:\n%1"},
+    {"Qiv::FE::AimlFiles", "The rules could not be written to '%1'.",
+        "Las reglas no se pudieron escribir en '%1'."},
+    {"Qiv::FE::AimlFiles",
+        "These rules were left out because their variables or conditions are not written "
+        "correctly:\n%1",
+        "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien "
+        "escritas:\n%1"},
     {"Qiv::FE::KnowledgeActions", "Add AIML files", "Agregar archivos AIML"},
     {"Qiv::FE::KnowledgeActions", "Add an AIML folder", "Agregar una carpeta AIML"},
     {"Qiv::FE::KnowledgeActions", "Loading the knowledge set...", "Cargando el conocimiento..."},
     {"Qiv::FE::KnowledgeActions", "No knowledge set", "Sin conocimiento"},
-    {"Qiv::FE::KnowledgeActions", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
+    {"Qiv::FE::KnowledgeActions", "Knowledge set: %1 files, %2 categories",
+        "Conocimiento: %1 archivos, %2 categorías"},
     {"Qiv::FE::KnowledgeActions", "Knowledge set", "Conocimiento"},
     {"Qiv::FE::KnowledgeActions", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
     {"Qiv::FE::AimlFiles", "These files were left out; the others were imported.\n%1",
@@ -319,6 +328,34 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Value", "Valor"},
     {"Qiv::FE::BotPropertiesDialog", "Add", "Agregar"},
     {"Qiv::FE::BotPropertiesDialog", "Remove", "Quitar"},
+    {"Qiv::FE::KnowledgeActions", "Let the knowledge set answer everything",
+        "Dejar que el conocimiento responda a todo"},
+    {"Qiv::FE::KnowledgeActions",
+        "When checked, the knowledge set's patterns that match any message answer instead of the "
+        "evasive replies",
+        "Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje "
+        "responden en lugar de las respuestas evasivas"},
+    {"Qiv::FE::KnowledgeActions",
+        "The bot properties could not be saved in '%1'; they are used until the program ends.",
+        "Las propiedades del bot no se pudieron guardar en '%1'; se usan hasta que el programa "
+        "termine."},
+    {"Qiv::BE::BotKnowledge",
+        "The bot property '%1' is empty, and %2 rules and %3 patterns of the knowledge set show it "
+        "as a blank: give it a value in Knowledge > Bot properties.",
+        "La propiedad del bot '%1' está vacía, y %2 reglas y %3 patrones del conocimiento la "
+        "muestran en blanco: dele un valor en Conocimiento > Propiedades del bot."},
+    {"BotProperties", "%1 could not be read: %2", "No se pudo leer %1: %2"},
+    {"BotProperties", "it is larger than %1 KiB", "ocupa más de %1 KiB"},
+    {"BotProperties", "it does not hold names and values", "no contiene nombres y valores"},
+    {"BotProperties", "it holds more than %1 properties", "contiene más de %1 propiedades"},
+    {"BotProperties", "the property '%1' is not a text", "la propiedad '%1' no es un texto"},
+    {"BotProperties", "the property '%1' is too long or has no name",
+        "la propiedad '%1' es demasiado larga o no tiene nombre"},
+    {"Qiv::FE::BotPropertiesDialog", "Read by", "Leída por"},
+    {"Qiv::FE::BotPropertiesDialog", "%1 rules, %2 knowledge patterns",
+        "%1 reglas, %2 patrones del conocimiento"},
+    {"Qiv::FE::BotPropertiesDialog", "Empty: the answers that read it show a blank in its place",
+        "Vacía: las respuestas que la leen muestran un blanco en su lugar"},
     {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
     {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
     {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
@@ -606,7 +643,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 294);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 307);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

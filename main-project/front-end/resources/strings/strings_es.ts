@@ -811,6 +811,18 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>Qiv::FE::BotPropertiesDialog</name>
     <message>
+        <source>Read by</source>
+        <translation>Leída por</translation>
+    </message>
+    <message>
+        <source>%1 rules, %2 knowledge patterns</source>
+        <translation>%1 reglas, %2 patrones del conocimiento</translation>
+    </message>
+    <message>
+        <source>Empty: the answers that read it show a blank in its place</source>
+        <translation>Vacía: las respuestas que la leen muestran un blanco en su lugar</translation>
+    </message>
+    <message>
         <source>Bot properties</source>
         <translation>Propiedades del bot</translation>
     </message>
@@ -1131,6 +1143,40 @@ Válido desde %3 hasta %4</translation>
     </message>
 </context>
 <context>
+    <name>Qiv::BE::BotKnowledge</name>
+    <message>
+        <source>The bot property '%1' is empty, and %2 rules and %3 patterns of the knowledge set show it as a blank: give it a value in Knowledge &gt; Bot properties.</source>
+        <translation>La propiedad del bot '%1' está vacía, y %2 reglas y %3 patrones del conocimiento la muestran en blanco: dele un valor en Conocimiento &gt; Propiedades del bot.</translation>
+    </message>
+</context>
+<context>
+    <name>BotProperties</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>No se pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 KiB</source>
+        <translation>ocupa más de %1 KiB</translation>
+    </message>
+    <message>
+        <source>it does not hold names and values</source>
+        <translation>no contiene nombres y valores</translation>
+    </message>
+    <message>
+        <source>it holds more than %1 properties</source>
+        <translation>contiene más de %1 propiedades</translation>
+    </message>
+    <message>
+        <source>the property '%1' is not a text</source>
+        <translation>la propiedad '%1' no es un texto</translation>
+    </message>
+    <message>
+        <source>the property '%1' is too long or has no name</source>
+        <translation>la propiedad '%1' es demasiado larga o no tiene nombre</translation>
+    </message>
+</context>
+<context>
     <name>Qiv::FE::RuleTreeModel</name>
     <message>
         <source> · after &quot;%1&quot;</source>
@@ -1194,6 +1240,22 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>Qiv::FE::KnowledgeActions</name>
+    <message>
+        <source>Let the knowledge set answer everything</source>
+        <translation>Dejar que el conocimiento responda a todo</translation>
+    </message>
+    <message>
+        <source>When checked, the knowledge set&apos;s patterns that match any message answer instead of the evasive replies</source>
+        <translation>Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje responden en lugar de las respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>Bot properties</source>
+        <translation>Propiedades del bot</translation>
+    </message>
+    <message>
+        <source>The bot properties could not be saved in &apos;%1&apos;; they are used until the program ends.</source>
+        <translation>Las propiedades del bot no se pudieron guardar en &apos;%1&apos;; se usan hasta que el programa termine.</translation>
+    </message>
     <message>
         <source>Add AIML files</source>
         <translation>Agregar archivos AIML</translation>
