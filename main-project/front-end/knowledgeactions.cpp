@@ -22,14 +22,13 @@ KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
     : QObject(window)
     , m_coreApp(coreApp)
     , m_window(window)
-    , m_catchAllAction(
-          new QAction(tr("Let the knowledge set answer everything"), this))
+    , m_catchAllAction(new QAction(tr("Let the knowledge set answer everything"), this))
 {
     m_catchAllAction->setObjectName(QStringLiteral("actionKnowledgeAnswersCatchAll"));
     m_catchAllAction->setCheckable(true);
     m_catchAllAction->setToolTip(
         tr("When checked, the knowledge set's patterns that match any message "
-                        "answer instead of the evasive replies"));
+           "answer instead of the evasive replies"));
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &KnowledgeActions::onLoaded);
     connect(m_catchAllAction, &QAction::toggled, this, &KnowledgeActions::setAnswersCatchAll);
 }
@@ -90,7 +89,7 @@ void KnowledgeActions::editBotProperties()
     if (!BE::BotProperties::save(properties)) {
         QMessageBox::warning(m_window, tr("Bot properties"),
             tr("The bot properties could not be saved in '%1'; they are used "
-                            "until the program ends.")
+               "until the program ends.")
                 .arg(BE::WorkingFiles::BotPropertiesName),
             QMessageBox::Ok);
     }
