@@ -18,10 +18,11 @@ namespace {
 /// Where earlier versions kept the properties, for every bot alike.
 const QString SettingsGroup = QStringLiteral("bot");
 
-QString tr(const char *text)
+/// The texts' translation context, named so that lupdate finds it too.
+class Texts
 {
-    return QCoreApplication::translate("BotProperties", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(BotProperties)
+};
 
 QMap<QString, QString> takeFromSettings()
 {
@@ -64,7 +65,7 @@ QMap<QString, QString> load(QString *error)
     else // One byte more than allowed is enough to refuse a larger file.
         parse(file.read(MaxFileBytes + 1), properties, &reason);
     if (error && !reason.isEmpty())
-        *error = tr("%1 could not be read: %2").arg(WorkingFiles::BotPropertiesName, reason);
+        *error = Texts::tr("%1 could not be read: %2").arg(WorkingFiles::BotPropertiesName, reason);
     return properties;
 }
 
@@ -93,19 +94,19 @@ bool parse(const QByteArray &bytes, QMap<QString, QString> &properties, QString 
         : QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject object = document.object();
     if (bytes.size() > MaxFileBytes)
-        reason = tr("it is larger than %1 KiB").arg(MaxFileBytes / 1024);
+        reason = Texts::tr("it is larger than %1 KiB").arg(MaxFileBytes / 1024);
     else if (parseError.error != QJsonParseError::NoError)
         reason = parseError.errorString();
     else if (!document.isObject())
-        reason = tr("it does not hold names and values");
+        reason = Texts::tr("it does not hold names and values");
     else if (object.size() > MaxCount)
-        reason = tr("it holds more than %1 properties").arg(MaxCount);
+        reason = Texts::tr("it holds more than %1 properties").arg(MaxCount);
     for (auto it = object.constBegin(); reason.isEmpty() && it != object.constEnd(); ++it) {
         if (!it.value().isString())
-            reason = tr("the property '%1' is not a text").arg(it.key().left(MaxNameLength));
+            reason = Texts::tr("the property '%1' is not a text").arg(it.key().left(MaxNameLength));
         else if (it.key().isEmpty() || it.key().size() > MaxNameLength
             || it.value().toString().size() > MaxValueLength)
-            reason = tr("the property '%1' is too long or has no name")
+            reason = Texts::tr("the property '%1' is too long or has no name")
                          .arg(it.key().left(MaxNameLength));
         else
             properties.insert(it.key(), it.value().toString());

@@ -3,18 +3,28 @@
 #include "back-end/coreapp.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
-#include "front-end/windowtexts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace Qiv {
 namespace FE {
 
+namespace {
+
+/// The translation context of the AIML files' texts.
+class AimlFiles
+{
+    Q_DECLARE_TR_FUNCTIONS(Qiv::FE::AimlFiles)
+};
+
+} // namespace
+
 BE::Rule *importAimlFiles(QWidget *parent, RuleDocument &document, RuleEditorPanel &editor)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(parent, WindowTexts::tr("Import AIML"),
-        QString(), WindowTexts::tr("AIML files (*.aiml);;All files (*)"));
+    const QStringList files = QFileDialog::getOpenFileNames(parent, AimlFiles::tr("Import AIML"),
+        QString(), AimlFiles::tr("AIML files (*.aiml);;All files (*)"));
     if (files.isEmpty()) {
         return nullptr;
     }
@@ -22,11 +32,11 @@ BE::Rule *importAimlFiles(QWidget *parent, RuleDocument &document, RuleEditorPan
     QString error;
     BE::Rule *imported = document.importAiml(files, &error);
     if (!imported) {
-        QMessageBox::critical(parent, WindowTexts::tr("Import AIML"),
-            WindowTexts::tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+        QMessageBox::critical(parent, AimlFiles::tr("Import AIML"),
+            AimlFiles::tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
     } else if (!error.isEmpty()) {
-        QMessageBox::warning(parent, WindowTexts::tr("Import AIML"),
-            WindowTexts::tr("These files were left out; the others were imported.\n%1").arg(error),
+        QMessageBox::warning(parent, AimlFiles::tr("Import AIML"),
+            AimlFiles::tr("These files were left out; the others were imported.\n%1").arg(error),
             QMessageBox::Ok);
     }
     return imported;
@@ -34,22 +44,22 @@ BE::Rule *importAimlFiles(QWidget *parent, RuleDocument &document, RuleEditorPan
 
 void exportAimlFile(QWidget *parent, const BE::CoreApp &coreApp, RuleEditorPanel &editor)
 {
-    const QString file = QFileDialog::getSaveFileName(parent, WindowTexts::tr("Export as AIML"),
-        QStringLiteral("chatbot.aiml"), WindowTexts::tr("AIML files (*.aiml)"));
+    const QString file = QFileDialog::getSaveFileName(parent, AimlFiles::tr("Export as AIML"),
+        QStringLiteral("chatbot.aiml"), AimlFiles::tr("AIML files (*.aiml)"));
     if (file.isEmpty()) {
         return;
     }
     editor.settlePendingEdits();
     QStringList skipped;
     if (!coreApp.exportAiml(file, &skipped)) {
-        QMessageBox::critical(parent, WindowTexts::tr("Export as AIML"),
-            WindowTexts::tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
+        QMessageBox::critical(parent, AimlFiles::tr("Export as AIML"),
+            AimlFiles::tr("The rules could not be written to '%1'.").arg(file), QMessageBox::Ok);
         return;
     }
     if (!skipped.isEmpty()) {
-        QMessageBox::warning(parent, WindowTexts::tr("Export as AIML"),
-            WindowTexts::tr("These rules were left out because their variables or conditions are "
-                            "not written correctly:\n%1")
+        QMessageBox::warning(parent, AimlFiles::tr("Export as AIML"),
+            AimlFiles::tr("These rules were left out because their variables or conditions are "
+                          "not written correctly:\n%1")
                 .arg(skipped.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }

@@ -2,6 +2,7 @@
 
 #include "chat-adapters/servicechatbot.h"
 
+#include "front-end/announcement.h"
 #include "front-end/conversationentrydialog.h"
 
 #include <QDataStream>
@@ -297,6 +298,8 @@ void ConversationHistoryWidget::addConversationEntry(const Conversation::Entry &
     if (m_conversationsTable->rowCount() == 1 || key == m_shownKey) {
         addMessagesRow(entry);
     }
+    Qiv::FE::announce(this,
+        tr("%1 wrote: %2. The chatbot answered: %3").arg(entry.from, entry.msg, entry.response));
 }
 
 void ConversationHistoryWidget::currentRowChanged(const QModelIndex &current, const QModelIndex &)

@@ -7,7 +7,6 @@
 #include "back-end/knowledgesetloader.h"
 #include "back-end/workingfiles.h"
 #include "front-end/botpropertiesdialog.h"
-#include "front-end/windowtexts.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 
 #include <QAction>
@@ -23,14 +22,13 @@ KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
     : QObject(window)
     , m_coreApp(coreApp)
     , m_window(window)
-    , m_catchAllAction(
-          new QAction(WindowTexts::tr("Let the knowledge set answer everything"), this))
+    , m_catchAllAction(new QAction(tr("Let the knowledge set answer everything"), this))
 {
     m_catchAllAction->setObjectName(QStringLiteral("actionKnowledgeAnswersCatchAll"));
     m_catchAllAction->setCheckable(true);
     m_catchAllAction->setToolTip(
-        WindowTexts::tr("When checked, the knowledge set's patterns that match any message "
-                        "answer instead of the evasive replies"));
+        tr("When checked, the knowledge set's patterns that match any message "
+           "answer instead of the evasive replies"));
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &KnowledgeActions::onLoaded);
     connect(m_catchAllAction, &QAction::toggled, this, &KnowledgeActions::setAnswersCatchAll);
 }
@@ -57,9 +55,8 @@ void KnowledgeActions::loadSaved()
 
 void KnowledgeActions::addFiles()
 {
-    const QStringList files
-        = QFileDialog::getOpenFileNames(m_window, WindowTexts::tr("Add AIML files"), QString(),
-            WindowTexts::tr("AIML files (*.aiml);;All files (*)"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+        m_window, tr("Add AIML files"), QString(), tr("AIML files (*.aiml);;All files (*)"));
     if (!files.isEmpty()) {
         load(m_paths + files);
     }
@@ -67,8 +64,7 @@ void KnowledgeActions::addFiles()
 
 void KnowledgeActions::addFolder()
 {
-    const QString folder
-        = QFileDialog::getExistingDirectory(m_window, WindowTexts::tr("Add an AIML folder"));
+    const QString folder = QFileDialog::getExistingDirectory(m_window, tr("Add an AIML folder"));
     if (!folder.isEmpty()) {
         load(QStringList(m_paths) << folder);
     }
@@ -91,9 +87,9 @@ void KnowledgeActions::editBotProperties()
         return;
     }
     if (!BE::BotProperties::save(properties)) {
-        QMessageBox::warning(m_window, WindowTexts::tr("Bot properties"),
-            WindowTexts::tr("The bot properties could not be saved in '%1'; they are used "
-                            "until the program ends.")
+        QMessageBox::warning(m_window, tr("Bot properties"),
+            tr("The bot properties could not be saved in '%1'; they are used "
+               "until the program ends.")
                 .arg(BE::WorkingFiles::BotPropertiesName),
             QMessageBox::Ok);
     }
@@ -110,7 +106,7 @@ void KnowledgeActions::load(const QStringList &paths)
     m_paths.removeDuplicates();
     m_coreApp->loadKnowledgeSet(m_paths);
     if (!m_paths.isEmpty()) {
-        m_window->statusBar()->showMessage(WindowTexts::tr("Loading the knowledge set..."));
+        m_window->statusBar()->showMessage(tr("Loading the knowledge set..."));
     }
 }
 
@@ -121,10 +117,10 @@ void KnowledgeActions::onLoaded()
     const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = m_coreApp->knowledgeSet();
     QStatusBar *statusBar = m_window->statusBar();
     if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
-        statusBar->showMessage(WindowTexts::tr("No knowledge set"));
+        statusBar->showMessage(tr("No knowledge set"));
         return;
     }
-    statusBar->showMessage(WindowTexts::tr("Knowledge set: %1 files, %2 categories")
+    statusBar->showMessage(tr("Knowledge set: %1 files, %2 categories")
                                .arg(knowledgeSet->fileCount())
                                .arg(knowledgeSet->categoryCount()));
     if (!knowledgeSet->failures().isEmpty()) {
@@ -132,8 +128,8 @@ void KnowledgeActions::onLoaded()
         for (const Nlp::KnowledgeSet::FailedFile &failure : knowledgeSet->failures()) {
             failures.append(BE::AimlSourceTexts::fileRefusal(failure.fileName, failure.error));
         }
-        QMessageBox::warning(m_window, WindowTexts::tr("Knowledge set"),
-            WindowTexts::tr("These files could not be read as AIML and were left out:\n%1")
+        QMessageBox::warning(m_window, tr("Knowledge set"),
+            tr("These files could not be read as AIML and were left out:\n%1")
                 .arg(failures.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }

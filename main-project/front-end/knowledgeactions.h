@@ -19,6 +19,8 @@ namespace FE {
 /// tells how loading goes.
 class KnowledgeActions : public QObject
 {
+    Q_OBJECT
+
 public:
     KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window);
 

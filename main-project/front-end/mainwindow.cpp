@@ -10,6 +10,7 @@
 #include "front-end/webchatpanel.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/knowledgeactions.h"
+#include "front-end/languagemenu.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
 #include "front-end/ruleinputwidget.h"
@@ -115,6 +116,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_knowledge->loadSaved();
     loadRules();
     setupEditingParts();
+    new LanguageMenu(
+        App::InterfaceLanguage::inUse(), menuBar()->findChild<QMenu *>(HelpMenuName), this);
     setupStatusBar();
     connectSignals();
     // From the event loop, once the window shows: checking a large base takes as long

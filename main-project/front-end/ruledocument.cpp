@@ -6,7 +6,6 @@
 #include "front-end/ruleeditcommand.h"
 #include "front-end/rulemovecommand.h"
 #include "front-end/ruletreemodel.h"
-#include "front-end/windowtexts.h"
 
 #include <QUndoStack>
 
@@ -94,7 +93,7 @@ BE::Rule *RuleDocument::importAiml(const QStringList &fileNames, QString *error)
     const BE::Rule *evasives = m_model->evasivesItem();
     const int firstRow = evasives ? rowOf(evasives) : root->childCount();
     int row = firstRow;
-    m_undoStack->beginMacro(WindowTexts::tr("Import AIML"));
+    m_undoStack->beginMacro(tr("Import AIML"));
     for (std::unique_ptr<BE::Rule> &category : import.takeCategories()) {
         push(new RuleInsertCommand(
             m_model.get(), std::move(category), root, row++, RuleInsertCommand::Import));

@@ -1,7 +1,6 @@
 #include "front-end/ruleeditcommand.h"
 
 #include "back-end/rule/rule.h"
-#include "front-end/windowtexts.h"
 
 namespace Qiv {
 namespace FE {
@@ -11,8 +10,7 @@ RuleEditCommand::RuleEditCommand(
     : RuleTreeCommand(model), m_item(item), m_before(before), m_after(after)
 {
     // A category's only content is its name.
-    setText(item->type() == BE::Rule::ContainerRule ? WindowTexts::tr("Rename category")
-                                                    : WindowTexts::tr("Teach rule"));
+    setText(item->type() == BE::Rule::ContainerRule ? tr("Rename category") : tr("Teach rule"));
 }
 
 void RuleEditCommand::redo()

@@ -4,12 +4,16 @@
 #include "front-end/ruletreecommand.h"
 #include "front-end/ruletreemodel.h"
 
+#include <QCoreApplication>
+
 namespace Qiv {
 namespace FE {
 
 /// Changes the name, inputs and outputs of a rule, as teaching does.
 class RuleEditCommand : public RuleTreeCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(Qiv::FE::RuleEditCommand)
+
 public:
     RuleEditCommand(
         RuleTreeModel *model, BE::Rule *item, const RuleContent &before, const RuleContent &after);

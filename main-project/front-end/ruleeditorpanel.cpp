@@ -6,7 +6,6 @@
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/wildcardhintwidget.h"
-#include "front-end/windowtexts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -48,7 +47,7 @@ QBoxLayout *layoutHolding(QWidget *widget)
 
 QString syntaxHelpText()
 {
-    return WindowTexts::tr(
+    return RuleEditorPanel::tr(
         "<h3>How to write rules</h3>"
         "<p><b>*</b> stands for one or more words: <code>what is *</code> matches "
         "\"what is your name\", but not \"what is\" alone; add <code>what is</code> "
@@ -77,7 +76,7 @@ RuleEditorPanel::RuleEditorPanel(
     , m_window(window)
     , m_wildcardHint(new WildcardHintWidget(window))
     , m_syntaxHelpButton(new QToolButton(window))
-    , m_syntaxHelpAction(new QAction(WindowTexts::tr("Rule syntax"), this))
+    , m_syntaxHelpAction(new QAction(tr("Rule syntax"), this))
 {
     setupWildcardHint();
     setupSyntaxHelp();
@@ -102,7 +101,7 @@ void RuleEditorPanel::setupSyntaxHelp()
     // Beside the replies' label, where conditions and variables are written.
     m_syntaxHelpButton->setObjectName(QStringLiteral("ruleSyntaxHelpButton"));
     m_syntaxHelpButton->setText(QStringLiteral("?"));
-    m_syntaxHelpButton->setToolTip(WindowTexts::tr("How to write inputs and replies"));
+    m_syntaxHelpButton->setToolTip(tr("How to write inputs and replies"));
     QLabel *label = m_editors.repliesLabel;
     if (QBoxLayout *layout = layoutHolding(label)) {
         const int position = layout->indexOf(label);
@@ -148,22 +147,21 @@ void RuleEditorPanel::setDisplayMode(DisplayMode mode)
         break;
     case CategoryShown:
         showEditorParts(CategoryNameEditor | EditButtons);
-        m_editors.teachButton->setText(WindowTexts::tr("Save changes"));
+        m_editors.teachButton->setText(tr("Save changes"));
         break;
     case RuleShown:
         showEditorParts(InputEditor | OutputEditor | EditButtons);
-        m_editors.repliesLabel->setText(WindowTexts::tr("Chatbot replies:"));
-        m_editors.teachButton->setText(WindowTexts::tr("Teach rule to the chatbot"));
+        m_editors.repliesLabel->setText(tr("Chatbot replies:"));
+        m_editors.teachButton->setText(tr("Teach rule to the chatbot"));
         break;
     case EvasivesShown:
         showEditorParts(OutputEditor | EditButtons);
-        m_editors.repliesLabel->setText(
-            WindowTexts::tr("If chatbot does not understand, it replies:"));
-        m_editors.teachButton->setText(WindowTexts::tr("Teach rule to the chatbot"));
+        m_editors.repliesLabel->setText(tr("If chatbot does not understand, it replies:"));
+        m_editors.teachButton->setText(tr("Teach rule to the chatbot"));
         break;
     case AimlCategoryShown:
         showEditorParts(InputEditor | OutputEditor | ReadOnlyEditors);
-        m_editors.repliesLabel->setText(WindowTexts::tr("AIML category, taught as written:"));
+        m_editors.repliesLabel->setText(tr("AIML category, taught as written:"));
         break;
     }
     if (mode != m_displayMode) {
@@ -418,15 +416,13 @@ void RuleEditorPanel::askTeachOrUndo(BE::Rule *rule)
     QString title;
     QString text;
     if (rule->type() == BE::Rule::ContainerRule) {
-        title = WindowTexts::tr("Category changed");
-        text = WindowTexts::tr(
-            "The category '%0' has changed.\nDo you want to save the changes made to the "
-            "category?");
+        title = tr("Category changed");
+        text = tr("The category '%0' has changed.\nDo you want to save the changes made to the "
+                  "category?");
     } else {
-        title = WindowTexts::tr("Rule changed");
-        text = WindowTexts::tr(
-            "The rule '%0' has changed.\nDo you want to teach the changes made to the "
-            "rule?");
+        title = tr("Rule changed");
+        text = tr("The rule '%0' has changed.\nDo you want to teach the changes made to the "
+                  "rule?");
     }
     const QMessageBox::StandardButton answer = askPlainText(m_window, QMessageBox::Question, title,
         text.arg(m_document->model()->itemText(rule)), QMessageBox::Yes | QMessageBox::No);
@@ -521,7 +517,7 @@ void RuleEditorPanel::showSyntaxHelp()
 {
     // Not modal, so that the rules can be written with the help in view.
     if (!m_syntaxHelpBox) {
-        m_syntaxHelpBox = new QMessageBox(QMessageBox::Information, WindowTexts::tr("Rule syntax"),
+        m_syntaxHelpBox = new QMessageBox(QMessageBox::Information, tr("Rule syntax"),
             syntaxHelpText(), QMessageBox::Close, m_window);
         m_syntaxHelpBox->setObjectName(QStringLiteral("ruleSyntaxHelp"));
         m_syntaxHelpBox->setTextFormat(Qt::RichText);

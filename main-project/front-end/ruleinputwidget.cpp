@@ -32,9 +32,13 @@ RuleInputWidget::RuleInputWidget(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(tr("If user writes:"), this));
+    auto *inputLabel = new QLabel(tr("If user writes:"), this);
+    inputLabel->setBuddy(m_inputLine);
+    layout->addWidget(inputLabel);
     layout->addWidget(m_inputLine);
-    layout->addWidget(new QLabel(tr("Or any of these variants:"), this));
+    auto *variantsLabel = new QLabel(tr("Or any of these variants:"), this);
+    variantsLabel->setBuddy(m_variantsBox);
+    layout->addWidget(variantsLabel);
     layout->addWidget(m_variantsBox, 1);
 
     // Tab moves on to the next editor; a variant never holds a tab character.

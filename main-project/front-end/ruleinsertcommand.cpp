@@ -1,7 +1,6 @@
 #include "front-end/ruleinsertcommand.h"
 
 #include "back-end/rule/rule.h"
-#include "front-end/windowtexts.h"
 
 namespace Qiv {
 namespace FE {
@@ -12,14 +11,14 @@ QString textOf(RuleInsertCommand::Reason reason, const BE::Rule *item)
 {
     switch (reason) {
     case RuleInsertCommand::Add:
-        return item->type() == BE::Rule::ContainerRule ? WindowTexts::tr("Add category")
-                                                       : WindowTexts::tr("Add rule");
+        return item->type() == BE::Rule::ContainerRule ? RuleInsertCommand::tr("Add category")
+                                                       : RuleInsertCommand::tr("Add rule");
     case RuleInsertCommand::Paste:
-        return WindowTexts::tr("Paste rule");
+        return RuleInsertCommand::tr("Paste rule");
     case RuleInsertCommand::Duplicate:
-        return WindowTexts::tr("Duplicate rule");
+        return RuleInsertCommand::tr("Duplicate rule");
     case RuleInsertCommand::Import:
-        return WindowTexts::tr("Import AIML");
+        return RuleInsertCommand::tr("Import AIML");
     }
     return QString();
 }

@@ -3,6 +3,8 @@
 
 #include "front-end/ruleplacementcommand.h"
 
+#include <QCoreApplication>
+
 namespace Qiv {
 namespace FE {
 
@@ -10,6 +12,8 @@ namespace FE {
 /// again, and the command keeps it until it is redone or dropped.
 class RuleInsertCommand : public RulePlacementCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(Qiv::FE::RuleInsertCommand)
+
 public:
     /// Why the item comes into the tree, which names the change.
     enum Reason { Add, Paste, Duplicate, Import };

@@ -2,7 +2,6 @@
 
 #include "back-end/rule/rule.h"
 #include "front-end/ruletreemodel.h"
-#include "front-end/windowtexts.h"
 
 namespace Qiv {
 namespace FE {
@@ -15,8 +14,7 @@ RuleMoveCommand::RuleMoveCommand(RuleTreeModel *model, BE::Rule *item, BE::Rule 
     , m_toParent(parent)
     , m_toRow(row)
 {
-    setText(item->type() == BE::Rule::ContainerRule ? WindowTexts::tr("Move category")
-                                                    : WindowTexts::tr("Move rule"));
+    setText(item->type() == BE::Rule::ContainerRule ? tr("Move category") : tr("Move rule"));
 }
 
 void RuleMoveCommand::redo()

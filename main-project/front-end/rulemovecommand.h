@@ -3,12 +3,16 @@
 
 #include "front-end/ruletreecommand.h"
 
+#include <QCoreApplication>
+
 namespace Qiv {
 namespace FE {
 
 /// Moves a rule or a category to another place of the tree.
 class RuleMoveCommand : public RuleTreeCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(Qiv::FE::RuleMoveCommand)
+
 public:
     /// `row` is the row the item ends at in `parent`.
     RuleMoveCommand(RuleTreeModel *model, BE::Rule *item, BE::Rule *parent, int row);

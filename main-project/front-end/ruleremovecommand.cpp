@@ -1,7 +1,6 @@
 #include "front-end/ruleremovecommand.h"
 
 #include "back-end/rule/rule.h"
-#include "front-end/windowtexts.h"
 
 namespace Qiv {
 namespace FE {
@@ -12,9 +11,10 @@ QString textOf(RuleRemoveCommand::Reason reason, const BE::Rule *item)
 {
     const bool category = item->type() == BE::Rule::ContainerRule;
     if (reason == RuleRemoveCommand::Cut) {
-        return category ? WindowTexts::tr("Cut category") : WindowTexts::tr("Cut rule");
+        return category ? RuleRemoveCommand::tr("Cut category") : RuleRemoveCommand::tr("Cut rule");
     }
-    return category ? WindowTexts::tr("Remove category") : WindowTexts::tr("Remove rule");
+    return category ? RuleRemoveCommand::tr("Remove category")
+                    : RuleRemoveCommand::tr("Remove rule");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "front-end/ruleplacementcommand.h"
 
+#include <QCoreApplication>
+
 namespace Qiv {
 namespace FE {
 
@@ -10,6 +12,8 @@ namespace FE {
 /// puts it back at its place.
 class RuleRemoveCommand : public RulePlacementCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(Qiv::FE::RuleRemoveCommand)
+
 public:
     /// Why the item leaves the tree, which names the change.
     enum Reason { Remove, Cut };

@@ -5,7 +5,6 @@
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
 #include "front-end/ruletreemodel.h"
-#include "front-end/windowtexts.h"
 #include "nlp-engine/defaultsanitizer.h"
 
 #include <QAction>
@@ -102,10 +101,9 @@ RuleTreeActions::~RuleTreeActions() = default;
 
 void RuleTreeActions::setupUndoActions()
 {
-    m_undoAction
-        = addEditAction("actionUndo", WindowTexts::tr("Undo"), {QKeySequence::Undo}, false);
+    m_undoAction = addEditAction("actionUndo", tr("Undo"), {QKeySequence::Undo}, false);
     m_undoAction->setIcon(QIcon(QLatin1String(UndoIconPath)));
-    m_redoAction = addEditAction("actionRedo", WindowTexts::tr("Redo"),
+    m_redoAction = addEditAction("actionRedo", tr("Redo"),
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
         false);
     m_redoAction->setIcon(redoIcon());
@@ -120,32 +118,30 @@ void RuleTreeActions::setupUndoActions()
 /// Cut, copy, paste, duplicate, remove and rename, then adding and teaching.
 void RuleTreeActions::setupTreeActions()
 {
-    connect(addEditAction("actionCut", WindowTexts::tr("Cut rule"), {QKeySequence::Cut}, true),
+    connect(addEditAction("actionCut", tr("Cut rule"), {QKeySequence::Cut}, true),
         &QAction::triggered, this, &RuleTreeActions::cutRule);
-    connect(addEditAction("actionCopy", WindowTexts::tr("Copy rule"), {QKeySequence::Copy}, true),
+    connect(addEditAction("actionCopy", tr("Copy rule"), {QKeySequence::Copy}, true),
         &QAction::triggered, this, &RuleTreeActions::copySelectedRule);
-    m_pasteAction
-        = addEditAction("actionPaste", WindowTexts::tr("Paste rule"), {QKeySequence::Paste}, true);
+    m_pasteAction = addEditAction("actionPaste", tr("Paste rule"), {QKeySequence::Paste}, true);
     m_pasteAction->setEnabled(false);
     connect(m_pasteAction, &QAction::triggered, this, &RuleTreeActions::pasteRule);
-    connect(addEditAction("actionDuplicate", WindowTexts::tr("Duplicate rule"),
+    connect(addEditAction("actionDuplicate", tr("Duplicate rule"),
                 {QKeySequence(Qt::CTRL | Qt::Key_D)}, true),
         &QAction::triggered, this, &RuleTreeActions::duplicateRule);
-    connect(addEditAction("actionRemove", WindowTexts::tr("Remove rule or category"),
-                {QKeySequence::Delete}, true),
-        &QAction::triggered, this, &RuleTreeActions::removeSelected);
     connect(
-        addEditAction("actionRename", WindowTexts::tr("Rename"), {QKeySequence(Qt::Key_F2)}, true),
+        addEditAction("actionRemove", tr("Remove rule or category"), {QKeySequence::Delete}, true),
+        &QAction::triggered, this, &RuleTreeActions::removeSelected);
+    connect(addEditAction("actionRename", tr("Rename"), {QKeySequence(Qt::Key_F2)}, true),
         &QAction::triggered, m_editor, &RuleEditorPanel::openEditor);
     addSeparator();
 
-    connect(addEditAction("actionAddCategory", WindowTexts::tr("Add category"),
+    connect(addEditAction("actionAddCategory", tr("Add category"),
                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, false),
         &QAction::triggered, this, &RuleTreeActions::addCategory);
-    connect(addEditAction("actionAddRule", WindowTexts::tr("Add rule"),
-                {QKeySequence(Qt::CTRL | Qt::Key_N)}, false),
+    connect(
+        addEditAction("actionAddRule", tr("Add rule"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, false),
         &QAction::triggered, this, &RuleTreeActions::addRule);
-    connect(addEditAction("actionTeach", WindowTexts::tr("Teach rule to the chatbot"),
+    connect(addEditAction("actionTeach", tr("Teach rule to the chatbot"),
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                 false),
         &QAction::triggered, m_editor, &RuleEditorPanel::teach);
@@ -153,7 +149,7 @@ void RuleTreeActions::setupTreeActions()
 
 void RuleTreeActions::setupFilter()
 {
-    connect(addEditAction("actionFind", WindowTexts::tr("Find rules"), {QKeySequence::Find}, false),
+    connect(addEditAction("actionFind", tr("Find rules"), {QKeySequence::Find}, false),
         &QAction::triggered, this, &RuleTreeActions::showFilter);
     m_filter->hide();
     m_filter->installEventFilter(this);
@@ -244,13 +240,11 @@ void RuleTreeActions::updateUndoActions()
     const bool pending = m_editor->hasPendingEdits();
     m_undoAction->setEnabled(pending || stack->canUndo());
     m_redoAction->setEnabled(!pending && stack->canRedo());
-    const QString undoText = pending ? WindowTexts::tr("Undo changes") : stack->undoText();
-    m_undoAction->setToolTip(
-        undoText.isEmpty() ? WindowTexts::tr("Undo") : WindowTexts::tr("Undo: %1").arg(undoText));
+    const QString undoText = pending ? tr("Undo changes") : stack->undoText();
+    m_undoAction->setToolTip(undoText.isEmpty() ? tr("Undo") : tr("Undo: %1").arg(undoText));
     const QString redoText = stack->redoText();
-    m_redoAction->setToolTip(redoText.isEmpty() || pending
-            ? WindowTexts::tr("Redo")
-            : WindowTexts::tr("Redo: %1").arg(redoText));
+    m_redoAction->setToolTip(
+        redoText.isEmpty() || pending ? tr("Redo") : tr("Redo: %1").arg(redoText));
 }
 
 void RuleTreeActions::onMoveRequested(BE::Rule *item, BE::Rule *parent, int row)
@@ -264,14 +258,14 @@ void RuleTreeActions::onMoveRequested(BE::Rule *item, BE::Rule *parent, int row)
 void RuleTreeActions::addCategory()
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(m_window, WindowTexts::tr("Add category"),
-        WindowTexts::tr("Category name:"), QLineEdit::Normal, QString(), &accepted);
+    const QString name = QInputDialog::getText(m_window, tr("Add category"), tr("Category name:"),
+        QLineEdit::Normal, QString(), &accepted);
     if (!accepted) {
         return;
     }
     if (name.isEmpty()) {
-        QMessageBox::critical(m_window, WindowTexts::tr("Add category"),
-            WindowTexts::tr("The category name cannot be empty"), QMessageBox::Ok);
+        QMessageBox::critical(
+            m_window, tr("Add category"), tr("The category name cannot be empty"), QMessageBox::Ok);
         return;
     }
     BE::Rule *root = m_document->root();
@@ -282,8 +276,7 @@ void RuleTreeActions::addCategory()
         = m_document->insert(std::make_unique<BE::Rule>(name, BE::Rule::ContainerRule), root,
             position, RuleInsertCommand::Add);
     if (!category) {
-        showInternalError(
-            WindowTexts::tr("The category could not be added because of an internal error"));
+        showInternalError(tr("The category could not be added because of an internal error"));
         return;
     }
     selectRule(category);
@@ -293,8 +286,8 @@ void RuleTreeActions::addRule()
 {
     const QModelIndexList rows = m_tree->selectionModel()->selectedRows(0);
     if (rows.isEmpty()) {
-        QMessageBox::information(m_window, WindowTexts::tr("Add rule"),
-            WindowTexts::tr("Select the category where the rule will belong to"), QMessageBox::Ok);
+        QMessageBox::information(m_window, tr("Add rule"),
+            tr("Select the category where the rule will belong to"), QMessageBox::Ok);
         return;
     }
     const QModelIndex index = rows.first();
@@ -313,8 +306,8 @@ void RuleTreeActions::addRule()
         category = selected;
         break;
     case BE::Rule::EvasivesRule:
-        askPlainText(m_window, QMessageBox::Critical, WindowTexts::tr("Add rule"),
-            WindowTexts::tr("'%0' is an special category that cannot contain rules")
+        askPlainText(m_window, QMessageBox::Critical, tr("Add rule"),
+            tr("'%0' is an special category that cannot contain rules")
                 .arg(index.data(Qt::DisplayRole).toString()),
             QMessageBox::Ok);
         return;
@@ -330,8 +323,7 @@ void RuleTreeActions::addRule()
         = m_document->insert(std::make_unique<BE::Rule>(QString(), BE::Rule::OrdinaryRule),
             category, category->childCount(), RuleInsertCommand::Add);
     if (!rule) {
-        showInternalError(
-            WindowTexts::tr("The rule could not be added because of an internal error"));
+        showInternalError(tr("The rule could not be added because of an internal error"));
         return;
     }
     selectRule(rule);
@@ -342,8 +334,8 @@ void RuleTreeActions::removeSelected()
 {
     const QModelIndexList rows = m_tree->selectionModel()->selectedRows(0);
     if (rows.isEmpty()) {
-        QMessageBox::critical(m_window, WindowTexts::tr("Remove rule or category"),
-            WindowTexts::tr("Select the rule or category you want to remove"), QMessageBox::Ok);
+        QMessageBox::critical(m_window, tr("Remove rule or category"),
+            tr("Select the rule or category you want to remove"), QMessageBox::Ok);
         return;
     }
     const QModelIndex index = rows.first();
@@ -351,20 +343,20 @@ void RuleTreeActions::removeSelected()
     BE::Rule *item = m_document->model()->itemFromIndex(index);
     switch (item->type()) {
     case BE::Rule::ContainerRule:
-        askAndRemove(item, WindowTexts::tr("Remove category"),
-            WindowTexts::tr("Are you sure you want to remove the category '%0'?\nAll rules "
-                            "belonging to that category will be also removed")
+        askAndRemove(item, tr("Remove category"),
+            tr("Are you sure you want to remove the category '%0'?\nAll rules "
+               "belonging to that category will be also removed")
                 .arg(text));
         break;
     case BE::Rule::OrdinaryRule:
     case BE::Rule::AimlCategoryRule:
-        askAndRemove(item, WindowTexts::tr("Remove rule"),
-            WindowTexts::tr("Are you sure you want to remove the rule '%0'?").arg(text));
+        askAndRemove(item, tr("Remove rule"),
+            tr("Are you sure you want to remove the rule '%0'?").arg(text));
         break;
     case BE::Rule::EvasivesRule:
-        QMessageBox::information(m_window, WindowTexts::tr("Cannot remove"),
-            WindowTexts::tr("The selected category cannot be removed because is "
-                            "mandatory"),
+        QMessageBox::information(m_window, tr("Cannot remove"),
+            tr("The selected category cannot be removed because is "
+               "mandatory"),
             QMessageBox::Ok);
         break;
     }
@@ -386,7 +378,7 @@ void RuleTreeActions::askAndRemove(BE::Rule *item, const QString &title, const Q
 
 void RuleTreeActions::showInternalError(const QString &text)
 {
-    QMessageBox::critical(m_window, WindowTexts::tr("Internal error"), text, QMessageBox::Ok);
+    QMessageBox::critical(m_window, tr("Internal error"), text, QMessageBox::Ok);
 }
 
 // Clipboard
@@ -397,12 +389,12 @@ BE::Rule *RuleTreeActions::selectedMovableRule()
 {
     BE::Rule *rule = m_editor->selectedRule();
     if (!rule) {
-        emit statusMessage(WindowTexts::tr("Select a rule or a category first"));
+        emit statusMessage(tr("Select a rule or a category first"));
         return nullptr;
     }
     if (rule->type() == BE::Rule::EvasivesRule) {
-        emit statusMessage(WindowTexts::tr("'%0' cannot be moved or copied")
-                               .arg(m_document->model()->itemText(rule)));
+        emit statusMessage(
+            tr("'%0' cannot be moved or copied").arg(m_document->model()->itemText(rule)));
         return nullptr;
     }
     return rule;
@@ -464,7 +456,7 @@ void RuleTreeActions::pasteRule()
                            parent, row, RuleInsertCommand::Paste)
                               : nullptr;
     if (!pasted) {
-        emit statusMessage(WindowTexts::tr("Select the category where the rule will belong to"));
+        emit statusMessage(tr("Select the category where the rule will belong to"));
         return;
     }
     selectRule(pasted);
@@ -481,7 +473,7 @@ void RuleTreeActions::duplicateRule()
     // Named apart, so that the copy is not at once an input another rule answers. An AIML
     // category is taught from its markup, which its name must keep matching.
     if (copy->type() == BE::Rule::OrdinaryRule && !copy->input().isEmpty()) {
-        copy->input()[0] = WindowTexts::tr("%1 (copy)").arg(copy->input().first());
+        copy->input()[0] = tr("%1 (copy)").arg(copy->input().first());
     }
     selectRule(m_document->insert(
         std::move(copy), rule->parent(), rowOf(rule) + 1, RuleInsertCommand::Duplicate));

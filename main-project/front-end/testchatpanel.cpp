@@ -7,7 +7,6 @@
 #include "front-end/ruletreeactions.h"
 #include "front-end/ruletreemodel.h"
 #include "front-end/testconversationwidget.h"
-#include "front-end/windowtexts.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -55,8 +54,8 @@ void TestChatPanel::answer()
     m_widgets.transcript->explainLastAnswer(
         AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
     if (!explanation.knowledgePattern.isNull()) {
-        m_widgets.transcript->addNote(WindowTexts::tr("Answered by the knowledge set, pattern: %1")
-                                          .arg(explanation.knowledgePattern));
+        m_widgets.transcript->addNote(
+            tr("Answered by the knowledge set, pattern: %1").arg(explanation.knowledgePattern));
     }
     m_widgets.input->clear();
     m_widgets.clearButton->setEnabled(true);

@@ -21,6 +21,8 @@ class RuleTreeActions;
 /// editor while the user stays in the chat. It drives the test widgets of the form.
 class TestChatPanel : public QObject
 {
+    Q_OBJECT
+
 public:
     /// The widgets of the form that the panel drives.
     struct Widgets

@@ -1,5 +1,7 @@
 #include "front-end/testconversationwidget.h"
 
+#include "front-end/announcement.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -44,6 +46,7 @@ void TestConversationWidget::addConversation(const QString &input, const QString
     appendLine(tr("You:"), UserLabelColour, input);
     appendLine(tr("Chatbot:"), ChatbotLabelColour, response);
     scrollToBottom();
+    Qiv::FE::announce(this, tr("Chatbot: %1").arg(response));
 }
 
 void TestConversationWidget::explainLastAnswer(const QString &explanation)

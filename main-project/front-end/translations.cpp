@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 
 namespace Qiv {
 namespace FE {
@@ -14,8 +15,12 @@ const QString ToolkitCatalogue = QStringLiteral("qtbase_es");
 
 } // namespace
 
-bool Translations::install()
+bool Translations::install(App::InterfaceLanguage::Language language)
 {
+    QLocale::setDefault(App::InterfaceLanguage::locale(language));
+    if (language != App::InterfaceLanguage::Spanish) {
+        return true;
+    }
     (void)m_program.load(ProgramCatalogue);
     QCoreApplication::installTranslator(&m_program);
     const bool toolkitLoaded
@@ -30,6 +35,17 @@ void Translations::remove()
 {
     QCoreApplication::removeTranslator(&m_toolkit);
     QCoreApplication::removeTranslator(&m_program);
+}
+
+QString Translations::translate(
+    App::InterfaceLanguage::Language language, const char *context, const char *source)
+{
+    QTranslator catalogue;
+    const QString translated
+        = language == App::InterfaceLanguage::Spanish && catalogue.load(ProgramCatalogue)
+        ? catalogue.translate(context, source)
+        : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
 }
 
 } // namespace FE

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/interfacelanguage.h"
 #include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
 #include "front-end/translations.h"
@@ -50,7 +51,7 @@ int answerOnTerminal(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     Qiv::FE::Translations translations;
-    (void)translations.install();
+    (void)translations.install(Qiv::App::InterfaceLanguage::chosen());
     Qiv::App::CommandLine commandLine;
     if (!commandLine.parse(QCoreApplication::arguments())) {
         print(stderr, QStringLiteral("%1: %2\n").arg(argv[0], commandLine.errorText()));
@@ -99,7 +100,8 @@ int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
 {
     QCoreApplication application(argc, argv);
     Qiv::FE::Translations translations;
-    (void)translations.install();
+    (void)translations.install(Qiv::App::InterfaceLanguage::chosen());
+    Qiv::App::InterfaceLanguage::recordFirstStart();
     // Taken before the working folder changes: they may name files relative to it.
     const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
     QString errorText;
@@ -171,10 +173,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(DesktopEntryName);
     QApplication::setWindowIcon(programIcon());
-    // Installed whatever the system language: the interface is always Spanish where the
-    // catalogues have an entry.
     Qiv::FE::Translations translations;
-    (void)translations.install();
+    (void)translations.install(Qiv::App::InterfaceLanguage::chosen());
+    Qiv::App::InterfaceLanguage::recordFirstStart();
     if (!parsed) {
         const int status = readWithoutToolkitOptions(commandLine, arguments);
         if (status != StartWindow) {

@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Qiv::App::InterfaceLanguage::Language)
+
 namespace {
 
 struct Message
@@ -51,21 +53,22 @@ const Message Catalogue[] = {
     {"MainWindow", "Test:", "Prueba:"},
     {"MainWindow", "Undo changes", "Deshacer cambios"},
     {"ChatAccountPanel", "Username:", "Usuario:"},
-    {"Qiv::FE::MainWindow", "'%0' is an special category that cannot contain rules",
+    {"Qiv::FE::RuleTreeActions", "'%0' is an special category that cannot contain rules",
         "'%0' es una categoría especial que no puede contener reglas"},
-    {"Qiv::FE::MainWindow", "Add category", "Agregar categoría"},
-    {"Qiv::FE::MainWindow", "Add rule", "Agregar regla"},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::RuleTreeActions", "Add category", "Agregar categoría"},
+    {"Qiv::FE::RuleTreeActions", "Add rule", "Agregar regla"},
+    {"Qiv::FE::RuleTreeActions",
         "Are you sure you want to remove the category '%0'?\nAll rules belonging to that category "
         "will be also removed",
-        "¿Está seguro de que desea borrar la categoría '%0'?\nTodas las reglas que pertenecen a esta "
+        "¿Está seguro de que desea borrar la categoría '%0'?\nTodas las reglas que pertenecen a "
+        "esta "
         "categoría también serán borradas"},
-    {"Qiv::FE::MainWindow", "Are you sure you want to remove the rule '%0'?",
+    {"Qiv::FE::RuleTreeActions", "Are you sure you want to remove the rule '%0'?",
         "¿Está seguro de que desea borrar la regla '%0'?"},
-    {"Qiv::FE::MainWindow", "Cannot remove", "Borrar categoría"},
-    {"Qiv::FE::MainWindow", "Category changed", "Categoría cambiada"},
-    {"Qiv::FE::MainWindow", "Category name:", "Nombre de la categoría:"},
-    {"Qiv::FE::MainWindow", "Chatbot replies:", "El chatbot responde:"},
+    {"Qiv::FE::RuleTreeActions", "Cannot remove", "Borrar categoría"},
+    {"Qiv::FE::RuleEditorPanel", "Category changed", "Categoría cambiada"},
+    {"Qiv::FE::RuleTreeActions", "Category name:", "Nombre de la categoría:"},
+    {"Qiv::FE::RuleEditorPanel", "Chatbot replies:", "El chatbot responde:"},
     {"Qiv::FE::ChatAccountPanel", "Connect", "Conectar"},
     {"Qiv::FE::ChatAccountPanel", "Connecting...", "Conectando..."},
     {"Qiv::FE::ChatAccountPanel", "Connection error", "Error en la conexión"},
@@ -75,38 +78,38 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Do you want to save the changes in your hard drive?",
         "¿Desea guardar los cambios en el disco duro?"},
     {"Qiv::FE::MainWindow", "Folder: %1", "Carpeta: %1"},
-    {"Qiv::FE::MainWindow", "If chatbot does not understand, it replies:",
+    {"Qiv::FE::RuleEditorPanel", "If chatbot does not understand, it replies:",
         "Si el chatbot no entiende la pregunta responde:"},
-    {"Qiv::FE::MainWindow", "Internal error", "Error interno"},
+    {"Qiv::FE::RuleTreeActions", "Internal error", "Error interno"},
     {"Qiv::FE::ChatAccountPanel", "Invalid username", "Nombre de usuario inválido"},
     {"Qiv::FE::MainWindow", "Open folder", "Abrir carpeta"},
     {"Qiv::FE::ChatAccountPanel", "Please provide a username",
         "Por favor ingrese un nombre de usuario"},
-    {"Qiv::FE::MainWindow", "Remove category", "Borrar categoría"},
-    {"Qiv::FE::MainWindow", "Remove rule", "Borrar regla"},
-    {"Qiv::FE::MainWindow", "Remove rule or category", "Borrar regla o categoría"},
-    {"Qiv::FE::MainWindow", "Rule changed", "Regla cambiada"},
+    {"Qiv::FE::RuleTreeActions", "Remove category", "Borrar categoría"},
+    {"Qiv::FE::RuleTreeActions", "Remove rule", "Borrar regla"},
+    {"Qiv::FE::RuleTreeActions", "Remove rule or category", "Borrar regla o categoría"},
+    {"Qiv::FE::RuleEditorPanel", "Rule changed", "Regla cambiada"},
     {"Qiv::FE::MainWindow", "Save changes", "Guardar cambios"},
-    {"Qiv::FE::MainWindow", "Select the category where the rule will belong to",
+    {"Qiv::FE::RuleTreeActions", "Select the category where the rule will belong to",
         "Seleccione la categoría a la cual pertenecerá la regla"},
-    {"Qiv::FE::MainWindow", "Select the rule or category you want to remove",
+    {"Qiv::FE::RuleTreeActions", "Select the rule or category you want to remove",
         "Seleccione la regla o categoría que desea borrar"},
-    {"Qiv::FE::MainWindow", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::RuleEditorPanel", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
+    {"Qiv::FE::RuleEditorPanel",
         "The category '%0' has changed.\nDo you want to save the changes made to the category?",
         "El nombre de la categoría '%0' ha cambiado.\n¿Desea guardar los cambios hechos?"},
-    {"Qiv::FE::MainWindow", "The category could not be added because of an internal error",
+    {"Qiv::FE::RuleTreeActions", "The category could not be added because of an internal error",
         "La categoría no se pudo agregar debido a un error interno de la aplicación"},
-    {"Qiv::FE::MainWindow", "The category name cannot be empty",
+    {"Qiv::FE::RuleTreeActions", "The category name cannot be empty",
         "No se puede agregar una categoría sin nombre"},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::RuleEditorPanel",
         "The rule '%0' has changed.\nDo you want to teach the changes made to the rule?",
         "La regla '%0' ha cambiado.\n¿Desea enseñar los cambios hechos?"},
-    {"Qiv::FE::MainWindow", "The rule could not be added because of an internal error",
+    {"Qiv::FE::RuleTreeActions", "The rule could not be added because of an internal error",
         "La regla no se pudo agregar debido a un error interno de la aplicación"},
     {"Qiv::FE::MainWindow", "The rule/category could not be removed because of an internalerror",
         "La regla/categoría no se pudo borrar debido a un error interno"},
-    {"Qiv::FE::MainWindow", "The selected category cannot be removed because is mandatory",
+    {"Qiv::FE::RuleTreeActions", "The selected category cannot be removed because is mandatory",
         "La categoría seleccionada no puede ser borrada porque es obligatoria para el "
         "funcionamiento del programa"},
     {"RuleInputWidget", "If user writes:", "Si el usuario escribe:"},
@@ -128,7 +131,7 @@ const Message Catalogue[] = {
     {"Qiv::FE::RuleTreeModel", " · after \"%1\"", " · después de \"%1\""},
     {"Qiv::FE::RuleTreeModel", " · topic %1", " · tema %1"},
     {"Qiv::App::WorkFolder", "working in %1", "trabajando en %1"},
-    {"Qiv::FE::MainWindow", "%1 (copy)", "%1 (copia)"},
+    {"Qiv::FE::RuleTreeActions", "%1 (copy)", "%1 (copia)"},
     {"Qiv::FE::ChatAccountPanel", "The server's certificate awaits your decision...",
         "El certificado del servidor espera su decisión..."},
     {"ConversationHistoryWidget", "Response", "Respuesta"},
@@ -139,26 +142,27 @@ const Message Catalogue[] = {
     {"MainWindow", "Redo", "Rehacer"},
     {"MainWindow", "Search rules (Esc clears)", "Buscar reglas (Esc borra)"},
     {"MainWindow", "Undo", "Deshacer"},
-    {"Qiv::FE::MainWindow", "'%0' cannot be moved or copied", "'%0' no se puede mover ni copiar"},
-    {"Qiv::FE::MainWindow", "Copy rule", "Copiar regla"},
-    {"Qiv::FE::MainWindow", "Cut category", "Cortar categoría"},
-    {"Qiv::FE::MainWindow", "Cut rule", "Cortar regla"},
-    {"Qiv::FE::MainWindow", "Duplicate rule", "Duplicar regla"},
-    {"Qiv::FE::MainWindow", "Find rules", "Buscar reglas"},
-    {"Qiv::FE::MainWindow", "Move category", "Mover categoría"},
-    {"Qiv::FE::MainWindow", "Move rule", "Mover regla"},
-    {"Qiv::FE::MainWindow", "Paste rule", "Pegar regla"},
-    {"Qiv::FE::MainWindow", "Redo", "Rehacer"},
-    {"Qiv::FE::MainWindow", "Redo: %1", "Rehacer: %1"},
-    {"Qiv::FE::MainWindow", "Rename", "Renombrar"},
-    {"Qiv::FE::MainWindow", "Rename category", "Renombrar categoría"},
+    {"Qiv::FE::RuleTreeActions", "'%0' cannot be moved or copied",
+        "'%0' no se puede mover ni copiar"},
+    {"Qiv::FE::RuleTreeActions", "Copy rule", "Copiar regla"},
+    {"Qiv::FE::RuleRemoveCommand", "Cut category", "Cortar categoría"},
+    {"Qiv::FE::RuleTreeActions", "Cut rule", "Cortar regla"},
+    {"Qiv::FE::RuleTreeActions", "Duplicate rule", "Duplicar regla"},
+    {"Qiv::FE::RuleTreeActions", "Find rules", "Buscar reglas"},
+    {"Qiv::FE::RuleMoveCommand", "Move category", "Mover categoría"},
+    {"Qiv::FE::RuleMoveCommand", "Move rule", "Mover regla"},
+    {"Qiv::FE::RuleTreeActions", "Paste rule", "Pegar regla"},
+    {"Qiv::FE::RuleTreeActions", "Redo", "Rehacer"},
+    {"Qiv::FE::RuleTreeActions", "Redo: %1", "Rehacer: %1"},
+    {"Qiv::FE::RuleTreeActions", "Rename", "Renombrar"},
+    {"Qiv::FE::RuleEditCommand", "Rename category", "Renombrar categoría"},
     {"Qiv::FE::MainWindow", "Rules taught to the chatbot: %1", "Reglas enseñadas al chatbot: %1"},
-    {"Qiv::FE::MainWindow", "Select a rule or a category first",
+    {"Qiv::FE::RuleTreeActions", "Select a rule or a category first",
         "Seleccione primero una regla o una categoría"},
-    {"Qiv::FE::MainWindow", "Teach rule", "Enseñar regla"},
-    {"Qiv::FE::MainWindow", "Undo", "Deshacer"},
-    {"Qiv::FE::MainWindow", "Undo changes", "Deshacer cambios"},
-    {"Qiv::FE::MainWindow", "Undo: %1", "Deshacer: %1"},
+    {"Qiv::FE::RuleEditCommand", "Teach rule", "Enseñar regla"},
+    {"Qiv::FE::RuleTreeActions", "Undo", "Deshacer"},
+    {"Qiv::FE::RuleTreeActions", "Undo changes", "Deshacer cambios"},
+    {"Qiv::FE::RuleTreeActions", "Undo: %1", "Deshacer: %1"},
     {"ConversationEntryDialog", "A rule answered", "Respondió una regla"},
     {"ConversationEntryDialog", "Date and time:", "Fecha y hora:"},
     {"ConversationEntryDialog", "Exchange with %1", "Intercambio con %1"},
@@ -293,32 +297,32 @@ const Message Catalogue[] = {
     {"MainWindow", "Add an AIML folder...", "Agregar una carpeta AIML..."},
     {"MainWindow", "Remove the knowledge set", "Quitar el conocimiento"},
     {"MainWindow", "Bot properties...", "Propiedades del bot..."},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::RuleEditorPanel",
         "AIML category, taught as written:", "Categoría AIML, enseñada tal como está escrita:"},
-    {"Qiv::FE::MainWindow", "Answered by the knowledge set, pattern: %1",
+    {"Qiv::FE::TestChatPanel", "Answered by the knowledge set, pattern: %1",
         "Respondió el conocimiento, patrón: %1"},
-    {"Qiv::FE::MainWindow", "Import AIML", "Importar AIML"},
-    {"Qiv::FE::MainWindow", "AIML files (*.aiml);;All files (*)",
+    {"Qiv::FE::AimlFiles", "Import AIML", "Importar AIML"},
+    {"Qiv::FE::AimlFiles", "AIML files (*.aiml);;All files (*)",
         "Archivos AIML (*.aiml);;Todos los archivos (*)"},
-    {"Qiv::FE::MainWindow", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
-    {"Qiv::FE::MainWindow", "Export as AIML", "Exportar como AIML"},
-    {"Qiv::FE::MainWindow", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
-    {"Qiv::FE::MainWindow", "The rules could not be written to '%1'.",
+    {"Qiv::FE::AimlFiles", "Nothing was imported.\n%1", "No se importó nada.\n%1"},
+    {"Qiv::FE::AimlFiles", "Export as AIML", "Exportar como AIML"},
+    {"Qiv::FE::AimlFiles", "AIML files (*.aiml)", "Archivos AIML (*.aiml)"},
+    {"Qiv::FE::AimlFiles", "The rules could not be written to '%1'.",
         "Las reglas no se pudieron escribir en '%1'."},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::AimlFiles",
         "These rules were left out because their variables or conditions are not written "
         "correctly:\n%1",
         "Estas reglas se dejaron afuera porque sus variables o condiciones no están bien "
         "escritas:\n%1"},
-    {"Qiv::FE::MainWindow", "Add AIML files", "Agregar archivos AIML"},
-    {"Qiv::FE::MainWindow", "Add an AIML folder", "Agregar una carpeta AIML"},
-    {"Qiv::FE::MainWindow", "Loading the knowledge set...", "Cargando el conocimiento..."},
-    {"Qiv::FE::MainWindow", "No knowledge set", "Sin conocimiento"},
-    {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories",
+    {"Qiv::FE::KnowledgeActions", "Add AIML files", "Agregar archivos AIML"},
+    {"Qiv::FE::KnowledgeActions", "Add an AIML folder", "Agregar una carpeta AIML"},
+    {"Qiv::FE::KnowledgeActions", "Loading the knowledge set...", "Cargando el conocimiento..."},
+    {"Qiv::FE::KnowledgeActions", "No knowledge set", "Sin conocimiento"},
+    {"Qiv::FE::KnowledgeActions", "Knowledge set: %1 files, %2 categories",
         "Conocimiento: %1 archivos, %2 categorías"},
-    {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
-    {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
-    {"Qiv::FE::MainWindow", "These files were left out; the others were imported.\n%1",
+    {"Qiv::FE::KnowledgeActions", "Knowledge set", "Conocimiento"},
+    {"Qiv::FE::KnowledgeActions", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::AimlFiles", "These files were left out; the others were imported.\n%1",
         "Estos archivos se dejaron afuera; los demás se importaron.\n%1"},
     {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
     {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
@@ -330,14 +334,14 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Value", "Valor"},
     {"Qiv::FE::BotPropertiesDialog", "Add", "Agregar"},
     {"Qiv::FE::BotPropertiesDialog", "Remove", "Quitar"},
-    {"Qiv::FE::MainWindow", "Let the knowledge set answer everything",
+    {"Qiv::FE::KnowledgeActions", "Let the knowledge set answer everything",
         "Dejar que el conocimiento responda a todo"},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::KnowledgeActions",
         "When checked, the knowledge set's patterns that match any message answer instead of the "
         "evasive replies",
         "Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje "
         "responden en lugar de las respuestas evasivas"},
-    {"Qiv::FE::MainWindow",
+    {"Qiv::FE::KnowledgeActions",
         "The bot properties could not be saved in '%1'; they are used until the program ends.",
         "Las propiedades del bot no se pudieron guardar en '%1'; se usan hasta que el programa "
         "termine."},
@@ -450,28 +454,34 @@ const Message Catalogue[] = {
         "remembered.",
         "No se encontró ningún llavero (como GNOME Keyring o KWallet), así que la contraseña no "
         "se puede recordar."},
-    {"Qiv::FE::MainWindow", "Quit",
-        "Salir"},
-    {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
-        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo desconecta.\n¿Desconectar y salir?"},
-    {"MainWindow", "Save",
-        "Guardar"},
-    {"MainWindow", "Quit",
-        "Salir"},
-    {"Qiv::FE::MainWindow", "Unsaved changes found",
-        "Cambios sin guardar encontrados"},
-    {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
-        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Desea recuperar esos cambios?"},
-    {"Qiv::FE::MainWindow", "Changes not restored",
-        "Cambios no recuperados"},
+    {"Qiv::FE::MainWindow", "Quit", "Salir"},
+    {"Qiv::FE::MainWindow",
+        "The chatbot is connected to the chat and answers the people who write to it. Closing the "
+        "window disconnects it.\nDisconnect and quit?",
+        "El chatbot está conectado al chat y responde a quienes le escriben. Cerrar la ventana lo "
+        "desconecta.\n¿Desconectar y salir?"},
+    {"MainWindow", "Save", "Guardar"},
+    {"MainWindow", "Quit", "Salir"},
+    {"Qiv::FE::MainWindow", "Unsaved changes found", "Cambios sin guardar encontrados"},
+    {"Qiv::FE::MainWindow",
+        "The rules were changed and not saved the last time the program ran.\nDo you want to "
+        "restore those changes?",
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Desea "
+        "recuperar esos cambios?"},
+    {"Qiv::FE::MainWindow", "Changes not restored", "Cambios no recuperados"},
     {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
         "No se pudieron leer los cambios sin guardar de '%0'."},
-    {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
-        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
-    {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
-        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y sus cambios siguen aquí."},
-    {"Qiv::FE::MainWindow", "Rules saved in '%0'",
-        "Reglas guardadas en '%0'"},
+    {"Qiv::FE::MainWindow",
+        "The conversation log cannot be written: the exchanges are kept and written as soon as it "
+        "can be.",
+        "No se puede escribir el registro de conversaciones: los mensajes se conservan y se "
+        "escribirán en cuanto se pueda."},
+    {"Qiv::FE::MainWindow",
+        "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your "
+        "changes are still here.",
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y "
+        "sus cambios siguen aquí."},
+    {"Qiv::FE::MainWindow", "Rules saved in '%0'", "Reglas guardadas en '%0'"},
     {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
         "No se pudieron copiar los cambios sin guardar en '%0'"},
     {"Qiv::FE::MainWindow",
@@ -482,11 +492,35 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Problems", "Problemas"},
     {"Qiv::FE::MainWindow", "Problems (%1)", "Problemas (%1)"},
     {"Qiv::FE::MainWindow", "Help", "Ayuda"},
-    {"Qiv::FE::MainWindow", "Rule syntax", "Sintaxis de las reglas"},
-    {"Qiv::FE::MainWindow", "How to write inputs and replies",
+    {"Qiv::FE::RuleEditorPanel", "Rule syntax", "Sintaxis de las reglas"},
+    {"Qiv::FE::RuleEditorPanel", "How to write inputs and replies",
         "Cómo escribir entradas y respuestas"},
-    {"Qiv::FE::MainWindow", "<h3>How to write rules</h3><p><b>*</b> stands for one or more words: <code>what is *</code> matches \"what is your name\", but not \"what is\" alone; add <code>what is</code> as a variant for that.</p><p><b>[variable]</b> in an input keeps the words written at its place: <code>my name is [name]</code>. In a reply, <code>[name]</code> says them back: <code>Hello [name]!</code>. A variable name has only letters without accents and \"_\", and an input may keep one variable.</p><p><b>Conditions</b> choose the reply by a variable's value:<br/><code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana {de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p><p>Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.</p>",
-        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu *</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es usted?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana {else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
+    {"Qiv::FE::RuleEditorPanel",
+        "<h3>How to write rules</h3><p><b>*</b> stands for one or more words: <code>what is "
+        "*</code> matches \"what is your name\", but not \"what is\" alone; add <code>what "
+        "is</code> as a variant for that.</p><p><b>[variable]</b> in an input keeps the words "
+        "written at its place: <code>my name is [name]</code>. In a reply, <code>[name]</code> "
+        "says them back: <code>Hello [name]!</code>. A variable name has only letters without "
+        "accents and \"_\", and an input may keep one variable.</p><p><b>Conditions</b> choose the "
+        "reply by a variable's value:<br/><code>{if [name] = Ana} Hi Ana! {else} Who are "
+        "you?</code><br/>or, without the other case: <code>{if [name] = Ana} Hi "
+        "Ana!</code><br/>The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana {de "
+        "lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p><p>Letter case, "
+        "accents, punctuation and symbols are ignored when matching. After teaching, the Problems "
+        "tab lists what keeps a rule from answering.</p>",
+        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu "
+        "*</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso "
+        "agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada "
+        "guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una "
+        "respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de "
+        "una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola "
+        "variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una "
+        "variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es "
+        "usted?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola "
+        "Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana "
+        "{else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al "
+        "comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de "
+        "enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
     {"RuleChecker", "The rule has no input, so nothing can match it.",
         "La regla no tiene entrada, así que nada puede coincidir con ella."},
     {"RuleChecker",
@@ -591,7 +625,8 @@ private slots:
     void iconsAreUncompressedRgbaPngsOfTheirSize_data();
     void iconsAreUncompressedRgbaPngsOfTheirSize();
     void catalogueIsStoredUncompressed();
-    void toolkitTextsAreSpanish();
+    void toolkitTextsFollowTheLanguage_data();
+    void toolkitTextsFollowTheLanguage();
 
 private:
     QTranslator m_translator;
@@ -756,16 +791,30 @@ void TestCatalogue::catalogueIsStoredUncompressed()
     QCOMPARE(catalogue.compressionAlgorithm(), QResource::NoCompression);
 }
 
-void TestCatalogue::toolkitTextsAreSpanish()
+void TestCatalogue::toolkitTextsFollowTheLanguage_data()
 {
-    // The program installs its catalogues as this does, whatever the system language.
+    QTest::addColumn<Qiv::App::InterfaceLanguage::Language>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("Spanish") << Qiv::App::InterfaceLanguage::Spanish << QStringLiteral("Cancelar")
+                             << QStringLiteral("&Sí") << QStringLiteral("Deshacer");
+    QTest::newRow("English") << Qiv::App::InterfaceLanguage::English << QStringLiteral("Cancel")
+                             << QStringLiteral("&Yes") << QStringLiteral("Undo");
+}
+
+void TestCatalogue::toolkitTextsFollowTheLanguage()
+{
+    // The program installs its catalogues as this does, in the interface language.
+    QFETCH(Qiv::App::InterfaceLanguage::Language, language);
     QCoreApplication::removeTranslator(&m_translator);
     Qiv::FE::Translations translations;
-    QVERIFY(translations.install());
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
-    QCOMPARE(
-        QCoreApplication::translate("Qiv::FE::MainWindow", "Undo"), QStringLiteral("Deshacer"));
+    QVERIFY(translations.install(language));
+    QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "cancel");
+    QTEST(QCoreApplication::translate("QPlatformTheme", "&Yes"), "yes");
+    QTEST(QCoreApplication::translate("Qiv::FE::RuleTreeActions", "Undo"), "undo");
+    QCOMPARE(QLocale().language(),
+        language == Qiv::App::InterfaceLanguage::Spanish ? QLocale::Spanish : QLocale::English);
     translations.remove();
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));

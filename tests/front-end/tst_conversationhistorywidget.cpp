@@ -87,6 +87,7 @@ private slots:
 
     void tablesAreSetUp();
     void firstEntryIsSelectedAndShown();
+    void everyNewExchangeIsAnnounced();
     void sameUserSameDayJoinsTheConversation();
     void otherUserOrDayStartsAConversation_data();
     void otherUserOrDayStartsAConversation();
@@ -176,6 +177,16 @@ void TestConversationHistoryWidget::tablesAreSetUp()
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget));
     QVERIFY(m_messages->columnWidth(1) > m_messages->columnWidth(3));
+}
+
+void TestConversationHistoryWidget::everyNewExchangeIsAnnounced()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:20:30", "ana@gmail.com", "hola"));
+    QVERIFY(m_widget->accessibleDescription().contains(QStringLiteral("ana@gmail.com")));
+    QVERIFY(m_widget->accessibleDescription().contains(QStringLiteral("re: hola")));
+    // Another correspondent's exchange is not shown, and is announced all the same.
+    m_widget->addConversationEntry(entry("2024-03-05 10:21:00", "luis@gmail.com", "buenas"));
+    QVERIFY(m_widget->accessibleDescription().contains(QStringLiteral("re: buenas")));
 }
 
 void TestConversationHistoryWidget::firstEntryIsSelectedAndShown()

@@ -75,6 +75,7 @@ private slots:
     void viewFollowsTheNewestExchange();
     void userLabelIsTranslated();
     void explanationStaysWithItsAnswerAndShowsAsText();
+    void newAnswerIsAnnounced();
 };
 
 void TestTestConversationWidget::exchangeShowsTwoLabelledLines_data()
@@ -186,6 +187,17 @@ void TestTestConversationWidget::explanationStaysWithItsAnswerAndShowsAsText()
     QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;one&lt;/b&gt;")),
         qPrintable(QToolTip::text()));
     QToolTip::hideText();
+}
+
+void TestTestConversationWidget::newAnswerIsAnnounced()
+{
+    TestConversationWidget widget;
+    widget.addConversation(QStringLiteral("hello"), QStringLiteral("hi there"));
+    QVERIFY(widget.accessibleDescription().contains(QStringLiteral("hi there")));
+    widget.addNote(QStringLiteral("a note"));
+    widget.addConversation(QStringLiteral("again"), QStringLiteral("second answer"));
+    QVERIFY(widget.accessibleDescription().contains(QStringLiteral("second answer")));
+    QVERIFY(!widget.accessibleDescription().contains(QStringLiteral("hi there")));
 }
 
 QTEST_MAIN(TestTestConversationWidget)

@@ -271,6 +271,11 @@ QProcessEnvironment TestChatService::environment(bool withPassword) const
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
             QStringLiteral("unix:path=") + m_workDir->filePath(QStringLiteral("no-bus")));
     }
+    // A Spanish system: the service's lines are checked as a Spanish user reads them.
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        environment.remove(QString::fromLatin1(variable));
+    }
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("es_ES.UTF-8"));
     environment.remove(QStringLiteral("CHATBOT_PASSWORD"));
     environment.remove(QStringLiteral("CREDENTIALS_DIRECTORY"));
     if (!m_credentialsFolder.isEmpty()) {

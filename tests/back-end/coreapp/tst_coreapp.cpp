@@ -1,8 +1,10 @@
+#include "app/interfacelanguage.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rulebase.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "support/limitedspace.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+using Qiv::App::InterfaceLanguage;
 using Qiv::BE::CoreApp;
 using Qiv::BE::Rule;
 
@@ -109,6 +112,8 @@ private slots:
     void cleanup();
 
     void startsWithTheBuiltInRuleBaseWhenThereIsNoFile();
+    void builtInRulesAreInTheFirstStartsLanguage_data();
+    void builtInRulesAreInTheFirstStartsLanguage();
     void answersWithTheRuleThatMatched();
     void answersEvasivelyWhenNothingMatches();
     void teachingNumbersOrdinaryRulesInTreeOrder();
@@ -166,6 +171,57 @@ void TestCoreApp::startsWithTheBuiltInRuleBaseWhenThereIsNoFile()
     for (int i = 0; i < taught.count(); ++i)
         QCOMPARE(taught.at(i).id(), quint32(i));
     QCOMPARE(taught.at(2).input().last(), QStringLiteral("Quien sos?"));
+}
+
+void TestCoreApp::builtInRulesAreInTheFirstStartsLanguage_data()
+{
+    QTest::addColumn<int>("firstStart");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("answer");
+    const QStringList spanish {"Saludos", "Informacion Personal", "Si no entiende"};
+    const QStringList english {"Greetings", "Personal information", "If it does not understand"};
+    QTest::newRow("Spanish") << int(InterfaceLanguage::Spanish) << int(InterfaceLanguage::Spanish)
+                             << spanish << QStringLiteral("Hola!");
+    QTest::newRow("English") << int(InterfaceLanguage::English) << int(InterfaceLanguage::English)
+                             << english << QStringLiteral("Hello!");
+    QTest::newRow("English first, Spanish chosen later")
+        << int(InterfaceLanguage::English) << int(InterfaceLanguage::Spanish) << english
+        << QStringLiteral("Hello!");
+    QTest::newRow("Spanish first, English chosen later")
+        << int(InterfaceLanguage::Spanish) << int(InterfaceLanguage::English) << spanish
+        << QStringLiteral("Hola!");
+}
+
+void TestCoreApp::builtInRulesAreInTheFirstStartsLanguage()
+{
+    QFETCH(int, firstStart);
+    QFETCH(int, later);
+    QFETCH(QStringList, names);
+    QFETCH(QString, answer);
+    QCoreApplication::setOrganizationName(QStringLiteral("Chatbot"));
+    QCoreApplication::setApplicationName(QStringLiteral("Chatbot"));
+    Qiv::Test::TemporarySettings settings;
+    InterfaceLanguage::choose(InterfaceLanguage::Language(firstStart));
+    InterfaceLanguage::recordFirstStart();
+    InterfaceLanguage::choose(InterfaceLanguage::Language(later));
+
+    CoreApp app(new Qiv::Nlp::ExactMatchEngine());
+    QVERIFY(app.load(RulesFile));
+    QStringList categories;
+    for (int i = 0; i < app.rootRule()->childCount(); ++i)
+        categories << app.rootRule()->child(i)->name();
+    QCOMPARE(categories, names);
+    const QString hello = app.rootRule()->child(0)->child(0)->input().first();
+    CoreApp::MatchList matches;
+    QCOMPARE(app.getResponse(hello, matches), answer);
+    // The user's file keeps the language it was written in, whatever the first start's.
+    app.saveAs(RulesFile);
+    InterfaceLanguage::choose(InterfaceLanguage::Language(1 - firstStart));
+    settings.clear();
+    CoreApp reread(new Qiv::Nlp::ExactMatchEngine());
+    QVERIFY(reread.load(RulesFile));
+    QCOMPARE(reread.rootRule()->child(0)->name(), names.first());
 }
 
 void TestCoreApp::answersWithTheRuleThatMatched()

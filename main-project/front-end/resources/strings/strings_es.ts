@@ -4,6 +4,26 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Main sections</source>
+        <translation>Secciones principales</translation>
+    </message>
+    <message>
+        <source>Search rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Reglas</translation>
+    </message>
+    <message>
+        <source>Test chat and problems</source>
+        <translation>Chat de prueba y problemas</translation>
+    </message>
+    <message>
+        <source>Test conversation</source>
+        <translation>Conversación de prueba</translation>
+    </message>
+    <message>
         <source>Add category</source>
         <translation>Agregar categoría</translation>
     </message>
@@ -190,18 +210,6 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
-        <source>Let the knowledge set answer everything</source>
-        <translation>Dejar que el conocimiento responda a todo</translation>
-    </message>
-    <message>
-        <source>When checked, the knowledge set's patterns that match any message answer instead of the evasive replies</source>
-        <translation>Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje responden en lugar de las respuestas evasivas</translation>
-    </message>
-    <message>
-        <source>The bot properties could not be saved in '%1'; they are used until the program ends.</source>
-        <translation>Las propiedades del bot no se pudieron guardar en '%1'; se usan hasta que el programa termine.</translation>
-    </message>
-    <message>
         <source>Replace unreadable rules</source>
         <translation>Reemplazar reglas ilegibles</translation>
     </message>
@@ -220,10 +228,6 @@ Do you want to replace it without a copy? The rules in it would be lost.</source
 ¿Desea reemplazarlo sin copia? Las reglas que contiene se perderían.</translation>
     </message>
     <message>
-        <source>%1 (copy)</source>
-        <translation>%1 (copia)</translation>
-    </message>
-    <message>
         <source>Problems</source>
         <translation>Problemas</translation>
     </message>
@@ -236,86 +240,12 @@ Do you want to replace it without a copy? The rules in it would be lost.</source
         <translation>Ayuda</translation>
     </message>
     <message>
-        <source>Rule syntax</source>
-        <translation>Sintaxis de las reglas</translation>
-    </message>
-    <message>
-        <source>How to write inputs and replies</source>
-        <translation>Cómo escribir entradas y respuestas</translation>
-    </message>
-    <message>
-        <source>&lt;h3&gt;How to write rules&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; stands for one or more words: &lt;code&gt;what is *&lt;/code&gt; matches &quot;what is your name&quot;, but not &quot;what is&quot; alone; add &lt;code&gt;what is&lt;/code&gt; as a variant for that.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; in an input keeps the words written at its place: &lt;code&gt;my name is [name]&lt;/code&gt;. In a reply, &lt;code&gt;[name]&lt;/code&gt; says them back: &lt;code&gt;Hello [name]!&lt;/code&gt;. A variable name has only letters without accents and &quot;_&quot;, and an input may keep one variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Conditions&lt;/b&gt; choose the reply by a variable&apos;s value:&lt;br/&gt;&lt;code&gt;{if [name] = Ana} Hi Ana! {else} Who are you?&lt;/code&gt;&lt;br/&gt;or, without the other case: &lt;code&gt;{if [name] = Ana} Hi Ana!&lt;/code&gt;&lt;br/&gt;The Spanish keywords work as well: &lt;code&gt;{si [name] = Ana} Hola Ana {de lo contrario} Hola&lt;/code&gt;. The value may be &lt;code&gt;*&lt;/code&gt; (any word).&lt;/p&gt;&lt;p&gt;Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con &quot;cual es tu nombre&quot;, pero no con &quot;cual es tu&quot; solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y &quot;_&quot;, y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es usted?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
-    </message>
-    <message>
-        <source>&apos;%0&apos; is an special category that cannot contain rules</source>
-        <translation>&apos;%0&apos; es una categoría especial que no puede contener reglas</translation>
-    </message>
-    <message>
-        <source>Add category</source>
-        <translation>Agregar categoría</translation>
-    </message>
-    <message>
-        <source>Add rule</source>
-        <translation>Agregar regla</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to remove the category &apos;%0&apos;?
-All rules belonging to that category will be also removed</source>
-        <translation>¿Está seguro de que desea borrar la categoría &apos;%0&apos;?
-Todas las reglas que pertenecen a esta categoría también serán borradas</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to remove the rule &apos;%0&apos;?</source>
-        <translation>¿Está seguro de que desea borrar la regla &apos;%0&apos;?</translation>
-    </message>
-    <message>
-        <source>Cannot remove</source>
-        <translation>Borrar categoría</translation>
-    </message>
-    <message>
-        <source>Category changed</source>
-        <translation>Categoría cambiada</translation>
-    </message>
-    <message>
-        <source>Category name:</source>
-        <translation>Nombre de la categoría:</translation>
-    </message>
-    <message>
         <source>Changes not restored</source>
         <translation>Cambios no recuperados</translation>
     </message>
     <message>
-        <source>Chatbot replies:</source>
-        <translation>El chatbot responde:</translation>
-    </message>
-    <message>
         <source>Do you want to save the changes in your hard drive?</source>
         <translation>¿Desea guardar los cambios en el disco duro?</translation>
-    </message>
-    <message>
-        <source>If chatbot does not understand, it replies:</source>
-        <translation>Si el chatbot no entiende la pregunta responde:</translation>
-    </message>
-    <message>
-        <source>Internal error</source>
-        <translation>Error interno</translation>
-    </message>
-    <message>
-        <source>Remove category</source>
-        <translation>Borrar categoría</translation>
-    </message>
-    <message>
-        <source>Remove rule</source>
-        <translation>Borrar regla</translation>
-    </message>
-    <message>
-        <source>Remove rule or category</source>
-        <translation>Borrar regla o categoría</translation>
-    </message>
-    <message>
-        <source>Rule changed</source>
-        <translation>Regla cambiada</translation>
     </message>
     <message>
         <source>Rules saved in &apos;%0&apos;</source>
@@ -326,44 +256,8 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <translation>Guardar cambios</translation>
     </message>
     <message>
-        <source>Select the category where the rule will belong to</source>
-        <translation>Seleccione la categoría a la cual pertenecerá la regla</translation>
-    </message>
-    <message>
-        <source>Select the rule or category you want to remove</source>
-        <translation>Seleccione la regla o categoría que desea borrar</translation>
-    </message>
-    <message>
-        <source>Teach rule to the chatbot</source>
-        <translation>Enseñar regla al chatbot</translation>
-    </message>
-    <message>
-        <source>The category &apos;%0&apos; has changed.
-Do you want to save the changes made to the category?</source>
-        <translation>El nombre de la categoría &apos;%0&apos; ha cambiado.
-¿Desea guardar los cambios hechos?</translation>
-    </message>
-    <message>
-        <source>The category could not be added because of an internal error</source>
-        <translation>La categoría no se pudo agregar debido a un error interno de la aplicación</translation>
-    </message>
-    <message>
-        <source>The category name cannot be empty</source>
-        <translation>No se puede agregar una categoría sin nombre</translation>
-    </message>
-    <message>
         <source>The conversation log cannot be written: the exchanges are kept and written as soon as it can be.</source>
         <translation>No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda.</translation>
-    </message>
-    <message>
-        <source>The rule &apos;%0&apos; has changed.
-Do you want to teach the changes made to the rule?</source>
-        <translation>La regla &apos;%0&apos; ha cambiado.
-¿Desea enseñar los cambios hechos?</translation>
-    </message>
-    <message>
-        <source>The rule could not be added because of an internal error</source>
-        <translation>La regla no se pudo agregar debido a un error interno de la aplicación</translation>
     </message>
     <message>
         <source>The rule/category could not be removed because of an internalerror</source>
@@ -380,10 +274,6 @@ El archivo conserva su contenido anterior y sus cambios siguen aquí.</translati
 Do you want to restore those changes?</source>
         <translation>Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.
 ¿Desea recuperar esos cambios?</translation>
-    </message>
-    <message>
-        <source>The selected category cannot be removed because is mandatory</source>
-        <translation>La categoría seleccionada no puede ser borrada porque es obligatoria para el funcionamiento del programa</translation>
     </message>
     <message>
         <source>Rules not read</source>
@@ -406,156 +296,8 @@ The window stays open so that your changes are not lost.</source>
 La ventana sigue abierta para que no se pierdan sus cambios.</translation>
     </message>
     <message>
-        <source>AIML category, taught as written:</source>
-        <translation>Categoría AIML, enseñada tal como está escrita:</translation>
-    </message>
-    <message>
-        <source>Answered by the knowledge set, pattern: %1</source>
-        <translation>Respondió el conocimiento, patrón: %1</translation>
-    </message>
-    <message>
-        <source>Import AIML</source>
-        <translation>Importar AIML</translation>
-    </message>
-    <message>
-        <source>AIML files (*.aiml);;All files (*)</source>
-        <translation>Archivos AIML (*.aiml);;Todos los archivos (*)</translation>
-    </message>
-    <message>
-        <source>Nothing was imported.
-%1</source>
-        <translation>No se importó nada.
-%1</translation>
-    </message>
-    <message>
-        <source>These files were left out; the others were imported.
-%1</source>
-        <translation>Estos archivos se dejaron afuera; los demás se importaron.
-%1</translation>
-    </message>
-    <message>
-        <source>Export as AIML</source>
-        <translation>Exportar como AIML</translation>
-    </message>
-    <message>
-        <source>AIML files (*.aiml)</source>
-        <translation>Archivos AIML (*.aiml)</translation>
-    </message>
-    <message>
-        <source>The rules could not be written to '%1'.</source>
-        <translation>Las reglas no se pudieron escribir en '%1'.</translation>
-    </message>
-    <message>
-        <source>These rules were left out because their variables or conditions are not written correctly:
-%1</source>
-        <translation>Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:
-%1</translation>
-    </message>
-    <message>
-        <source>Add AIML files</source>
-        <translation>Agregar archivos AIML</translation>
-    </message>
-    <message>
-        <source>Add an AIML folder</source>
-        <translation>Agregar una carpeta AIML</translation>
-    </message>
-    <message>
-        <source>Loading the knowledge set...</source>
-        <translation>Cargando el conocimiento...</translation>
-    </message>
-    <message>
-        <source>No knowledge set</source>
-        <translation>Sin conocimiento</translation>
-    </message>
-    <message>
-        <source>Knowledge set: %1 files, %2 categories</source>
-        <translation>Conocimiento: %1 archivos, %2 categorías</translation>
-    </message>
-    <message>
-        <source>Knowledge set</source>
-        <translation>Conocimiento</translation>
-    </message>
-    <message>
-        <source>These files could not be read as AIML and were left out:
-%1</source>
-        <translation>Estos archivos no se pudieron leer como AIML y se dejaron afuera:
-%1</translation>
-    </message>
-    <message>
-        <source>Teach rule</source>
-        <translation>Enseñar regla</translation>
-    </message>
-    <message>
-        <source>Rename category</source>
-        <translation>Renombrar categoría</translation>
-    </message>
-    <message>
         <source>Rules taught to the chatbot: %1</source>
         <translation>Reglas enseñadas al chatbot: %1</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Deshacer</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Rehacer</translation>
-    </message>
-    <message>
-        <source>Undo: %1</source>
-        <translation>Deshacer: %1</translation>
-    </message>
-    <message>
-        <source>Redo: %1</source>
-        <translation>Rehacer: %1</translation>
-    </message>
-    <message>
-        <source>Cut rule</source>
-        <translation>Cortar regla</translation>
-    </message>
-    <message>
-        <source>Cut category</source>
-        <translation>Cortar categoría</translation>
-    </message>
-    <message>
-        <source>Copy rule</source>
-        <translation>Copiar regla</translation>
-    </message>
-    <message>
-        <source>Paste rule</source>
-        <translation>Pegar regla</translation>
-    </message>
-    <message>
-        <source>Duplicate rule</source>
-        <translation>Duplicar regla</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Renombrar</translation>
-    </message>
-    <message>
-        <source>Find rules</source>
-        <translation>Buscar reglas</translation>
-    </message>
-    <message>
-        <source>Move rule</source>
-        <translation>Mover regla</translation>
-    </message>
-    <message>
-        <source>Move category</source>
-        <translation>Mover categoría</translation>
-    </message>
-    <message>
-        <source>Select a rule or a category first</source>
-        <translation>Seleccione primero una regla o una categoría</translation>
-    </message>
-    <message>
-        <source>'%0' cannot be moved or copied</source>
-        <translation>'%0' no se puede mover ni copiar</translation>
-    </message>
-    <message>
-        <source>Undo changes</source>
-        <translation>Deshacer cambios</translation>
     </message>
     <message>
         <source>Folder: %1</source>
@@ -592,6 +334,36 @@ Disconnect and quit?</source>
 Disconnect and open the folder?</source>
         <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
 ¿Desconectar y abrir la carpeta?</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Muestra la ayuda sobre las opciones de la línea de órdenes.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Muestra la ayuda, incluidas las opciones propias de Qt.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::LanguageMenu</name>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Idioma</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>The window will be in English from the next start of Chatbot on.</source>
+        <translation>La ventana estará en español a partir del próximo inicio de Chatbot.</translation>
     </message>
 </context>
 <context>
@@ -745,6 +517,10 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>TestConversationWidget</name>
     <message>
+        <source>Chatbot: %1</source>
+        <translation>Chatbot: %1</translation>
+    </message>
+    <message>
         <source>Chatbot:</source>
         <translation>Chatbot:</translation>
     </message>
@@ -755,6 +531,10 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>ConversationHistoryWidget</name>
+    <message>
+        <source>%1 wrote: %2. The chatbot answered: %3</source>
+        <translation>%1 escribió: %2. El chatbot respondió: %3</translation>
+    </message>
     <message>
         <source>Date</source>
         <translation>Fecha</translation>
@@ -1566,6 +1346,366 @@ Válido desde %3 hasta %4</translation>
             <numerusform>El servicio de llavero no respondió en %n segundo.</numerusform>
             <numerusform>El servicio de llavero no respondió en %n segundos.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::AimlFiles</name>
+    <message>
+        <source>These files were left out; the others were imported.
+%1</source>
+        <translation>Estos archivos se dejaron afuera; los demás se importaron.
+%1</translation>
+    </message>
+    <message>
+        <source>Import AIML</source>
+        <translation>Importar AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml);;All files (*)</source>
+        <translation>Archivos AIML (*.aiml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.
+%1</source>
+        <translation>No se importó nada.
+%1</translation>
+    </message>
+    <message>
+        <source>Export as AIML</source>
+        <translation>Exportar como AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml)</source>
+        <translation>Archivos AIML (*.aiml)</translation>
+    </message>
+    <message>
+        <source>The rules could not be written to &apos;%1&apos;.</source>
+        <translation>Las reglas no se pudieron escribir en &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>These rules were left out because their variables or conditions are not written correctly:
+%1</source>
+        <translation>Estas reglas se dejaron afuera porque sus variables o condiciones no están bien escritas:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::KnowledgeActions</name>
+    <message>
+        <source>Let the knowledge set answer everything</source>
+        <translation>Dejar que el conocimiento responda a todo</translation>
+    </message>
+    <message>
+        <source>When checked, the knowledge set&apos;s patterns that match any message answer instead of the evasive replies</source>
+        <translation>Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje responden en lugar de las respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>Bot properties</source>
+        <translation>Propiedades del bot</translation>
+    </message>
+    <message>
+        <source>The bot properties could not be saved in &apos;%1&apos;; they are used until the program ends.</source>
+        <translation>Las propiedades del bot no se pudieron guardar en &apos;%1&apos;; se usan hasta que el programa termine.</translation>
+    </message>
+    <message>
+        <source>Add AIML files</source>
+        <translation>Agregar archivos AIML</translation>
+    </message>
+    <message>
+        <source>AIML files (*.aiml);;All files (*)</source>
+        <translation>Archivos AIML (*.aiml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Add an AIML folder</source>
+        <translation>Agregar una carpeta AIML</translation>
+    </message>
+    <message>
+        <source>Loading the knowledge set...</source>
+        <translation>Cargando el conocimiento...</translation>
+    </message>
+    <message>
+        <source>No knowledge set</source>
+        <translation>Sin conocimiento</translation>
+    </message>
+    <message>
+        <source>Knowledge set: %1 files, %2 categories</source>
+        <translation>Conocimiento: %1 archivos, %2 categorías</translation>
+    </message>
+    <message>
+        <source>Knowledge set</source>
+        <translation>Conocimiento</translation>
+    </message>
+    <message>
+        <source>These files could not be read as AIML and were left out:
+%1</source>
+        <translation>Estos archivos no se pudieron leer como AIML y se dejaron afuera:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleDocument</name>
+    <message>
+        <source>Import AIML</source>
+        <translation>Importar AIML</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleEditCommand</name>
+    <message>
+        <source>Rename category</source>
+        <translation>Renombrar categoría</translation>
+    </message>
+    <message>
+        <source>Teach rule</source>
+        <translation>Enseñar regla</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleEditorPanel</name>
+    <message>
+        <source>&lt;h3&gt;How to write rules&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; stands for one or more words: &lt;code&gt;what is *&lt;/code&gt; matches "what is your name", but not "what is" alone; add &lt;code&gt;what is&lt;/code&gt; as a variant for that.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; in an input keeps the words written at its place: &lt;code&gt;my name is [name]&lt;/code&gt;. In a reply, &lt;code&gt;[name]&lt;/code&gt; says them back: &lt;code&gt;Hello [name]!&lt;/code&gt;. A variable name has only letters without accents and "_", and an input may keep one variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Conditions&lt;/b&gt; choose the reply by a variable&apos;s value:&lt;br/&gt;&lt;code&gt;{if [name] = Ana} Hi Ana! {else} Who are you?&lt;/code&gt;&lt;br/&gt;or, without the other case: &lt;code&gt;{if [name] = Ana} Hi Ana!&lt;/code&gt;&lt;br/&gt;The Spanish keywords work as well: &lt;code&gt;{si [name] = Ana} Hola Ana {de lo contrario} Hola&lt;/code&gt;. The value may be &lt;code&gt;*&lt;/code&gt; (any word).&lt;/p&gt;&lt;p&gt;Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con "cual es tu nombre", pero no con "cual es tu" solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y "_", y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es usted?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Rule syntax</source>
+        <translation>Sintaxis de las reglas</translation>
+    </message>
+    <message>
+        <source>How to write inputs and replies</source>
+        <translation>Cómo escribir entradas y respuestas</translation>
+    </message>
+    <message>
+        <source>Save changes</source>
+        <translation>Guardar cambios</translation>
+    </message>
+    <message>
+        <source>Chatbot replies:</source>
+        <translation>El chatbot responde:</translation>
+    </message>
+    <message>
+        <source>Teach rule to the chatbot</source>
+        <translation>Enseñar regla al chatbot</translation>
+    </message>
+    <message>
+        <source>If chatbot does not understand, it replies:</source>
+        <translation>Si el chatbot no entiende la pregunta responde:</translation>
+    </message>
+    <message>
+        <source>AIML category, taught as written:</source>
+        <translation>Categoría AIML, enseñada tal como está escrita:</translation>
+    </message>
+    <message>
+        <source>Category changed</source>
+        <translation>Categoría cambiada</translation>
+    </message>
+    <message>
+        <source>The category &apos;%0&apos; has changed.
+Do you want to save the changes made to the category?</source>
+        <translation>El nombre de la categoría &apos;%0&apos; ha cambiado.
+¿Desea guardar los cambios hechos?</translation>
+    </message>
+    <message>
+        <source>Rule changed</source>
+        <translation>Regla cambiada</translation>
+    </message>
+    <message>
+        <source>The rule &apos;%0&apos; has changed.
+Do you want to teach the changes made to the rule?</source>
+        <translation>La regla &apos;%0&apos; ha cambiado.
+¿Desea enseñar los cambios hechos?</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleMoveCommand</name>
+    <message>
+        <source>Move category</source>
+        <translation>Mover categoría</translation>
+    </message>
+    <message>
+        <source>Move rule</source>
+        <translation>Mover regla</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleTreeActions</name>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Cut rule</source>
+        <translation>Cortar regla</translation>
+    </message>
+    <message>
+        <source>Copy rule</source>
+        <translation>Copiar regla</translation>
+    </message>
+    <message>
+        <source>Paste rule</source>
+        <translation>Pegar regla</translation>
+    </message>
+    <message>
+        <source>Duplicate rule</source>
+        <translation>Duplicar regla</translation>
+    </message>
+    <message>
+        <source>Remove rule or category</source>
+        <translation>Borrar regla o categoría</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Add category</source>
+        <translation>Agregar categoría</translation>
+    </message>
+    <message>
+        <source>Add rule</source>
+        <translation>Agregar regla</translation>
+    </message>
+    <message>
+        <source>Teach rule to the chatbot</source>
+        <translation>Enseñar regla al chatbot</translation>
+    </message>
+    <message>
+        <source>Find rules</source>
+        <translation>Buscar reglas</translation>
+    </message>
+    <message>
+        <source>Undo changes</source>
+        <translation>Deshacer cambios</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Deshacer: %1</translation>
+    </message>
+    <message>
+        <source>Redo: %1</source>
+        <translation>Rehacer: %1</translation>
+    </message>
+    <message>
+        <source>Category name:</source>
+        <translation>Nombre de la categoría:</translation>
+    </message>
+    <message>
+        <source>The category name cannot be empty</source>
+        <translation>No se puede agregar una categoría sin nombre</translation>
+    </message>
+    <message>
+        <source>The category could not be added because of an internal error</source>
+        <translation>La categoría no se pudo agregar debido a un error interno de la aplicación</translation>
+    </message>
+    <message>
+        <source>Select the category where the rule will belong to</source>
+        <translation>Seleccione la categoría a la cual pertenecerá la regla</translation>
+    </message>
+    <message>
+        <source>&apos;%0&apos; is an special category that cannot contain rules</source>
+        <translation>&apos;%0&apos; es una categoría especial que no puede contener reglas</translation>
+    </message>
+    <message>
+        <source>The rule could not be added because of an internal error</source>
+        <translation>La regla no se pudo agregar debido a un error interno de la aplicación</translation>
+    </message>
+    <message>
+        <source>Select the rule or category you want to remove</source>
+        <translation>Seleccione la regla o categoría que desea borrar</translation>
+    </message>
+    <message>
+        <source>Remove category</source>
+        <translation>Borrar categoría</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the category &apos;%0&apos;?
+All rules belonging to that category will be also removed</source>
+        <translation>¿Está seguro de que desea borrar la categoría &apos;%0&apos;?
+Todas las reglas que pertenecen a esta categoría también serán borradas</translation>
+    </message>
+    <message>
+        <source>Remove rule</source>
+        <translation>Borrar regla</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the rule &apos;%0&apos;?</source>
+        <translation>¿Está seguro de que desea borrar la regla &apos;%0&apos;?</translation>
+    </message>
+    <message>
+        <source>Cannot remove</source>
+        <translation>Borrar categoría</translation>
+    </message>
+    <message>
+        <source>The selected category cannot be removed because is mandatory</source>
+        <translation>La categoría seleccionada no puede ser borrada porque es obligatoria para el funcionamiento del programa</translation>
+    </message>
+    <message>
+        <source>Internal error</source>
+        <translation>Error interno</translation>
+    </message>
+    <message>
+        <source>Select a rule or a category first</source>
+        <translation>Seleccione primero una regla o una categoría</translation>
+    </message>
+    <message>
+        <source>&apos;%0&apos; cannot be moved or copied</source>
+        <translation>&apos;%0&apos; no se puede mover ni copiar</translation>
+    </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (copia)</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::TestChatPanel</name>
+    <message>
+        <source>Answered by the knowledge set, pattern: %1</source>
+        <translation>Respondió el conocimiento, patrón: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleRemoveCommand</name>
+    <message>
+        <source>Cut rule</source>
+        <translation>Cortar regla</translation>
+    </message>
+    <message>
+        <source>Remove category</source>
+        <translation>Borrar categoría</translation>
+    </message>
+    <message>
+        <source>Remove rule</source>
+        <translation>Borrar regla</translation>
+    </message>
+    <message>
+        <source>Cut category</source>
+        <translation>Cortar categoría</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleInsertCommand</name>
+    <message>
+        <source>Add category</source>
+        <translation>Agregar categoría</translation>
+    </message>
+    <message>
+        <source>Add rule</source>
+        <translation>Agregar regla</translation>
+    </message>
+    <message>
+        <source>Paste rule</source>
+        <translation>Pegar regla</translation>
+    </message>
+    <message>
+        <source>Duplicate rule</source>
+        <translation>Duplicar regla</translation>
+    </message>
+    <message>
+        <source>Import AIML</source>
+        <translation>Importar AIML</translation>
     </message>
 </context>
 </TS>
