@@ -150,6 +150,12 @@ void CoreApp::forgetTestConversation()
     m_answering->forgetTestConversation();
 }
 
+QList<TestConversationRunner::Failure> CoreApp::runTestConversations(
+    const QList<TestConversation> &conversations) const
+{
+    return TestConversationRunner(m_nlpEngine, m_teaching).run(conversations);
+}
+
 QList<CoreApp::Finding> CoreApp::checkRules()
 {
     return m_teaching->checkRules();

@@ -7,6 +7,7 @@
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
 #include "back-end/teaching.h"
+#include "back-end/testconversationrunner.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
@@ -93,6 +94,10 @@ public:
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
     void forgetTestConversation();
+    /// The failing steps of `conversations` with the rules as taught
+    /// (TestConversationRunner).
+    QList<TestConversationRunner::Failure> runTestConversations(
+        const QList<TestConversation> &conversations) const;
 
     // The bot knowledge's functions; new bot properties are taught at once.
     void setBotProperties(const QMap<QString, QString> &properties);

@@ -16,6 +16,8 @@ namespace WorkingFiles {
 inline const QString RulesFileName = QStringLiteral("rules.dat");
 /// Every chat exchange, appended (ConversationLog).
 inline const QString ConversationLogName = QStringLiteral("chat_conversations.log");
+/// The test conversations replayed after every teaching (TestConversationFile).
+inline const QString TestConversationsName = QStringLiteral("test_conversations.txt");
 
 } // namespace WorkingFiles
 } // namespace BE
