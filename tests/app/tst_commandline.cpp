@@ -23,6 +23,8 @@ private slots:
     void workFolderIsAbsolute();
     void serviceOptions_data();
     void serviceOptions();
+    void checkNamesItsFile_data();
+    void checkNamesItsFile();
     void helpListsEveryOption();
     void versionNamesTheProgram();
     void enteringAFolder_data();
@@ -83,6 +85,16 @@ void TestCommandLine::readsTheCommandLine_data()
         "secret"} << false << false << false << false << QString();
     QTest::newRow("--serve with an empty account")
         << QStringList {"--serve", "--account="} << false << false << false << false << QString();
+    QTest::newRow("--check: no window")
+        << QStringList {"--check"} << true << false << false << false << QString();
+    QTest::newRow("--check of a file in a folder")
+        << QStringList {"--check", "tests.txt", "--workdir", "/srv/bot"} << true << false << false
+        << false << "/srv/bot";
+    QTest::newRow("--check of two files")
+        << QStringList {"--check", "a.txt", "b.txt"} << false << false << false << false
+        << QString();
+    QTest::newRow("--check with --serve")
+        << QStringList {"--check", "--serve"} << false << false << false << false << QString();
 }
 
 void TestCommandLine::readsTheCommandLine()
@@ -171,6 +183,30 @@ void TestCommandLine::serviceOptions()
     QCOMPARE(options.passwordFile, passwordFile);
 }
 
+void TestCommandLine::checkNamesItsFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("the working folder's") << QStringList {"--check"} << QString();
+    QTest::newRow("relative") << QStringList {"--check", "t.txt"}
+                              << QDir::current().filePath("t.txt");
+    QTest::newRow("before the option") << QStringList {"/srv/t.txt", "--check"} << "/srv/t.txt";
+}
+
+void TestCommandLine::checkNamesItsFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+
+    CommandLine commandLine;
+    QVERIFY2(commandLine.parse(QStringList {"chatbot"} + arguments),
+        qPrintable(commandLine.errorText()));
+    QVERIFY(commandLine.checkRequested());
+    QVERIFY(!commandLine.serveRequested());
+    QCOMPARE(commandLine.checkFile(), file);
+}
+
 void TestCommandLine::helpListsEveryOption()
 {
     CommandLine commandLine;
@@ -178,7 +214,7 @@ void TestCommandLine::helpListsEveryOption()
     const QString help = commandLine.helpText();
     for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder", "--serve",
              "--account <ADDRESS>", "--server <HOST>", "--config <DIR>", "--password-file <FILE>",
-             "CHATBOT_PASSWORD"}) {
+             "CHATBOT_PASSWORD", "--check"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
     }
     QVERIFY(help.contains(QDir::toNativeSeparators(WorkFolder::dataFolder())));
