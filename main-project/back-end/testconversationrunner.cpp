@@ -31,8 +31,11 @@ QList<TestConversationRunner::Failure> TestConversationRunner::run(
     const QList<TestConversation> &conversations) const
 {
     QList<Failure> failures;
-    for (const TestConversation &conversation : conversations) {
-        failures += run(conversation);
+    for (int test = 0; test < conversations.size(); ++test) {
+        for (Failure failure : run(conversations.at(test))) {
+            failure.test = test;
+            failures.append(failure);
+        }
     }
     return failures;
 }

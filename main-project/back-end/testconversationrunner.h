@@ -27,6 +27,8 @@ public:
     struct Failure
     {
         QString testName;
+        /// The test among those run, counted from 0.
+        int test = -1;
         /// The step within its test, counted from 0.
         int step = -1;
         QString input;

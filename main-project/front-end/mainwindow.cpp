@@ -2,6 +2,7 @@
 
 #include "back-end/defaultcoreapp.h"
 #include "back-end/rule/rulefile.h"
+#include "back-end/testconversationfile.h"
 #include "back-end/workingfiles.h"
 #include "front-end/aboutbox.h"
 #include "front-end/aimlfiles.h"
@@ -17,6 +18,7 @@
 #include "front-end/ruletreemodel.h"
 #include "front-end/statusstyles.h"
 #include "front-end/testchatpanel.h"
+#include "front-end/testconversationspanel.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace Qiv {
@@ -59,6 +62,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_knowledge(new KnowledgeActions(m_coreApp, this))
     , m_chatPanel(nullptr)
     , m_problemsList(nullptr)
+    , m_tests(nullptr)
     , m_workFolderLabel(new QLabel(this))
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
@@ -253,6 +257,9 @@ void MainWindow::setupRuleChecking()
 {
     m_problemsList = new RuleProblemsWidget(this);
     m_ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
+    m_tests = new TestConversationsPanel(
+        m_coreApp, BE::TestConversationFile::beside(RulesFileName), this);
+    m_ui->rightSideTabWidget->addTab(m_tests, tr("Tests"));
 }
 
 /// The editors of the selected item, the Edit menu over the tree and the test chat.
@@ -294,7 +301,22 @@ void MainWindow::setupEditingParts()
     testChat.input = m_ui->testInputText;
     testChat.transcript = m_ui->testConversationText;
     testChat.clearButton = m_ui->clearTestConversationButton;
-    new TestChatPanel(m_coreApp, m_document, m_editor, m_treeActions, testChat, this);
+    auto *testChatPanel
+        = new TestChatPanel(m_coreApp, m_document, m_editor, m_treeActions, testChat, this);
+    auto *saveTestButton = new QToolButton(this);
+    saveTestButton->setObjectName(QStringLiteral("saveAsTestButton"));
+    saveTestButton->setText(tr("Save as test"));
+    saveTestButton->setToolTip(
+        tr("Keep this conversation as a test, run after every teaching"));
+    m_ui->testToolbarLayout->insertWidget(1, saveTestButton);
+    connect(saveTestButton, &QToolButton::clicked, this, [this, testChatPanel] {
+        if (testChatPanel->steps().isEmpty()) {
+            showStatus(tr("Write to the chatbot in the test chat first."));
+            return;
+        }
+        m_tests->saveConversation(testChatPanel->steps());
+        refreshProblems();
+    });
 }
 
 /// Tab and Shift+Tab go through the window in reading order: the tree's pane, the
@@ -340,6 +362,8 @@ void MainWindow::refreshProblems()
 {
     const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules();
     m_problemsList->setFindings(findings);
+    m_tests->run();
+    m_problemsList->setTestFailures(m_tests->failures());
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
         problems[finding.rule].append(finding.message);
@@ -347,8 +371,9 @@ void MainWindow::refreshProblems()
     m_document->model()->setProblems(problems);
     const int tab = m_ui->rightSideTabWidget->indexOf(m_problemsList);
     m_ui->rightSideTabWidget->setTabText(tab,
-        findings.isEmpty() ? tr("Problems")
-                           : tr("Problems (%1)").arg(QString::number(findings.size())));
+        m_problemsList->problemCount() == 0
+            ? tr("Problems")
+            : tr("Problems (%1)").arg(QString::number(m_problemsList->problemCount())));
 }
 
 void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)

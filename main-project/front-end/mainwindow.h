@@ -25,6 +25,7 @@ class KnowledgeActions;
 class RuleDocument;
 class RuleEditorPanel;
 class RuleProblemsWidget;
+class TestConversationsPanel;
 class RuleTreeActions;
 
 /// The program's only window, a frame for its parts: the rule editor on the "Teach" tab
@@ -106,6 +107,8 @@ private:
     /// The "Connect with chat" tab.
     ChatAccountPanel *m_chatPanel;
     RuleProblemsWidget *m_problemsList;
+    /// The test conversations, run at every check of the rules.
+    TestConversationsPanel *m_tests;
     QLabel *m_workFolderLabel;
     bool m_geometryRemembered;
     /// Writes the recovery copy of unsaved changes every minute.

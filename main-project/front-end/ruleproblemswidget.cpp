@@ -25,8 +25,24 @@ RuleProblemsWidget::RuleProblemsWidget(QWidget *parent) : QListWidget(parent)
 void RuleProblemsWidget::setFindings(const QList<BE::CoreApp::Finding> &findings)
 {
     m_findings = findings;
+    showProblems();
+}
+
+void RuleProblemsWidget::setTestFailures(const QList<BE::TestConversationRunner::Failure> &failures)
+{
+    m_failures = failures;
+    showProblems();
+}
+
+void RuleProblemsWidget::showProblems()
+{
     clear();
-    if (m_findings.isEmpty()) {
+    const QIcon error = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    for (const BE::TestConversationRunner::Failure &failure : m_failures) {
+        auto *item = new QListWidgetItem(error, failure.message(), this);
+        item->setToolTip(failure.message());
+    }
+    if (problemCount() == 0) {
         auto *none = new QListWidgetItem(tr("No problems found in the rules."), this);
         none->setFlags(Qt::NoItemFlags);
         return;

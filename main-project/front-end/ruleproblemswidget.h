@@ -21,14 +21,20 @@ public:
     /// Shows `findings`, or a line saying there are none.
     void setFindings(const QList<BE::CoreApp::Finding> &findings);
     const QList<BE::CoreApp::Finding> &findings() const { return m_findings; }
+    /// Shows `failures` of the test conversations as errors, before the findings.
+    void setTestFailures(const QList<BE::TestConversationRunner::Failure> &failures);
+    /// How many lines tell a problem: findings and failures.
+    int problemCount() const { return m_findings.size() + m_failures.size(); }
 
 signals:
     void findingActivated(const BE::CoreApp::Finding &finding);
 
 private:
     void reportFinding(QListWidgetItem *item);
+    void showProblems();
 
     QList<BE::CoreApp::Finding> m_findings;
+    QList<BE::TestConversationRunner::Failure> m_failures;
 };
 
 } // namespace FE
