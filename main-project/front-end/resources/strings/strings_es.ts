@@ -549,6 +549,22 @@ Disconnect and open the folder?</source>
         <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
 ¿Desconectar y abrir la carpeta?</translation>
     </message>
+    <message>
+        <source>Tests</source>
+        <translation>Pruebas</translation>
+    </message>
+    <message>
+        <source>Save as test</source>
+        <translation>Guardar como prueba</translation>
+    </message>
+    <message>
+        <source>Keep this conversation as a test, run after every teaching</source>
+        <translation>Guardar esta conversación como una prueba, que se ejecuta después de cada enseñanza</translation>
+    </message>
+    <message>
+        <source>Write to the chatbot in the test chat first.</source>
+        <translation>Primero escríbale al chatbot en el chat de prueba.</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::ChatAccountPanel</name>
@@ -904,6 +920,22 @@ Válido desde %3 hasta %4</translation>
         <source>--%1 is only used with --serve.</source>
         <translation>--%1 solo se usa con --serve.</translation>
     </message>
+    <message>
+        <source>Run the test conversations of FILE (by default those of the working folder) with the rules beside it, print each failure and exit with 1 if any fails.</source>
+        <translation>Ejecutar las conversaciones de prueba de ARCHIVO (por omisión, las de la carpeta de trabajo) con las reglas que están junto a él, mostrar cada falla y terminar con 1 si alguna falla.</translation>
+    </message>
+    <message>
+        <source>With --check: the test conversations to run.</source>
+        <translation>Con --check: las conversaciones de prueba que se ejecutan.</translation>
+    </message>
+    <message>
+        <source>[FILE]</source>
+        <translation>[ARCHIVO]</translation>
+    </message>
+    <message>
+        <source>--check and --serve cannot be given together.</source>
+        <translation>--check y --serve no pueden indicarse juntos.</translation>
+    </message>
 </context>
 <context>
     <name>RuleChecker</name>
@@ -1198,6 +1230,120 @@ Válido desde %3 hasta %4</translation>
     <message>
         <source>No password: %1. Give it with --password-file FILE or in the variable %2.</source>
         <translation>No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::TestConversationFile</name>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB.</source>
+        <translation>%1 ocupa más de %2 MB.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1: more than %2 test conversations.</source>
+        <translation>Línea %1: más de %2 conversaciones de prueba.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not understood: %2</source>
+        <translation>No se entiende la línea %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1 comes before the first &quot;test&quot; line.</source>
+        <translation>La línea %1 está antes de la primera línea &quot;test&quot;.</translation>
+    </message>
+    <message>
+        <source>Line %1: more than %2 inputs in one test.</source>
+        <translation>Línea %1: más de %2 entradas en una prueba.</translation>
+    </message>
+    <message>
+        <source>Line %1 expects something without an input before it.</source>
+        <translation>La línea %1 espera una respuesta sin una entrada antes.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::TestConversationRunner</name>
+    <message>
+        <source>Test &quot;%1&quot;, step %2: to &quot;%3&quot; %4 was expected, but %5 answered &quot;%6&quot;.</source>
+        <translation>Prueba &quot;%1&quot;, paso %2: a &quot;%3&quot; se esperaba %4, pero respondió %5: &quot;%6&quot;.</translation>
+    </message>
+    <message>
+        <source>rule &quot;%1&quot;</source>
+        <translation>la regla &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no engine</source>
+        <translation>ningún motor</translation>
+    </message>
+    <message>
+        <source>the evasive replies</source>
+        <translation>las respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>the knowledge set</source>
+        <translation>el conocimiento</translation>
+    </message>
+    <message>
+        <source>a removed rule</source>
+        <translation>una regla borrada</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::ConversationCheck</name>
+    <message>
+        <source>No test conversations in %1.</source>
+        <translation>No hay conversaciones de prueba en %1.</translation>
+    </message>
+    <message>
+        <source>The rules in %1 cannot be read.</source>
+        <translation>No se pueden leer las reglas de %1.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 test conversations passed.</source>
+        <translation>Pasaron %1 de %2 conversaciones de prueba.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::TestConversationsPanel</name>
+    <message>
+        <source>Remove test</source>
+        <translation>Borrar prueba</translation>
+    </message>
+    <message>
+        <source>The test conversations are not run: %1</source>
+        <translation>Las conversaciones de prueba no se ejecutan: %1</translation>
+    </message>
+    <message>
+        <source>Tests not saved</source>
+        <translation>Pruebas no guardadas</translation>
+    </message>
+    <message>
+        <source>%1
+Correct the file by hand; it is not written over.</source>
+        <translation>%1
+Corrija el archivo a mano; no se sobrescribe.</translation>
+    </message>
+    <message>
+        <source>Save as test</source>
+        <translation>Guardar como prueba</translation>
+    </message>
+    <message>
+        <source>Name of the test conversation:</source>
+        <translation>Nombre de la conversación de prueba:</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Prueba %1</translation>
+    </message>
+    <message>
+        <source>(rule &quot;%1&quot;)</source>
+        <translation>(regla &quot;%1&quot;)</translation>
     </message>
 </context>
 </TS>
