@@ -18,6 +18,8 @@ inline const QString RulesFileName = QStringLiteral("rules.dat");
 inline const QString ConversationLogName = QStringLiteral("chat_conversations.log");
 /// The test conversations replayed after every teaching (TestConversationFile).
 inline const QString TestConversationsName = QStringLiteral("test_conversations.txt");
+/// The unanswered questions not to be listed (IgnoredQuestionsFile).
+inline const QString IgnoredQuestionsName = QStringLiteral("ignored_questions.txt");
 
 } // namespace WorkingFiles
 } // namespace BE

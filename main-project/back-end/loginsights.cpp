@@ -1,0 +1,81 @@
+#include "back-end/loginsights.h"
+
+#include "back-end/conversationlogscanner.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace Qiv {
+namespace BE {
+
+namespace {
+
+// The log writes two-digit years, which its reader takes as in the 1900s; no chatbot
+// answered then, so such a year is this century's.
+QDateTime inThisCentury(const QDateTime &logged)
+{
+    return logged.date().year() < 2000 ? logged.addYears(100) : logged;
+}
+
+} // namespace
+
+LogInsights::LogInsights(QObject *parent)
+    : QObject(parent), m_unanswered(std::make_unique<UnansweredQuestions>())
+{ }
+
+LogInsights::~LogInsights()
+{
+    stop();
+}
+
+void LogInsights::stop()
+{
+    if (!m_thread) {
+        return;
+    }
+    m_stopping = true;
+    m_thread->disconnect(this);
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_stopping = false;
+}
+
+void LogInsights::start(const QString &fileName, const QDate &from, const QDate &to)
+{
+    stop();
+    m_unanswered = std::make_unique<UnansweredQuestions>();
+    const qint64 size = QFileInfo(fileName).size();
+    m_thread = QThread::create([this, fileName, size, from, to] { read(fileName, size, from, to); });
+    connect(m_thread, &QThread::finished, this, [this] { setState(Ready); });
+    setState(Reading);
+    m_thread->start(QThread::LowPriority);
+}
+
+void LogInsights::read(const QString &fileName, qint64 size, const QDate &from, const QDate &to)
+{
+    UnansweredQuestions *unanswered = m_unanswered.get();
+    ConversationLogScanner::readLog(
+        fileName, size, m_stopping,
+        [unanswered, from, to](const Conversation::Entry &logged, const LogLine &) {
+            Conversation::Entry entry = logged;
+            entry.dateTime = inThisCentury(logged.dateTime);
+            const QDate day = entry.dateTime.date();
+            if ((from.isNull() || day >= from) && (to.isNull() || day <= to)) {
+                unanswered->add(entry);
+            }
+        },
+        [] {});
+}
+
+void LogInsights::setState(State state)
+{
+    if (state == m_state) {
+        return;
+    }
+    m_state = state;
+    emit stateChanged(state);
+}
+
+} // namespace BE
+} // namespace Qiv
