@@ -156,6 +156,23 @@ QList<TestConversationRunner::Failure> CoreApp::runTestConversations(
     return TestConversationRunner(m_nlpEngine, m_teaching).run(conversations);
 }
 
+bool CoreApp::ruleAnswers(const QString &input) const
+{
+    return TestConversationRunner(m_nlpEngine, m_teaching).ruleAnswers(input);
+}
+
+QList<const Rule *> CoreApp::closestRules(const QString &input, int count) const
+{
+    QList<const Rule *> rules;
+    if (!m_nlpEngine)
+        return rules;
+    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, count)) {
+        if (const Rule *rule = m_teaching->taughtRule(id))
+            rules.append(rule);
+    }
+    return rules;
+}
+
 QList<CoreApp::Finding> CoreApp::checkRules()
 {
     return m_teaching->checkRules();

@@ -98,6 +98,10 @@ public:
     /// (TestConversationRunner).
     QList<TestConversationRunner::Failure> runTestConversations(
         const QList<TestConversation> &conversations) const;
+    /// TestConversationRunner::ruleAnswers.
+    bool ruleAnswers(const QString &input) const;
+    /// Up to `count` taught rules whose inputs share most words with `input`, most first.
+    QList<const Rule *> closestRules(const QString &input, int count) const;
 
     // The bot knowledge's functions; new bot properties are taught at once.
     void setBotProperties(const QMap<QString, QString> &properties);

@@ -71,6 +71,17 @@ QList<TestConversationRunner::Failure> TestConversationRunner::run(
     return failures;
 }
 
+bool TestConversationRunner::ruleAnswers(const QString &input) const
+{
+    if (!m_engine) {
+        return false;
+    }
+    m_engine->forgetConversation(TestCorrespondent);
+    const Answer answered = answer(input);
+    m_engine->forgetConversation(TestCorrespondent);
+    return !answered.ruleName.isEmpty() && answered.ruleName != TestConversation::EvasiveReplies;
+}
+
 TestConversationRunner::Answer TestConversationRunner::answer(const QString &input) const
 {
     Answer answered;

@@ -50,6 +50,9 @@ public:
     QList<Failure> run(const QList<TestConversation> &conversations) const;
     /// The steps of `conversation` that failed (at most one).
     QList<Failure> run(const TestConversation &conversation) const;
+    /// Whether one of the rules answers `input` said afresh (not the knowledge set nor
+    /// an evasive reply).
+    bool ruleAnswers(const QString &input) const;
 
 private:
     struct Answer

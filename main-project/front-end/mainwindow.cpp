@@ -19,6 +19,7 @@
 #include "front-end/statusstyles.h"
 #include "front-end/testchatpanel.h"
 #include "front-end/testconversationspanel.h"
+#include "front-end/unansweredquestionspanel.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_chatPanel(nullptr)
     , m_problemsList(nullptr)
     , m_tests(nullptr)
+    , m_unanswered(nullptr)
     , m_workFolderLabel(new QLabel(this))
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
@@ -84,6 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Read on a thread of its own: a long log must not hold the window back.
     m_coreApp->conversationLog().create();
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
+    setupUnansweredQuestions();
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
     setupTabOrder();
@@ -251,6 +254,26 @@ void MainWindow::connectSignals()
         &KnowledgeActions::removeAll);
     connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
+}
+
+/// The questions that got an evasive reply, on a tab beside the conversations; read
+/// again each time the tab is shown.
+void MainWindow::setupUnansweredQuestions()
+{
+    m_unanswered = new UnansweredQuestionsPanel(
+        m_coreApp, m_document, m_coreApp->conversationLog().fileName(), this);
+    const int tab = m_ui->mainTabWidget->indexOf(m_ui->conversationsTab) + 1;
+    m_ui->mainTabWidget->insertTab(tab, m_unanswered, tr("Unanswered questions"));
+    connect(m_ui->mainTabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_ui->mainTabWidget->widget(index) == m_unanswered) {
+            m_unanswered->refresh();
+        }
+    });
+    connect(m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this,
+        [this](const BE::Rule *rule) {
+            m_ui->mainTabWidget->setCurrentWidget(m_ui->trainTab);
+            m_treeActions->selectRule(rule);
+        });
 }
 
 void MainWindow::setupRuleChecking()

@@ -26,6 +26,7 @@ class RuleDocument;
 class RuleEditorPanel;
 class RuleProblemsWidget;
 class TestConversationsPanel;
+class UnansweredQuestionsPanel;
 class RuleTreeActions;
 
 /// The program's only window, a frame for its parts: the rule editor on the "Teach" tab
@@ -78,6 +79,7 @@ private:
     void setupStatusBar();
     void connectSignals();
     void setupRuleChecking();
+    void setupUnansweredQuestions();
     void setupEditingParts();
     void setupChatAccountPanel();
     void setupTabOrder();
@@ -109,6 +111,8 @@ private:
     RuleProblemsWidget *m_problemsList;
     /// The test conversations, run at every check of the rules.
     TestConversationsPanel *m_tests;
+    /// The questions that got an evasive reply.
+    UnansweredQuestionsPanel *m_unanswered;
     QLabel *m_workFolderLabel;
     bool m_geometryRemembered;
     /// Writes the recovery copy of unsaved changes every minute.

@@ -21,6 +21,9 @@ const Message Catalogue[] = {
     {"ChatAccountPanel", " Gmail or Google Talk", " Gmail o Google Talk"},
     {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
     {"Qiv::FE::MainWindow", "Tests", "Pruebas"},
+    {"Qiv::FE::MainWindow", "Unanswered questions", "Preguntas sin respuesta"},
+    {"Qiv::FE::UnansweredQuestionsPanel", "Add as variant of...", "Agregar como variante de..."},
+    {"Qiv::FE::UnansweredQuestionsPanel", "Ignore", "Ignorar"},
     {"Qiv::FE::MainWindow", "Save as test", "Guardar como prueba"},
     {"Qiv::FE::TestConversationsPanel", "Name of the test conversation:",
         "Nombre de la conversación de prueba:"},
@@ -501,7 +504,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 267);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 270);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

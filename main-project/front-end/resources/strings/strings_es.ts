@@ -565,6 +565,10 @@ Disconnect and open the folder?</source>
         <source>Write to the chatbot in the test chat first.</source>
         <translation>Primero escríbale al chatbot en el chat de prueba.</translation>
     </message>
+    <message>
+        <source>Unanswered questions</source>
+        <translation>Preguntas sin respuesta</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::ChatAccountPanel</name>
@@ -1344,6 +1348,101 @@ Corrija el archivo a mano; no se sobrescribe.</translation>
     <message>
         <source>(rule &quot;%1&quot;)</source>
         <translation>(regla &quot;%1&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::IgnoredQuestionsFile</name>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::UnansweredQuestionsPanel</name>
+    <message>
+        <source>Add as rule</source>
+        <translation>Agregar como regla</translation>
+    </message>
+    <message>
+        <source>Add as variant of...</source>
+        <translation>Agregar como variante de...</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Most frequent first</source>
+        <translation>Más frecuentes primero</translation>
+    </message>
+    <message>
+        <source>Newest first</source>
+        <translation>Más recientes primero</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Pregunta</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Veces</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>Personas</translation>
+    </message>
+    <message>
+        <source>First seen</source>
+        <translation>Primera vez</translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation>Última vez</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Hasta:</translation>
+    </message>
+    <message>
+        <source>Reading the conversation log...</source>
+        <translation>Leyendo el registro de conversaciones...</translation>
+    </message>
+    <message>
+        <source>No unanswered questions in this period.</source>
+        <translation>No hay preguntas sin respuesta en este período.</translation>
+    </message>
+    <message>
+        <source>Add a category first: the new rule goes into one.</source>
+        <translation>Primero agregue una categoría: la nueva regla va en una.</translation>
+    </message>
+    <message>
+        <source>Category of the new rule:</source>
+        <translation>Categoría de la nueva regla:</translation>
+    </message>
+    <message>
+        <source>Rule that is to answer &quot;%1&quot;:</source>
+        <translation>Regla que debe responder &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>%1
+The file is not written over.</source>
+        <translation>%1
+El archivo no se sobrescribe.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unanswered question(s).</source>
+        <translation>
+            <numerusform>%n pregunta sin respuesta.</numerusform>
+            <numerusform>%n preguntas sin respuesta.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
