@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and starts the program, builds it and runs every test, or builds its Debian
 # package.
-#   ./dev.sh run      install what the program needs, build it, start it
+#   ./dev.sh run      install what the program needs, build it, start it in its own
+#                     folder (the one used last, the first time ~/.local/share/Chatbot/Chatbot)
 #   ./dev.sh test     install what the tests need, build, run every test
 #   ./dev.sh package  install what packaging needs, build chatbot_<version>_amd64.deb here
 # Every step is idempotent: packages already present are not fetched again and
@@ -9,9 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time.
+# QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time. The
+# colour emoji font shows the emoji people write in the Conversations tab.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
-              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n)
+              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n fonts-noto-color-emoji)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
@@ -48,7 +50,7 @@ build() {
 
 # Each target runs FUZZ_SECONDS on its own corpus (tests/fuzz/corpus/<name>), which
 # keeps what it finds between runs in the fuzz build directory.
-FUZZ_TARGETS=(aiml rulefile conversationlog)
+FUZZ_TARGETS=(aiml aimlfile rulefile conversationlog)
 
 run_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DBUILD_TESTS=ON -DFUZZ=ON \
@@ -78,7 +80,9 @@ case "${1:-}" in
 run)
     install_packages "${RUN_PACKAGES[@]}"
     build OFF
-    exec "$BUILD_DIR/chatbot"
+    # As the menu entry starts it: in a folder of its own (the folder used last, the
+    # first time the user's data folder), never in this checkout. It prints the folder.
+    exec "$BUILD_DIR/chatbot" --data-folder
     ;;
 test)
     install_packages "${TEST_PACKAGES[@]}"

@@ -17,8 +17,8 @@ CommandLine::CommandLine()
              "interpreter's trace are kept there."),
           tr("DIR"))
     , m_dataFolderOption(DataFolderOption,
-          tr("Work in the user's data folder (%1), as the program does when started from "
-             "the application menu.")
+          tr("Work in the folder used last, the first time in the user's data folder (%1), "
+             "as the program does when started from the application menu.")
               .arg(QDir::toNativeSeparators(WorkFolder::dataFolder())))
     , m_serveOption(QStringLiteral("serve"),
           tr("Run the chatbot without a window: answer on the chat account of the settings, "
@@ -152,9 +152,14 @@ QString CommandLine::workFolder() const
         return absolutePath(m_workFolderOption);
     }
     if (m_parser.isSet(m_dataFolderOption)) {
-        return WorkFolder::dataFolder();
+        return WorkFolder::lastUsed();
     }
     return QString();
+}
+
+bool CommandLine::menuFolderRequested() const
+{
+    return !m_parser.isSet(m_workFolderOption) && m_parser.isSet(m_dataFolderOption);
 }
 
 ServiceOptions CommandLine::serviceOptions() const

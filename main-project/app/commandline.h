@@ -60,9 +60,11 @@ public:
     static QString versionText();
 
     /// The folder the program is to work in: the `--workdir` folder made absolute, the
-    /// user's data folder with the menu entry's option, and empty for the current
-    /// directory.
+    /// folder used last (WorkFolder::lastUsed) with the menu entry's option, and empty for
+    /// the current directory.
     QString workFolder() const;
+    /// True when the menu entry's option chooses the folder.
+    bool menuFolderRequested() const;
     /// The options of `--serve`, made absolute where they name files.
     ServiceOptions serviceOptions() const;
 

@@ -2,14 +2,32 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace Qiv {
 namespace App {
 
+namespace {
+
+const QString LastUsedKey = QStringLiteral("files/lastFolder");
+
+} // namespace
+
 QString WorkFolder::dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString WorkFolder::lastUsed()
+{
+    const QString remembered = QSettings().value(LastUsedKey).toString();
+    return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : dataFolder();
+}
+
+void WorkFolder::remember(const QString &path)
+{
+    QSettings().setValue(LastUsedKey, QFileInfo(path).absoluteFilePath());
 }
 
 bool WorkFolder::enter(const QString &path, QString *errorText)

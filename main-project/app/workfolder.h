@@ -16,6 +16,12 @@ public:
     /// The user's data folder (QStandardPaths::AppDataLocation), where the program works
     /// when started from the application menu.
     static QString dataFolder();
+    /// The folder the user last opened in the window ("Open folder..."), where the
+    /// program works when started from the application menu; the data folder when none
+    /// is remembered or it is gone. A --workdir of one run is not remembered.
+    static QString lastUsed();
+    /// Remembers `path` as the folder last used.
+    static void remember(const QString &path);
 
     /// Makes `path` the working directory, creating it first when it does not exist.
     /// False, with the reason in `errorText`, when it cannot be created, entered or

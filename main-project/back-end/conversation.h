@@ -33,7 +33,10 @@ public:
         QString to;
         QString msg;
         QString response;
+        /// Whether a rule or the knowledge set answered; false for an evasive reply.
         bool match;
+        /// Whether the knowledge set gave the answer (match is then true as well).
+        bool byKnowledgeSet = false;
     };
 
     Conversation();

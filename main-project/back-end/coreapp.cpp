@@ -173,9 +173,9 @@ QList<const Rule *> CoreApp::closestRules(const QString &input, int count) const
     return rules;
 }
 
-QList<CoreApp::Finding> CoreApp::checkRules()
+QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
-    return m_teaching->checkRules();
+    return m_teaching->checkRules(edit);
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)

@@ -90,7 +90,9 @@ public:
     void refreshNlpEngine();
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
-    QList<Finding> checkRules();
+    typedef Teaching::Edit RuleEdit;
+    QList<Finding> checkRules(const RuleEdit &edit);
+    QList<Finding> checkRules() { return checkRules(RuleEdit()); }
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
     void forgetTestConversation();

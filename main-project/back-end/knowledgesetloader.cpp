@@ -44,13 +44,14 @@ void KnowledgeSetLoader::startNext()
     const QMap<QString, QString> botProperties = m_pendingBotProperties;
     m_thread = QThread::create(
         [result, paths, botProperties] { *result = Nlp::KnowledgeSet::load(paths, botProperties); });
-    connect(m_thread, &QThread::finished, this, [this, result] {
+    connect(m_thread, &QThread::finished, this, [this, result, paths] {
         m_thread->deleteLater();
         m_thread = nullptr;
         if (m_pending) {
             startNext();
             return;
         }
+        savePaths(paths, **result);
         emit loaded(*result);
     });
     m_thread->start(QThread::LowPriority);
@@ -61,9 +62,15 @@ QStringList KnowledgeSetLoader::savedPaths()
     return QSettings().value(PathsKey).toStringList();
 }
 
-void KnowledgeSetLoader::savePaths(const QStringList &paths)
+void KnowledgeSetLoader::savePaths(const QStringList &paths, const Nlp::KnowledgeSet &loaded)
 {
-    QSettings().setValue(PathsKey, paths);
+    const QStringList failed = loaded.failedFiles();
+    QStringList kept;
+    for (const QString &path : paths) {
+        if (!failed.contains(path))
+            kept.append(path);
+    }
+    QSettings().setValue(PathsKey, kept);
 }
 
 } // namespace BE

@@ -19,7 +19,9 @@ namespace BE {
 
 /// Loads a knowledge set on a thread of its own, so that the window keeps answering;
 /// only the newest load is delivered. The files and folders of the knowledge set are
-/// kept in the settings under "knowledge/".
+/// kept in the settings under "knowledge/", once they have loaded: a set that stops a
+/// load half way is never asked for again at the next start. A file named in the set
+/// that failed is left out of what is kept; a folder stays.
 class KnowledgeSetLoader : public QObject
 {
     Q_OBJECT
@@ -33,13 +35,13 @@ public:
     bool isLoading() const { return m_thread != nullptr; }
 
     static QStringList savedPaths();
-    static void savePaths(const QStringList &paths);
 
 signals:
     void loaded(std::shared_ptr<Qiv::Nlp::KnowledgeSet> knowledgeSet);
 
 private:
     void startNext();
+    static void savePaths(const QStringList &paths, const Nlp::KnowledgeSet &loaded);
 
     QThread *m_thread;
     // A load asked for while another runs starts when that one ends.

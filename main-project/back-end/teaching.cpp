@@ -3,7 +3,10 @@
 #include "back-end/rule/rule.h"
 #include "back-end/rule/ruletraversal.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace Qiv {
 namespace BE {
@@ -57,12 +60,19 @@ const Rule *Teaching::taughtRule(Nlp::RuleId id) const
     return id < m_taughtRules.size() ? m_taughtRules[id] : nullptr;
 }
 
-QList<Teaching::Finding> Teaching::checkRules() const
+QList<Teaching::Finding> Teaching::checkRules(const Edit &edit) const
 {
     QList<Finding> findings;
     if (!m_nlpEngine)
         return findings;
-    for (const Nlp::RuleFinding &found : m_nlpEngine->checkRules(m_nlpEngine->rules())) {
+    Nlp::RuleList rules = m_nlpEngine->rules();
+    if (edit.rule) {
+        const auto taught = std::find(m_taughtRules.cbegin(), m_taughtRules.cend(), edit.rule);
+        const int id = int(taught - m_taughtRules.cbegin());
+        if (taught != m_taughtRules.cend() && id < rules.size())
+            rules[id] = Nlp::Rule(rules.at(id).id(), edit.input, edit.output, rules.at(id).kind());
+    }
+    for (const Nlp::RuleFinding &found : m_nlpEngine->checkRules(rules)) {
         Finding finding;
         finding.rule = taughtRule(found.rule);
         if (!finding.rule)
@@ -77,6 +87,27 @@ QList<Teaching::Finding> Teaching::checkRules() const
         findings.append(finding);
     }
     return findings;
+}
+
+int Teaching::neverAnsweringRuleCount(const QList<Finding> &findings)
+{
+    // For each rule, the inputs found never to match.
+    QHash<const Rule *, QSet<int>> deadInputs;
+    QSet<const Rule *> untaught;
+    for (const Finding &finding : findings) {
+        if (finding.kind != Nlp::RuleFinding::NeverMatches
+            || finding.part != Nlp::RuleFinding::Input)
+            continue;
+        if (finding.reason == Nlp::RuleFinding::TwoVariables)
+            untaught.insert(finding.rule);
+        else if (finding.reason == Nlp::RuleFinding::EmptyAfterSanitizing)
+            deadInputs[finding.rule].insert(finding.index);
+    }
+    for (auto it = deadInputs.cbegin(); it != deadInputs.cend(); ++it) {
+        if (it.value().size() >= qMax(1, int(it.key()->input().size())))
+            untaught.insert(it.key());
+    }
+    return untaught.size();
 }
 
 /// Brings m_nlpRules up to the rules below `parent`, numbered in tree order. Entries

@@ -34,6 +34,16 @@ public:
         Nlp::RuleFinding::Part part = Nlp::RuleFinding::WholeRule;
         int index = -1;
         QString message;
+
+        Nlp::RuleFinding::Severity severity() const { return Nlp::RuleFinding::severityOf(kind); }
+    };
+
+    /// One rule as its editors show it before it is taught.
+    struct Edit
+    {
+        const Rule *rule = nullptr;
+        QStringList input;
+        QStringList output;
     };
 
     /// Teaches `engine`, which may be null (then nothing is ever taught); the caller
@@ -58,8 +68,13 @@ public:
     int taughtRuleCount() const { return int(m_taughtRules.size()); }
     /// The evasive replies of the last teaching.
     const QStringList &evasives() const { return m_evasives; }
-    /// The problems of the rules as last taught, rule by rule in tree order.
-    QList<Finding> checkRules() const;
+    /// The problems of the rules as last taught, rule by rule in tree order, with the
+    /// rule of `edit` (if any) as its editors show it.
+    QList<Finding> checkRules(const Edit &edit) const;
+    QList<Finding> checkRules() const { return checkRules(Edit()); }
+    /// How many of the rules that `findings` name can never answer: an input that keeps
+    /// the rule from being taught, or no input that anything can match.
+    static int neverAnsweringRuleCount(const QList<Finding> &findings);
 
 signals:
     /// The engine has been taught the tree anew; checkRules() now tells about the rules

@@ -4,6 +4,8 @@
 
 #include <qt5keychain/keychain.h>
 
+#include <QTimer>
+
 namespace Qiv {
 namespace CA {
 
@@ -30,10 +32,25 @@ template<class JobType> JobType *newJob(const QString &address)
 PasswordKeyring::PasswordKeyring(QObject *parent) : QObject(parent)
 { }
 
+// Whichever comes first, the answer or the timeout, is told; the other is not heard. A
+// job that never answers stays alive, as deleting it unanswered is not safe.
 void PasswordKeyring::readPassword(const QString &address)
 {
     auto *job = newJob<QKeychain::ReadPasswordJob>(address.isEmpty() ? ProbeKey : address);
-    connect(job, &QKeychain::Job::finished, this, &PasswordKeyring::onReadFinished);
+    auto *timeout = new QTimer(this);
+    timeout->setSingleShot(true);
+    connect(
+        job, &QKeychain::Job::finished, timeout, [this, timeout, address](QKeychain::Job *done) {
+            timeout->stop();
+            timeout->deleteLater();
+            onReadFinished(done, address);
+        });
+    connect(timeout, &QTimer::timeout, this, [this, timeout, job, address] {
+        timeout->deleteLater();
+        job->disconnect(timeout);
+        onReadTimedOut(address);
+    });
+    timeout->start(m_answerTimeoutMs);
     job->start();
 }
 
@@ -49,14 +66,21 @@ void PasswordKeyring::forgetPassword(const QString &address)
     newJob<QKeychain::DeletePasswordJob>(address)->start();
 }
 
-void PasswordKeyring::onReadFinished(QKeychain::Job *job)
+void PasswordKeyring::onReadFinished(QKeychain::Job *job, const QString &address)
 {
     const QKeychain::Error error = job->error();
     const bool available = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
     emit availabilityKnown(available, available ? QString() : job->errorString());
-    const QString address = job->key() == ProbeKey ? QString() : job->key();
     auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job);
     emit passwordRead(address, error == QKeychain::NoError && read ? read->textData() : QString());
+}
+
+void PasswordKeyring::onReadTimedOut(const QString &address)
+{
+    const int seconds = (m_answerTimeoutMs + 999) / 1000;
+    emit availabilityKnown(
+        false, tr("The keyring service did not answer within %n second(s).", nullptr, seconds));
+    emit passwordRead(address, QString());
 }
 
 } // namespace CA

@@ -4,6 +4,8 @@
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppaddress.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <QXmppLogger.h>
 #include <QXmppMessage.h>
 #include <QXmppPresence.h>
+#include <QXmppUtils.h>
 
 #include <algorithm>
 
@@ -25,6 +28,7 @@ const int DefaultAnswerTimeoutMs = 30000;
 // How long a logged-in session that is being left may take to close its stream.
 const int RetiredSessionCloseMs = 5000;
 const quint16 DefaultClientPort = 5222;
+const QString DefaultResource = QStringLiteral("Chatbot");
 
 struct ConnectionSettings
 {
@@ -38,6 +42,12 @@ ConnectionSettings &connectionSettings()
 {
     static ConnectionSettings settings;
     return settings;
+}
+
+int &closingSessions()
+{
+    static int count = 0;
+    return count;
 }
 
 QSslSocket *socketOf(QXmppClient *client)
@@ -376,7 +386,8 @@ bool XmppChatbot::isRetryable(QXmppClient::Error error) const
 
 QXmppClient *XmppChatbot::makeClient()
 {
-    // A child, so that a retired client still closing its stream goes with this object.
+    // A child while it is this object's client; a retired one closing its stream is
+    // let go (retireClient).
     auto *client = new QXmppClient(this);
     // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
     // and the process-wide logger may be set to write to a file by someone else.
@@ -407,8 +418,13 @@ void XmppChatbot::retireClient()
         socket->disconnect(this);
     m_client = makeClient();
     if (retired->isConnected()) {
+        // Its own for the time it takes: this object may go at once (the window closing,
+        // another folder opened), and the stream would be cut with it.
+        retired->setParent(nullptr);
         connect(retired, &QXmppClient::disconnected, retired, &QObject::deleteLater);
         QTimer::singleShot(RetiredSessionCloseMs, retired, &QObject::deleteLater);
+        ++closingSessions();
+        connect(retired, &QObject::destroyed, [] { --closingSessions(); });
         retired->disconnectFromServer();
         return;
     }
@@ -417,11 +433,30 @@ void XmppChatbot::retireClient()
     retired->deleteLater();
 }
 
+int XmppChatbot::closingSessionCount()
+{
+    return closingSessions();
+}
+
+void XmppChatbot::waitForClosingSessions(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (closingSessions() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Deleted later: the left clients go only once the loop deletes them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 QXmppConfiguration XmppChatbot::makeConfiguration(
     const QString &jid, const QString &passwd, const QString &host, quint16 port) const
 {
     QXmppConfiguration configuration;
     configuration.setJid(jid);
+    // Contacts see the resource beside the address; the library's own name means
+    // nothing to them.
+    if (QXmppUtils::jidToResource(jid).isEmpty())
+        configuration.setResource(DefaultResource);
     configuration.setPassword(passwd);
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);

@@ -74,6 +74,13 @@ public:
     static int answerTimeout();
     static void setAnswerTimeout(int ms);
 
+    /// Process-wide: how many logged-in sessions that were left are still closing their
+    /// streams (each for RetiredSessionCloseMs at most).
+    static int closingSessionCount();
+    /// Runs the event loop until no left session is closing, or `timeoutMs` have passed,
+    /// so that a program about to exit ends its streams as "Disconnect" does.
+    static void waitForClosingSessions(int timeoutMs);
+
     /// The kind of error a client error is.
     static ErrorKind errorKind(QXmppClient::Error error);
 

@@ -24,6 +24,10 @@ BE::Rule *importAimlFiles(QWidget *parent, RuleDocument &document, RuleEditorPan
     if (!imported) {
         QMessageBox::critical(parent, WindowTexts::tr("Import AIML"),
             WindowTexts::tr("Nothing was imported.\n%1").arg(error), QMessageBox::Ok);
+    } else if (!error.isEmpty()) {
+        QMessageBox::warning(parent, WindowTexts::tr("Import AIML"),
+            WindowTexts::tr("These files were left out; the others were imported.\n%1").arg(error),
+            QMessageBox::Ok);
     }
     return imported;
 }

@@ -190,8 +190,18 @@ void ChatAccountPanel::rememberAccount()
     }
 }
 
+bool ChatAccountPanel::certificateQuestionPending() const
+{
+    const CA::Chatbot::Error error = m_coreApp->chatError();
+    return !m_certificateDecided
+        && (error.reason == CA::Chatbot::CertificateNotTrusted
+            || error.reason == CA::Chatbot::CertificateChanged)
+        && !m_coreApp->refusedCertificate().isNull();
+}
+
 void ChatAccountPanel::startConnecting()
 {
+    m_certificateDecided = false;
     m_coreApp->connectToChat(chosenChatType(), ui->usernameText->text(), ui->passwordText->text(),
         ui->serverText->text().trimmed());
 }
@@ -224,7 +234,13 @@ void ChatAccountPanel::setChatUiMode(Mode mode)
         showChatControls(ConnectionActive, ShowBusyIndicator, tr("Connecting..."), QString());
         break;
     case FailedMode:
-        showChatControls(ReadyToConnect, NoBusyIndicator, errorStatus(), StatusStyle::Error);
+        // The user decides on the certificate first; the error is for a refusal.
+        if (certificateQuestionPending()) {
+            showChatControls(ReadyToConnect, NoBusyIndicator,
+                tr("The server's certificate awaits your decision..."), QString());
+        } else {
+            showChatControls(ReadyToConnect, NoBusyIndicator, errorStatus(), StatusStyle::Error);
+        }
         break;
     case ConnectedMode:
         showChatControls(
@@ -272,7 +288,7 @@ QString ChatAccountPanel::errorStatus() const
 void ChatAccountPanel::askAboutRefusedCertificate()
 {
     const CA::RefusedCertificate refused = m_coreApp->refusedCertificate();
-    if (refused.isNull() || m_mode != FailedMode) {
+    if (refused.isNull() || m_mode != FailedMode || m_certificateDecided) {
         return;
     }
     const QString presented = CA::CertificatePins::fingerprintOf(refused.certificate);
@@ -295,7 +311,9 @@ void ChatAccountPanel::askAboutRefusedCertificate()
                 .arg(refused.domain, describeCertificate(refused.certificate), presented),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     }
+    m_certificateDecided = true;
     if (answer != QMessageBox::Yes) {
+        showConnectionState();
         return;
     }
     m_coreApp->trustRefusedCertificate();
@@ -329,8 +347,8 @@ void ChatAccountPanel::onKeyringAvailability(bool available, const QString &reas
         return;
     }
     ui->rememberPasswordCheck->setChecked(false);
-    QString tip = tr("No keyring service (such as GNOME Keyring or KWallet) is available, so "
-                     "the password cannot be remembered.");
+    QString tip = tr("No keyring found (such as GNOME Keyring or KWallet), so the password "
+                     "cannot be remembered.");
     if (!reason.isEmpty()) {
         tip += QLatin1Char('\n') + reason;
     }

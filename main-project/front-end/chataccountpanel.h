@@ -79,6 +79,8 @@ private:
         const QString &statusStyle);
     QString errorStatus() const;
     void askAboutRefusedCertificate();
+    /// Whether the last attempt ended on a certificate the user has not decided on yet.
+    bool certificateQuestionPending() const;
     QString describeCertificate(const QSslCertificate &certificate) const;
     void showChatChoice();
     void onKeyringAvailability(bool available, const QString &reason);
@@ -89,6 +91,8 @@ private:
     CA::PasswordKeyring *m_keyring;
     bool m_keyringAvailable;
     Mode m_mode;
+    /// Whether the user answered the question about the last refused certificate.
+    bool m_certificateDecided = false;
 };
 
 } // namespace FE

@@ -29,6 +29,15 @@ QPlainTextEdit *readOnlyText(const QString &text, const QString &objectName, QWi
 
 } // namespace
 
+QString ConversationEntryDialog::answerText(const Qiv::BE::Conversation::Entry &entry)
+{
+    if (entry.byKnowledgeSet) {
+        return tr("The knowledge set answered");
+    }
+    return entry.match ? tr("A rule answered")
+                       : tr("No rule matched, so an evasive reply answered");
+}
+
 ConversationEntryDialog::ConversationEntryDialog(
     const Qiv::BE::Conversation::Entry &entry, QWidget *parent)
     : QDialog(parent)
@@ -44,8 +53,7 @@ ConversationEntryDialog::ConversationEntryDialog(
     form->addRow(tr("Message:"), readOnlyText(entry.msg, QStringLiteral("messageText"), this));
     form->addRow(
         tr("Response:"), readOnlyText(entry.response, QStringLiteral("responseText"), this));
-    form->addRow(tr("Status:"),
-        selectableLabel(entry.match ? tr("A rule answered") : tr("No rule answered"), this));
+    form->addRow(tr("Status:"), selectableLabel(answerText(entry), this));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 /// One exchange of the chat history shown whole: when, who, the message, the response
-/// and whether a rule answered. The texts can be selected and copied, not changed.
+/// and what answered (a rule, the knowledge set or an evasive reply). The texts can be selected and copied, not changed.
 class ConversationEntryDialog : public QDialog
 {
     Q_OBJECT
@@ -14,6 +14,9 @@ class ConversationEntryDialog : public QDialog
 public:
     explicit ConversationEntryDialog(
         const Qiv::BE::Conversation::Entry &entry, QWidget *parent = nullptr);
+
+private:
+    static QString answerText(const Qiv::BE::Conversation::Entry &entry);
 };
 
 #endif // CONVERSATIONENTRYDIALOG_H

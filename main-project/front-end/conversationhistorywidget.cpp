@@ -5,6 +5,7 @@
 #include "front-end/conversationentrydialog.h"
 
 #include <QDataStream>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -12,7 +13,14 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using Qiv::BE::Conversation;
+
+namespace {
+// Asks for the emoji form of the character before it; nothing to show on its own.
+const uint EmojiPresentationSelector = 0xFE0F;
+} // namespace
 
 namespace {
 
@@ -25,12 +33,8 @@ const char *const NoMatchIconPath = ":/icons/no_match_16x16.png";
 const int FirstColumnWidth = 60;
 const int ConversationsPaneSize = 50;
 const int MessagesPaneSize = 150;
-
-QString userName(const QString &from)
-{
-    const int at = from.indexOf(QLatin1Char('@'));
-    return at < 0 ? from : from.left(at);
-}
+// Between a cell's border, its icon and its text.
+const int TextMargin = 4;
 
 /// The icon path of the chat service a sender belongs to, or null for none.
 const char *userIconPath(const QString &from)
@@ -51,13 +55,16 @@ QTableWidgetItem *newItem(const QString &text)
 }
 
 /// A cell shown as text and sorted by a value of its own: dates and times in the order
-/// of the calendar, not of their digits.
+/// of the calendar, not of their digits. The log keeps whole seconds, so cells of one
+/// second are told apart by the order in which they happened (`sequence`).
 class SortedByValueItem : public QTableWidgetItem
 {
 public:
-    SortedByValueItem(const QString &text, qint64 sortValue) : QTableWidgetItem(text)
+    SortedByValueItem(const QString &text, qint64 sortValue, qint64 sequence)
+        : QTableWidgetItem(text)
     {
         setData(SortValueRole, sortValue);
+        setData(SequenceRole, sequence);
     }
 
     bool operator<(const QTableWidgetItem &other) const override
@@ -66,17 +73,36 @@ public:
         if (!otherValue.isValid()) {
             return QTableWidgetItem::operator<(other);
         }
-        return data(SortValueRole).toLongLong() < otherValue.toLongLong();
+        const qint64 value = data(SortValueRole).toLongLong();
+        if (value != otherValue.toLongLong()) {
+            return value < otherValue.toLongLong();
+        }
+        return data(SequenceRole).toLongLong() < other.data(SequenceRole).toLongLong();
     }
 
     static const int SortValueRole = Qt::UserRole + 1;
+    static const int SequenceRole = Qt::UserRole + 2;
 };
 
-/// Shown whole in its tooltip, however narrow the column.
+bool hasEmojiFont()
+{
+    // Asked once: the fonts do not change while the program runs.
+    static const bool found = [] {
+        const QStringList families = QFontDatabase().families();
+        return std::any_of(families.cbegin(), families.cend(), [](const QString &family) {
+            return family.contains(QLatin1String("Emoji"), Qt::CaseInsensitive);
+        });
+    }();
+    return found;
+}
+
+/// Shown whole in its tooltip, however narrow the column, its emoji as text where no
+/// font draws them.
 QTableWidgetItem *newTextItem(const QString &text)
 {
-    QTableWidgetItem *item = newItem(text);
-    item->setToolTip(text);
+    const QString shown = hasEmojiFont() ? text : ConversationHistoryWidget::withEmojiAsText(text);
+    QTableWidgetItem *item = newItem(shown);
+    item->setToolTip(shown);
     return item;
 }
 
@@ -318,6 +344,8 @@ bool ConversationHistoryWidget::restoreLayout(const QByteArray &layout)
     const bool restored = restoreState(splitterState)
         && m_conversationsTable->horizontalHeader()->restoreState(conversationsState)
         && m_messagesTable->horizontalHeader()->restoreState(messagesState);
+    fitColumns(m_conversationsTable);
+    fitColumns(m_messagesTable);
     resumeSortingAndSort(m_conversationsTable, pauseSorting(m_conversationsTable));
     resumeSortingAndSort(m_messagesTable, pauseSorting(m_messagesTable));
     return restored;
@@ -364,14 +392,42 @@ void ConversationHistoryWidget::setUpTable(
               anyStamp.toString(QLatin1String(firstColumnFormat)) + QLatin1Char('0'))
         + 2 * textMargin;
     table->setColumnWidth(0, qMax(FirstColumnWidth, stampWidth));
+    fitColumns(table);
+}
+
+/// The texts take the room: the date or time, and the answer's kind, as wide as they
+/// need, the rest shared among the texts. Also after a layout from the settings, whose
+/// header state brings back the column modes it was saved with.
+void ConversationHistoryWidget::fitColumns(QTableWidget *table)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const int last = table->columnCount() - 1;
+    header->setStretchLastSection(last == 1);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    if (last < 2) {
+        return;
+    }
+    for (int column = 1; column < last; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+    }
+    // Measured from its few texts: sizing to the contents would measure every row of a
+    // long log.
+    int labelWidth = 0;
+    for (const QString &label : {tr("Rule"), tr("Knowledge set"), tr("Evasive reply")}) {
+        labelWidth = qMax(labelWidth, table->fontMetrics().horizontalAdvance(label));
+    }
+    const int iconWidth = table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table);
+    table->setColumnWidth(last, labelWidth + iconWidth + 4 * TextMargin);
 }
 
 void ConversationHistoryWidget::addConversationRow(
     const Conversation::Entry &entry, const QString &key)
 {
-    QTableWidgetItem *dateItem = new SortedByValueItem(
-        entry.dateTime.toString(QLatin1String(DateFormat)), entry.dateTime.date().toJulianDay());
-    QTableWidgetItem *userItem = newItem(userName(entry.from));
+    QTableWidgetItem *dateItem
+        = new SortedByValueItem(entry.dateTime.toString(QLatin1String(DateFormat)),
+            entry.dateTime.date().toJulianDay(), m_sequence++);
+    // The whole address: two people of one name on different servers are two people.
+    QTableWidgetItem *userItem = newTextItem(entry.from);
     if (const char *iconPath = userIconPath(entry.from)) {
         userItem->setIcon(m_icons.icon(iconPath));
     }
@@ -387,13 +443,48 @@ void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 
 QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)
 {
-    QTableWidgetItem *timeItem = new SortedByValueItem(
-        entry.dateTime.toString(QLatin1String(TimeFormat)), entry.dateTime.toMSecsSinceEpoch());
+    QTableWidgetItem *timeItem
+        = new SortedByValueItem(entry.dateTime.toString(QLatin1String(TimeFormat)),
+            entry.dateTime.toMSecsSinceEpoch(), m_sequence++);
     // The whole exchange, for the details of a double-clicked row; its texts are shared.
     timeItem->setData(Qt::UserRole, QVariant::fromValue(entry));
-    QTableWidgetItem *statusItem = entry.match ? newItem(tr("Ok")) : newItem(tr("Fail!"));
+    QTableWidgetItem *statusItem = newItem(answerLabel(entry));
     statusItem->setIcon(m_icons.icon(entry.match ? MatchIconPath : NoMatchIconPath));
     return {timeItem, newTextItem(entry.msg), newTextItem(entry.response), statusItem};
+}
+
+QString ConversationHistoryWidget::withEmojiAsText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    const QVector<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        if (isEmoji(codePoint)) {
+            shown += QStringLiteral("[U+%1]").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper();
+        } else if (codePoint != EmojiPresentationSelector) {
+            shown += QString::fromUcs4(&codePoint, 1);
+        }
+    }
+    return shown;
+}
+
+bool ConversationHistoryWidget::isEmoji(uint codePoint)
+{
+    // The pictographs, emoticons, transport and symbol blocks, and the dingbats and
+    // miscellaneous symbols that are drawn as emoji.
+    return (codePoint >= 0x1F300 && codePoint <= 0x1FAFF)
+        || (codePoint >= 0x2600 && codePoint <= 0x27BF)
+        || (codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF);
+}
+
+QString ConversationHistoryWidget::answerLabel(const Conversation::Entry &entry)
+{
+    if (entry.byKnowledgeSet) {
+        return tr("Knowledge set");
+    }
+    // No rule matched and the chatbot said one of its evasive replies, as it was told to:
+    // nothing failed.
+    return entry.match ? tr("Rule") : tr("Evasive reply");
 }
 
 void ConversationHistoryWidget::showMessages(const StoredConversation &conversation)

@@ -50,6 +50,10 @@ public:
     /// anything else.
     bool restoreLayout(const QByteArray &layout);
 
+    /// `text` with each emoji written as its code ("[U+1F600]"), for a system without an
+    /// emoji font, where they would show as empty boxes.
+    static QString withEmojiAsText(const QString &text);
+
 signals:
     /// Every conversation of the log given to loadLog() is shown.
     void logLoaded();
@@ -70,6 +74,10 @@ private:
     };
 
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
+    /// What answered: a rule, the knowledge set, or an evasive reply.
+    static QString answerLabel(const Qiv::BE::Conversation::Entry &entry);
+    static void fitColumns(QTableWidget *table);
+    static bool isEmoji(uint codePoint);
     /// `firstColumnFormat` is that of the date or time the first column shows.
     void setUpTable(QTableWidget *table, const QStringList &headers, const char *firstColumnFormat);
     void addConversationRow(const Qiv::BE::Conversation::Entry &entry, const QString &key);
@@ -92,6 +100,8 @@ private:
     std::unique_ptr<Qiv::BE::ConversationLogScanner> m_logScanner;
     /// Counts the readings of the log, so that a part of an abandoned one is dropped.
     int m_logReading = 0;
+    /// Counts the rows made, in the order their exchanges happened.
+    qint64 m_sequence = 0;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

@@ -1,5 +1,6 @@
 #include "front-end/knowledgeactions.h"
 
+#include "back-end/aiml/aimlsourcetexts.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
@@ -24,9 +25,9 @@ KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
 void KnowledgeActions::loadSaved()
 {
     m_coreApp->setBotProperties(BE::BotProperties::load());
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        load(paths);
+    m_paths = BE::KnowledgeSetLoader::savedPaths();
+    if (!m_paths.isEmpty()) {
+        load(m_paths);
     }
 }
 
@@ -36,7 +37,7 @@ void KnowledgeActions::addFiles()
         = QFileDialog::getOpenFileNames(m_window, WindowTexts::tr("Add AIML files"), QString(),
             WindowTexts::tr("AIML files (*.aiml);;All files (*)"));
     if (!files.isEmpty()) {
-        load(BE::KnowledgeSetLoader::savedPaths() + files);
+        load(m_paths + files);
     }
 }
 
@@ -45,7 +46,7 @@ void KnowledgeActions::addFolder()
     const QString folder
         = QFileDialog::getExistingDirectory(m_window, WindowTexts::tr("Add an AIML folder"));
     if (!folder.isEmpty()) {
-        load(BE::KnowledgeSetLoader::savedPaths() << folder);
+        load(QStringList(m_paths) << folder);
     }
 }
 
@@ -67,25 +68,25 @@ void KnowledgeActions::editBotProperties()
     BE::BotProperties::save(properties);
     m_coreApp->setBotProperties(properties);
     // Patterns take the bot's properties when they are loaded.
-    const QStringList paths = BE::KnowledgeSetLoader::savedPaths();
-    if (!paths.isEmpty()) {
-        load(paths);
+    if (!m_paths.isEmpty()) {
+        load(m_paths);
     }
 }
 
 void KnowledgeActions::load(const QStringList &paths)
 {
-    QStringList unique = paths;
-    unique.removeDuplicates();
-    BE::KnowledgeSetLoader::savePaths(unique);
-    m_coreApp->loadKnowledgeSet(unique);
-    if (!unique.isEmpty()) {
+    m_paths = paths;
+    m_paths.removeDuplicates();
+    m_coreApp->loadKnowledgeSet(m_paths);
+    if (!m_paths.isEmpty()) {
         m_window->statusBar()->showMessage(WindowTexts::tr("Loading the knowledge set..."));
     }
 }
 
 void KnowledgeActions::onLoaded()
 {
+    // The files that failed are not asked for again.
+    m_paths = BE::KnowledgeSetLoader::savedPaths();
     const std::shared_ptr<Nlp::KnowledgeSet> knowledgeSet = m_coreApp->knowledgeSet();
     QStatusBar *statusBar = m_window->statusBar();
     if (!knowledgeSet || knowledgeSet->fileCount() + knowledgeSet->failedFiles().size() == 0) {
@@ -95,10 +96,14 @@ void KnowledgeActions::onLoaded()
     statusBar->showMessage(WindowTexts::tr("Knowledge set: %1 files, %2 categories")
                                .arg(knowledgeSet->fileCount())
                                .arg(knowledgeSet->categoryCount()));
-    if (!knowledgeSet->failedFiles().isEmpty()) {
+    if (!knowledgeSet->failures().isEmpty()) {
+        QStringList failures;
+        for (const Nlp::KnowledgeSet::FailedFile &failure : knowledgeSet->failures()) {
+            failures.append(BE::AimlSourceTexts::fileRefusal(failure.fileName, failure.error));
+        }
         QMessageBox::warning(m_window, WindowTexts::tr("Knowledge set"),
             WindowTexts::tr("These files could not be read as AIML and were left out:\n%1")
-                .arg(knowledgeSet->failedFiles().join(QLatin1Char('\n'))),
+                .arg(failures.join(QLatin1Char('\n'))),
             QMessageBox::Ok);
     }
 }

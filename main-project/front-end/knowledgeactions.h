@@ -34,6 +34,8 @@ private:
 
     BE::CoreApp *m_coreApp;
     QMainWindow *m_window;
+    // The files and folders asked for last; the settings keep them once they load.
+    QStringList m_paths;
 };
 
 } // namespace FE

@@ -48,6 +48,7 @@ const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
 
 constexpr int AutosaveIntervalMs = 60 * 1000;
+constexpr int ProblemsAfterTypingMs = 400;
 constexpr int StatusMessageMs = 5000;
 const QString HelpMenuName = QStringLiteral("menuHelp");
 
@@ -69,6 +70,8 @@ MainWindow::MainWindow(QWidget *parent)
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
     , m_logWarning(nullptr)
+    , m_problemsTimer(new QTimer(this))
+    , m_neverAnsweringRules(0)
 {
     m_ui->setupUi(this);
     m_ui->teachTabsplitter->setSizes({10, 10});
@@ -83,6 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     // From the event loop, once the window shows: checking a large base takes as long
     // as teaching it.
     QTimer::singleShot(0, this, &MainWindow::refreshProblems);
+    QTimer::singleShot(0, this, &MainWindow::runTestConversations);
     // Read on a thread of its own: a long log must not hold the window back.
     m_coreApp->conversationLog().create();
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
@@ -235,11 +239,18 @@ void MainWindow::connectSignals()
 
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::runTestConversations);
     // A removed rule is no longer named by any finding.
     connect(
         m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
     connect(m_problemsList, &RuleProblemsWidget::findingActivated, this,
         &MainWindow::onFindingActivated);
+    // Checked once the typing pauses: a check of a large base takes as long as teaching.
+    const auto checkSoon = [this] { m_problemsTimer->start(); };
+    connect(m_ui->ruleInputWidget, &RuleInputWidget::inputTextEdited, this, checkSoon);
+    connect(m_ui->ruleInputWidget, &RuleInputWidget::inputVariantsEdited, this, checkSoon);
+    connect(m_ui->ruleOutputWidget, &RuleOutputWidget::outputTextEdited, this, checkSoon);
+    connect(m_editor, &RuleEditorPanel::pendingEditsChanged, this, checkSoon);
     connect(m_ui->actionOpenFolder, &QAction::triggered, this, &MainWindow::onOpenFolderTriggered);
     connect(m_ui->actionAbout, &QAction::triggered, this, &MainWindow::onAboutTriggered);
     connect(m_ui->actionImportAiml, &QAction::triggered, this,
@@ -283,6 +294,12 @@ void MainWindow::setupRuleChecking()
     m_tests = new TestConversationsPanel(
         m_coreApp, BE::TestConversationFile::beside(RulesFileName), this);
     m_ui->rightSideTabWidget->addTab(m_tests, tr("Tests"));
+    connect(
+        m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
+    m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
+    m_problemsTimer->setSingleShot(true);
+    m_problemsTimer->setInterval(ProblemsAfterTypingMs);
+    connect(m_problemsTimer, &QTimer::timeout, this, &MainWindow::refreshProblems);
 }
 
 /// The editors of the selected item, the Edit menu over the tree and the test chat.
@@ -338,7 +355,7 @@ void MainWindow::setupEditingParts()
             return;
         }
         m_tests->saveConversation(testChatPanel->steps());
-        refreshProblems();
+        m_problemsList->setTestFailures(m_tests->failures());
     });
 }
 
@@ -376,27 +393,51 @@ void MainWindow::onUndoStackIndexChanged()
 /// teaches the engine here, and keeps a copy of the unsaved changes.
 void MainWindow::onRuleTaught()
 {
-    showStatus(tr("Rules taught to the chatbot: %1").arg(m_coreApp->taughtRuleCount()));
     m_coreApp->refreshNlpEngine();
+    // Teaching checked the rules again: a rule that can never answer is not counted.
+    showStatus(tr("Rules taught to the chatbot: %1")
+                   .arg(m_coreApp->taughtRuleCount() - m_neverAnsweringRules));
     saveRecovery();
 }
 
+/// The rules as taught, with the rule being edited as its editors show it: the entries
+/// follow what the user types, not only what was taught. Only errors mark the tree.
 void MainWindow::refreshProblems()
 {
-    const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules();
+    m_problemsTimer->stop();
+    BE::CoreApp::RuleEdit edit;
+    const BE::Rule *edited = m_editor->selectedRule();
+    if (m_editor->hasPendingEdits() && edited && edited->type() == BE::Rule::OrdinaryRule) {
+        edit.rule = edited;
+        edit.input = m_ui->ruleInputWidget->inputList();
+        edit.output = m_ui->ruleOutputWidget->outputList();
+    }
+    const QList<BE::CoreApp::Finding> findings = m_coreApp->checkRules(edit);
+    m_neverAnsweringRules = BE::Teaching::neverAnsweringRuleCount(findings);
     m_problemsList->setFindings(findings);
-    m_tests->run();
-    m_problemsList->setTestFailures(m_tests->failures());
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
-        problems[finding.rule].append(finding.message);
+        if (finding.severity() == Nlp::RuleFinding::Error) {
+            problems[finding.rule].append(finding.message);
+        }
     }
     m_document->model()->setProblems(problems);
+}
+
+/// The test conversations run with the rules as taught; a failing step is an error of the
+/// Problems tab.
+void MainWindow::runTestConversations()
+{
+    m_tests->run();
+    m_problemsList->setTestFailures(m_tests->failures());
+}
+
+void MainWindow::showProblemCount(int errors, int notes)
+{
     const int tab = m_ui->rightSideTabWidget->indexOf(m_problemsList);
     m_ui->rightSideTabWidget->setTabText(tab,
-        m_problemsList->problemCount() == 0
-            ? tr("Problems")
-            : tr("Problems (%1)").arg(QString::number(m_problemsList->problemCount())));
+        errors + notes == 0 ? tr("Problems")
+                            : tr("Problems (%1)").arg(QString::number(errors + notes)));
 }
 
 void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
@@ -428,18 +469,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::askToSaveBeforeLeaving()
 {
     // Edits of variants and replies live only in the editors until they are taught;
-    // without this question leaving would drop them without a word.
-    m_editor->settlePendingEdits();
-    if (!m_coreApp->hasUnsavedChanges()) {
+    // they count as changes, and the one question about saving covers them too.
+    if (!m_editor->hasPendingEdits() && !m_coreApp->hasUnsavedChanges()) {
         return true;
     }
     const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Save changes"),
         tr("Do you want to save the changes in your hard drive?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) {
         return false;
     }
     if (answer == QMessageBox::Yes) {
+        m_editor->teach();
         // Leaving after a failed save would lose the user's changes without a word.
         return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
                             "stays open so that your changes are not lost."));

@@ -65,6 +65,8 @@ private slots:
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onFindingActivated(const BE::CoreApp::Finding &finding);
     void refreshProblems();
+    void runTestConversations();
+    void showProblemCount(int errors, int notes);
     void onSaveTriggered();
     void onAutosaveTimeout();
     void onConversationLogStateChanged(BE::ConversationLog::State state);
@@ -119,6 +121,10 @@ private:
     QTimer *m_autosaveTimer;
     /// Shown in the status bar while the conversation log cannot be written.
     QLabel *m_logWarning;
+    /// Checks the rules again once typing in the editors pauses.
+    QTimer *m_problemsTimer;
+    /// Of the rules taught, how many the last check found never to answer.
+    int m_neverAnsweringRules;
 };
 
 } // namespace FE

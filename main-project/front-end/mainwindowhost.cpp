@@ -1,6 +1,7 @@
 #include "front-end/mainwindowhost.h"
 
 #include "app/workfolder.h"
+#include "chat-adapters/xmppchatbot.h"
 #include "front-end/mainwindow.h"
 
 #include <QMessageBox>
@@ -14,6 +15,13 @@ MainWindowHost::MainWindowHost(QObject *parent) : QObject(parent)
 MainWindowHost::~MainWindowHost()
 {
     delete m_window;
+}
+
+void MainWindowHost::closeWindow()
+{
+    delete m_window;
+    m_window = nullptr;
+    CA::XmppChatbot::waitForClosingSessions(SessionCloseMs);
 }
 
 void MainWindowHost::showWindow(const QRect &available)
@@ -44,6 +52,7 @@ void MainWindowHost::onOpenFolderRequested(const QString &path)
         QMessageBox::critical(m_window, tr("Folder not opened"), errorText, QMessageBox::Ok);
         return;
     }
+    App::WorkFolder::remember(path);
     MainWindow *previous = m_window;
     m_window = createWindow();
     m_window->resize(previous->size());

@@ -25,6 +25,12 @@ public:
     /// it took its geometry from the settings, and shows it.
     void showWindow(const QRect &available);
     MainWindow *window() const { return m_window; }
+    /// Deletes the window, then lets the chat sessions it left close their streams as
+    /// "Disconnect" does (for SessionCloseMs at most), so that leaving the program does
+    /// not cut them.
+    void closeWindow();
+
+    static const int SessionCloseMs = 3000;
 
 private slots:
     void onOpenFolderRequested(const QString &path);

@@ -84,10 +84,11 @@ BE::Rule *RuleDocument::importAiml(const QStringList &fileNames, QString *error)
 {
     BE::Rule *root = m_model->rootItem();
     BE::AimlImport import;
-    if (!root || !import.read(fileNames)) {
-        if (error) {
-            *error = import.errorString();
-        }
+    const bool read = root && import.read(fileNames);
+    if (error) {
+        *error = import.errorString();
+    }
+    if (!read) {
         return nullptr;
     }
     const BE::Rule *evasives = m_model->evasivesItem();

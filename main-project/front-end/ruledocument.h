@@ -53,8 +53,8 @@ public:
     void edit(BE::Rule *item, const RuleContent &before, const RuleContent &after);
     /// Adds one category per AIML file before the evasive replies and the files'
     /// catch-all replies to the evasive replies (making them when there are none), as one
-    /// change. The first new category; null, changing nothing, when a file cannot be read,
-    /// and then `error` names the file and the line.
+    /// change. The first new category; null, changing nothing, when no file could be read.
+    /// `error` names each file left out with its reason, one a line.
     BE::Rule *importAiml(const QStringList &fileNames, QString *error = nullptr);
 
     /// Undoes the last change; the item a view should show then, or null.

@@ -1,6 +1,7 @@
 #include "front-end/ruleeditorpanel.h"
 
 #include "front-end/plaintextbox.h"
+#include "front-end/readonlylook.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
@@ -176,6 +177,8 @@ void RuleEditorPanel::showEditorParts(int shown)
     // Only the shown AIML category is read-only.
     m_editors.input->setReadOnly(shown & ReadOnlyEditors);
     m_editors.output->setReadOnly(shown & ReadOnlyEditors);
+    showAsReadOnly(m_editors.input, shown & ReadOnlyEditors);
+    showAsReadOnly(m_editors.output, shown & ReadOnlyEditors);
     m_editors.categoryNameLabel->setVisible(shown & CategoryNameEditor);
     m_editors.categoryName->setVisible(shown & CategoryNameEditor);
     m_editors.input->setVisible(shown & InputEditor);

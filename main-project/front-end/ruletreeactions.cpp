@@ -477,8 +477,14 @@ void RuleTreeActions::duplicateRule()
         return;
     }
     m_editor->settlePendingEdits();
-    selectRule(m_document->insert(std::unique_ptr<BE::Rule>(rule->clone()), rule->parent(),
-        rowOf(rule) + 1, RuleInsertCommand::Duplicate));
+    std::unique_ptr<BE::Rule> copy(rule->clone());
+    // Named apart, so that the copy is not at once an input another rule answers. An AIML
+    // category is taught from its markup, which its name must keep matching.
+    if (copy->type() == BE::Rule::OrdinaryRule && !copy->input().isEmpty()) {
+        copy->input()[0] = WindowTexts::tr("%1 (copy)").arg(copy->input().first());
+    }
+    selectRule(m_document->insert(
+        std::move(copy), rule->parent(), rowOf(rule) + 1, RuleInsertCommand::Duplicate));
 }
 
 // Selection and search
@@ -521,9 +527,9 @@ void RuleTreeActions::hideFilter()
     m_tree->setFocus(Qt::ShortcutFocusReason);
 }
 
-/// Hides the rows that neither match the filter nor hold a match. A category whose name
-/// matches keeps all its rules; the selected item always stays in sight, so that what the
-/// editors show can be found in the tree.
+/// Hides the rows that neither match the filter nor hold a match, the selected one too:
+/// what the filter shows is what it found. A category whose name matches keeps all its
+/// rules.
 void RuleTreeActions::applyFilter()
 {
     const BE::Rule *root = m_document->root();
@@ -536,7 +542,6 @@ void RuleTreeActions::applyFilter()
         return;
     }
     m_treeFiltered = !needle.isEmpty();
-    const BE::Rule *selected = m_editor->selectedRule();
     const RuleTreeModel *model = m_document->model();
     for (int row = 0; row < root->childCount(); ++row) {
         const BE::Rule *category = root->child(row);
@@ -545,11 +550,11 @@ void RuleTreeActions::applyFilter()
         bool holdsShownRule = false;
         for (int childRow = 0; childRow < category->childCount(); ++childRow) {
             const BE::Rule *rule = category->child(childRow);
-            const bool shown = categoryMatches || rule == selected || ruleMatches(rule, needle);
+            const bool shown = categoryMatches || ruleMatches(rule, needle);
             m_tree->setRowHidden(childRow, categoryIndex, !shown);
             holdsShownRule = holdsShownRule || shown;
         }
-        const bool shown = categoryMatches || holdsShownRule || category == selected;
+        const bool shown = categoryMatches || holdsShownRule;
         m_tree->setRowHidden(row, QModelIndex(), !shown);
         if (!needle.isEmpty() && holdsShownRule) {
             m_tree->expand(categoryIndex);

@@ -3,6 +3,7 @@
 #include "back-end/rule/rule.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QStyle>
 
@@ -27,19 +28,6 @@ int rowOf(const BE::Rule *item)
 bool isTextRole(int role)
 {
     return role == Qt::DisplayRole || role == Qt::EditRole;
-}
-
-QVariant labelOf(const BE::Rule *item)
-{
-    switch (item->type()) {
-    case BE::Rule::EvasivesRule:
-    case BE::Rule::ContainerRule:
-        return item->name();
-    case BE::Rule::OrdinaryRule:
-    case BE::Rule::AimlCategoryRule:
-        return item->input().isEmpty() ? QString() : item->input().first();
-    }
-    return {};
 }
 
 /// The icon path of a rule's type, or null for a type without icon.
@@ -125,6 +113,39 @@ int RuleTreeModel::rowCount(const QModelIndex &parent) const
 int RuleTreeModel::columnCount(const QModelIndex &) const
 {
     return 1;
+}
+
+QString RuleTreeModel::labelOf(const BE::Rule *item)
+{
+    switch (item->type()) {
+    case BE::Rule::EvasivesRule:
+    case BE::Rule::ContainerRule:
+        return item->name();
+    case BE::Rule::OrdinaryRule:
+        return item->input().isEmpty() ? QString() : item->input().first();
+    case BE::Rule::AimlCategoryRule:
+        return aimlCategoryLabel(item);
+    }
+    return {};
+}
+
+/// Many imported categories share a pattern ("WHAT") and differ only by what the bot
+/// said last or by their topic, so both are part of the name.
+QString RuleTreeModel::aimlCategoryLabel(const BE::Rule *item)
+{
+    static const QRegularExpression that(
+        QStringLiteral("<that>(.*?)</that>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression topic(
+        QStringLiteral("<topic\\s+name\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QString label = item->input().value(0);
+    const QString markup = item->output().value(0);
+    const QRegularExpressionMatch thatMatch = that.match(markup);
+    if (thatMatch.hasMatch())
+        label += tr(" · after \"%1\"").arg(thatMatch.captured(1).simplified());
+    const QRegularExpressionMatch topicMatch = topic.match(markup);
+    if (topicMatch.hasMatch())
+        label += tr(" · topic %1").arg(topicMatch.captured(1).simplified());
+    return label;
 }
 
 QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
@@ -434,7 +455,7 @@ bool RuleTreeModel::isRuleItem(const BE::Rule *item)
 
 QString RuleTreeModel::itemText(const BE::Rule *item) const
 {
-    return item ? labelOf(item).toString() : QString();
+    return item ? labelOf(item) : QString();
 }
 
 BE::Rule *RuleTreeModel::evasivesItem() const

@@ -65,6 +65,10 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
         const QModelIndex &parent) override;
 
+    /// The name the tree shows for `item`: a category's name, a rule's main input, an
+    /// AIML category's pattern with its that and topic.
+    static QString labelOf(const BE::Rule *item);
+
     /// The root given at construction or by setRootItem.
     BE::Rule *rootItem() const;
     /// The rule carried by a valid index; the root for the invalid index.
@@ -111,6 +115,7 @@ signals:
     void moveRequested(BE::Rule *item, BE::Rule *parent, int row);
 
 private:
+    static QString aimlCategoryLabel(const BE::Rule *item);
     struct Place
     {
         BE::Rule *parent = nullptr;

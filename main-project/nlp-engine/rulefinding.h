@@ -32,6 +32,15 @@ struct RuleFinding
         ConditionSyntaxError
     };
     enum Part { WholeRule, Input, Output };
+    /// An error keeps the rule from answering as written; a note tells of something that
+    /// may well be intended (an input another rule answers first, a variable a reply
+    /// takes from what another rule captured).
+    enum Severity { Error, Note };
+
+    static Severity severityOf(Kind kind)
+    {
+        return kind == DuplicateInput || kind == UncapturedVariable ? Note : Error;
+    }
 
     RuleId rule = 0;
     Kind kind = NeverMatches;

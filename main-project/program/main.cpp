@@ -82,6 +82,19 @@ bool enterWorkFolder(
     return false;
 }
 
+/// The menu entry's folder is told on the terminal (`./dev.sh run` starts the program
+/// so): nothing else shows where it is before the window does.
+void announceMenuFolder(const Qiv::App::CommandLine &commandLine, const char *programName)
+{
+    if (commandLine.menuFolderRequested()) {
+        print(stderr,
+            QStringLiteral("%1: %2\n")
+                .arg(programName,
+                    Qiv::App::WorkFolder::tr("working in %1")
+                        .arg(QDir::toNativeSeparators(QDir::currentPath()))));
+    }
+}
+
 /// The chatbot without a window: no display is needed.
 int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
 {
@@ -193,8 +206,11 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, ProgramName, errorText, QMessageBox::Ok);
         return 1;
     }
+    announceMenuFolder(commandLine, argv[0]);
 
     Qiv::FE::MainWindowHost host;
     host.showWindow(availableGeometryOfFirstScreen());
-    return application.exec();
+    const int status = application.exec();
+    host.closeWindow();
+    return status;
 }

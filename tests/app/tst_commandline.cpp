@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/workfolder.h"
+#include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ private slots:
     void enteringAFolder();
     void aFolderThatCannotBeEnteredKeepsTheWorkingDirectory_data();
     void aFolderThatCannotBeEnteredKeepsTheWorkingDirectory();
+    void menuEntryOpensTheFolderUsedLast_data();
+    void menuEntryOpensTheFolderUsedLast();
 };
 
 void TestCommandLine::initTestCase()
@@ -275,6 +278,46 @@ void TestCommandLine::aFolderThatCannotBeEnteredKeepsTheWorkingDirectory()
     QVERIFY2(errorText.contains(reason), qPrintable(errorText));
     QVERIFY(errorText.contains(workDir.filePath(folder)));
     QCOMPARE(QDir::currentPath(), before);
+}
+
+void TestCommandLine::menuEntryOpensTheFolderUsedLast_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<bool>("dataFolder");
+
+    QTest::newRow("none yet: the data folder") << QString() << true;
+    QTest::newRow("a folder opened before") << "bot" << false;
+    QTest::newRow("a folder removed since: the data folder") << "gone" << true;
+    QTest::newRow("a file where the folder was: the data folder") << "rules.dat" << true;
+}
+
+void TestCommandLine::menuEntryOpensTheFolderUsedLast()
+{
+    QFETCH(QString, remembered);
+    QFETCH(bool, dataFolder);
+
+    Qiv::Test::TemporarySettings settings;
+    Qiv::Test::TemporaryWorkingDirectory workDir;
+    QVERIFY(settings.isValid() && workDir.isValid());
+    QVERIFY(QDir().mkpath(workDir.filePath(QStringLiteral("bot"))));
+    QVERIFY(QDir().mkpath(workDir.filePath(QStringLiteral("gone"))));
+    QFile file(workDir.filePath(QStringLiteral("rules.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    if (!remembered.isEmpty()) {
+        WorkFolder::remember(workDir.filePath(remembered));
+    }
+    QVERIFY(QDir(workDir.filePath(QStringLiteral("gone"))).removeRecursively());
+
+    CommandLine commandLine;
+    QVERIFY(commandLine.parse({QStringLiteral("chatbot"), QStringLiteral("--data-folder")}));
+    QVERIFY(commandLine.menuFolderRequested());
+    QCOMPARE(commandLine.workFolder(),
+        dataFolder ? WorkFolder::dataFolder() : workDir.filePath(remembered));
+    // A folder of its own run does not change it.
+    QVERIFY(commandLine.parse(
+        {QStringLiteral("chatbot"), QStringLiteral("--workdir"), QStringLiteral("/srv/bot")}));
+    QVERIFY(!commandLine.menuFolderRequested());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

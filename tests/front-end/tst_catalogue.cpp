@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTranslator>
 #include <QtTest>
@@ -17,8 +18,12 @@ struct Message
 
 // The Spanish catalogue as the program must show it: context, English text, Spanish text.
 const Message Catalogue[] = {
-    {"ChatAccountPanel", " Facebook", " Facebook"},
-    {"ChatAccountPanel", " Gmail or Google Talk", " Gmail o Google Talk"},
+    {"ChatAccountPanel", " Facebook (closed)", " Facebook (cerrado)"},
+    {"ChatAccountPanel", " Gmail or Google Talk (closed)", " Gmail o Google Talk (cerrado)"},
+    {"ChatAccountPanel",
+        "This chat service has closed; the choice is kept for the settings of earlier versions.",
+        "Este servicio de chat cerró; la opción se conserva para la configuración de versiones "
+        "anteriores."},
     {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
     {"Qiv::FE::MainWindow", "Tests", "Pruebas"},
     {"Qiv::FE::MainWindow", "Unanswered questions", "Preguntas sin respuesta"},
@@ -54,7 +59,7 @@ const Message Catalogue[] = {
     {"ChatAccountPanel", "Status:", "Estado:"},
     {"MainWindow", "Teach", "Enseñar"},
     {"MainWindow", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
-    {"MainWindow", "Test your chatbot", "Prueba tu chatbot"},
+    {"MainWindow", "Test your chatbot", "Pruebe su chatbot"},
     {"MainWindow", "Test:", "Prueba:"},
     {"MainWindow", "Undo changes", "Deshacer cambios"},
     {"ChatAccountPanel", "Username:", "Usuario:"},
@@ -65,10 +70,10 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow",
         "Are you sure you want to remove the category '%0'?\nAll rules belonging to that category "
         "will be also removed",
-        "¿Está seguro que desea borrar la categoría '%0'?\nTodas las reglas que pertenecen a esta "
+        "¿Está seguro de que desea borrar la categoría '%0'?\nTodas las reglas que pertenecen a esta "
         "categoría también serán borradas"},
     {"Qiv::FE::MainWindow", "Are you sure you want to remove the rule '%0'?",
-        "Esta seguro que desea borrar la regla '%0'?"},
+        "¿Está seguro de que desea borrar la regla '%0'?"},
     {"Qiv::FE::MainWindow", "Cannot remove", "Borrar categoría"},
     {"Qiv::FE::MainWindow", "Category changed", "Categoría cambiada"},
     {"Qiv::FE::MainWindow", "Category name:", "Nombre de la categoría:"},
@@ -76,11 +81,11 @@ const Message Catalogue[] = {
     {"Qiv::FE::ChatAccountPanel", "Connect", "Conectar"},
     {"Qiv::FE::ChatAccountPanel", "Connecting...", "Conectando..."},
     {"Qiv::FE::ChatAccountPanel", "Connection error", "Error en la conexión"},
-    {"Qiv::FE::ChatAccountPanel", "Connection sucessful!", "Conexión exitosa!"},
+    {"Qiv::FE::ChatAccountPanel", "Connection sucessful!", "¡Conexión exitosa!"},
     {"Qiv::FE::ChatAccountPanel", "Disconnect", "Desconectar"},
     {"Qiv::FE::ChatAccountPanel", "Disconnected", "Desconectado"},
     {"Qiv::FE::MainWindow", "Do you want to save the changes in your hard drive?",
-        "¿Deseas guardar los cambios en el disco duro?"},
+        "¿Desea guardar los cambios en el disco duro?"},
     {"Qiv::FE::MainWindow", "Folder: %1", "Carpeta: %1"},
     {"Qiv::FE::MainWindow", "If chatbot does not understand, it replies:",
         "Si el chatbot no entiende la pregunta responde:"},
@@ -101,14 +106,14 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Teach rule to the chatbot", "Enseñar regla al chatbot"},
     {"Qiv::FE::MainWindow",
         "The category '%0' has changed.\nDo you want to save the changes made to the category?",
-        "El nombre de la categoría '%0' ha cambiado.\nDeseas guardar los cambios hechos?"},
+        "El nombre de la categoría '%0' ha cambiado.\n¿Desea guardar los cambios hechos?"},
     {"Qiv::FE::MainWindow", "The category could not be added because of an internal error",
         "La categoría no se pudo agregar debido a un error interno de la aplicación"},
     {"Qiv::FE::MainWindow", "The category name cannot be empty",
         "No se puede agregar una categoría sin nombre"},
     {"Qiv::FE::MainWindow",
         "The rule '%0' has changed.\nDo you want to teach the changes made to the rule?",
-        "La regla '%0' ha cambiado.\nDeseas enseñar los cambios hechos?"},
+        "La regla '%0' ha cambiado.\n¿Desea enseñar los cambios hechos?"},
     {"Qiv::FE::MainWindow", "The rule could not be added because of an internal error",
         "La regla no se pudo agregar debido a un error interno de la aplicación"},
     {"Qiv::FE::MainWindow", "The rule/category could not be removed because of an internalerror",
@@ -119,11 +124,25 @@ const Message Catalogue[] = {
     {"RuleInputWidget", "If user writes:", "Si el usuario escribe:"},
     {"RuleInputWidget", "Or any of these variants:", "O cualquiera de las variantes:"},
     {"TestConversationWidget", "Chatbot:", "Chatbot:"},
-    {"TestConversationWidget", "You:", "Vos:"},
+    {"TestConversationWidget", "You:", "Usted:"},
     {"ConversationHistoryWidget", "Date", "Fecha"},
-    {"ConversationHistoryWidget", "Fail!", "Falló!"},
+    {"ConversationHistoryWidget", "Evasive reply", "Respuesta evasiva"},
+    {"ConversationHistoryWidget", "Knowledge set", "Conjunto de conocimiento"},
     {"ConversationHistoryWidget", "Message", "Mensaje"},
-    {"ConversationHistoryWidget", "Ok", "Ok"},
+    {"ConversationHistoryWidget", "Rule", "Regla"},
+    {"Qiv::FE::RuleProblemsWidget", "Dismiss this note", "Descartar esta nota"},
+    {"Qiv::FE::RuleProblemsWidget", "Show the dismissed notes again",
+        "Volver a mostrar las notas descartadas"},
+    {"Qiv::FE::RuleProblemsWidget", "A rule without input", "Una regla sin entrada"},
+    {"Qiv::FE::RuleProblemsWidget", "Rule \"%1\"", "Regla \"%1\""},
+    {"Qiv::FE::RuleProblemsWidget", "%1 (note): %2", "%1 (nota): %2"},
+    {"Qiv::FE::RuleProblemsWidget", "%1: %2", "%1: %2"},
+    {"Qiv::FE::RuleTreeModel", " · after \"%1\"", " · después de \"%1\""},
+    {"Qiv::FE::RuleTreeModel", " · topic %1", " · tema %1"},
+    {"Qiv::App::WorkFolder", "working in %1", "trabajando en %1"},
+    {"Qiv::FE::MainWindow", "%1 (copy)", "%1 (copia)"},
+    {"Qiv::FE::ChatAccountPanel", "The server's certificate awaits your decision...",
+        "El certificado del servidor espera su decisión..."},
     {"ConversationHistoryWidget", "Response", "Respuesta"},
     {"ConversationHistoryWidget", "Status", "Estado"},
     {"ConversationHistoryWidget", "Time", "Hora"},
@@ -157,7 +176,9 @@ const Message Catalogue[] = {
     {"ConversationEntryDialog", "Exchange with %1", "Intercambio con %1"},
     {"ConversationEntryDialog", "From:", "De:"},
     {"ConversationEntryDialog", "Message:", "Mensaje:"},
-    {"ConversationEntryDialog", "No rule answered", "Ninguna regla respondió"},
+    {"ConversationEntryDialog", "No rule matched, so an evasive reply answered",
+        "Ninguna regla coincidió, así que respondió una respuesta evasiva"},
+    {"ConversationEntryDialog", "The knowledge set answered", "Respondió el conocimiento"},
     {"ConversationEntryDialog", "Response:", "Respuesta:"},
     {"ConversationEntryDialog", "Status:", "Estado:"},
     {"Qiv::FE::MainWindowHost", "Folder not opened", "Carpeta no abierta"},
@@ -165,7 +186,7 @@ const Message Catalogue[] = {
     {"Qiv::FE::AboutBox",
         "<h3>Chatbot %1</h3><p>Build a rule-based chatbot, try it and put it on a chat "
         "account.</p><p>Licence: %2</p><p>Libraries: %3</p>",
-        "<h3>Chatbot %1</h3><p>Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de "
+        "<h3>Chatbot %1</h3><p>Cree un chatbot con reglas, pruébelo y póngalo en una cuenta de "
         "chat.</p><p>Licencia: %2</p><p>Bibliotecas: %3</p>"},
     {"Qiv::App::WorkFolder", "'%1' is a file, not a folder.",
         "'%1' es un archivo, no una carpeta."},
@@ -182,10 +203,10 @@ const Message Catalogue[] = {
         "conversaciones y la traza del intérprete."},
     {"Qiv::App::CommandLine", "DIR", "CARPETA"},
     {"Qiv::App::CommandLine",
-        "Work in the user's data folder (%1), as the program does when started from the "
-        "application menu.",
-        "Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa "
-        "desde el menú de aplicaciones."},
+        "Work in the folder used last, the first time in the user's data folder (%1), as the "
+        "program does when started from the application menu.",
+        "Trabajar en la carpeta usada por última vez, la primera vez en la carpeta de datos del "
+        "usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones."},
     {"Qiv::App::CommandLine",
         "Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it "
         "works in the current directory.",
@@ -282,6 +303,8 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Knowledge set: %1 files, %2 categories", "Conocimiento: %1 archivos, %2 categorías"},
     {"Qiv::FE::MainWindow", "Knowledge set", "Conocimiento"},
     {"Qiv::FE::MainWindow", "These files could not be read as AIML and were left out:\n%1", "Estos archivos no se pudieron leer como AIML y se dejaron afuera:\n%1"},
+    {"Qiv::FE::MainWindow", "These files were left out; the others were imported.\n%1",
+        "Estos archivos se dejaron afuera; los demás se importaron.\n%1"},
     {"Qiv::FE::BotPropertiesDialog", "Bot properties", "Propiedades del bot"},
     {"Qiv::FE::BotPropertiesDialog", "Name:", "Nombre:"},
     {"Qiv::FE::BotPropertiesDialog", "Gender:", "Género:"},
@@ -295,7 +318,16 @@ const Message Catalogue[] = {
     {"Qiv::FE::BotPropertiesDialog", "Other properties:", "Otras propiedades:"},
     {"Qiv::FE::BotPropertiesDialog", "The property name '%1' is not valid: use only letters, digits and underscores, without blanks.", "El nombre de propiedad '%1' no es válido: use solo letras, dígitos y guiones bajos, sin espacios."},
     {"Qiv::FE::BotPropertiesDialog", "The property '%1' is given twice.", "La propiedad '%1' está dos veces."},
-    {"Qiv::BE::AimlImport", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1 cannot be read: %2", "%1 no se puede leer: %2"},
+    {"Qiv::BE::AimlSourceTexts", "%1: %2", "%1: %2"},
+    {"Qiv::BE::AimlSourceTexts", "it is not a file (a folder, a pipe or a device)",
+        "no es un archivo (es una carpeta, una tubería o un dispositivo)"},
+    {"Qiv::BE::AimlSourceTexts", "it is larger than %1 MB", "ocupa más de %1 MB"},
+    {"Qiv::BE::AimlSourceTexts", "it declares XML entities, which are not accepted",
+        "declara entidades XML, que no se aceptan"},
+    {"Qiv::BE::AimlSourceTexts", "its elements are nested deeper than %1 levels",
+        "sus elementos están anidados a más de %1 niveles"},
+    {"Qiv::BE::AimlSourceTexts", "it has more than %1 elements", "tiene más de %1 elementos"},
     {"Qiv::BE::AimlImport", "%1, line %2: %3", "%1, línea %2: %3"},
     {"Qiv::BE::AimlImport", "%1, line %2: this is not an AIML file (its root element is \"%3\")", "%1, línea %2: no es un archivo AIML (su elemento raíz es \"%3\")"},
     {"ChatAccountPanel", " Other XMPP account",
@@ -365,10 +397,10 @@ const Message Catalogue[] = {
     {"Qiv::FE::ChatAccountPanel", "Keeps the password in the desktop's keyring, never in a file.",
         "Guarda la contraseña en el llavero del escritorio, nunca en un archivo."},
     {"Qiv::FE::ChatAccountPanel",
-        "No keyring service (such as GNOME Keyring or KWallet) is available, so the password "
-        "cannot be remembered.",
-        "No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la "
-        "contraseña no se puede recordar."},
+        "No keyring found (such as GNOME Keyring or KWallet), so the password cannot be "
+        "remembered.",
+        "No se encontró ningún llavero (como GNOME Keyring o KWallet), así que la contraseña no "
+        "se puede recordar."},
     {"Qiv::FE::MainWindow", "Quit",
         "Salir"},
     {"Qiv::FE::MainWindow", "The chatbot is connected to the chat and answers the people who write to it. Closing the window disconnects it.\nDisconnect and quit?",
@@ -380,7 +412,7 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Unsaved changes found",
         "Cambios sin guardar encontrados"},
     {"Qiv::FE::MainWindow", "The rules were changed and not saved the last time the program ran.\nDo you want to restore those changes?",
-        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Deseas recuperar esos cambios?"},
+        "Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.\n¿Desea recuperar esos cambios?"},
     {"Qiv::FE::MainWindow", "Changes not restored",
         "Cambios no recuperados"},
     {"Qiv::FE::MainWindow", "The unsaved changes in '%0' could not be read.",
@@ -388,7 +420,7 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "The conversation log cannot be written: the exchanges are kept and written as soon as it can be.",
         "No se puede escribir el registro de conversaciones: los mensajes se conservan y se escribirán en cuanto se pueda."},
     {"Qiv::FE::MainWindow", "The rules could not be saved in '%0'.\nThe file keeps its previous contents and your changes are still here.",
-        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y tus cambios siguen aquí."},
+        "No se pudieron guardar las reglas en '%0'.\nEl archivo conserva su contenido anterior y sus cambios siguen aquí."},
     {"Qiv::FE::MainWindow", "Rules saved in '%0'",
         "Reglas guardadas en '%0'"},
     {"Qiv::FE::MainWindow", "The unsaved changes could not be copied to '%0'",
@@ -406,7 +438,7 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "How to write inputs and replies",
         "Cómo escribir entradas y respuestas"},
     {"Qiv::FE::MainWindow", "<h3>How to write rules</h3><p><b>*</b> stands for one or more words: <code>what is *</code> matches \"what is your name\", but not \"what is\" alone; add <code>what is</code> as a variant for that.</p><p><b>[variable]</b> in an input keeps the words written at its place: <code>my name is [name]</code>. In a reply, <code>[name]</code> says them back: <code>Hello [name]!</code>. A variable name has only letters without accents and \"_\", and an input may keep one variable.</p><p><b>Conditions</b> choose the reply by a variable's value:<br/><code>{if [name] = Ana} Hi Ana! {else} Who are you?</code><br/>or, without the other case: <code>{if [name] = Ana} Hi Ana!</code><br/>The Spanish keywords work as well: <code>{si [name] = Ana} Hola Ana {de lo contrario} Hola</code>. The value may be <code>*</code> (any word).</p><p>Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.</p>",
-        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu *</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién sos?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana {else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
+        "<h3>Cómo escribir reglas</h3><p><b>*</b> reemplaza una o más palabras: <code>cual es tu *</code> coincide con \"cual es tu nombre\", pero no con \"cual es tu\" solo; para eso agregue <code>cual es tu</code> como variante.</p><p><b>[variable]</b> en una entrada guarda las palabras escritas en su lugar: <code>me llamo [nombre]</code>. En una respuesta, <code>[nombre]</code> las repite: <code>¡Hola [nombre]!</code>. El nombre de una variable solo tiene letras sin acentos y \"_\", y una entrada puede guardar una sola variable.</p><p><b>Las condiciones</b> eligen la respuesta según el valor de una variable:<br/><code>{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es usted?</code><br/>o, sin el otro caso: <code>{si [nombre] = Ana} ¡Hola Ana!</code><br/>También sirven las palabras en inglés: <code>{if [nombre] = Ana} Hola Ana {else} Hola</code>. El valor puede ser <code>*</code> (cualquier palabra).</p><p>Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.</p>"},
     {"RuleChecker", "The rule has no input, so nothing can match it.",
         "La regla no tiene entrada, así que nada puede coincidir con ella."},
     {"RuleChecker", "In the input %1, [%2] is not a variable: a variable name may only hold letters without accents and \"_\". The input only matches someone writing that word.",
@@ -476,6 +508,10 @@ private slots:
     void cleanupTestCase();
     void everyMessageIsTranslated_data();
     void everyMessageIsTranslated();
+    void spanishSpeaksInOneRegister_data();
+    void spanishSpeaksInOneRegister();
+    void countsAreSpanishInTheirNumber_data();
+    void countsAreSpanishInTheirNumber();
     void textsWithoutEntryStayEnglish_data();
     void textsWithoutEntryStayEnglish();
     void iconsAreUncompressedRgbaPngsOfTheirSize_data();
@@ -504,7 +540,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 270);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 291);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)
@@ -520,6 +556,55 @@ void TestCatalogue::everyMessageIsTranslated()
 
     QCOMPARE(
         QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData()),
+        translation);
+}
+
+void TestCatalogue::spanishSpeaksInOneRegister_data()
+{
+    QTest::addColumn<QString>("translation");
+
+    for (const Message &message : Catalogue) {
+        QTest::addRow("%s: %s", message.context, message.source)
+            << QString::fromUtf8(message.translation);
+    }
+}
+
+/// Usted throughout, never tú or vos, and questions and exclamations opened as Spanish
+/// opens them.
+void TestCatalogue::spanishSpeaksInOneRegister()
+{
+    QFETCH(QString, translation);
+
+    static const QRegularExpression familiar(QStringLiteral(
+        "\\b(tu|tus|te|ti|vos|sos|deseas|quieres|querés|puedes|podés|tienes|tenés|prueba tu|"
+        "pruébalo|ponlo|escribe reglas)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    // Examples of what people write to the chatbot keep their own voice.
+    static const QRegularExpression examples(QStringLiteral("<code>.*?</code>|\"[^\"]*\""));
+    QString ownVoice = translation;
+    ownVoice.remove(examples);
+    const QRegularExpressionMatch found = familiar.match(ownVoice);
+    QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
+    QCOMPARE(translation.count(QLatin1Char('?')), translation.count(QChar(0x00BF)));
+    QCOMPARE(translation.count(QLatin1Char('!')), translation.count(QChar(0x00A1)));
+}
+
+void TestCatalogue::countsAreSpanishInTheirNumber_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("translation");
+
+    QTest::newRow("one") << 1 << QString::fromUtf8("El servicio de llavero no respondió en 1 segundo.");
+    QTest::newRow("five") << 5 << QString::fromUtf8("El servicio de llavero no respondió en 5 segundos.");
+}
+
+void TestCatalogue::countsAreSpanishInTheirNumber()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, translation);
+
+    QCOMPARE(QCoreApplication::translate("Qiv::CA::PasswordKeyring",
+                 "The keyring service did not answer within %n second(s).", nullptr, seconds),
         translation);
 }
 

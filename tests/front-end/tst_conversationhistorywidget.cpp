@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+
 using Qiv::BE::Conversation;
 
 namespace {
@@ -89,10 +91,16 @@ private slots:
     void otherUserOrDayStartsAConversation_data();
     void otherUserOrDayStartsAConversation();
     void selectingAConversationShowsOnlyItsExchanges();
-    void userCellShowsNameAndServiceIcon_data();
-    void userCellShowsNameAndServiceIcon();
-    void statusShowsWhetherARuleMatched_data();
-    void statusShowsWhetherARuleMatched();
+    void userCellShowsAddressAndServiceIcon_data();
+    void userCellShowsAddressAndServiceIcon();
+    void statusShowsWhatAnswered_data();
+    void statusShowsWhatAnswered();
+    void detailsTellWhatAnswered_data();
+    void detailsTellWhatAnswered();
+    void emojiHaveATextFormWithoutAFont_data();
+    void emojiHaveATextFormWithoutAFont();
+    void exchangesOfOneSecondKeepTheirOrder_data();
+    void exchangesOfOneSecondKeepTheirOrder();
     void clearStartsAFreshHistory();
     void rowsStayWholeUnderEverySortOrder_data();
     void rowsStayWholeUnderEverySortOrder();
@@ -152,10 +160,22 @@ void TestConversationHistoryWidget::tablesAreSetUp()
         QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(table->alternatingRowColors());
-        QVERIFY(table->horizontalHeader()->stretchLastSection());
         QVERIFY(table->verticalHeader()->isHidden());
         QVERIFY(table->columnWidth(0) >= 60);
     }
+    QVERIFY(m_conversations->horizontalHeader()->stretchLastSection());
+    // The texts take the room; the answer's kind is as wide as its longest label.
+    QHeaderView *header = m_messages->horizontalHeader();
+    QVERIFY(!header->stretchLastSection());
+    QCOMPARE(header->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(2), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(3), QHeaderView::Interactive);
+    QVERIFY(m_messages->columnWidth(3)
+        > m_messages->fontMetrics().horizontalAdvance(QStringLiteral("Evasive reply")));
+    m_widget->resize(900, 400);
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+    QVERIFY(m_messages->columnWidth(1) > m_messages->columnWidth(3));
 }
 
 void TestConversationHistoryWidget::firstEntryIsSelectedAndShown()
@@ -164,7 +184,7 @@ void TestConversationHistoryWidget::firstEntryIsSelectedAndShown()
 
     QCOMPARE(m_conversations->rowCount(), 1);
     QCOMPARE(cellText(m_conversations, 0, 0), QStringLiteral("05/03/24"));
-    QCOMPARE(cellText(m_conversations, 0, 1), QStringLiteral("ana"));
+    QCOMPARE(cellText(m_conversations, 0, 1), QStringLiteral("ana@gmail.com"));
     QCOMPARE(m_conversations->item(0, 0)->data(Qt::UserRole).toString(),
         QStringLiteral("05/03/24ana@gmail.com"));
     QCOMPARE(m_conversations->item(0, 1)->data(Qt::UserRole).toString(),
@@ -176,7 +196,7 @@ void TestConversationHistoryWidget::firstEntryIsSelectedAndShown()
     QCOMPARE(cellText(m_messages, 0, 0), QStringLiteral("10:20:30"));
     QCOMPARE(cellText(m_messages, 0, 1), QStringLiteral("hola"));
     QCOMPARE(cellText(m_messages, 0, 2), QStringLiteral("re: hola"));
-    QCOMPARE(cellText(m_messages, 0, 3), QStringLiteral("Ok"));
+    QCOMPARE(cellText(m_messages, 0, 3), QStringLiteral("Rule"));
 }
 
 void TestConversationHistoryWidget::sameUserSameDayJoinsTheConversation()
@@ -237,45 +257,39 @@ void TestConversationHistoryWidget::selectingAConversationShowsOnlyItsExchanges(
             QVERIFY(cellText(messages, message, 1).startsWith(user.left(1)));
         }
         // A new exchange of the shown conversation appears at once, others only when chosen.
-        widget.addConversationEntry(entry("2024-03-05 11:00:00", user + "@gmail.com", "new"));
+        widget.addConversationEntry(entry("2024-03-05 11:00:00", user, "new"));
         QCOMPARE(messages->rowCount(), 3);
     }
     QCOMPARE(conversations->rowCount(), 2);
 }
 
-void TestConversationHistoryWidget::userCellShowsNameAndServiceIcon_data()
+void TestConversationHistoryWidget::userCellShowsAddressAndServiceIcon_data()
 {
     QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("iconPath");
 
     QTest::newRow("gmail") << "ana@gmail.com/home"
-                           << "ana"
                            << ":/icons/gmail_24x24.png";
     QTest::newRow("facebook") << "-1234@chat.facebook.com"
-                              << "-1234"
                               << ":/icons/facebook_24x24.png";
     QTest::newRow("other domain") << "ana@example.org"
-                                  << "ana"
                                   << "";
     QTest::newRow("no at sign") << "ana"
-                                << "ana"
                                 << "";
     QTest::newRow("domain case matters") << "ana@GMAIL.com"
-                                         << "ana"
                                          << "";
 }
 
-void TestConversationHistoryWidget::userCellShowsNameAndServiceIcon()
+void TestConversationHistoryWidget::userCellShowsAddressAndServiceIcon()
 {
     QFETCH(QString, from);
-    QFETCH(QString, name);
     QFETCH(QString, iconPath);
 
     m_widget->addConversationEntry(entry("2024-03-05 10:00:00", from, "hi"));
 
+    // The whole address: "ana" of two servers are two people.
     const QTableWidgetItem *user = m_conversations->item(0, 1);
-    QCOMPARE(user->text(), name);
+    QCOMPARE(user->text(), from);
     QCOMPARE(user->data(Qt::UserRole).toString(), QStringLiteral("05/03/24") + from);
     if (iconPath.isEmpty()) {
         QVERIFY(user->icon().isNull());
@@ -284,24 +298,34 @@ void TestConversationHistoryWidget::userCellShowsNameAndServiceIcon()
     }
 }
 
-void TestConversationHistoryWidget::statusShowsWhetherARuleMatched_data()
+void TestConversationHistoryWidget::statusShowsWhatAnswered_data()
 {
     QTest::addColumn<bool>("match");
+    QTest::addColumn<bool>("byKnowledgeSet");
     QTest::addColumn<bool>("spanish");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("iconPath");
 
-    QTest::newRow("matched") << true << false << "Ok"
-                             << ":/icons/match_16x16.png";
-    QTest::newRow("unmatched") << false << false << "Fail!"
-                               << ":/icons/no_match_16x16.png";
-    QTest::newRow("unmatched in Spanish")
-        << false << true << QString::fromUtf8("Falló!") << ":/icons/no_match_16x16.png";
+    QTest::newRow("a rule") << true << false << false << "Rule"
+                            << ":/icons/match_16x16.png";
+    QTest::newRow("the knowledge set") << true << true << false << "Knowledge set"
+                                       << ":/icons/match_16x16.png";
+    // Said as told when no rule matches: not a failure.
+    QTest::newRow("an evasive reply") << false << false << false << "Evasive reply"
+                                      << ":/icons/no_match_16x16.png";
+    QTest::newRow("a rule, in Spanish") << true << false << true << "Regla"
+                                        << ":/icons/match_16x16.png";
+    QTest::newRow("the knowledge set, in Spanish")
+        << true << true << true << QString::fromUtf8("Conjunto de conocimiento")
+        << ":/icons/match_16x16.png";
+    QTest::newRow("an evasive reply, in Spanish") << false << false << true << "Respuesta evasiva"
+                                                  << ":/icons/no_match_16x16.png";
 }
 
-void TestConversationHistoryWidget::statusShowsWhetherARuleMatched()
+void TestConversationHistoryWidget::statusShowsWhatAnswered()
 {
     QFETCH(bool, match);
+    QFETCH(bool, byKnowledgeSet);
     QFETCH(bool, spanish);
     QFETCH(QString, status);
     QFETCH(QString, iconPath);
@@ -311,11 +335,107 @@ void TestConversationHistoryWidget::statusShowsWhetherARuleMatched()
         QVERIFY(translator.load(QStringLiteral(":/strings/strings_es")));
         QCoreApplication::installTranslator(&translator);
     }
-    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "ana", "hi", match));
+    Conversation::Entry exchange = entry("2024-03-05 10:00:00", "ana", "hi", match);
+    exchange.byKnowledgeSet = byKnowledgeSet;
+    m_widget->addConversationEntry(exchange);
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(cellText(m_messages, 0, 3), status);
     QCOMPARE(imageOf(m_messages->item(0, 3)->icon(), 16), resourceImage(iconPath, 16));
+}
+
+void TestConversationHistoryWidget::detailsTellWhatAnswered_data()
+{
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<bool>("byKnowledgeSet");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("a rule") << true << false << "A rule answered";
+    QTest::newRow("the knowledge set") << true << true << "The knowledge set answered";
+    QTest::newRow("an evasive reply")
+        << false << false << "No rule matched, so an evasive reply answered";
+}
+
+void TestConversationHistoryWidget::detailsTellWhatAnswered()
+{
+    QFETCH(bool, match);
+    QFETCH(bool, byKnowledgeSet);
+    QFETCH(QString, status);
+
+    Conversation::Entry exchange = entry("2024-03-05 10:00:00", "ana", "hi", match);
+    exchange.byKnowledgeSet = byKnowledgeSet;
+    ConversationEntryDialog dialog(exchange);
+    QStringList texts;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    QVERIFY2(texts.contains(status), qPrintable(texts.join(QLatin1String(" | "))));
+}
+
+void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no emoji") << QString::fromUtf8("¿Qué tal? ¡Hola!")
+                              << QString::fromUtf8("¿Qué tal? ¡Hola!");
+    QTest::newRow("a face, beyond 16 bits")
+        << QString::fromUtf8("gracias 😀") << "gracias [U+1F600]";
+    QTest::newRow("a heart with its emoji selector")
+        << QString::fromUtf8("te quiero ❤️") << "te quiero [U+2764]";
+    QTest::newRow("a flag of two letters") << QString::fromUtf8("🇦🇷") << "[U+1F1E6][U+1F1F7]";
+    QTest::newRow("a thumb in a sentence")
+        << QString::fromUtf8("ok 👍 listo") << "ok [U+1F44D] listo";
+}
+
+void TestConversationHistoryWidget::emojiHaveATextFormWithoutAFont()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    QCOMPARE(ConversationHistoryWidget::withEmojiAsText(text), shown);
+}
+
+void TestConversationHistoryWidget::exchangesOfOneSecondKeepTheirOrder_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("atOnce");
+
+    QTest::newRow("newest first, added one by one") << int(Qt::DescendingOrder) << false;
+    QTest::newRow("oldest first, added one by one") << int(Qt::AscendingOrder) << false;
+    QTest::newRow("newest first, set at once") << int(Qt::DescendingOrder) << true;
+    QTest::newRow("oldest first, set at once") << int(Qt::AscendingOrder) << true;
+}
+
+void TestConversationHistoryWidget::exchangesOfOneSecondKeepTheirOrder()
+{
+    QFETCH(int, order);
+    QFETCH(bool, atOnce);
+
+    // The log keeps whole seconds: four exchanges of one second, then one of the next.
+    const QStringList stamps {"2024-03-05 10:00:00", "2024-03-05 10:00:00", "2024-03-05 10:00:00",
+        "2024-03-05 10:00:00", "2024-03-05 10:00:01"};
+    m_messages->sortItems(0, Qt::SortOrder(order));
+    Conversation conversation;
+    for (int i = 0; i < stamps.size(); ++i) {
+        conversation.append(entry(stamps.at(i), "ana", QString::number(i)));
+    }
+    if (atOnce) {
+        m_widget->setConversation(conversation);
+    } else {
+        for (const Conversation::Entry &exchange : conversation.entries()) {
+            m_widget->addConversationEntry(exchange);
+        }
+    }
+    QStringList shown;
+    for (int row = 0; row < m_messages->rowCount(); ++row) {
+        shown << cellText(m_messages, row, 1);
+    }
+    QStringList happened {"0", "1", "2", "3", "4"};
+    if (order == Qt::DescendingOrder) {
+        std::reverse(happened.begin(), happened.end());
+    }
+    QCOMPARE(shown, happened);
 }
 
 void TestConversationHistoryWidget::clearStartsAFreshHistory()
@@ -352,7 +472,7 @@ void TestConversationHistoryWidget::verifyConversationRows() const
         const QString key = m_conversations->item(row, 0)->data(Qt::UserRole).toString();
         QCOMPARE(m_conversations->item(row, 1)->data(Qt::UserRole).toString(), key);
         QCOMPARE(cellText(m_conversations, row, 0), key.left(8));
-        QCOMPARE(cellText(m_conversations, row, 1), key.mid(8).section(QLatin1Char('@'), 0, 0));
+        QCOMPARE(cellText(m_conversations, row, 1), key.mid(8));
     }
 }
 
@@ -431,7 +551,7 @@ void TestConversationHistoryWidget::messageRowsStayWholeUnderEverySortOrder()
                 QCOMPARE(cellText(m_messages, row, 1), QStringLiteral("m%1").arg(4 - i));
                 QCOMPARE(cellText(m_messages, row, 2), QStringLiteral("re: m%1").arg(4 - i));
                 QCOMPARE(cellText(m_messages, row, 3),
-                    i % 2 ? QStringLiteral("Ok") : QStringLiteral("Fail!"));
+                    i % 2 ? QStringLiteral("Rule") : QStringLiteral("Evasive reply"));
             }
         }
     }
@@ -557,7 +677,7 @@ void TestConversationHistoryWidget::layoutRoundTrips()
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget));
     m_widget->setSizes({250, 350});
-    m_messages->setColumnWidth(1, 123);
+    m_messages->setColumnWidth(0, 123);
     m_conversations->sortByColumn(1, Qt::AscendingOrder);
     const QByteArray layout = m_widget->saveLayout();
 
@@ -569,7 +689,9 @@ void TestConversationHistoryWidget::layoutRoundTrips()
     QCOMPARE(other.sizes(), m_widget->sizes());
     auto *otherMessages = qobject_cast<QTableWidget *>(other.widget(1));
     auto *otherConversations = qobject_cast<QTableWidget *>(other.widget(0));
-    QCOMPARE(otherMessages->columnWidth(1), 123);
+    QCOMPARE(otherMessages->columnWidth(0), 123);
+    // The texts still take the room, whatever mode the layout was saved with.
+    QCOMPARE(otherMessages->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
     QCOMPARE(otherConversations->horizontalHeader()->sortIndicatorSection(), 1);
 
     QVERIFY(!other.restoreLayout(QByteArray("not a layout")));
@@ -599,10 +721,10 @@ void TestConversationHistoryWidget::logIsShownFromTheFileWithTheEntriesAddedMean
         shown.insert(cellText(m_conversations, row, 0) + ' ' + cellText(m_conversations, row, 1),
             columnTexts(m_messages, 1) + columnTexts(m_messages, 2));
     }
-    QCOMPARE(shown.value("05/03/24 ana"),
+    QCOMPARE(shown.value("05/03/24 ana@gmail.com"),
         QStringList({"a1", "a2", "live", "re: a1", "re: a2", "re: live"}));
-    QCOMPARE(shown.value("05/03/24 bob"), QStringList({"b1", "re: b1"}));
-    QCOMPARE(shown.value("06/03/24 ana"), QStringList({"a3", "re: a3"}));
+    QCOMPARE(shown.value("05/03/24 bob@gmail.com"), QStringList({"b1", "re: b1"}));
+    QCOMPARE(shown.value("06/03/24 ana@gmail.com"), QStringList({"a3", "re: a3"}));
 }
 
 void TestConversationHistoryWidget::clearStopsReadingTheLog()

@@ -90,7 +90,8 @@ private slots:
     void closing_data();
     void closing();
     void failedSaveKeepsTheWindowOpen();
-    void closingAsksAboutUntaughtReplies();
+    void closingWithUntaughtRepliesAsksOnce_data();
+    void closingWithUntaughtRepliesAsksOnce();
     void fileMenuSavesAndQuits();
     void failedSaveFromTheMenuSaysSo();
     void teachingAndTheMinuteTimerWriteTheRecoveryCopy();
@@ -218,7 +219,7 @@ void TestMainWindow::startsWithBuiltInRulesWhenThereIsNoFile()
     QCOMPARE(mainTabs->tabText(1), QStringLiteral("Conectar con chat"));
     QCOMPARE(mainTabs->tabText(2), QStringLiteral("Conversaciones"));
     QCOMPARE(
-        widget<QTabWidget>("rightSideTabWidget")->tabText(0), QStringLiteral("Prueba tu chatbot"));
+        widget<QTabWidget>("rightSideTabWidget")->tabText(0), QStringLiteral("Pruebe su chatbot"));
 
     QStringList categories;
     for (int row = 0; row < model()->rowCount(); ++row) {
@@ -460,15 +461,17 @@ void TestMainWindow::remove_data()
 
     QTest::newRow("rule, yes") << Greetings << 1 << int(QMessageBox::Yes)
                                << QStringLiteral("Borrar regla")
-                               << QStringLiteral("Esta seguro que desea borrar la regla 'Buenas'?")
+                               << QStringLiteral(
+                                      "¿Está seguro de que desea borrar la regla 'Buenas'?")
                                << true;
     QTest::newRow("rule, no") << Greetings << 1 << int(QMessageBox::No)
                               << QStringLiteral("Borrar regla")
-                              << QStringLiteral("Esta seguro que desea borrar la regla 'Buenas'?")
+                              << QStringLiteral(
+                                     "¿Está seguro de que desea borrar la regla 'Buenas'?")
                               << false;
     QTest::newRow("category, yes")
         << Greetings << -1 << int(QMessageBox::Yes) << QStringLiteral("Borrar categoría")
-        << QStringLiteral("¿Está seguro que desea borrar la categoría 'Saludos'?\nTodas las "
+        << QStringLiteral("¿Está seguro de que desea borrar la categoría 'Saludos'?\nTodas las "
                           "reglas que pertenecen a esta categoría también serán borradas")
         << true;
     QTest::newRow("evasive replies")
@@ -615,7 +618,7 @@ void TestMainWindow::leavingAnEditedRuleAsksToTeachOrUndo()
     QCOMPARE(m_answerer->seen().count(), 1);
     QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Regla cambiada"));
     QCOMPARE(m_answerer->seen().first().text,
-        QStringLiteral("La regla 'HolaX' ha cambiado.\nDeseas enseñar los cambios hechos?"));
+        QStringLiteral("La regla 'HolaX' ha cambiado.\n¿Desea enseñar los cambios hechos?"));
     QCOMPARE(displayText(edited), expectedLabel);
     QCOMPARE(inputLine()->text(), QStringLiteral("Buenas"));
     QVERIFY(!widget<QPushButton>("teachRuleButton")->isEnabled());
@@ -639,10 +642,10 @@ void TestMainWindow::leavingAnEditedCategoryOrEvasiveRepliesAsks_data()
     QTest::addColumn<QString>("expectedReplies");
 
     const QString categoryText = QStringLiteral(
-        "El nombre de la categoría 'Informacion Personal!' ha cambiado.\nDeseas guardar los "
+        "El nombre de la categoría 'Informacion Personal!' ha cambiado.\n¿Desea guardar los "
         "cambios hechos?");
     const QString evasivesText = QStringLiteral(
-        "La regla 'Si no entiende' ha cambiado.\nDeseas enseñar los cambios hechos?");
+        "La regla 'Si no entiende' ha cambiado.\n¿Desea enseñar los cambios hechos?");
     const QString evasiveReplies
         = QStringLiteral("Perdon, no entiendo\nNo entiendo, puedes explicarlo de otra manera?\n");
 
@@ -872,7 +875,7 @@ void TestMainWindow::closing()
     if (answer >= 0) {
         QCOMPARE(m_answerer->seen().first().title, QStringLiteral("Guardar cambios"));
         QCOMPARE(m_answerer->seen().first().text,
-            QStringLiteral("¿Deseas guardar los cambios en el disco duro?"));
+            QStringLiteral("¿Desea guardar los cambios en el disco duro?"));
     }
     QCOMPARE(m_window->isVisible(), !closed);
     QCOMPARE(QFile::exists(RulesFile), written);
@@ -912,24 +915,41 @@ void TestMainWindow::failedSaveKeepsTheWindowOpen()
     verifyNoUnexpectedDialog();
 }
 
-void TestMainWindow::closingAsksAboutUntaughtReplies()
+void TestMainWindow::closingWithUntaughtRepliesAsksOnce_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("save") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("drop") << int(QMessageBox::No) << true << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestMainWindow::closingWithUntaughtRepliesAsksOnce()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
     startWindow();
     auto *output = widget<RuleOutputWidget>("ruleOutputWidget");
     output->selectAll();
     QTest::keyClicks(output, QStringLiteral("Buen dia"));
-    m_answerer->pressInNextBox(QMessageBox::Yes);
-    m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_answerer->pressInNextBox(QMessageBox::StandardButton(answer));
 
-    QVERIFY(m_window->close());
+    QCOMPARE(m_window->close(), closes);
 
+    // One question, which can be cancelled, covers the edit in the editors too.
     verifyNoUnexpectedDialog();
-    QCOMPARE(m_answerer->seen().count(), 2);
-    QCOMPARE(m_answerer->seen().at(0).title, QStringLiteral("Regla cambiada"));
-    QCOMPARE(m_answerer->seen().at(1).title, QStringLiteral("Guardar cambios"));
+    QCOMPARE(m_answerer->seen().count(), 1);
+    QCOMPARE(m_answerer->seen().at(0).title, QStringLiteral("Guardar cambios"));
     Qiv::BE::CoreApp reloaded;
-    QVERIFY(reloaded.load(RulesFile));
-    QCOMPARE(reloaded.rootRule()->child(0)->child(0)->output(), QStringList({"Buen dia"}));
+    reloaded.load(RulesFile);
+    QCOMPARE(reloaded.rootRule()->child(0)->child(0)->output() == QStringList({"Buen dia"}), saved);
+    if (!closes) {
+        QCOMPARE(output->outputList(), QStringList({"Buen dia"}));
+    }
 }
 
 // Saving and recovery

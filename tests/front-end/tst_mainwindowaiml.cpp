@@ -2,6 +2,7 @@
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
 #include "front-end/testconversationwidget.h"
+#include "support/hostileaimlfiles.h"
 #include "support/modalanswerer.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
@@ -26,6 +27,8 @@ const char ImportedAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <aiml version="1.0.1">
 <category><pattern>PING</pattern><template>pong</template></category>
 <category><pattern>PONG</pattern><template><srai>PING</srai></template></category>
+<category><pattern>WHAT</pattern><that>I LIKE CATS</that><template>Cats.</template></category>
+<topic name="GAMES"><category><pattern>WHAT</pattern><template>Chess.</template></category></topic>
 </aiml>
 )";
 
@@ -76,6 +79,7 @@ private slots:
     void failedImportNamesTheLineAndChangesNothing();
     void exportWritesTheRuleBase();
     void knowledgeSetAnswersAndTheTestChatSaysSo();
+    void windowStartsAfterAFailingKnowledgeSet();
 
 private:
     void trigger(const char *action);
@@ -137,7 +141,13 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     QTreeView *tree = this->tree();
     QVERIFY(topLevelRows(tree).contains(QStringLiteral("games")));
     QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("games"));
-    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 2);
+    QCOMPARE(tree->model()->rowCount(tree->currentIndex()), 4);
+    // Categories of one pattern are told apart by what the bot said last and their topic.
+    const QModelIndex games = tree->currentIndex();
+    QCOMPARE(tree->model()->index(2, 0, games).data().toString(),
+        QString::fromUtf8("WHAT · after \"I LIKE CATS\""));
+    QCOMPARE(tree->model()->index(3, 0, games).data().toString(),
+        QString::fromUtf8("WHAT · topic GAMES"));
 
     // The kept category is shown with its pattern and cannot be edited.
     const QModelIndex kept = tree->model()->index(1, 0, tree->currentIndex());
@@ -148,10 +158,17 @@ void TestMainWindowAiml::importShowsKeptCategoriesReadOnly()
     QVERIFY(output->toPlainText().contains(QLatin1String("<srai>PING</srai>")));
     auto *input = m_window->findChild<RuleInputWidget *>(QStringLiteral("ruleInputWidget"));
     QVERIFY(input->findChild<QLineEdit *>()->isReadOnly());
+    // And looks so: the fields take the window's background.
+    for (QWidget *field :
+        {static_cast<QWidget *>(output), static_cast<QWidget *>(input->findChild<QLineEdit *>())}) {
+        QCOMPARE(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
+    }
 
     // Selecting an ordinary rule again makes the editors editable.
     tree->setCurrentIndex(tree->model()->index(0, 0, kept.parent()));
     QVERIFY(!output->isReadOnly());
+    QCOMPARE(
+        output->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 
     auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
     QTest::keyClicks(line, QStringLiteral("pong"));
@@ -215,6 +232,38 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     QTest::keyClicks(line, QStringLiteral("Hola"));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(transcript().endsWith(QLatin1String("Hola!")));
+}
+
+void TestMainWindowAiml::windowStartsAfterAFailingKnowledgeSet()
+{
+    namespace Hostile = Qiv::Test::HostileAimlFiles;
+    const QString bomb = m_workDir->filePath(QStringLiteral("bomb.aiml"));
+    const QString deep = m_workDir->filePath(QStringLiteral("deep.aiml"));
+    const QString pipe = m_workDir->filePath(QStringLiteral("pipe.aiml"));
+    const QString good = m_workDir->filePath(QStringLiteral("good.aiml"));
+    QVERIFY(Hostile::make(Hostile::Kind::EntityBomb, bomb));
+    QVERIFY(Hostile::make(Hostile::Kind::DeepNesting, deep));
+    QVERIFY(Hostile::make(Hostile::Kind::Fifo, pipe));
+    QVERIFY(Hostile::write(
+        good, Hostile::document(QStringLiteral("WHO MADE YOU"), QStringLiteral("Ana"))));
+    QSettings().setValue(QStringLiteral("knowledge/paths"), QStringList {bomb, deep, pipe, good});
+
+    // The next start loads what the last one kept.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window.reset();
+    m_answerer = std::make_unique<ModalAnswerer>();
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(),
+        QStringLiteral("Knowledge set: 1 files, 1 categories"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().size(), 1, 10000);
+    const QString told = m_answerer->seen().first().text;
+    for (const QString &file : {bomb, deep, pipe})
+        QVERIFY2(told.contains(file + QStringLiteral(": ")), qPrintable(told));
+    QCOMPARE(
+        QSettings().value(QStringLiteral("knowledge/paths")).toStringList(), QStringList {good});
 }
 
 QTEST_MAIN(TestMainWindowAiml)

@@ -8,6 +8,7 @@
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
+#include "front-end/mainwindowhost.h"
 #include "support/modalanswerer.h"
 #include "support/recordingrelay.h"
 #include "support/temporarysettings.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +57,7 @@ constexpr int DefaultAnswerTimeoutMs = 30000;
 const QString Connecting = QStringLiteral("Conectando...");
 const QString Reconnecting = QStringLiteral("Reconectando...");
 const QString Disconnected = QStringLiteral("Desconectado");
-const QString Connected = QStringLiteral("Conexión exitosa!");
+const QString Connected = QStringLiteral("¡Conexión exitosa!");
 const QString ConnectText = QStringLiteral("Conectar");
 const QString DisconnectText = QStringLiteral("Desconectar");
 const QString ErrorStyle = QStringLiteral("color:red");
@@ -98,6 +100,7 @@ private slots:
     void connectionStates();
     void certificateIsDecidedOnAndKeptBetweenStarts();
     void openingAnotherFolderWhileConnectedAsks();
+    void closingWhileConnectedEndsTheStream();
     void serverWithoutTlsNeverGetsThePassword();
     void rememberPasswordNeedsAKeyring();
     void conversationsTabShowsTheLog();
@@ -129,6 +132,8 @@ private:
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<ModalAnswerer> m_answerer;
     std::unique_ptr<MainWindow> m_window;
+    /// The senders of the replies connectPerson collected.
+    QStringList m_replySenders;
 };
 
 void TestMainWindowChat::initTestCase()
@@ -275,9 +280,10 @@ void TestMainWindowChat::perform(const QString &step)
 void TestMainWindowChat::connectPerson(
     QXmppClient &person, QStringList &replies, const XmppTestServer &server)
 {
-    connect(&person, &QXmppClient::messageReceived, this, [&replies](const QXmppMessage &m) {
+    connect(&person, &QXmppClient::messageReceived, this, [&replies, this](const QXmppMessage &m) {
         if (m.type() == QXmppMessage::Chat && !m.body().isEmpty()) {
             replies << m.body();
+            m_replySenders << m.from();
         }
     });
     QSignalSpy personConnected(&person, &QXmppClient::connected);
@@ -304,8 +310,11 @@ void TestMainWindowChat::checkAnswersAndConversations(const XmppTestServer &serv
 
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
     QCOMPARE(replies, QStringList({"Hola!", "Ebrimo"}));
+    // Contacts see the program's name as the bot's resource.
+    QCOMPARE(m_replySenders.last(), BotAddress + QStringLiteral("/Chatbot"));
     QCOMPARE(conversationsTable()->rowCount(), 1);
-    QCOMPARE(conversationsTable()->item(0, 1)->text(), FriendUser);
+    QCOMPARE(
+        conversationsTable()->item(0, 1)->text(), FriendUser + QLatin1Char('@') + server.domain());
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Como te llamas?", "Hola"}));
     QCOMPARE(sortedColumn(messagesTable(), 2), QStringList({"Ebrimo", "Hola!"}));
     person.disconnectFromServer();
@@ -338,6 +347,14 @@ void TestMainWindowChat::firstStartOffersAnXmppAccount()
     QCOMPARE(widget<QLabel>("serverLabel")->text(), QStringLiteral("Servidor (opcional):"));
     QCOMPARE(widget<QLineEdit>("usernameText")->text(), QString());
     QCOMPARE(widget<QLineEdit>("serverText")->text(), QString());
+    // XMPP heads the choices; the closed services follow, marked so.
+    auto *xmpp = widget<QRadioButton>("xmppChatRadio");
+    auto *facebook = widget<QRadioButton>("fbChatRadio");
+    auto *gtalk = widget<QRadioButton>("gtalkChatRadio");
+    QCOMPARE(facebook->text(), QStringLiteral(" Facebook (cerrado)"));
+    QCOMPARE(gtalk->text(), QStringLiteral(" Gmail o Google Talk (cerrado)"));
+    QCOMPARE(xmpp->nextInFocusChain(), static_cast<QWidget *>(facebook));
+    QCOMPARE(facebook->nextInFocusChain(), static_cast<QWidget *>(gtalk));
 }
 
 void TestMainWindowChat::badAddressesAndServersAreRefusedBeforeSending_data()
@@ -466,9 +483,13 @@ void TestMainWindowChat::certificateIsDecidedOnAndKeptBetweenStarts()
     // Declined: the error stays, with its reason.
     startWindow();
     fillXmppAccount(BotAddress, Password, serverOf(server));
-    m_answerer->pressInNextBox(QMessageBox::No);
+    // Asked before any error shows: the error is for a refusal.
+    QString statusWhileAsked;
+    m_answerer->pressInNextBox(QMessageBox::No, [&] { statusWhileAsked = status(); });
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen().count(), 1, NetworkTimeoutMs);
+    QCOMPARE(
+        statusWhileAsked, QString::fromUtf8("El certificado del servidor espera su decisión..."));
     const ModalAnswerer::SeenDialog trustBox = m_answerer->seen().first();
     QCOMPARE(trustBox.icon, QMessageBox::Question);
     QCOMPARE(trustBox.title, QStringLiteral("Certificado no confiable"));
@@ -548,6 +569,28 @@ void TestMainWindowChat::openingAnotherFolderWhileConnectedAsks()
     m_answerer->pressInNextBox(QMessageBox::Yes);
     m_window->openFolder(m_workDir->path());
     QCOMPARE(opening.size(), 1);
+}
+
+void TestMainWindowChat::closingWhileConnectedEndsTheStream()
+{
+    startWindow();
+    perform(QStringLiteral("real account"));
+    perform(QStringLiteral("click"));
+    perform(QStringLiteral("await connected"));
+
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    QVERIFY(m_window->close());
+    // As the program does once its window is closed: the stream's end is under way, and
+    // the event loop runs until it is written and the session gone, well before the
+    // bound.
+    m_window.reset();
+    QCOMPARE(XmppChatbot::closingSessionCount(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    XmppChatbot::waitForClosingSessions(Qiv::FE::MainWindowHost::SessionCloseMs);
+    QCOMPARE(XmppChatbot::closingSessionCount(), 0);
+    QVERIFY2(waited.elapsed() < Qiv::FE::MainWindowHost::SessionCloseMs,
+        qPrintable(QString::number(waited.elapsed())));
 }
 
 void TestMainWindowChat::serverWithoutTlsNeverGetsThePassword()
@@ -672,7 +715,7 @@ void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
     QTest::keyClicks(widget<QLineEdit>("passwordText"), Password);
     QTest::mouseClick(widget<QPushButton>("connectButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionStatusLabel")->text(),
-        QStringLiteral("Conexión exitosa!"), NetworkTimeoutMs);
+        QStringLiteral("¡Conexión exitosa!"), NetworkTimeoutMs);
 
     // A second account plays the person who writes to the chatbot.
     checkAnswersAndConversations(server);

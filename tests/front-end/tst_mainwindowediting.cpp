@@ -524,9 +524,13 @@ void TestMainWindowEditing::filterClearsWithEscapeAndChangesNoRule()
     const QString before = treeText(root());
     QTest::keySequence(m_window.get(), QKeySequence::Find);
     auto *filter = widget<QLineEdit>("ruleFilterText");
+    const QModelIndex selected = tree()->currentIndex();
+    QVERIFY(!selected.data().toString().contains(QStringLiteral("ebrimo"), Qt::CaseInsensitive));
     QTest::keyClicks(filter, QStringLiteral("ebrimo"));
-    // The selected rule stays in sight whatever the filter.
-    QVERIFY(!tree()->isRowHidden(0, QModelIndex()));
+    // What the filter shows is what it found: the selected rule, not matching, is hidden
+    // too, and stays selected.
+    QVERIFY(tree()->isRowHidden(selected.row(), selected.parent()));
+    QCOMPARE(tree()->currentIndex(), selected);
     QVERIFY(tree()->isRowHidden(1, model()->index(0, 0)));
 
     QTest::keyClick(filter, Qt::Key_Escape);
@@ -806,9 +810,9 @@ void TestMainWindowEditing::testChatShowsMarkupAsText()
                                   ->toPlainText()
                                   .split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0), QStringLiteral("Vos: Hola <script>"));
+    QCOMPARE(lines.at(0), QStringLiteral("Usted: Hola <script>"));
     QCOMPARE(lines.at(1), QStringLiteral("Chatbot: ") + reply);
-    QCOMPARE(lines.at(2), QStringLiteral("Vos: <b>hola</b>"));
+    QCOMPARE(lines.at(2), QStringLiteral("Usted: <b>hola</b>"));
 }
 
 // Small things

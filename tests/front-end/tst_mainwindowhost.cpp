@@ -1,3 +1,4 @@
+#include "app/workfolder.h"
 #include "front-end/mainwindowhost.h"
 #include "front-end/mainwindow.h"
 #include "support/modalanswerer.h"
@@ -130,6 +131,7 @@ void TestMainWindowHost::menusOfferTheFolderAndTheAboutBox()
 void TestMainWindowHost::showsTheFolderInUse()
 {
     QCOMPARE(shownFolder(), folderText(m_workDir->path()));
+    QCOMPARE(Qiv::App::WorkFolder::lastUsed(), Qiv::App::WorkFolder::dataFolder());
 }
 
 void TestMainWindowHost::openingAFolder_data()
@@ -168,8 +170,11 @@ void TestMainWindowHost::openingAFolder()
     if (!switched) {
         QCOMPARE(QDir::currentPath(), first);
         QVERIFY(treeHasCategory(NewCategory));
+        QCOMPARE(Qiv::App::WorkFolder::lastUsed(), Qiv::App::WorkFolder::dataFolder());
         return;
     }
+    // The menu entry starts there next time.
+    QCOMPARE(Qiv::App::WorkFolder::lastUsed(), other);
     // The new window works in the new folder exactly as a start there would.
     QCOMPARE(QDir::currentPath(), QDir(other).canonicalPath());
     QVERIFY(m_host->window()->isVisible());
@@ -196,6 +201,7 @@ void TestMainWindowHost::aFolderThatCannotBeOpenedKeepsTheWindow()
     QCOMPARE(m_host->window(), before);
     QCOMPARE(QDir::currentPath(), QDir(m_workDir->path()).canonicalPath());
     QCOMPARE(shownFolder(), folderText(m_workDir->path()));
+    QCOMPARE(Qiv::App::WorkFolder::lastUsed(), Qiv::App::WorkFolder::dataFolder());
 }
 
 void TestMainWindowHost::aboutBoxShowsVersionLicenceAndLibraries()

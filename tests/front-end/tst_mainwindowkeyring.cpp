@@ -30,7 +30,7 @@ namespace {
 
 const QString BotAddress = QStringLiteral("bot@localhost");
 const QString Password = QStringLiteral("k3yring-pass");
-const QString Connected = QStringLiteral("Conexión exitosa!");
+const QString Connected = QStringLiteral("¡Conexión exitosa!");
 constexpr int NetworkTimeoutMs = 20000;
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -25,6 +26,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 using Qiv::BE::CoreApp;
@@ -70,6 +72,11 @@ private slots:
     void clickingAFindingSelectsItsRule_data();
     void clickingAFindingSelectsItsRule();
     void teachingRefreshesTheProblems();
+    void problemsFollowTheEditorsBeforeTeaching_data();
+    void problemsFollowTheEditorsBeforeTeaching();
+    void aNoteDismissedStaysDismissed();
+    void theTaughtCountLeavesOutRulesThatCannotBeTaught();
+    void aDuplicateIsNoProblem();
     void testChatExplainsEachAnswer_data();
     void testChatExplainsEachAnswer();
     void syntaxHelpOpensFromTheMenuAndTheButton();
@@ -82,10 +89,15 @@ private:
     template<class T> T *widget(const char *name) const;
     QTreeView *tree() const { return widget<QTreeView>("categoriesTree"); }
     QModelIndex shopRule(int row) const;
+    const Rule *ruleAt(int row) const
+    {
+        return static_cast<const Rule *>(shopRule(row).internalPointer());
+    }
     RuleProblemsWidget *problems() const { return widget<RuleProblemsWidget>("problemsList"); }
     QString problemsTabText() const;
     void clickFinding(int row);
     void sendTestMessage(const QString &text);
+    void teachHoursAgain();
 
     QTranslator m_translator;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
@@ -167,19 +179,118 @@ void TestMainWindowRuleCheck::problemsAreListedAndMarkedInTheTree()
     QCOMPARE(findings.size(), 3);
     QCOMPARE(problems()->count(), 3);
     QCOMPARE(problemsTabText(), QStringLiteral("Problemas (3)"));
-    for (int row : {Hola, TwoVariables, ConditionError}) {
+    // The errors come first; the shadowed duplicate, which may be intended, is a note
+    // and leaves the tree unmarked.
+    QCOMPARE(findings.at(0).rule, ruleAt(TwoVariables));
+    QCOMPARE(findings.at(1).rule, ruleAt(ConditionError));
+    QCOMPARE(findings.at(2).rule, ruleAt(Hola));
+    QCOMPARE(findings.at(2).severity(), Qiv::Nlp::RuleFinding::Note);
+    for (int row : {TwoVariables, ConditionError}) {
         QVERIFY2(!shopRule(row).data(Qt::ToolTipRole).toString().isEmpty(),
             qPrintable(ShopRules.at(row)));
     }
-    for (int row : {HolaAgain, MyName, Hours}) {
+    for (int row : {Hola, HolaAgain, MyName, Hours}) {
         QVERIFY2(shopRule(row).data(Qt::ToolTipRole).toString().isEmpty(),
             qPrintable(ShopRules.at(row)));
     }
+    // Each entry names its rule.
+    QVERIFY2(
+        problems()->item(0)->text().startsWith(QStringLiteral("Regla \"quiero [n] de [p]\": ")),
+        qPrintable(problems()->item(0)->text()));
+    QVERIFY2(problems()->item(2)->text().startsWith(QStringLiteral("Regla \"hola\" (nota): ")),
+        qPrintable(problems()->item(2)->text()));
     // The sentence of the duplicate names both rules, in Spanish.
-    QVERIFY2(findings.first().message.contains(QStringLiteral("\"Hola!\"")),
-        qPrintable(findings.first().message));
-    QVERIFY2(findings.first().message.startsWith(QStringLiteral("La entrada")),
-        qPrintable(findings.first().message));
+    QVERIFY2(findings.last().message.contains(QStringLiteral("\"Hola!\"")),
+        qPrintable(findings.last().message));
+    QVERIFY2(findings.last().message.startsWith(QStringLiteral("La entrada")),
+        qPrintable(findings.last().message));
+}
+
+void TestMainWindowRuleCheck::problemsFollowTheEditorsBeforeTeaching_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("problems");
+
+    QTest::newRow("an error mended") << int(TwoVariables) << "quiero [producto]" << 2;
+    QTest::newRow("an error made") << int(Hours) << "quiero [a] y [b]" << 4;
+    QTest::newRow("a duplicate made, and a variable no longer captured")
+        << int(MyName) << "chau" << 5;
+}
+
+void TestMainWindowRuleCheck::problemsFollowTheEditorsBeforeTeaching()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, input);
+    QFETCH(int, problems);
+
+    startWindow();
+    tree()->selectionModel()->setCurrentIndex(shopRule(rule), QItemSelectionModel::ClearAndSelect);
+    auto *edit = widget<RuleInputWidget>("ruleInputWidget")->findChild<QLineEdit *>();
+    edit->selectAll();
+    QTest::keyClicks(edit, input);
+
+    // Not taught, yet the list follows what the editors show.
+    QTRY_COMPARE_WITH_TIMEOUT(this->problems()->count(), problems, 5000);
+    QCOMPARE(problemsTabText(), QStringLiteral("Problemas (%1)").arg(problems));
+    QVERIFY(widget<QPushButton>("teachRuleButton")->isEnabled());
+}
+
+void TestMainWindowRuleCheck::aNoteDismissedStaysDismissed()
+{
+    startWindow();
+    problems()->setCurrentRow(0);
+    // An error cannot be dismissed.
+    QTest::keyClick(problems(), Qt::Key_Delete);
+    QCOMPARE(problems()->count(), 3);
+    problems()->setCurrentRow(2);
+    QTest::keyClick(problems(), Qt::Key_Delete);
+    QCOMPARE(problems()->count(), 2);
+    QCOMPARE(problemsTabText(), QStringLiteral("Problemas (2)"));
+
+    // Neither teaching nor the next start bring it back.
+    teachHoursAgain();
+    QCOMPARE(problems()->count(), 2);
+    m_window.reset();
+    // The taught edit was not saved: its copy is offered, and declined.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    startWindow();
+    QTRY_COMPARE(problems()->count(), 2);
+    QVERIFY(std::none_of(problems()->findings().cbegin(), problems()->findings().cend(),
+        [](const CoreApp::Finding &finding) {
+            return finding.kind == Qiv::Nlp::RuleFinding::DuplicateInput;
+        }));
+
+    // Until the user asks for the dismissed notes again.
+    problems()->showDismissedNotes();
+    QCOMPARE(problems()->count(), 3);
+}
+
+void TestMainWindowRuleCheck::teachHoursAgain()
+{
+    tree()->selectionModel()->setCurrentIndex(shopRule(Hours), QItemSelectionModel::ClearAndSelect);
+    auto *edit = widget<RuleInputWidget>("ruleInputWidget")->findChild<QLineEdit *>();
+    QTest::keyClicks(edit, QStringLiteral(" hoy"));
+    QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
+}
+
+void TestMainWindowRuleCheck::aDuplicateIsNoProblem()
+{
+    startWindow();
+    tree()->selectionModel()->setCurrentIndex(shopRule(Hours), QItemSelectionModel::ClearAndSelect);
+    widget<QAction>("actionDuplicate")->trigger();
+
+    QCOMPARE(ruleAt(Hours + 1)->input().first(), QStringLiteral("cual es el horario * (copia)"));
+    QCOMPARE(problems()->count(), 3);
+}
+
+void TestMainWindowRuleCheck::theTaughtCountLeavesOutRulesThatCannotBeTaught()
+{
+    startWindow();
+    teachHoursAgain();
+    // Six rules, of which "quiero [n] de [p]" has two variables and is never taught.
+    QCOMPARE(
+        m_window->statusBar()->currentMessage(), QStringLiteral("Reglas enseñadas al chatbot: 5"));
 }
 
 void TestMainWindowRuleCheck::clickingAFindingSelectsItsRule_data()
@@ -189,10 +300,10 @@ void TestMainWindowRuleCheck::clickingAFindingSelectsItsRule_data()
     QTest::addColumn<QString>("selectedInput");
     QTest::addColumn<QString>("selectedOutput");
 
-    QTest::newRow("duplicate input") << 0 << int(Hola) << "hola" << QString();
-    QTest::newRow("two variables") << 1 << int(TwoVariables) << "quiero [n] de [p]" << QString();
+    QTest::newRow("two variables") << 0 << int(TwoVariables) << "quiero [n] de [p]" << QString();
     QTest::newRow("condition syntax in the second reply")
-        << 2 << int(ConditionError) << QString() << "{if = Ana} Ana";
+        << 1 << int(ConditionError) << QString() << "{if = Ana} Ana";
+    QTest::newRow("duplicate input, a note") << 2 << int(Hola) << "hola" << QString();
 }
 
 void TestMainWindowRuleCheck::clickingAFindingSelectsItsRule()
@@ -230,7 +341,7 @@ void TestMainWindowRuleCheck::teachingRefreshesTheProblems()
     QCOMPARE(problems()->count(), 2);
     QCOMPARE(problemsTabText(), QStringLiteral("Problemas (2)"));
     QVERIFY(shopRule(TwoVariables).data(Qt::ToolTipRole).toString().isEmpty());
-    QVERIFY(!shopRule(Hola).data(Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!shopRule(ConditionError).data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 void TestMainWindowRuleCheck::testChatExplainsEachAnswer_data()

@@ -109,6 +109,7 @@ private slots:
     void importedRulesAndKeptCategoriesAnswer_data();
     void importedRulesAndKeptCategoriesAnswer();
     void keptCategoriesSurviveSavingAndLoading();
+    void partlyFailedImportNamesWhatWasLeftOut();
     void failedImportChangesNothing_data();
     void failedImportChangesNothing();
 
@@ -364,6 +365,19 @@ void TestRuleDocument::importIsOneUndoableChange()
     QCOMPARE(ruleTreeText(root()), after);
 }
 
+void TestRuleDocument::partlyFailedImportNamesWhatWasLeftOut()
+{
+    QString message;
+    const Rule *imported = m_document->importAiml(
+        {fixture(QStringLiteral("broken.aiml")), fixture(QStringLiteral("rules.aiml"))}, &message);
+    QVERIFY(imported);
+    QCOMPARE(imported->name(), QStringLiteral("rules"));
+    QVERIFY2(
+        message.startsWith(fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ")),
+        qPrintable(message));
+    QCOMPARE(m_document->undoStack()->count(), 1);
+}
+
 void TestRuleDocument::importMakesMissingEvasivesUndoably()
 {
     m_document->reset(nullptr);
@@ -488,10 +502,9 @@ void TestRuleDocument::failedImportChangesNothing_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("ill-formed after a good file")
-        << QStringList {fixture(QStringLiteral("rules.aiml")),
-               fixture(QStringLiteral("broken.aiml"))}
-        << fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ");
+    QTest::newRow("ill-formed") << QStringList {fixture(QStringLiteral("broken.aiml"))}
+                                << fixture(QStringLiteral("broken.aiml"))
+            + QStringLiteral(", line 5: ");
     QTest::newRow("not AIML") << QStringList {fixture(QStringLiteral("notaiml.xml"))}
                               << fixture(QStringLiteral("notaiml.xml"))
             + QStringLiteral(", line 2: this is not an AIML file");

@@ -162,7 +162,13 @@ void TestRuleTreeActions::clipboardPutsCopiesBesideTheSelection()
     QVERIFY(pasted);
     QCOMPARE(pasted->parent(), expectedParent);
     QCOMPARE(pasted->parent()->children().indexOf(const_cast<Rule *>(pasted)), row);
-    QCOMPARE(describeItem(pasted), copied);
+    QStringList expected = copied;
+    if (take == QLatin1String("actionDuplicate")) {
+        // Named apart from the rule it copies, which would otherwise answer its input.
+        QVERIFY(expected.first().contains(QStringLiteral("||Hola/")));
+        expected.first().replace(QStringLiteral("||Hola/"), QStringLiteral("||Hola (copy)/"));
+    }
+    QCOMPARE(describeItem(pasted), expected);
     QCOMPARE(m_fixture->stack()->undoText(), text);
 }
 

@@ -153,7 +153,7 @@ void TestTestConversationWidget::userLabelIsTranslated()
 
     const QList<QList<Run>> lines = runsByLine(widget.document());
     QCOMPARE(lines.size(), 2);
-    verifyLine(lines.at(0), QStringLiteral("Vos: "), UserLabelColour, QStringLiteral("hola"));
+    verifyLine(lines.at(0), QStringLiteral("Usted: "), UserLabelColour, QStringLiteral("hola"));
     verifyLine(
         lines.at(1), QStringLiteral("Chatbot: "), ChatbotLabelColour, QStringLiteral("buenas"));
 }

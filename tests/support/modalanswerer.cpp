@@ -14,10 +14,14 @@ ModalAnswerer::ModalAnswerer(QObject *parent) : QObject(parent)
     m_timer.start(PollIntervalMs);
 }
 
-void ModalAnswerer::pressInNextBox(QMessageBox::StandardButton button)
+void ModalAnswerer::pressInNextBox(
+    QMessageBox::StandardButton button, std::function<void()> whileShown)
 {
     Answer answer;
     answer.button = button;
+    if (whileShown) {
+        answer.action = [whileShown](QWidget *) { whileShown(); };
+    }
     m_answers.append(answer);
 }
 
@@ -66,6 +70,9 @@ void ModalAnswerer::answerActiveModal()
         seen.text = box->text();
         seen.icon = box->icon();
         m_seen.append(seen);
+        if (answer.action) {
+            answer.action(box);
+        }
         QAbstractButton *button = box->button(answer.button);
         if (button) {
             button->click();

@@ -29,7 +29,10 @@ public:
 
     explicit ModalAnswerer(QObject *parent = nullptr);
 
-    void pressInNextBox(QMessageBox::StandardButton button);
+    /// Presses `button` in the next message box, after running `whileShown` (if any) as
+    /// the box shows, to look at the window behind it.
+    void pressInNextBox(
+        QMessageBox::StandardButton button, std::function<void()> whileShown = nullptr);
     void enterInNextInputDialog(const QString &text);
     void cancelNextInputDialog();
     /// Runs `action` on the next modal dialog of any other kind (a file dialog, a form),

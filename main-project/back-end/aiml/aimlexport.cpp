@@ -3,6 +3,7 @@
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/rulesyntax.h"
+#include "nlp-engine/aimlparser/aimlsource.h"
 
 #include <QDomDocument>
 #include <QSaveFile>
@@ -21,8 +22,11 @@ const QString Footer = QStringLiteral("</aiml>\n");
 
 bool isWellFormed(const QString &markup)
 {
-    QDomDocument document;
-    return document.setContent(QLatin1String("<t>") + markup + QLatin1String("</t>"));
+    const QString document = QLatin1String("<t>") + markup + QLatin1String("</t>");
+    // Measured first, as the engine does before teaching: the parser would exhaust the
+    // stack on deep nesting.
+    QDomDocument parsed;
+    return !Aiml::AimlSource::checkDocument(document).isError() && parsed.setContent(document);
 }
 
 QStringList escaped(const QStringList &texts)

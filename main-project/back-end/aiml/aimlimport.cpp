@@ -1,12 +1,14 @@
 #include "back-end/aiml/aimlimport.h"
 
 #include "back-end/aiml/aimlexport.h"
+#include "back-end/aiml/aimlsourcetexts.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/aimlmarkup.h"
 #include "nlp-engine/aimlengine/rulesyntax.h"
+#include "nlp-engine/aimlparser/aimlsource.h"
 
+#include <QBuffer>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegExp>
@@ -444,14 +446,13 @@ bool AimlImport::read(const QStringList &fileNames)
     m_categories.clear();
     m_evasives.clear();
     m_errorString.clear();
+    QStringList failures;
     for (const QString &fileName : fileNames) {
-        if (!readFile(fileName)) {
-            m_categories.clear();
-            m_evasives.clear();
-            return false;
-        }
+        if (!readFile(fileName))
+            failures.append(m_errorString);
     }
-    return true;
+    m_errorString = failures.join(QLatin1Char('\n'));
+    return !m_categories.empty();
 }
 
 std::vector<std::unique_ptr<Rule>> AimlImport::takeCategories()
@@ -461,14 +462,17 @@ std::vector<std::unique_ptr<Rule>> AimlImport::takeCategories()
 
 bool AimlImport::readFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_errorString = tr("%1 cannot be read: %2").arg(fileName, file.errorString());
+    const Aiml::AimlSource::Bytes read = Aiml::AimlSource::readDocument(fileName);
+    if (read.error.isError()) {
+        m_errorString = AimlSourceTexts::fileRefusal(fileName, read.error);
         return false;
     }
+    QBuffer bytes;
+    bytes.setData(read.bytes);
+    bytes.open(QIODevice::ReadOnly);
     QDomDocument document;
     Nlp::AimlMarkup::ParseError error;
-    if (!Nlp::AimlMarkup::parseKeepingWhitespace(&file, document, &error)) {
+    if (!Nlp::AimlMarkup::parseKeepingWhitespace(&bytes, document, &error)) {
         m_errorString = tr("%1, line %2: %3")
                             .arg(fileName, QString::number(error.line), error.message);
         return false;

@@ -27,8 +27,9 @@ public:
     AimlImport();
     ~AimlImport();
 
-    /// Reads every file, in order. False at the first file that cannot be read or is not
-    /// AIML; then errorString() names the file and the line, and nothing is kept.
+    /// Reads every file, in order. A file that cannot be read, is refused or is not AIML
+    /// is left out and named in errorString(), one line each with its reason (and its
+    /// line); the others are kept. False when no file was kept.
     bool read(const QStringList &fileNames);
 
     /// The categories read, one per file, named after the file; the caller owns them.

@@ -35,7 +35,7 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
             set->m_fileNames.mid(first, batchSize), &AIMLParser::parseAimlFile);
         for (const AIMLParser::ParsedFile &file : parsed) {
             if (!set->m_parser->loadParsedAimlFile(file))
-                set->m_failedFiles.append(file.fileName);
+                set->m_failures.append({file.fileName, file.refusal});
         }
     }
     return set;
@@ -57,6 +57,14 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
         inFolder.sort();
         files += inFolder;
     }
+    return files;
+}
+
+QStringList KnowledgeSet::failedFiles() const
+{
+    QStringList files;
+    for (const FailedFile &failure : m_failures)
+        files.append(failure.fileName);
     return files;
 }
 

@@ -1,6 +1,9 @@
 #ifndef QIV_NLP_KNOWLEDGESET_H
 #define QIV_NLP_KNOWLEDGESET_H
 
+#include "nlp-engine/aimlparser/aimlsource.h"
+
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -40,10 +43,19 @@ public:
 
     void setBotProperties(const QMap<QString, QString> &botProperties);
 
-    int fileCount() const { return m_fileNames.size() - m_failedFiles.size(); }
+    int fileCount() const { return m_fileNames.size() - m_failures.size(); }
     int categoryCount() const;
-    /// The files that could not be read or are not well-formed.
-    const QStringList &failedFiles() const { return m_failedFiles; }
+
+    /// A file left out of the set, and why.
+    struct FailedFile
+    {
+        QString fileName;
+        Aiml::AimlSource::Error error;
+    };
+    /// The files that could not be read, were refused or are not well-formed, in order;
+    /// the others are in the set.
+    const QList<FailedFile> &failures() const { return m_failures; }
+    QStringList failedFiles() const;
 
     /// The AIML files that `paths` names, as load() takes them.
     static QStringList aimlFilesIn(const QStringList &paths);
@@ -53,7 +65,7 @@ private:
 
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;
-    QStringList m_failedFiles;
+    QList<FailedFile> m_failures;
     QString m_lastPattern;
 };
 

@@ -34,8 +34,13 @@ inline constexpr int MaxEvaluationDepth = 1000;
 /// Documents whose elements nest deeper than this are refused before they are parsed:
 /// the parser builds the tree recursively and would exhaust the stack.
 inline constexpr int MaxDocumentDepth = 2000;
-/// A "learn" file larger than this is refused.
-inline constexpr qint64 MaxLearnedFileBytes = 16 * 1024 * 1024;
+/// An AIML file larger than this is refused, "learn" included. Large sets come as many
+/// files; the largest of the usual ones holds a few megabytes.
+inline constexpr qint64 MaxDocumentBytes = 16 * 1024 * 1024;
+/// AIML files with more elements than this are refused before they are parsed: each
+/// costs a tree node of some hundred bytes. A 5 MB file of categories holds about
+/// 100,000.
+inline constexpr int MaxDocumentElements = 500000;
 /// Input and answer histories keep at most this many entries: "input" and "that" look
 /// a few exchanges back, and every correspondent keeps histories of their own.
 inline constexpr int MaxHistory = 10;

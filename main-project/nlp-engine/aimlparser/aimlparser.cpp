@@ -4,6 +4,7 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/aimlsource.h"
 #include "nlp-engine/aimlparser/evaluation.h"
 #include "nlp-engine/aimlparser/leaf.h"
 #include "nlp-engine/aimlparser/normalization.h"
@@ -125,12 +126,14 @@ QStringList AIMLParser::normalizedWords(const QString &text)
 
 bool AIMLParser::readXmlFile(const QString &fileName, QDomDocument &document)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const Qiv::Aiml::AimlSource::Bytes read = Qiv::Aiml::AimlSource::readDocument(fileName);
+    if (read.error.reason == Qiv::Aiml::AimlSource::Reason::Unreadable)
         return false;
-    const bool parsed = document.setContent(&file);
-    file.close();
-    if (!parsed) {
+    if (read.error.isError()) {
+        m_log.write(QStringLiteral("Error while parsing %1: %2\n").arg(fileName, read.error.text));
+        return false;
+    }
+    if (!document.setContent(read.bytes)) {
         m_log.write(QStringLiteral("Error while parsing %1\n").arg(fileName));
         return false;
     }

@@ -40,7 +40,7 @@ public:
     /// when the text is not well-formed; then nothing is added.
     bool loadAimlString(const QString &aimlText);
     /// Adds the categories of a file. False when it cannot be opened (nothing
-    /// logged) or is not well-formed (logged).
+    /// logged), is refused by the bounds of AimlSource or is not well-formed (logged).
     bool loadAimlFile(const QString &fileName);
     /// Adds the categories of an already parsed document.
     void loadAimlDocument(const QDomDocument &document);

@@ -7,20 +7,15 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/patterngraph.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
-#include "nlp-engine/aimlparser/xmlnesting.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomElement>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Qiv {
 namespace Aiml {
@@ -117,26 +112,13 @@ Loader::Loader(PatternGraph &graph, TraceWriter &log, PatternEvaluator evaluateP
     : m_graph(graph), m_log(log), m_evaluatePattern(std::move(evaluatePattern))
 { }
 
-QString Loader::nestingError(int depth, const QString &source)
-{
-    if (depth <= AimlConstants::MaxDocumentDepth)
-        return QString();
-    return QStringLiteral("Error while parsing %1: elements nested deeper than %2\n")
-        .arg(source, QString::number(AimlConstants::MaxDocumentDepth));
-}
-
-bool Loader::nestingIsBounded(int depth, const QString &source)
-{
-    const QString error = nestingError(depth, source);
-    if (!error.isEmpty())
-        m_log.write(error);
-    return error.isEmpty();
-}
-
 bool Loader::loadString(const QString &aimlText)
 {
-    if (!nestingIsBounded(XmlNesting::depth(aimlText), QStringLiteral("the document")))
+    const AimlSource::Error refusal = AimlSource::checkDocument(aimlText);
+    if (refusal.isError()) {
+        m_log.write(QStringLiteral("Error while parsing the document: %1\n").arg(refusal.text));
         return false;
+    }
     QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
     int line = 0;
@@ -154,21 +136,22 @@ bool Loader::loadString(const QString &aimlText)
 
 bool Loader::loadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return loadOpenFile(file, fileName);
+    return loadParsedFile(parseFile(fileName));
 }
 
 Loader::ParsedFile Loader::parseFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ParsedFile unopened;
-        unopened.fileName = fileName;
-        return unopened;
-    }
-    return parseOpenFile(file, fileName);
+    const AimlSource::Bytes read = AimlSource::readFile(fileName);
+    if (!read.error.isError())
+        return parseBytes(fileName, read.bytes);
+    ParsedFile refused;
+    refused.fileName = fileName;
+    refused.refusal = read.error;
+    // A file that is not there is no news; one that is there and refused is.
+    refused.opened = read.error.reason != AimlSource::Reason::Unreadable;
+    if (refused.opened)
+        refused.error = QStringLiteral("Not loading %1: %2\n").arg(fileName, read.error.text);
+    return refused;
 }
 
 bool Loader::loadParsedFile(const ParsedFile &file)
@@ -177,13 +160,6 @@ bool Loader::loadParsedFile(const ParsedFile &file)
         return false;
     const QString loadingKey = QFileInfo(file.fileName).canonicalFilePath();
     return !isBeingLoaded(loadingKey, file.fileName) && addParsedFile(file, loadingKey);
-}
-
-bool Loader::loadOpenFile(QFile &file, const QString &fileName)
-{
-    const QString loadingKey = QFileInfo(fileName).canonicalFilePath();
-    return !isBeingLoaded(loadingKey, fileName)
-        && addParsedFile(parseOpenFile(file, fileName), loadingKey);
 }
 
 // A "learn" in a pattern of a file, or of a file it learns, would load it again while it
@@ -196,21 +172,22 @@ bool Loader::isBeingLoaded(const QString &loadingKey, const QString &fileName)
     return true;
 }
 
-Loader::ParsedFile Loader::parseOpenFile(QFile &file, const QString &fileName)
+Loader::ParsedFile Loader::parseBytes(const QString &fileName, const QByteArray &bytes)
 {
     ParsedFile parsed;
     parsed.fileName = fileName;
     parsed.opened = true;
-    // Read twice: the parser reads a file much faster than the same bytes in memory.
-    parsed.error = nestingError(XmlNesting::depth(file.readAll()), fileName);
-    if (!parsed.error.isEmpty())
-        return parsed;
-    if (!file.seek(0)) {
-        parsed.opened = false;
+    parsed.refusal = AimlSource::checkDocument(bytes);
+    if (parsed.refusal.isError()) {
+        parsed.error
+            = QStringLiteral("Error while parsing %1: %2\n").arg(fileName, parsed.refusal.text);
         return parsed;
     }
     // Unlike loadAimlString, white space between elements stays in the document.
-    QXmlInputSource source(&file);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlInputSource source(&buffer);
     QXmlSimpleReader reader;
     reader.setFeature(AimlConstants::ReportWhitespaceFeature, true);
     QString message;
@@ -225,6 +202,9 @@ Loader::ParsedFile Loader::parseOpenFile(QFile &file, const QString &fileName)
         // One arg() call for all four: the file name may itself contain "%2".
         parsed.error = QStringLiteral("Error while parsing %1: %2 (line %3 - col %4)\n")
                            .arg(fileName, message, QString::number(line), QString::number(column));
+        parsed.refusal = {AimlSource::Reason::NotWellFormed,
+            QStringLiteral("%1 (line %2 - col %3)")
+                .arg(message, QString::number(line), QString::number(column))};
         parsed.document.clear();
     }
     return parsed;
@@ -263,8 +243,7 @@ bool Loader::addCategoriesOf(
     const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
     QDomDocument document {AimlConstants::DocumentTypeName};
-    if (XmlNesting::depth(aimlText) > AimlConstants::MaxDocumentDepth
-        || !document.setContent(aimlText, true))
+    if (AimlSource::checkDocument(aimlText).isError() || !document.setContent(aimlText, true))
         return false;
     addCategoriesOf(document, firstOrder, added, evaluatedPattern);
     return true;
@@ -339,29 +318,17 @@ void Loader::learn(const QString &fileName, int depth)
 {
     QString canonicalName;
     QString refusal = learnRefusal(fileName, canonicalName);
-    // Opened without waiting and checked again once open, so that a file replaced
-    // after the checks by a pipe or a device is still refused rather than read.
-    QFile file(canonicalName);
+    AimlSource::Bytes read;
     if (refusal.isEmpty()) {
-        const int descriptor = ::open(
-            QFile::encodeName(canonicalName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat status;
-        if (descriptor < 0)
-            refusal = QStringLiteral("it cannot be opened");
-        else if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
-            || status.st_size > AimlConstants::MaxLearnedFileBytes)
-            refusal = QStringLiteral("it changed while it was checked");
-        if (descriptor >= 0
-            && (!refusal.isEmpty()
-                || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)))
-            ::close(descriptor);
+        read = AimlSource::readFile(canonicalName);
+        refusal = read.error.text;
     }
     if (!refusal.isEmpty()) {
         m_log.write(TraceWriter::Indent {depth},
             QStringLiteral("::Not learning \"%1\": %2\n").arg(fileName, refusal));
         return;
     }
-    loadOpenFile(file, canonicalName);
+    loadParsedFile(parseBytes(canonicalName, read.bytes));
 }
 
 QString Loader::learnRefusal(const QString &fileName, QString &canonicalName)
@@ -375,11 +342,7 @@ QString Loader::learnRefusal(const QString &fileName, QString &canonicalName)
         = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
     if (!canonicalName.startsWith(prefix))
         return QStringLiteral("it is not inside the working directory");
-    const QFileInfo target(canonicalName);
-    if (!target.isFile())
-        return QStringLiteral("it is not a regular file");
-    if (target.size() > AimlConstants::MaxLearnedFileBytes)
-        return QStringLiteral("it is larger than %1 bytes").arg(AimlConstants::MaxLearnedFileBytes);
+    // What the file is, AimlSource tells once it is open.
     return QString();
 }
 

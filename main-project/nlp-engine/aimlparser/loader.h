@@ -1,6 +1,7 @@
 #ifndef QIV_AIML_LOADER_H
 #define QIV_AIML_LOADER_H
 
+#include "nlp-engine/aimlparser/aimlsource.h"
 #include "nlp-engine/aimlparser/category.h"
 
 #include <QDomDocument>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QDomNode;
-class QFile;
 
 namespace Qiv {
 namespace Aiml {
@@ -42,8 +42,11 @@ public:
     {
         QString fileName;
         QDomDocument document;
-        /// The log line of a file that could not be parsed; empty when it was.
+        /// The log line of a file that was refused or could not be parsed; empty when
+        /// it was parsed.
         QString error;
+        /// Why the file was not parsed, for its reader to tell; none when it was.
+        AimlSource::Error refusal;
         /// False when the file could not be opened or read (nothing to log).
         bool opened = false;
     };
@@ -53,8 +56,9 @@ public:
     /// Adds the categories of a document held in a string. False (and a log line)
     /// when the text is not well-formed; then nothing is added.
     bool loadString(const QString &aimlText);
-    /// Adds the categories of a file. False when it cannot be opened (nothing logged)
-    /// or is not well-formed (logged). White space between elements stays in it.
+    /// Adds the categories of a file. False when it cannot be opened (nothing logged),
+    /// is refused by AimlSource or is not well-formed (logged). White space between
+    /// elements stays in it.
     bool loadFile(const QString &fileName);
     /// Adds the categories of a file parsed by parseFile, with the results and the log
     /// lines loadFile gives for the same file.
@@ -81,12 +85,9 @@ public:
     int documentLoads() const { return m_documentLoads; }
 
 private:
-    bool loadOpenFile(QFile &file, const QString &fileName);
-    static ParsedFile parseOpenFile(QFile &file, const QString &fileName);
+    static ParsedFile parseBytes(const QString &fileName, const QByteArray &bytes);
     bool addParsedFile(const ParsedFile &file, const QString &loadingKey);
     bool isBeingLoaded(const QString &loadingKey, const QString &fileName);
-    static QString nestingError(int depth, const QString &source);
-    bool nestingIsBounded(int depth, const QString &source);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     static QString learnRefusal(const QString &fileName, QString &canonicalName);

@@ -1,5 +1,7 @@
 #include "nlp-engine/aimlparser/wordsubstitutions.h"
 
+#include "nlp-engine/aimlparser/aimlsource.h"
+
 #include <QDomDocument>
 #include <QFile>
 
@@ -98,9 +100,9 @@ std::shared_ptr<const WordSubstitutions> WordSubstitutions::fromFile(const QStri
 
 bool WordSubstitutions::load(const QString &fileName)
 {
-    QFile file(fileName);
+    const AimlSource::Bytes read = AimlSource::readDocument(fileName);
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (read.error.isError() || !document.setContent(read.bytes))
         return false;
     const char *const names[] = {"person", "person2", "gender"};
     bool found = false;

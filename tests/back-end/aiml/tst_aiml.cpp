@@ -139,6 +139,8 @@ private slots:
     void keptCategoriesSurviveSavingAndLoading();
     void failedImportKeepsNothing_data();
     void failedImportKeepsNothing();
+    void failedFilesAreNamedAndTheRestImported();
+    void exportWritesTooDeepMarkupAsText();
     void exportIsStandardAiml();
     void exportThenImportGivesTheSameRules();
 
@@ -255,9 +257,9 @@ void TestAiml::failedImportKeepsNothing_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("ill-formed after a good file")
-        << QStringList {fixture(QStringLiteral("rules.aiml")), fixture(QStringLiteral("broken.aiml"))}
-        << fixture(QStringLiteral("broken.aiml")) + QStringLiteral(", line 5: ");
+    QTest::newRow("ill-formed") << QStringList {fixture(QStringLiteral("broken.aiml"))}
+                                << fixture(QStringLiteral("broken.aiml"))
+            + QStringLiteral(", line 5: ");
     QTest::newRow("not AIML") << QStringList {fixture(QStringLiteral("notaiml.xml"))}
                               << fixture(QStringLiteral("notaiml.xml"))
             + QStringLiteral(", line 2: this is not an AIML file");
@@ -275,6 +277,41 @@ void TestAiml::failedImportKeepsNothing()
     QVERIFY2(import.errorString().startsWith(error), qPrintable(import.errorString()));
     QVERIFY(import.takeCategories().empty());
     QVERIFY(import.evasives().isEmpty());
+}
+
+void TestAiml::failedFilesAreNamedAndTheRestImported()
+{
+    const QString broken = fixture(QStringLiteral("broken.aiml"));
+    const QString missing = fixture(QStringLiteral("none.aiml"));
+    AimlImport import;
+    QVERIFY(import.read({broken, fixture(QStringLiteral("rules.aiml")), missing,
+        fixture(QStringLiteral("kept.aiml"))}));
+    const QStringList failures = import.errorString().split(QLatin1Char('\n'));
+    QCOMPARE(failures.size(), 2);
+    QVERIFY2(failures.at(0).startsWith(broken + QStringLiteral(", line 5: ")),
+        qPrintable(failures.at(0)));
+    QVERIFY2(failures.at(1).startsWith(missing + QStringLiteral(" cannot be read")),
+        qPrintable(failures.at(1)));
+    QStringList names;
+    for (const std::unique_ptr<Rule> &category : import.takeCategories())
+        names.append(category->name());
+    QCOMPARE(names, (QStringList {QStringLiteral("rules"), QStringLiteral("kept")}));
+}
+
+void TestAiml::exportWritesTooDeepMarkupAsText()
+{
+    // Nested deeper than any parser here reads without exhausting its stack; taught as
+    // plain text, and so exported.
+    const QString deep
+        = QStringLiteral("<b>").repeated(100000) + QStringLiteral("</b>").repeated(100000);
+    std::unique_ptr<Rule> root(new Rule(QStringLiteral("Rules")));
+    root->appendChild(new Rule(QStringLiteral(""), {QStringLiteral("Hondo")}, {deep}));
+    QStringList skipped;
+    const QString text = Qiv::BE::AimlExport::document(root.get(), &skipped);
+    QVERIFY(skipped.isEmpty());
+    QVERIFY(text.contains(QStringLiteral("&lt;b&gt;&lt;b&gt;")));
+    QDomDocument document;
+    QVERIFY(document.setContent(text));
 }
 
 void TestAiml::exportIsStandardAiml()

@@ -1,6 +1,7 @@
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
+#include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
@@ -10,6 +11,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using Qiv::BE::CoreApp;
 using Qiv::BE::Rule;
@@ -53,6 +56,7 @@ private slots:
     void teachingKeepsTheKnowledgeSet();
     void knowledgeSetKeepsEachPersonsVariables();
     void botPropertiesAreSavedInTheSettings();
+    void pathsAreKeptOnlyOnceLoaded();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -188,6 +192,28 @@ void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
     QCOMPARE(Qiv::BE::BotProperties::load(), properties);
     Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}});
     QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
+}
+
+void TestKnowledgeSet::pathsAreKeptOnlyOnceLoaded()
+{
+    using Qiv::BE::KnowledgeSetLoader;
+    const QStringList earlier {KnowledgeFolder + QStringLiteral("/basic.aiml")};
+    QSettings().setValue(QStringLiteral("knowledge/paths"), earlier);
+    std::unique_ptr<CoreApp> app = newApp();
+    const QString gone = m_workDir.filePath(QStringLiteral("gone.aiml"));
+    const QString pipe = m_workDir.filePath(QStringLiteral("pipe.aiml"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+
+    QSignalSpy loaded(app.get(), &CoreApp::knowledgeSetLoaded);
+    app->loadKnowledgeSet({KnowledgeFolder, gone, pipe});
+    // A set that never finished loading must not be what the next start loads.
+    QCOMPARE(KnowledgeSetLoader::savedPaths(), earlier);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(app->knowledgeSet()->failedFiles(),
+        (QStringList {KnowledgeFolder + QStringLiteral("/more/broken.aiml"), gone, pipe}));
+    // The files that failed are left out; the folder stays, with its good files.
+    QCOMPARE(KnowledgeSetLoader::savedPaths(), QStringList {KnowledgeFolder});
+    QFile::remove(pipe);
 }
 
 QTEST_GUILESS_MAIN(TestKnowledgeSet)

@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Test your chatbot</source>
-        <translation>Prueba tu chatbot</translation>
+        <translation>Pruebe su chatbot</translation>
     </message>
     <message>
         <source>Test:</source>
@@ -139,12 +139,16 @@
 <context>
     <name>ChatAccountPanel</name>
     <message>
-        <source> Facebook</source>
-        <translation> Facebook</translation>
+        <source> Facebook (closed)</source>
+        <translation> Facebook (cerrado)</translation>
     </message>
     <message>
-        <source> Gmail or Google Talk</source>
-        <translation> Gmail o Google Talk</translation>
+        <source> Gmail or Google Talk (closed)</source>
+        <translation> Gmail o Google Talk (cerrado)</translation>
+    </message>
+    <message>
+        <source>This chat service has closed; the choice is kept for the settings of earlier versions.</source>
+        <translation>Este servicio de chat cerró; la opción se conserva para la configuración de versiones anteriores.</translation>
     </message>
     <message>
         <source>Connect</source>
@@ -186,6 +190,10 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (copia)</translation>
+    </message>
+    <message>
         <source>Problems</source>
         <translation>Problemas</translation>
     </message>
@@ -207,7 +215,7 @@
     </message>
     <message>
         <source>&lt;h3&gt;How to write rules&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; stands for one or more words: &lt;code&gt;what is *&lt;/code&gt; matches &quot;what is your name&quot;, but not &quot;what is&quot; alone; add &lt;code&gt;what is&lt;/code&gt; as a variant for that.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; in an input keeps the words written at its place: &lt;code&gt;my name is [name]&lt;/code&gt;. In a reply, &lt;code&gt;[name]&lt;/code&gt; says them back: &lt;code&gt;Hello [name]!&lt;/code&gt;. A variable name has only letters without accents and &quot;_&quot;, and an input may keep one variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Conditions&lt;/b&gt; choose the reply by a variable&apos;s value:&lt;br/&gt;&lt;code&gt;{if [name] = Ana} Hi Ana! {else} Who are you?&lt;/code&gt;&lt;br/&gt;or, without the other case: &lt;code&gt;{if [name] = Ana} Hi Ana!&lt;/code&gt;&lt;br/&gt;The Spanish keywords work as well: &lt;code&gt;{si [name] = Ana} Hola Ana {de lo contrario} Hola&lt;/code&gt;. The value may be &lt;code&gt;*&lt;/code&gt; (any word).&lt;/p&gt;&lt;p&gt;Letter case, accents, punctuation and symbols are ignored when matching. After teaching, the Problems tab lists what keeps a rule from answering.&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con &quot;cual es tu nombre&quot;, pero no con &quot;cual es tu&quot; solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y &quot;_&quot;, y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién sos?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;Cómo escribir reglas&lt;/h3&gt;&lt;p&gt;&lt;b&gt;*&lt;/b&gt; reemplaza una o más palabras: &lt;code&gt;cual es tu *&lt;/code&gt; coincide con &quot;cual es tu nombre&quot;, pero no con &quot;cual es tu&quot; solo; para eso agregue &lt;code&gt;cual es tu&lt;/code&gt; como variante.&lt;/p&gt;&lt;p&gt;&lt;b&gt;[variable]&lt;/b&gt; en una entrada guarda las palabras escritas en su lugar: &lt;code&gt;me llamo [nombre]&lt;/code&gt;. En una respuesta, &lt;code&gt;[nombre]&lt;/code&gt; las repite: &lt;code&gt;¡Hola [nombre]!&lt;/code&gt;. El nombre de una variable solo tiene letras sin acentos y &quot;_&quot;, y una entrada puede guardar una sola variable.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Las condiciones&lt;/b&gt; eligen la respuesta según el valor de una variable:&lt;br/&gt;&lt;code&gt;{si [nombre] = Ana} ¡Hola Ana! {de lo contrario} ¿Quién es usted?&lt;/code&gt;&lt;br/&gt;o, sin el otro caso: &lt;code&gt;{si [nombre] = Ana} ¡Hola Ana!&lt;/code&gt;&lt;br/&gt;También sirven las palabras en inglés: &lt;code&gt;{if [nombre] = Ana} Hola Ana {else} Hola&lt;/code&gt;. El valor puede ser &lt;code&gt;*&lt;/code&gt; (cualquier palabra).&lt;/p&gt;&lt;p&gt;Al comparar se ignoran las mayúsculas, los acentos, la puntuación y los símbolos. Después de enseñar, la pestaña Problemas muestra lo que impide responder a una regla.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&apos;%0&apos; is an special category that cannot contain rules</source>
@@ -224,12 +232,12 @@
     <message>
         <source>Are you sure you want to remove the category &apos;%0&apos;?
 All rules belonging to that category will be also removed</source>
-        <translation>¿Está seguro que desea borrar la categoría &apos;%0&apos;?
+        <translation>¿Está seguro de que desea borrar la categoría &apos;%0&apos;?
 Todas las reglas que pertenecen a esta categoría también serán borradas</translation>
     </message>
     <message>
         <source>Are you sure you want to remove the rule &apos;%0&apos;?</source>
-        <translation>Esta seguro que desea borrar la regla &apos;%0&apos;?</translation>
+        <translation>¿Está seguro de que desea borrar la regla &apos;%0&apos;?</translation>
     </message>
     <message>
         <source>Cannot remove</source>
@@ -253,7 +261,7 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     </message>
     <message>
         <source>Do you want to save the changes in your hard drive?</source>
-        <translation>¿Deseas guardar los cambios en el disco duro?</translation>
+        <translation>¿Desea guardar los cambios en el disco duro?</translation>
     </message>
     <message>
         <source>If chatbot does not understand, it replies:</source>
@@ -303,7 +311,7 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
         <source>The category &apos;%0&apos; has changed.
 Do you want to save the changes made to the category?</source>
         <translation>El nombre de la categoría &apos;%0&apos; ha cambiado.
-Deseas guardar los cambios hechos?</translation>
+¿Desea guardar los cambios hechos?</translation>
     </message>
     <message>
         <source>The category could not be added because of an internal error</source>
@@ -321,7 +329,7 @@ Deseas guardar los cambios hechos?</translation>
         <source>The rule &apos;%0&apos; has changed.
 Do you want to teach the changes made to the rule?</source>
         <translation>La regla &apos;%0&apos; ha cambiado.
-Deseas enseñar los cambios hechos?</translation>
+¿Desea enseñar los cambios hechos?</translation>
     </message>
     <message>
         <source>The rule could not be added because of an internal error</source>
@@ -335,13 +343,13 @@ Deseas enseñar los cambios hechos?</translation>
         <source>The rules could not be saved in &apos;%0&apos;.
 The file keeps its previous contents and your changes are still here.</source>
         <translation>No se pudieron guardar las reglas en &apos;%0&apos;.
-El archivo conserva su contenido anterior y tus cambios siguen aquí.</translation>
+El archivo conserva su contenido anterior y sus cambios siguen aquí.</translation>
     </message>
     <message>
         <source>The rules were changed and not saved the last time the program ran.
 Do you want to restore those changes?</source>
         <translation>Las reglas se cambiaron y no se guardaron la última vez que se usó el programa.
-¿Deseas recuperar esos cambios?</translation>
+¿Desea recuperar esos cambios?</translation>
     </message>
     <message>
         <source>The selected category cannot be removed because is mandatory</source>
@@ -365,7 +373,7 @@ Se muestran las reglas incorporadas; al guardar, el archivo ilegible se conserva
         <source>The rules could not be saved in &apos;%0&apos;.
 The window stays open so that your changes are not lost.</source>
         <translation>Las reglas no se pudieron guardar en &apos;%0&apos;.
-La ventana sigue abierta para que no se pierdan tus cambios.</translation>
+La ventana sigue abierta para que no se pierdan sus cambios.</translation>
     </message>
     <message>
         <source>AIML category, taught as written:</source>
@@ -387,6 +395,12 @@ La ventana sigue abierta para que no se pierdan tus cambios.</translation>
         <source>Nothing was imported.
 %1</source>
         <translation>No se importó nada.
+%1</translation>
+    </message>
+    <message>
+        <source>These files were left out; the others were imported.
+%1</source>
+        <translation>Estos archivos se dejaron afuera; los demás se importaron.
 %1</translation>
     </message>
     <message>
@@ -573,6 +587,10 @@ Disconnect and open the folder?</source>
 <context>
     <name>Qiv::FE::ChatAccountPanel</name>
     <message>
+        <source>The server&apos;s certificate awaits your decision...</source>
+        <translation>El certificado del servidor espera su decisión...</translation>
+    </message>
+    <message>
         <source>Connect</source>
         <translation>Conectar</translation>
     </message>
@@ -586,7 +604,7 @@ Disconnect and open the folder?</source>
     </message>
     <message>
         <source>Connection sucessful!</source>
-        <translation>Conexión exitosa!</translation>
+        <translation>¡Conexión exitosa!</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -695,8 +713,8 @@ Válido desde %3 hasta %4</translation>
         <translation>Guarda la contraseña en el llavero del escritorio, nunca en un archivo.</translation>
     </message>
     <message>
-        <source>No keyring service (such as GNOME Keyring or KWallet) is available, so the password cannot be remembered.</source>
-        <translation>No hay ningún servicio de llavero (como GNOME Keyring o KWallet) disponible, así que la contraseña no se puede recordar.</translation>
+        <source>No keyring found (such as GNOME Keyring or KWallet), so the password cannot be remembered.</source>
+        <translation>No se encontró ningún llavero (como GNOME Keyring o KWallet), así que la contraseña no se puede recordar.</translation>
     </message>
 </context>
 <context>
@@ -718,7 +736,7 @@ Válido desde %3 hasta %4</translation>
     </message>
     <message>
         <source>You:</source>
-        <translation>Vos:</translation>
+        <translation>Usted:</translation>
     </message>
 </context>
 <context>
@@ -728,16 +746,8 @@ Válido desde %3 hasta %4</translation>
         <translation>Fecha</translation>
     </message>
     <message>
-        <source>Fail!</source>
-        <translation>Falló!</translation>
-    </message>
-    <message>
         <source>Message</source>
         <translation>Mensaje</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ok</translation>
     </message>
     <message>
         <source>Response</source>
@@ -754,6 +764,18 @@ Válido desde %3 hasta %4</translation>
     <message>
         <source>Username</source>
         <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>Regla</translation>
+    </message>
+    <message>
+        <source>Knowledge set</source>
+        <translation>Conjunto de conocimiento</translation>
+    </message>
+    <message>
+        <source>Evasive reply</source>
+        <translation>Respuesta evasiva</translation>
     </message>
 </context>
 <context>
@@ -817,8 +839,12 @@ Válido desde %3 hasta %4</translation>
         <translation>Respondió una regla</translation>
     </message>
     <message>
-        <source>No rule answered</source>
-        <translation>Ninguna regla respondió</translation>
+        <source>No rule matched, so an evasive reply answered</source>
+        <translation>Ninguna regla coincidió, así que respondió una respuesta evasiva</translation>
+    </message>
+    <message>
+        <source>The knowledge set answered</source>
+        <translation>Respondió el conocimiento</translation>
     </message>
 </context>
 <context>
@@ -836,7 +862,7 @@ Válido desde %3 hasta %4</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Build a rule-based chatbot, try it and put it on a chat account.&lt;/p&gt;&lt;p&gt;Licence: %2&lt;/p&gt;&lt;p&gt;Libraries: %3&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Crea un chatbot con reglas, pruébalo y ponlo en una cuenta de chat.&lt;/p&gt;&lt;p&gt;Licencia: %2&lt;/p&gt;&lt;p&gt;Bibliotecas: %3&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;Chatbot %1&lt;/h3&gt;&lt;p&gt;Cree un chatbot con reglas, pruébelo y póngalo en una cuenta de chat.&lt;/p&gt;&lt;p&gt;Licencia: %2&lt;/p&gt;&lt;p&gt;Bibliotecas: %3&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -857,6 +883,10 @@ Válido desde %3 hasta %4</translation>
         <source>The folder '%1' could not be opened.</source>
         <translation>No se pudo abrir la carpeta '%1'.</translation>
     </message>
+    <message>
+        <source>working in %1</source>
+        <translation>trabajando en %1</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::App::CommandLine</name>
@@ -869,8 +899,8 @@ Válido desde %3 hasta %4</translation>
         <translation>CARPETA</translation>
     </message>
     <message>
-        <source>Work in the user's data folder (%1), as the program does when started from the application menu.</source>
-        <translation>Trabajar en la carpeta de datos del usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones.</translation>
+        <source>Work in the folder used last, the first time in the user&apos;s data folder (%1), as the program does when started from the application menu.</source>
+        <translation>Trabajar en la carpeta usada por última vez, la primera vez en la carpeta de datos del usuario (%1), como cuando se inicia el programa desde el menú de aplicaciones.</translation>
     </message>
     <message>
         <source>Builds a rule-based chatbot, tries it and answers on an XMPP account. Without options it works in the current directory.</source>
@@ -1056,11 +1086,38 @@ Válido desde %3 hasta %4</translation>
     </message>
 </context>
 <context>
-    <name>Qiv::BE::AimlImport</name>
+    <name>Qiv::BE::AimlSourceTexts</name>
     <message>
         <source>%1 cannot be read: %2</source>
         <translation>%1 no se puede leer: %2</translation>
     </message>
+    <message>
+        <source>it is not a file (a folder, a pipe or a device)</source>
+        <translation>no es un archivo (es una carpeta, una tubería o un dispositivo)</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>ocupa más de %1 MB</translation>
+    </message>
+    <message>
+        <source>it declares XML entities, which are not accepted</source>
+        <translation>declara entidades XML, que no se aceptan</translation>
+    </message>
+    <message>
+        <source>its elements are nested deeper than %1 levels</source>
+        <translation>sus elementos están anidados a más de %1 niveles</translation>
+    </message>
+    <message>
+        <source>it has more than %1 elements</source>
+        <translation>tiene más de %1 elementos</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::AimlImport</name>
     <message>
         <source>%1, line %2: %3</source>
         <translation>%1, línea %2: %3</translation>
@@ -1075,6 +1132,30 @@ Válido desde %3 hasta %4</translation>
     <message>
         <source>No problems found in the rules.</source>
         <translation>No se encontraron problemas en las reglas.</translation>
+    </message>
+    <message>
+        <source>Dismiss this note</source>
+        <translation>Descartar esta nota</translation>
+    </message>
+    <message>
+        <source>Show the dismissed notes again</source>
+        <translation>Volver a mostrar las notas descartadas</translation>
+    </message>
+    <message>
+        <source>A rule without input</source>
+        <translation>Una regla sin entrada</translation>
+    </message>
+    <message>
+        <source>Rule &quot;%1&quot;</source>
+        <translation>Regla &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 (note): %2</source>
+        <translation>%1 (nota): %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -1442,6 +1523,27 @@ El archivo no se sobrescribe.</translation>
         <translation>
             <numerusform>%n pregunta sin respuesta.</numerusform>
             <numerusform>%n preguntas sin respuesta.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleTreeModel</name>
+    <message>
+        <source> · after &quot;%1&quot;</source>
+        <translation> · después de &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source> · topic %1</source>
+        <translation> · tema %1</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::PasswordKeyring</name>
+    <message numerus="yes">
+        <source>The keyring service did not answer within %n second(s).</source>
+        <translation>
+            <numerusform>El servicio de llavero no respondió en %n segundo.</numerusform>
+            <numerusform>El servicio de llavero no respondió en %n segundos.</numerusform>
         </translation>
     </message>
 </context>
