@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -348,6 +349,9 @@ void MainWindow::setupEditingParts()
     saveTestButton->setText(tr("Save as test"));
     saveTestButton->setToolTip(
         tr("Keep this conversation as a test, run after every teaching"));
+    // An icon beside the clear button's, as narrow as it.
+    saveTestButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveTestButton->setIconSize(m_ui->clearTestConversationButton->iconSize());
     m_ui->testToolbarLayout->insertWidget(1, saveTestButton);
     connect(saveTestButton, &QToolButton::clicked, this, [this, testChatPanel] {
         if (testChatPanel->steps().isEmpty()) {

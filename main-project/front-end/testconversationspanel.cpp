@@ -28,6 +28,8 @@ TestConversationsPanel::TestConversationsPanel(
     , m_removeButton(new QPushButton(tr("Remove test"), this))
 {
     setObjectName(QStringLiteral("testConversationsPanel"));
+    // Its buttons must not widen the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_list->setObjectName(QStringLiteral("testConversationsList"));
     m_list->setHeaderHidden(true);
     m_list->setWordWrap(true);

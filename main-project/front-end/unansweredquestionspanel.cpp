@@ -67,6 +67,8 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     , m_ignoreButton(new QPushButton(tr("Ignore"), this))
 {
     setObjectName(QStringLiteral("unansweredQuestionsPanel"));
+    // Its row of controls must not widen the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_list->setObjectName(QStringLiteral("unansweredQuestionsList"));
     m_addRuleButton->setObjectName(QStringLiteral("addAsRuleButton"));
     m_addVariantButton->setObjectName(QStringLiteral("addAsVariantButton"));

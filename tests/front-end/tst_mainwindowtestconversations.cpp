@@ -142,6 +142,8 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
 {
     startWindow();
     const int findings = problems()->findings().size();
+    auto *tabs = widget<QTabWidget>("rightSideTabWidget");
+    const QString problemsTab = tabs->tabText(tabs->indexOf(problems()));
     sendTestMessage(QStringLiteral("¿Cuánto cuesta?"));
     sendTestMessage(QStringLiteral("chiste"));
     sendTestMessage(QStringLiteral("precio"));
@@ -161,7 +163,7 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
     QCOMPARE(saved, QList<TestConversation>({{QStringLiteral("Tienda"), steps}}));
     QCOMPARE(tests()->findChild<QTreeWidget *>()->topLevelItemCount(), 1);
     QVERIFY(tests()->failures().isEmpty());
-    QCOMPARE(problems()->problemCount(), findings);
+    QCOMPARE(tabs->tabText(tabs->indexOf(problems())), problemsTab);
 
     // The answering rule changes: its step fails, shown as an error in Problems.
     QTreeView *tree = widget<QTreeView>("categoriesTree");
@@ -175,13 +177,12 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
 
     QCOMPARE(tests()->failures().size(), 1);
     QCOMPARE(tests()->failures().first().step, 2);
-    QCOMPARE(problems()->problemCount(), findings + 1);
+    QCOMPARE(problems()->count(), findings + 1);
     const QString error0 = problems()->item(0)->text();
     for (const QString &part : {QStringLiteral("Tienda"), QStringLiteral("precio"),
              QStringLiteral("Diez euros"), QStringLiteral("Perdon, no entiendo")}) {
         QVERIFY2(error0.contains(part), qPrintable(error0));
     }
-    auto *tabs = widget<QTabWidget>("rightSideTabWidget");
     QCOMPARE(tabs->tabText(tabs->indexOf(problems())),
         QStringLiteral("Problemas (%1)").arg(findings + 1));
 
