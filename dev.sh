@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 # QtKeychain reaches GNOME Keyring through libsecret, which it loads at run time. The
 # colour emoji font shows the emoji people write in the Conversations tab.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
-              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n fonts-noto-color-emoji)
+              qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n fonts-noto-color-emoji
+              libqt5charts5-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)

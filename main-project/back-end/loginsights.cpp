@@ -20,7 +20,9 @@ QDateTime inThisCentury(const QDateTime &logged)
 } // namespace
 
 LogInsights::LogInsights(QObject *parent)
-    : QObject(parent), m_unanswered(std::make_unique<UnansweredQuestions>())
+    : QObject(parent)
+    , m_unanswered(std::make_unique<UnansweredQuestions>())
+    , m_usage(std::make_unique<UsageFigures>())
 { }
 
 LogInsights::~LogInsights()
@@ -45,6 +47,7 @@ void LogInsights::start(const QString &fileName, const QDate &from, const QDate 
 {
     stop();
     m_unanswered = std::make_unique<UnansweredQuestions>();
+    m_usage = std::make_unique<UsageFigures>();
     const qint64 size = QFileInfo(fileName).size();
     m_thread = QThread::create([this, fileName, size, from, to] { read(fileName, size, from, to); });
     connect(m_thread, &QThread::finished, this, [this] { setState(Ready); });
@@ -55,14 +58,16 @@ void LogInsights::start(const QString &fileName, const QDate &from, const QDate 
 void LogInsights::read(const QString &fileName, qint64 size, const QDate &from, const QDate &to)
 {
     UnansweredQuestions *unanswered = m_unanswered.get();
+    UsageFigures *usage = m_usage.get();
     ConversationLogScanner::readLog(
         fileName, size, m_stopping,
-        [unanswered, from, to](const Conversation::Entry &logged, const LogLine &) {
+        [unanswered, usage, from, to](const Conversation::Entry &logged, const LogLine &) {
             Conversation::Entry entry = logged;
             entry.dateTime = inThisCentury(logged.dateTime);
             const QDate day = entry.dateTime.date();
             if ((from.isNull() || day >= from) && (to.isNull() || day <= to)) {
                 unanswered->add(entry);
+                usage->add(entry);
             }
         },
         [] {});

@@ -2,6 +2,7 @@
 #define QIV_BE_LOGINSIGHTS_H
 
 #include "back-end/unansweredquestions.h"
+#include "back-end/usagefigures.h"
 
 #include <QDate>
 #include <QObject>
@@ -16,7 +17,8 @@ namespace Qiv {
 namespace BE {
 
 /// What the conversation log tells about a period, read once on a thread of its own
-/// so that the window never waits for a long log: the unanswered questions.
+/// so that the window never waits for a long log: the unanswered questions and how the
+/// messages were answered day by day.
 class LogInsights : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     void start(const QString &fileName, const QDate &from, const QDate &to);
     /// What the last reading found; complete once the state is Ready.
     const UnansweredQuestions &unanswered() const { return *m_unanswered; }
+    const UsageFigures &usage() const { return *m_usage; }
 
 signals:
     void stateChanged(Qiv::BE::LogInsights::State state);
@@ -51,6 +54,7 @@ private:
     std::atomic_bool m_stopping {false};
     State m_state = Idle;
     std::unique_ptr<UnansweredQuestions> m_unanswered;
+    std::unique_ptr<UsageFigures> m_usage;
 };
 
 } // namespace BE

@@ -1,5 +1,7 @@
 #include "back-end/unansweredquestions.h"
 
+#include "back-end/usagefigures.h"
+
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/defaultsanitizer.h"
 
@@ -16,7 +18,7 @@ QString UnansweredQuestions::keyOf(const QString &text)
 
 void UnansweredQuestions::add(const Conversation::Entry &entry)
 {
-    if (entry.match) {
+    if (UsageFigures::sourceOf(entry) != UsageFigures::ByEvasiveReplies) {
         return;
     }
     const QString key = keyOf(entry.msg);

@@ -60,6 +60,7 @@ private slots:
     void groupsAsTheEngineMatches();
     void groupsCountTimesPeopleAndDays();
     void periodAndOrder();
+    void usageFiguresDayByDay();
     void ignoredQuestionsRoundTrip();
 };
 
@@ -124,6 +125,24 @@ void TestLogInsights::periodAndOrder()
     // A second reading replaces the first.
     readInsights(insights, QDate(2026, 3, 9));
     QCOMPARE(keys(UnansweredQuestions::NewestFirst), QStringList({"later"}));
+}
+
+void TestLogInsights::usageFiguresDayByDay()
+{
+    Qiv::Test::TemporaryWorkingDirectory folder;
+    writeLog({{"2026-03-01", "a", "hola", true}, {"2026-03-01", "b", "x", false},
+        {"2026-03-01", "c", "hola", true}, {"2026-03-03", "a", "y", false},
+        {"2026-03-05", "a", "out of the period", true}});
+    LogInsights insights;
+    readInsights(insights, QDate(2026, 3, 1), QDate(2026, 3, 4));
+    using Qiv::BE::UsageFigures;
+    const auto &days = insights.usage().days();
+    QCOMPARE(days.keys(), QList<QDate>({QDate(2026, 3, 1), QDate(2026, 3, 3)}));
+    QCOMPARE(days.first().counts[UsageFigures::ByRules], 2);
+    QCOMPARE(days.first().counts[UsageFigures::ByEvasiveReplies], 1);
+    QCOMPARE(days.last().counts[UsageFigures::ByRules], 0);
+    QCOMPARE(days.last().counts[UsageFigures::ByEvasiveReplies], 1);
+    QCOMPARE(insights.usage().total().total(), 4);
 }
 
 void TestLogInsights::ignoredQuestionsRoundTrip()

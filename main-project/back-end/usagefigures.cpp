@@ -1,0 +1,28 @@
+#include "back-end/usagefigures.h"
+
+namespace Qiv {
+namespace BE {
+
+UsageFigures::Source UsageFigures::sourceOf(const Conversation::Entry &entry)
+{
+    return entry.match ? ByRules : ByEvasiveReplies;
+}
+
+void UsageFigures::add(const Conversation::Entry &entry)
+{
+    ++m_days[entry.dateTime.date()].counts[sourceOf(entry)];
+}
+
+UsageFigures::Day UsageFigures::total() const
+{
+    Day sum;
+    for (const Day &day : m_days) {
+        for (int source = 0; source < SourceCount; ++source) {
+            sum.counts[source] += day.counts[source];
+        }
+    }
+    return sum;
+}
+
+} // namespace BE
+} // namespace Qiv
