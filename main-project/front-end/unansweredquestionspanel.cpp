@@ -6,6 +6,7 @@
 #include "back-end/workingfiles.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruletreemodel.h"
+#include "front-end/usageview.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +63,7 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     , m_to(new QDateEdit(QDate::currentDate(), this))
     , m_order(new QComboBox(this))
     , m_list(new QTreeWidget(this))
+    , m_usage(new UsageView(this))
     , m_status(new QLabel(this))
     , m_addRuleButton(new QPushButton(tr("Add as rule"), this))
     , m_addVariantButton(new QPushButton(tr("Add as variant of..."), this))
@@ -98,11 +101,19 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     buttons->addWidget(m_addVariantButton);
     buttons->addWidget(m_ignoreButton);
     buttons->addStretch();
+    auto *questions = new QWidget(this);
+    auto *questionsLayout = new QVBoxLayout(questions);
+    questionsLayout->setContentsMargins(0, 0, 0, 0);
+    questionsLayout->addWidget(m_status);
+    questionsLayout->addWidget(m_list);
+    questionsLayout->addLayout(buttons);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("insightPages"));
+    pages->addTab(questions, tr("Unanswered"));
+    pages->addTab(m_usage, tr("How they were answered"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(period);
-    layout->addWidget(m_status);
-    layout->addWidget(m_list);
-    layout->addLayout(buttons);
+    layout->addWidget(pages);
 
     QString error;
     m_ignoredUnreadable = !BE::IgnoredQuestionsFile::read(m_ignoredFile, &m_ignored, &error);
@@ -116,6 +127,7 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     connect(m_insights, &BE::LogInsights::stateChanged, this, [this](BE::LogInsights::State state) {
         if (state == BE::LogInsights::Ready) {
             showGroups();
+            m_usage->setFigures(m_insights->usage());
         }
     });
     // A group that a rule now answers leaves the list.

@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 
 namespace Qiv {
@@ -23,10 +24,12 @@ class Rule;
 namespace FE {
 
 class RuleDocument;
+class UsageView;
 
 /// What people asked that got an evasive reply, over a period and from every channel,
 /// grouped as the engine matches it; from a group the owner adds a rule or a variant, or
-/// ignores it for good (kept beside the rules).
+/// ignores it for good (kept beside the rules). Beside them, how the messages of the same
+/// period were answered (UsageView).
 class UnansweredQuestionsPanel : public QWidget
 {
     Q_OBJECT
@@ -69,6 +72,7 @@ private:
     QDateEdit *m_to;
     QComboBox *m_order;
     QTreeWidget *m_list;
+    UsageView *m_usage;
     QLabel *m_status;
     QPushButton *m_addRuleButton;
     QPushButton *m_addVariantButton;

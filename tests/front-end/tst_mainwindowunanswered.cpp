@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QtCharts/QChartView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -70,6 +73,7 @@ private slots:
     void groupsLeaveOnceARuleAnswers();
     void addAsRuleOpensTheNewRule();
     void ignoredQuestionStaysHiddenAfterARestart();
+    void usageOfThePeriodAsNumbersAndChart();
 
 private:
     void startWindow();
@@ -193,6 +197,23 @@ void TestMainWindowUnanswered::ignoredQuestionStaysHiddenAfterARestart()
     startWindow();
     showPanel();
     QCOMPARE(shownTexts(), QStringList({"DONDE ESTAN"}));
+}
+
+void TestMainWindowUnanswered::usageOfThePeriodAsNumbersAndChart()
+{
+    startWindow();
+    showPanel();
+    auto *table = panel()->findChild<QTableWidget *>("usageTable");
+    QCOMPARE(table->rowCount(), 1);
+    // Day, by the rules, by the knowledge set, evasive replies, messages.
+    QStringList row;
+    for (int column = 1; column < table->columnCount(); ++column)
+        row << table->item(0, column)->text();
+    QCOMPARE(row, QStringList({"1", "0", "4", "5"}));
+    auto *chart = panel()->findChild<QtCharts::QChartView *>("usageChart");
+    QCOMPARE(chart->chart()->series().size(), 1);
+    const QString summary = panel()->findChild<QLabel *>("usageSummary")->text();
+    QVERIFY2(summary.contains(QStringLiteral("80")), qPrintable(summary));
 }
 
 QTEST_MAIN(TestMainWindowUnanswered)

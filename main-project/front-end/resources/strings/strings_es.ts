@@ -1525,6 +1525,14 @@ El archivo no se sobrescribe.</translation>
             <numerusform>%n preguntas sin respuesta.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Unanswered</source>
+        <translation>Sin respuesta</translation>
+    </message>
+    <message>
+        <source>How they were answered</source>
+        <translation>Cómo se respondieron</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::FE::RuleTreeModel</name>
@@ -1545,6 +1553,33 @@ El archivo no se sobrescribe.</translation>
             <numerusform>El servicio de llavero no respondió en %n segundo.</numerusform>
             <numerusform>El servicio de llavero no respondió en %n segundos.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::UsageView</name>
+    <message>
+        <source>Day</source>
+        <translation>Día</translation>
+    </message>
+    <message>
+        <source>By the rules</source>
+        <translation>Por las reglas</translation>
+    </message>
+    <message>
+        <source>By the knowledge set</source>
+        <translation>Por el conocimiento</translation>
+    </message>
+    <message>
+        <source>Evasive replies</source>
+        <translation>Respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Mensajes</translation>
+    </message>
+    <message>
+        <source>%1 messages: %2% answered by the rules, %3% by the knowledge set, %4% by an evasive reply.</source>
+        <translation>%1 mensajes: %2 % respondidos por las reglas, %3 % por el conocimiento, %4 % con una respuesta evasiva.</translation>
     </message>
 </context>
 </TS>
