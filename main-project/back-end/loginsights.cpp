@@ -1,23 +1,13 @@
 #include "back-end/loginsights.h"
 
 #include "back-end/conversationlogscanner.h"
+#include "back-end/logdates.h"
 
 #include <QFileInfo>
 #include <QThread>
 
 namespace Qiv {
 namespace BE {
-
-namespace {
-
-// The log writes two-digit years, which its reader takes as in the 1900s; no chatbot
-// answered then, so such a year is this century's.
-QDateTime inThisCentury(const QDateTime &logged)
-{
-    return logged.date().year() < 2000 ? logged.addYears(100) : logged;
-}
-
-} // namespace
 
 LogInsights::LogInsights(QObject *parent)
     : QObject(parent)
@@ -48,6 +38,8 @@ void LogInsights::start(const QString &fileName, const QDate &from, const QDate 
     stop();
     m_unanswered = std::make_unique<UnansweredQuestions>();
     m_usage = std::make_unique<UsageFigures>();
+    m_mostFrequent.clear();
+    m_newest.clear();
     const qint64 size = QFileInfo(fileName).size();
     m_thread = QThread::create([this, fileName, size, from, to] { read(fileName, size, from, to); });
     connect(m_thread, &QThread::finished, this, [this] { setState(Ready); });
@@ -62,15 +54,16 @@ void LogInsights::read(const QString &fileName, qint64 size, const QDate &from, 
     ConversationLogScanner::readLog(
         fileName, size, m_stopping,
         [unanswered, usage, from, to](const Conversation::Entry &logged, const LogLine &) {
-            Conversation::Entry entry = logged;
-            entry.dateTime = inThisCentury(logged.dateTime);
-            const QDate day = entry.dateTime.date();
+            const QDate day = LogDates::dayOf(logged.dateTime);
             if ((from.isNull() || day >= from) && (to.isNull() || day <= to)) {
-                unanswered->add(entry);
-                usage->add(entry);
+                unanswered->add(logged);
+                usage->add(logged, day);
             }
         },
         [] {});
+    // Ordered here: a long list must not hold the window back either.
+    m_mostFrequent = unanswered->groups(UnansweredQuestions::MostFrequentFirst);
+    m_newest = unanswered->groups(UnansweredQuestions::NewestFirst);
 }
 
 void LogInsights::setState(State state)

@@ -40,6 +40,11 @@ public:
     void start(const QString &fileName, const QDate &from, const QDate &to);
     /// What the last reading found; complete once the state is Ready.
     const UnansweredQuestions &unanswered() const { return *m_unanswered; }
+    /// The unanswered groups in `order`, ordered on the reading thread.
+    const QList<UnansweredQuestions::Group> &unansweredGroups(UnansweredQuestions::Order order) const
+    {
+        return order == UnansweredQuestions::MostFrequentFirst ? m_mostFrequent : m_newest;
+    }
     const UsageFigures &usage() const { return *m_usage; }
 
 signals:
@@ -55,6 +60,8 @@ private:
     State m_state = Idle;
     std::unique_ptr<UnansweredQuestions> m_unanswered;
     std::unique_ptr<UsageFigures> m_usage;
+    QList<UnansweredQuestions::Group> m_mostFrequent;
+    QList<UnansweredQuestions::Group> m_newest;
 };
 
 } // namespace BE

@@ -1,8 +1,9 @@
 #include "back-end/unansweredquestions.h"
 
+#include "back-end/logdates.h"
 #include "back-end/usagefigures.h"
 
-#include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/defaultsanitizer.h"
 
 #include <algorithm>
@@ -13,7 +14,10 @@ namespace BE {
 QString UnansweredQuestions::keyOf(const QString &text)
 {
     static const Nlp::DefaultSanitizer sanitizer;
-    return AIMLParser::normalizedWords(sanitizer.sanitize(text)).join(QLatin1Char(' '));
+    // The engine's normalisation keeps the spaces between words: one pass, no list.
+    QString key = sanitizer.sanitize(text);
+    Aiml::normalizeString(key);
+    return key.simplified();
 }
 
 void UnansweredQuestions::add(const Conversation::Entry &entry)
@@ -37,11 +41,13 @@ void UnansweredQuestions::add(const Conversation::Entry &entry)
     }
     Group &group = found->group;
     ++group.count;
-    if (!group.lastSeen.isValid() || entry.dateTime >= group.lastSeen) {
+    if (!group.lastSeen.isValid() || !LogDates::isBefore(entry.dateTime, group.lastSeen)) {
         group.lastSeen = entry.dateTime;
         group.text = entry.msg;
     }
-    group.firstSeen = qMin(group.firstSeen, entry.dateTime);
+    if (LogDates::isBefore(entry.dateTime, group.firstSeen)) {
+        group.firstSeen = entry.dateTime;
+    }
     found->people.insert(entry.from);
     group.people = found->people.size();
 }
@@ -54,6 +60,8 @@ QList<UnansweredQuestions::Group> UnansweredQuestions::groups(
     for (const Tally &tally : m_groups) {
         if (!hidden.contains(tally.group.key)) {
             result.append(tally.group);
+            result.last().firstSeen = LogDates::inThisCentury(tally.group.firstSeen);
+            result.last().lastSeen = LogDates::inThisCentury(tally.group.lastSeen);
         }
     }
     std::sort(result.begin(), result.end(), [order](const Group &a, const Group &b) {
@@ -61,7 +69,7 @@ QList<UnansweredQuestions::Group> UnansweredQuestions::groups(
             return a.count > b.count;
         }
         if (a.lastSeen != b.lastSeen) {
-            return a.lastSeen > b.lastSeen;
+            return LogDates::isBefore(b.lastSeen, a.lastSeen);
         }
         return a.key < b.key;
     });

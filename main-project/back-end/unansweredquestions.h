@@ -38,7 +38,8 @@ public:
 
     /// Counts `entry` when it got an evasive reply.
     void add(const Conversation::Entry &entry);
-    /// The groups in `order`, those whose key is in `hidden` left out.
+    /// The groups in `order`, those whose key is in `hidden` left out; their dates are
+    /// this century's (LogDates).
     QList<Group> groups(Order order, const QSet<QString> &hidden = {}) const;
     /// Messages of texts beyond MaxGroups.
     int droppedCount() const { return m_dropped; }

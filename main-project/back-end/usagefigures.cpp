@@ -8,9 +8,9 @@ UsageFigures::Source UsageFigures::sourceOf(const Conversation::Entry &entry)
     return entry.match ? ByRules : ByEvasiveReplies;
 }
 
-void UsageFigures::add(const Conversation::Entry &entry)
+void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
 {
-    ++m_days[entry.dateTime.date()].counts[sourceOf(entry)];
+    ++m_days[day].counts[sourceOf(entry)];
 }
 
 UsageFigures::Day UsageFigures::total() const

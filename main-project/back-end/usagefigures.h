@@ -24,7 +24,9 @@ public:
     /// What answered `entry`.
     static Source sourceOf(const Conversation::Entry &entry);
 
-    void add(const Conversation::Entry &entry);
+    /// Counts `entry`, sent on `day`.
+    void add(const Conversation::Entry &entry, const QDate &day);
+    void add(const Conversation::Entry &entry) { add(entry, entry.dateTime.date()); }
     /// The days with messages, in order.
     const QMap<QDate, Day> &days() const { return m_days; }
     /// The whole period's.

@@ -154,12 +154,11 @@ void UnansweredQuestionsPanel::showGroups()
     }
     const auto order = BE::UnansweredQuestions::Order(m_order->currentData().toInt());
     m_shown.clear();
-    for (const BE::UnansweredQuestions::Group &group :
-        m_insights->unanswered().groups(order, m_ignored)) {
+    for (const BE::UnansweredQuestions::Group &group : m_insights->unansweredGroups(order)) {
         if (m_shown.size() >= MaxShown) {
             break;
         }
-        if (!m_coreApp->ruleAnswers(group.text)) {
+        if (!m_ignored.contains(group.key) && !m_coreApp->ruleAnswers(group.text)) {
             m_shown.append(group);
         }
     }
