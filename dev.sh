@@ -51,7 +51,7 @@ build() {
 
 # Each target runs FUZZ_SECONDS on its own corpus (tests/fuzz/corpus/<name>), which
 # keeps what it finds between runs in the fuzz build directory.
-FUZZ_TARGETS=(aiml aimlfile rulefile conversationlog)
+FUZZ_TARGETS=(aiml aimlfile rulefile conversationlog stanza memoryfile)
 
 run_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -DBUILD_TESTS=ON -DFUZZ=ON \

@@ -132,6 +132,8 @@ void benchmarkThroughput(int total, int rounds)
         server.addAccount(QString::fromLatin1(user), Password);
     XmppChatbot::setServerOverride(server.host(), server.port());
     XmppChatbot::setExtraCaCertificates({server.caCertificate()});
+    // What is measured is the answering, not the limit on how fast one person may write.
+    XmppChatbot::setCorrespondentLimits({1e9, total});
 
     std::printf("messages per round:       %d (two clients, all at once)\n", total);
     double bestEcho = -1, bestBot = -1;

@@ -1,5 +1,7 @@
 #include "back-end/conversation.h"
 
+#include <algorithm>
+
 namespace Qiv {
 namespace BE {
 
@@ -10,14 +12,99 @@ const QString LineFormat = QStringLiteral("%1 %2 -> %3: %4 %5--> %6");
 const QString MatchFlag = QStringLiteral("+");
 const QString NoMatchFlag = QStringLiteral("!");
 
-QString escapeLogField(QString value)
+// A line whose fields hold anything the reader would mistake, or a terminal would act
+// on, starts (after its stamp) with this marker, and its fields are escaped: each
+// backslash doubled, a control character written as \n, \r, \t or \xHH, and the
+// characters that would complete a separator (the ">" of "->" and "-->", the space of
+// ": ") preceded by a backslash. Lines without it are read as they are, as every line
+// of earlier logs.
+const QLatin1String EscapedMarker("\\ ");
+const QLatin1Char Escape('\\');
+
+bool isControl(QChar c)
 {
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    value.replace(QLatin1String("+-->"), QLatin1String("+ -->"));
-    value.replace(QLatin1String("!-->"), QLatin1String("! -->"));
-    return value;
+    const ushort u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+}
+
+bool needsEscape(QChar c, QChar previous)
+{
+    return c == Escape || isControl(c) || (c == QLatin1Char('>') && previous == QLatin1Char('-'))
+        || (c == QLatin1Char(' ') && previous == QLatin1Char(':'));
+}
+
+/// `value` escaped for a marked line; `escaped` is set when anything had to be.
+QString escapeLogField(const QString &value, bool &escaped)
+{
+    // Most fields need nothing, and are then shared rather than copied.
+    const auto start = std::adjacent_find(value.cbegin(), value.cend(),
+        [](QChar previous, QChar c) { return needsEscape(c, previous); });
+    if (start == value.cend() && (value.isEmpty() || !needsEscape(value.front(), QChar())))
+        return value;
+    QString result;
+    result.reserve(value.size() + 8);
+    QChar previous;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\n')) {
+            result += QLatin1String("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            result += QLatin1String("\\r");
+        } else if (c == QLatin1Char('\t')) {
+            result += QLatin1String("\\t");
+        } else if (isControl(c)) {
+            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else if (needsEscape(c, previous)) {
+            result += Escape;
+            result += c;
+        } else {
+            result += c;
+        }
+        previous = c;
+    }
+    escaped = true;
+    return result;
+}
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+/// The text of a field of a marked line. An escape it does not know stands for the
+/// character after the backslash.
+QString unescapeLogField(const QString &field)
+{
+    if (!field.contains(Escape))
+        return field;
+    QString result;
+    result.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        if (c != Escape || i + 1 == field.size()) {
+            result += c;
+            continue;
+        }
+        const QChar next = field.at(++i);
+        if (next == QLatin1Char('n')) {
+            result += QLatin1Char('\n');
+        } else if (next == QLatin1Char('r')) {
+            result += QLatin1Char('\r');
+        } else if (next == QLatin1Char('t')) {
+            result += QLatin1Char('\t');
+        } else if (next == QLatin1Char('x') && i + 2 < field.size()
+            && hexDigit(field.at(i + 1)) >= 0 && hexDigit(field.at(i + 2)) >= 0) {
+            result += QChar(hexDigit(field.at(i + 1)) * 16 + hexDigit(field.at(i + 2)));
+            i += 2;
+        } else {
+            result += next;
+        }
+    }
+    return result;
 }
 
 // -1 unless both are ASCII digits: the pattern's \d takes any decimal digit, the
@@ -100,23 +187,29 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
 {
     if (!hasStampPrefix(line))
         return false;
+    const bool escaped = line.midRef(FromStart, EscapedMarker.size()) == EscapedMarker;
+    const int fromStart = escaped ? FromStart + EscapedMarker.size() : FromStart;
     // Each search starts where the next field could at the latest begin; a start
     // before the sender's could not match, and a negative one would count from the end.
     const int flag = lastFlagToken(line, line.size() - FlagArrow.size());
     const int lastColon = flag - Colon.size();
     const int colon
-        = lastColon >= FromStart + Arrow.size() ? line.lastIndexOf(Colon, lastColon) : -1;
+        = lastColon >= fromStart + Arrow.size() ? line.lastIndexOf(Colon, lastColon) : -1;
     const int lastArrow = colon - Arrow.size();
-    const int arrow = lastArrow >= FromStart ? line.lastIndexOf(Arrow, lastArrow) : -1;
-    if (arrow < FromStart)
+    const int arrow = lastArrow >= fromStart ? line.lastIndexOf(Arrow, lastArrow) : -1;
+    if (arrow < fromStart)
         return false;
 
+    const auto field = [&](int from, int to) {
+        const QString text = textOrNull(line, from, to);
+        return escaped ? unescapeLogField(text) : text;
+    };
     entry.dateTime = parseDateTime(line.left(StampLength));
-    entry.from = textOrNull(line, FromStart, arrow);
-    entry.to = textOrNull(line, arrow + Arrow.size(), colon);
-    entry.msg = textOrNull(line, colon + Colon.size(), flag);
+    entry.from = field(fromStart, arrow);
+    entry.to = field(arrow + Arrow.size(), colon);
+    entry.msg = field(colon + Colon.size(), flag);
     entry.match = line.at(flag + 1) == QLatin1Char('+');
-    entry.response = textOrNull(line, flag + FlagTokenLength, line.size());
+    entry.response = field(flag + FlagTokenLength, line.size());
     return true;
 }
 
@@ -153,9 +246,12 @@ QString Conversation::Entry::toString() const
 {
     // Chained arg() would substitute markers found inside earlier values ("50%5 off"),
     // so all six values are placed in one pass.
-    return LineFormat.arg(dateTime.toString(DateTimeFormat), escapeLogField(from),
-        escapeLogField(to), escapeLogField(msg), match ? MatchFlag : NoMatchFlag,
-        escapeLogField(response));
+    bool escaped = false;
+    const QString fields[] = {escapeLogField(from, escaped), escapeLogField(to, escaped),
+        escapeLogField(msg, escaped), escapeLogField(response, escaped)};
+    return LineFormat.arg(dateTime.toString(DateTimeFormat),
+        escaped ? EscapedMarker + fields[0] : fields[0], fields[1], fields[2],
+        match ? MatchFlag : NoMatchFlag, fields[3]);
 }
 
 Conversation::Conversation() = default;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+
 namespace Qiv {
 namespace BE {
 
@@ -19,6 +21,23 @@ bool endsWithLineEnd(QFile &file)
     return file.seek(size - 1) && file.getChar(&last) && last == '\n';
 }
 
+const QLatin1String KeptLinesSuffix(".unwritten");
+
+/// The whole lines at the start of the kept lines' file: they end at the first NUL
+/// (the reserved room reads as NULs), and a line cut short by a kill is left out.
+QList<QByteArray> keptLines(const QByteArray &bytes)
+{
+    QByteArray kept = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    kept.truncate(kept.lastIndexOf('\n') + 1);
+    QList<QByteArray> lines;
+    for (int start = 0; start < kept.size();) {
+        const int end = kept.indexOf('\n', start) + 1;
+        lines.append(kept.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
 } // namespace
 
 ConversationLog::ConversationLog(const QString &fileName, QObject *parent)
@@ -29,7 +48,7 @@ ConversationLog::ConversationLog(const QString &fileName, QObject *parent)
 
 ConversationLog::~ConversationLog()
 {
-    writePending();
+    writeAndKeep();
 }
 
 QString ConversationLog::defaultFileName()
@@ -37,10 +56,38 @@ QString ConversationLog::defaultFileName()
     return WorkingFiles::ConversationLogName;
 }
 
+QString ConversationLog::keptLinesName(const QString &fileName)
+{
+    return fileName + KeptLinesSuffix;
+}
+
 bool ConversationLog::create()
 {
+    takeKeptLines();
     QFile file(m_fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    retry();
+    return true;
+}
+
+/// Puts the lines an earlier run kept before those waiting now, and makes sure the room
+/// to keep lines in is taken: once the disk is full it could not be.
+void ConversationLog::takeKeptLines()
+{
+    QFile kept(keptLinesName(m_fileName));
+    if (!kept.open(QIODevice::ReadWrite))
+        return;
+    if (m_keptLines == 0) {
+        const QList<QByteArray> lines = keptLines(kept.read(KeptLinesBytes));
+        m_pending = lines + m_pending;
+        m_keptLines = lines.size();
+        m_keptBytes = 0;
+        for (const QByteArray &line : lines)
+            m_keptBytes += line.size();
+    }
+    if (kept.size() < KeptLinesBytes)
+        ::posix_fallocate(kept.handle(), 0, KeptLinesBytes);
 }
 
 bool ConversationLog::append(const QString &line)
@@ -53,9 +100,52 @@ bool ConversationLog::append(const QString &line)
 
 bool ConversationLog::retry()
 {
-    const bool written = writePending();
+    const bool written = writeAndKeep();
     setState(written ? Writable : Failing);
     return written;
+}
+
+bool ConversationLog::writeAndKeep()
+{
+    const int waiting = m_pending.size();
+    const bool written = writePending();
+    // Lines now in the log must not stay kept as well: the next start would write them
+    // again.
+    if (m_pending.size() < waiting && m_keptBytes > 0) {
+        m_keptLines = 0;
+        m_keptBytes = 0;
+        writeKept(0, QByteArray(1, '\0'));
+    }
+    if (!written)
+        keepPending();
+    return written;
+}
+
+/// Adds the waiting lines not kept yet to the kept lines' file, as far as its room goes.
+void ConversationLog::keepPending()
+{
+    QByteArray bytes;
+    int lines = m_keptLines;
+    for (; lines < m_pending.size(); ++lines) {
+        const QByteArray &line = m_pending.at(lines);
+        // One byte stays for the NUL that ends the kept lines.
+        if (m_keptBytes + bytes.size() + line.size() >= KeptLinesBytes)
+            break;
+        bytes += line;
+    }
+    if (bytes.isEmpty() || !writeKept(m_keptBytes, bytes + '\0'))
+        return;
+    m_keptLines = lines;
+    m_keptBytes += bytes.size();
+}
+
+/// Writes into the room reserved: a full disk does not refuse it.
+bool ConversationLog::writeKept(qint64 offset, const QByteArray &bytes)
+{
+    QFile kept(keptLinesName(m_fileName));
+    if (!kept.exists() || !kept.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    return kept.seek(offset) && kept.write(bytes) == bytes.size();
 }
 
 // The file is opened for each write: a log removed or replaced meanwhile is then

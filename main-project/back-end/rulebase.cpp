@@ -23,12 +23,13 @@ bool RuleBase::load(const QString &filename)
     m_filename = filename;
     RuleFile::removeInterruptedWrites(filename);
 
-    QFile file(filename);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    // Only a missing file means "no rules yet": one that is there but cannot be read
+    // holds the user's rules all the same.
+    if (!QFileInfo(filename).exists() && !QFileInfo(filename).isSymLink()) {
         useBuiltInRules();
         return true;
     }
-    replaceTree(RuleFile::read(&file));
+    replaceTree(RuleFile::read(filename));
     const bool result = m_rootRule != nullptr;
     if (result)
         markAllAsSaved();
@@ -50,14 +51,15 @@ bool RuleBase::reload()
     return true;
 }
 
-bool RuleBase::save()
+bool RuleBase::save(RefusedFile refused)
 {
     if (m_filename.isEmpty())
         return false;
-    if (m_refusedFilename == m_filename && !keepRefusedFile())
+    if (replacesRefusedFile() && !keepRefusedFile() && refused != ReplaceWithoutCopy)
         return false;
     if (!RuleFile::write(m_filename, m_rootRule.get()))
         return false;
+    m_refusedFilename.clear();
     markAllAsSaved();
     discardRecovery();
     return true;
@@ -81,6 +83,11 @@ void RuleBase::useBuiltInRules()
     replaceTree(makeBuiltInRules());
     markAllAsSaved();
     emit treeReplaced();
+}
+
+bool RuleBase::replacesRefusedFile() const
+{
+    return !m_filename.isEmpty() && m_refusedFilename == m_filename;
 }
 
 bool RuleBase::isOpen() const

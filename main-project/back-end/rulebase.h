@@ -23,16 +23,26 @@ public:
     explicit RuleBase(QObject *parent = nullptr);
     ~RuleBase() override;
 
+    /// How save() treats a file that load() refused and that is still on disk.
+    enum RefusedFile {
+        /// A copy of it is kept first (RuleFile::refusedCopyName); no copy, no save.
+        KeepCopy,
+        /// As KeepCopy, but a file that cannot even be read is replaced all the same.
+        ReplaceWithoutCopy,
+    };
+
     /// Loads the rule file, or builds the built-in rule base when there is none. False
-    /// when the file was refused (no tree then).
+    /// when the file was refused (no tree then): not a regular file, not readable, not
+    /// a rule file, damaged or cut short.
     bool load(const QString &filename);
     /// Reads the file given to load() again in place of the tree in use. False when the
     /// file cannot be opened or is refused: the tree in use then stays.
     bool reload();
     /// Writes the tree to the file given to load(), and drops the recovery copy. False
-    /// when any byte could not be written; the previous file, the recovery copy and
-    /// every rule's status are then kept.
-    bool save();
+    /// when any byte could not be written, or when a refused file could not be kept as
+    /// `refused` asks; the previous file, the recovery copy and every rule's status are
+    /// then kept.
+    bool save(RefusedFile refused = KeepCopy);
     void saveAs(const QString &filename);
     /// Drops the tree and the file name, without treeReplaced().
     void close();
@@ -40,6 +50,8 @@ public:
     /// name. Meant for after load() refused the file: the next save() over that file
     /// first keeps a copy of it (RuleFile::refusedCopyName).
     void useBuiltInRules();
+    /// Whether the next save() replaces a file that load() refused.
+    bool replacesRefusedFile() const;
     /// Whether load() was given a file or a tree is held.
     bool isOpen() const;
 

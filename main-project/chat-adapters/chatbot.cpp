@@ -76,6 +76,16 @@ QString Chatbot::reasonText(ErrorReason reason)
         return tr("the account logged in elsewhere");
     case InvalidAddress:
         return tr("invalid address or server");
+    case StanzaTooLarge:
+        return tr("the server sent a message larger than allowed");
+    case StanzaTooDeep:
+        return tr("the server sent a message nested deeper than allowed");
+    case TooManyAttributes:
+        return tr("the server sent a message with too many attributes");
+    case ForbiddenMarkup:
+        return tr("the server sent a document type declaration");
+    case UnreadableInput:
+        return tr("the server sent data that could not be read");
     case UnknownReason:
         break;
     }

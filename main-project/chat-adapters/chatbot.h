@@ -52,7 +52,12 @@ public:
         NoEncryption,
         NoAnswer,
         LoggedInElsewhere,
-        InvalidAddress
+        InvalidAddress,
+        StanzaTooLarge, ///< the server sent more than a stanza may hold
+        StanzaTooDeep, ///< the server sent elements nested deeper than a stanza may
+        TooManyAttributes, ///< the server sent an element with too many attributes
+        ForbiddenMarkup, ///< the server sent a document type declaration
+        UnreadableInput ///< the server sent what cannot be read as stanzas, or not in time
     };
     Q_ENUM(ErrorReason)
 

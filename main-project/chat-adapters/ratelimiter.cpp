@@ -1,5 +1,6 @@
 #include "chat-adapters/ratelimiter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -36,9 +37,12 @@ RateLimiter::Decision RateLimiter::take(const QString &key, qint64 nowMs)
     }
     Bucket &bucket = found.value();
     refill(bucket, nowMs);
+    // Only a bucket that has filled up again shows the rate has fallen: a correspondent who
+    // keeps writing just above the rate is told once, not once per allowed message.
+    if (bucket.tokens >= m_limits.burst)
+        bucket.toldRefused = false;
     if (bucket.tokens >= 1) {
         bucket.tokens -= 1;
-        bucket.toldRefused = false;
         return Allowed;
     }
     if (bucket.toldRefused)
@@ -77,6 +81,12 @@ void RateLimiter::makeRoom(qint64 nowMs)
     std::nth_element(byAge.begin(), dropped, byAge.end());
     for (auto it = byAge.begin(); it != dropped; ++it)
         m_buckets.remove(it->second);
+}
+
+QString RateLimiter::refusalText()
+{
+    return QCoreApplication::translate("Qiv::CA::RateLimiter",
+        "You are writing faster than I can answer. Please wait a moment before writing again.");
 }
 
 } // namespace CA

@@ -11,7 +11,8 @@ namespace CA {
 /// write, as a bucket of tokens per key: each message takes one, and the bucket fills
 /// again at `perSecond` up to `burst`. A refused correspondent is told once
 /// (RefusedFirst: answer with a polite reply) and then ignored (Refused) until its rate
-/// falls and a message is allowed again.
+/// falls: the messages the rate allows meanwhile are let through, and the next refusal
+/// is told again only once the bucket has filled up.
 ///
 /// At most `maxKeys` buckets are kept: past that, the buckets that have filled up again
 /// (which say nothing a new bucket would not) are dropped, then if need be the least
@@ -41,6 +42,9 @@ public:
 
     /// Milliseconds of a monotonic clock.
     static qint64 nowMs();
+    /// The polite reply to a RefusedFirst, in the language of the program, the same on
+    /// every channel.
+    static QString refusalText();
 
     static constexpr int DefaultMaxKeys = 100000;
 

@@ -3,6 +3,7 @@
 #include "chat-adapters/contactinfo.h"
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/xmppaddress.h"
+#include "chat-adapters/xmppinputguard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QXmppLogger.h>
 #include <QXmppMessage.h>
 #include <QXmppPresence.h>
+#include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
 
 #include <algorithm>
@@ -36,7 +38,14 @@ struct ConnectionSettings
     quint16 port = 0;
     QList<QSslCertificate> caCertificates;
     int answerTimeoutMs = DefaultAnswerTimeoutMs;
+    // A person types far slower; a script that writes faster gets no more answers.
+    RateLimiter::Limits correspondents {1, 10};
+    // All correspondents together: each accepted request also sends one of ours.
+    RateLimiter::Limits subscriptions {1, 20};
 };
+
+// The key under which all subscription requests share one bucket.
+const QString AnySubscriber = QStringLiteral("*");
 
 ConnectionSettings &connectionSettings()
 {
@@ -55,6 +64,23 @@ QSslSocket *socketOf(QXmppClient *client)
     return client->findChild<QSslSocket *>();
 }
 
+bool isAnswered(QXmppMessage::Type type)
+{
+    // Several clients send normal messages, or no type at all (read as normal).
+    return type == QXmppMessage::Chat || type == QXmppMessage::Normal;
+}
+
+// Cut between characters, never inside a surrogate pair.
+QString boundedText(const QString &text)
+{
+    if (text.size() <= XmppChatbot::MaxMessageLength)
+        return text;
+    int length = XmppChatbot::MaxMessageLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 } // namespace
 
 XmppChatbot::XmppChatbot(QObject *parent)
@@ -64,6 +90,9 @@ XmppChatbot::XmppChatbot(QObject *parent)
     , m_answerTimer(new QTimer(this))
     , m_retries(0)
     , m_encrypted(false)
+    , m_inputRefused(UnknownReason)
+    , m_correspondents(connectionSettings().correspondents)
+    , m_subscriptions(connectionSettings().subscriptions)
 {
     m_client = makeClient();
     m_retryTimer->setSingleShot(true);
@@ -76,7 +105,7 @@ XmppChatbot::~XmppChatbot()
 {
     // The client may still report its disconnection while it is being deleted; this
     // object is half gone by then and must not hear it.
-    m_client->disconnect(this);
+    stopHearing(m_client);
     // The virtual user goes first, as it did when this class owned it.
     setVirtualUser(nullptr);
     delete m_client;
@@ -164,6 +193,26 @@ void XmppChatbot::setAnswerTimeout(int ms)
     connectionSettings().answerTimeoutMs = ms;
 }
 
+RateLimiter::Limits XmppChatbot::correspondentLimits()
+{
+    return connectionSettings().correspondents;
+}
+
+void XmppChatbot::setCorrespondentLimits(RateLimiter::Limits limits)
+{
+    connectionSettings().correspondents = limits;
+}
+
+RateLimiter::Limits XmppChatbot::subscriptionLimits()
+{
+    return connectionSettings().subscriptions;
+}
+
+void XmppChatbot::setSubscriptionLimits(RateLimiter::Limits limits)
+{
+    connectionSettings().subscriptions = limits;
+}
+
 // Mapped by meaning, not by number: this library version numbers its errors from a
 // NoError value, so SocketError is 1 there while NetworkError is 0.
 Chatbot::ErrorKind XmppChatbot::errorKind(QXmppClient::Error error)
@@ -182,13 +231,24 @@ Chatbot::ErrorKind XmppChatbot::errorKind(QXmppClient::Error error)
 
 void XmppChatbot::messageReceived(const QXmppMessage &message)
 {
-    if (message.type() != QXmppMessage::Chat || !virtualUser() || message.body().isEmpty())
+    const QString sender = message.from();
+    if (!isAnswered(message.type()) || !virtualUser() || message.body().isEmpty()
+        || sender.isEmpty())
         return;
 
-    const QString sender = message.from();
     ContactInfo contact;
     contact.username = XmppAddress::bareOf(sender);
-    const QString answer = virtualUser()->getResponse(message.body(), contact);
+    QString answer;
+    switch (m_correspondents.take(contact.username)) {
+    case RateLimiter::Allowed:
+        answer = virtualUser()->getResponse(boundedText(message.body()), contact);
+        break;
+    case RateLimiter::RefusedFirst:
+        answer = RateLimiter::refusalText();
+        break;
+    case RateLimiter::Refused:
+        return;
+    }
     if (answer.isEmpty())
         return;
     // Addressed to the full JID so that the answer reaches the very client that wrote.
@@ -200,6 +260,7 @@ void XmppChatbot::startAttempt()
     retireClient();
     m_encrypted = false;
     m_refusedCertificate = RefusedCertificate();
+    m_inputRefused = UnknownReason;
     m_answerTimer->start(answerTimeout());
     m_client->connectToServer(m_configuration, QXmppPresence());
 }
@@ -221,7 +282,10 @@ void XmppChatbot::onClientDisconnected()
         loseSession();
         break;
     case Connecting:
-        failAttempt(OtherError, m_encrypted ? UnknownReason : NoEncryption);
+        if (m_inputRefused != UnknownReason)
+            failAttempt(StreamError, m_inputRefused);
+        else
+            failAttempt(OtherError, m_encrypted ? UnknownReason : NoEncryption);
         break;
     case Reconnecting:
         retryLater();
@@ -300,6 +364,27 @@ void XmppChatbot::onAnswerTimeout()
         retireClient();
         retryLater();
     }
+}
+
+// The guard has closed the connection; the client reports it lost, and the loss is
+// handled as any other.
+void XmppChatbot::onInputRefused(ErrorReason reason)
+{
+    m_inputRefused = reason;
+    const Error refused {StreamError, reason, reasonText(reason)};
+    qWarning("XMPP stream cut: %s", qPrintable(refused.text));
+    emit inputRefused(refused);
+}
+
+// Refused requests are not answered: the server keeps them and offers them again.
+void XmppChatbot::onSubscriptionReceived(const QString &bareJid)
+{
+    auto *roster = m_client->findExtension<QXmppRosterManager>();
+    if (!roster || m_subscriptions.take(AnySubscriber) != RateLimiter::Allowed)
+        return;
+    roster->acceptSubscription(bareJid);
+    // Asked back, so that the bot sees the person too.
+    roster->subscribe(bareJid);
 }
 
 void XmppChatbot::failAttempt(ErrorKind kind, ErrorReason reason)
@@ -389,8 +474,9 @@ QXmppClient *XmppChatbot::makeClient()
     // A child while it is this object's client; a retired one closing its stream is
     // let go (retireClient).
     auto *client = new QXmppClient(this);
-    // A private logger that logs nothing: the stanza trace would hold the SASL exchange,
-    // and the process-wide logger may be set to write to a file by someone else.
+    // A private logger that writes nothing anywhere: the stanza trace would hold the SASL
+    // exchange, and the process-wide logger may be set to write to a file by someone else.
+    // The input guard only hears from it that received data was read.
     auto *logger = new QXmppLogger(client);
     logger->setLoggingType(QXmppLogger::NoLogging);
     client->setLogger(logger);
@@ -400,6 +486,12 @@ QXmppClient *XmppChatbot::makeClient()
     connect(client, &QXmppClient::disconnected, this, &XmppChatbot::onClientDisconnected);
     connect(client, &QXmppClient::error, this, &XmppChatbot::onClientError);
     connect(client, &QXmppClient::sslErrors, this, &XmppChatbot::onSslErrors);
+    if (auto *roster = client->findExtension<QXmppRosterManager>()) {
+        connect(roster, &QXmppRosterManager::subscriptionReceived, this,
+            &XmppChatbot::onSubscriptionReceived);
+    }
+    if (XmppInputGuard *guard = XmppInputGuard::install(client))
+        connect(guard, &XmppInputGuard::refused, this, &XmppChatbot::onInputRefused);
     if (QSslSocket *socket = socketOf(client))
         connect(socket, &QSslSocket::encrypted, this, &XmppChatbot::onEncrypted);
     return client;
@@ -413,9 +505,7 @@ QXmppClient *XmppChatbot::makeClient()
 void XmppChatbot::retireClient()
 {
     QXmppClient *retired = m_client;
-    retired->disconnect(this);
-    if (QSslSocket *socket = socketOf(retired))
-        socket->disconnect(this);
+    stopHearing(retired);
     m_client = makeClient();
     if (retired->isConnected()) {
         // Its own for the time it takes: this object may go at once (the window closing,
@@ -448,6 +538,18 @@ void XmppChatbot::waitForClosingSessions(int timeoutMs)
     }
 }
 
+// The client and the parts of it this object listens to.
+void XmppChatbot::stopHearing(QXmppClient *client)
+{
+    client->disconnect(this);
+    if (QSslSocket *socket = socketOf(client))
+        socket->disconnect(this);
+    if (auto *guard = client->findChild<XmppInputGuard *>())
+        guard->disconnect(this);
+    if (auto *roster = client->findExtension<QXmppRosterManager>())
+        roster->disconnect(this);
+}
+
 QXmppConfiguration XmppChatbot::makeConfiguration(
     const QString &jid, const QString &passwd, const QString &host, quint16 port) const
 {
@@ -460,8 +562,9 @@ QXmppConfiguration XmppChatbot::makeConfiguration(
     configuration.setPassword(passwd);
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);
-    // People who add the chatbot see it online, and it sees them.
-    configuration.setAutoAcceptSubscriptions(true);
+    // People who add the chatbot see it online, and it sees them; accepted here, at a
+    // bounded rate (onSubscriptionReceived()).
+    configuration.setAutoAcceptSubscriptions(false);
     // Reconnecting is done here, with knowledge of which failures are worth a retry.
     configuration.setAutoReconnectionEnabled(false);
     if (!host.isEmpty()) {

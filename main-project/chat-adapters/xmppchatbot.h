@@ -3,6 +3,7 @@
 
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
+#include "chat-adapters/ratelimiter.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -30,6 +31,15 @@ namespace CA {
 /// short, capped back-off (reconnecting()); a refused login, a refused certificate or
 /// another login taking over the resource is not retried, and disconnectFromServer()
 /// stops any retrying. An attempt that gets no answer within answerTimeout() ends.
+///
+/// What the server sends is bounded before the library parses it (XmppInputGuard): past
+/// a bound the stream is cut, inputRefused() says why, and the session is lost and
+/// re-established as after any other loss. Messages of type chat or normal (also those
+/// without a type) are answered, their text cut to MaxMessageLength; a correspondent who
+/// writes faster than correspondentLimits() allows is told so once and then not answered
+/// until the rate falls. Subscription requests are accepted, and answered with one of the
+/// bot's own, at most as fast as subscriptionLimits() allows; the others stay pending
+/// on the server, which offers them again at the next login.
 ///
 /// Each login runs on a client of its own: connectToServer() and disconnectFromServer()
 /// end the previous session or attempt at once, whatever stage it is in (server lookup,
@@ -74,6 +84,17 @@ public:
     static int answerTimeout();
     static void setAnswerTimeout(int ms);
 
+    /// Process-wide: how fast one correspondent may write (1 a second, 10 at once unless
+    /// changed), and how fast subscription requests are accepted, from everyone together
+    /// (1 a second, 20 at once unless changed). Taken by chatbots made afterwards.
+    static RateLimiter::Limits correspondentLimits();
+    static void setCorrespondentLimits(RateLimiter::Limits limits);
+    static RateLimiter::Limits subscriptionLimits();
+    static void setSubscriptionLimits(RateLimiter::Limits limits);
+
+    /// The longest message text the virtual user is given, in characters; the rest is cut.
+    static constexpr int MaxMessageLength = 10000;
+
     /// Process-wide: how many logged-in sessions that were left are still closing their
     /// streams (each for RetiredSessionCloseMs at most).
     static int closingSessionCount();
@@ -83,6 +104,10 @@ public:
 
     /// The kind of error a client error is.
     static ErrorKind errorKind(QXmppClient::Error error);
+
+signals:
+    /// The server sent what passes a bound; the stream is cut and the session lost.
+    void inputRefused(const Qiv::CA::Chatbot::Error &error);
 
 public slots:
     void messageReceived(const QXmppMessage &message);
@@ -96,6 +121,8 @@ private:
     void onSslErrors();
     void onEncrypted();
     void onAnswerTimeout();
+    void onInputRefused(ErrorReason reason);
+    void onSubscriptionReceived(const QString &bareJid);
     void failAttempt(ErrorKind kind, ErrorReason reason);
     void loseSession();
     void retryLater();
@@ -104,6 +131,7 @@ private:
     bool isRetryable(QXmppClient::Error error) const;
     QXmppClient *makeClient();
     void retireClient();
+    void stopHearing(QXmppClient *client);
     QXmppConfiguration makeConfiguration(
         const QString &jid, const QString &passwd, const QString &host, quint16 port) const;
 
@@ -117,6 +145,10 @@ private:
     // What the current attempt has met so far.
     bool m_encrypted;
     RefusedCertificate m_refusedCertificate;
+    // The bound the current attempt's stream passed, if any.
+    ErrorReason m_inputRefused;
+    RateLimiter m_correspondents;
+    RateLimiter m_subscriptions;
 };
 
 } // namespace CA

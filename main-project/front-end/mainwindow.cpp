@@ -2,6 +2,7 @@
 
 #include "back-end/defaultcoreapp.h"
 #include "back-end/rule/rulefile.h"
+#include "back-end/rulebase.h"
 #include "back-end/testconversationfile.h"
 #include "back-end/workingfiles.h"
 #include "front-end/aboutbox.h"
@@ -537,7 +538,16 @@ void MainWindow::onSaveTriggered()
 /// Saves the rules, or says why not with `failureText` ('%0' the file name).
 bool MainWindow::saveRules(const QString &failureText)
 {
-    if (m_coreApp->save()) {
+    bool saved = false;
+    if (m_coreApp->ruleBase()->replacesRefusedFile()) {
+        if (!askToReplaceRefusedFile()) {
+            return false;
+        }
+        saved = saveOverRefusedFile();
+    } else {
+        saved = m_coreApp->save();
+    }
+    if (saved) {
         // Undoing back to here leaves nothing to save.
         m_document->undoStack()->setClean();
         return true;
@@ -545,6 +555,40 @@ bool MainWindow::saveRules(const QString &failureText)
     QMessageBox::critical(
         this, tr("Rules not saved"), failureText.arg(RulesFileName), QMessageBox::Ok);
     return false;
+}
+
+/// The file read at start was refused: the user's rules may be in it.
+bool MainWindow::askToReplaceRefusedFile()
+{
+    return QMessageBox::question(this, tr("Replace unreadable rules"),
+               tr("The rules in '%0' could not be read when the program started.\nSaving "
+                  "replaces that file with the rules shown here; a copy of it is kept first "
+                  "as '%1'.\nDo you want to replace it?")
+                   .arg(RulesFileName, BE::RuleFile::refusedCopyName(RulesFileName)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+/// Keeps a copy of the refused file and saves; a file that cannot even be read to be
+/// copied is replaced only when the user agrees once more.
+bool MainWindow::saveOverRefusedFile()
+{
+    BE::RuleBase *rules = m_coreApp->ruleBase();
+    if (rules->save()) {
+        return true;
+    }
+    // A copy that failed for another reason (a full disk) is no reason to lose the file.
+    if (!rules->replacesRefusedFile() || BE::RuleFile::isReadableFile(RulesFileName)
+        || QMessageBox::warning(this, tr("Replace unreadable rules"),
+               tr("No copy of '%0' could be kept: the file cannot be read (look at its "
+                  "owner and permissions).\nDo you want to replace it without a copy? The "
+                  "rules in it would be lost.")
+                   .arg(RulesFileName),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
+        return false;
+    }
+    return rules->save(BE::RuleBase::ReplaceWithoutCopy);
 }
 
 void MainWindow::onAutosaveTimeout()

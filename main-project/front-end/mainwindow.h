@@ -99,6 +99,8 @@ private:
     void saveWindowLayout();
     // Saving
     bool saveRules(const QString &failureText);
+    bool askToReplaceRefusedFile();
+    bool saveOverRefusedFile();
     void saveRecovery();
 
     Ui::MainWindow *m_ui;

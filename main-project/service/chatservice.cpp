@@ -104,6 +104,9 @@ void ChatService::start()
     if (!loadSettings() || !loadRules()) {
         return;
     }
+    // Writes first what an earlier run could not, and takes the room to keep what this
+    // one cannot.
+    m_coreApp->conversationLog().create();
     m_rulesWatcher = new RulesFileWatcher(RulesFileName, this);
     connect(m_rulesWatcher, &RulesFileWatcher::changed, this, &ChatService::onRulesFileChanged);
     setState(ReadingPassword);

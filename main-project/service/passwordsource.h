@@ -13,16 +13,16 @@ class PasswordKeyring;
 namespace Service {
 
 /// Where the windowless chatbot takes the account's password from, never the command
-/// line: the file named by --password-file (refused unless only its owner may read or
-/// change it), else the variable CHATBOT_PASSWORD, else the keyring entry the window
-/// stored for the address. The answer comes by signal, as the keyring answers later.
+/// line: the file named by --password-file (refused unless it is a regular file that only
+/// its owner may read or change), else the variable CHATBOT_PASSWORD, else the keyring entry the
+/// window stored for the address. The answer comes by signal, as the keyring answers later.
 class PasswordSource : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The environment variable read when no password file is given. It is removed from
-    /// the environment once read.
+    /// The environment variable read when no password file is given. It is wiped from
+    /// the environment once read, its bytes included.
     static const char *const EnvironmentVariable;
 
     explicit PasswordSource(QObject *parent = nullptr);
@@ -37,6 +37,7 @@ signals:
 
 private:
     void readFile(const QString &path);
+    static QString readPasswordFile(const QString &path, QString &password);
     void onKeyringRead(const QString &address, const QString &password);
 
     CA::PasswordKeyring *m_keyring;

@@ -254,10 +254,22 @@ const Message Catalogue[] = {
         "No se pudieron leer las reglas de '%1'; no hay con qué responder."},
     {"Qiv::Service::ChatService", "No '%1' here: answering with the built-in rules.",
         "No hay '%1' aquí: se responde con las reglas incorporadas."},
+    {"Qiv::FE::MainWindow", "Replace unreadable rules", "Reemplazar reglas ilegibles"},
+    {"Qiv::FE::MainWindow",
+        "No copy of '%0' could be kept: the file cannot be read (look at its owner and "
+        "permissions).\nDo you want to replace it without a copy? The rules in it would be lost.",
+        "No se pudo conservar una copia de '%0': el archivo no se puede leer (revise su "
+        "propietario y sus permisos).\n¿Desea reemplazarlo sin copia? Las reglas que contiene se "
+        "perderían."},
     {"Qiv::Service::ChatService", "Rules reloaded from '%1'.", "Reglas recargadas desde '%1'."},
     {"Qiv::Service::ChatService",
         "The rules in '%1' could not be read; the previous rules keep answering.",
         "No se pudieron leer las reglas de '%1'; siguen respondiendo las reglas anteriores."},
+    {"Qiv::Service::PasswordSource", "The password file '%1' is not a regular file.",
+        "El archivo de contraseña '%1' no es un archivo común."},
+    {"Qiv::Service::PasswordSource",
+        "The first line of the password file '%1' is longer than %2 bytes.",
+        "La primera línea del archivo de contraseña '%1' tiene más de %2 bytes."},
     {"Qiv::Service::PasswordSource", "The password file '%1' does not exist.",
         "El archivo de contraseña '%1' no existe."},
     {"Qiv::Service::PasswordSource",
@@ -356,6 +368,19 @@ const Message Catalogue[] = {
     {"Qiv::CA::Chatbot", "the account logged in elsewhere",
         "la cuenta inició sesión en otro lugar"},
     {"Qiv::CA::Chatbot", "invalid address or server", "dirección o servidor inválidos"},
+    {"Qiv::CA::Chatbot", "the server sent a message larger than allowed",
+        "el servidor envió un mensaje más grande de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message nested deeper than allowed",
+        "el servidor envió un mensaje anidado más de lo permitido"},
+    {"Qiv::CA::Chatbot", "the server sent a message with too many attributes",
+        "el servidor envió un mensaje con demasiados atributos"},
+    {"Qiv::CA::Chatbot", "the server sent a document type declaration",
+        "el servidor envió una declaración de tipo de documento"},
+    {"Qiv::CA::Chatbot", "the server sent data that could not be read",
+        "el servidor envió datos que no se pudieron leer"},
+    {"Qiv::CA::RateLimiter",
+        "You are writing faster than I can answer. Please wait a moment before writing again.",
+        "Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir."},
     {"Qiv::FE::ChatAccountPanel", "Reconnecting...", "Reconectando..."},
     {"Qiv::FE::ChatAccountPanel", "Invalid address", "Dirección inválida"},
     {"Qiv::FE::ChatAccountPanel",
@@ -540,7 +565,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 291);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 301);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <sys/stat.h>
 
 using Qiv::FE::MainWindow;
 
@@ -63,6 +64,8 @@ private slots:
     void startsFromTheRulesFile_data();
     void startsFromTheRulesFile();
     void refusedRulesFileFallsBackToBuiltInRules();
+    void refusedRulesFileIsReplacedOnlyWhenAsked_data();
+    void refusedRulesFileIsReplacedOnlyWhenAsked();
     void initialGeometryFitsTheScreen_data();
     void initialGeometryFitsTheScreen();
 
@@ -304,12 +307,15 @@ void TestMainWindow::refusedRulesFileFallsBackToBuiltInRules()
     QCOMPARE(model()->rowCount(), 3);
     QCOMPARE(inputLine()->text(), QStringLiteral("Hola"));
 
-    // Saving a change keeps the refused file aside instead of overwriting it.
+    // Saving a change keeps the refused file aside instead of overwriting it, once the
+    // user agreed to replace it.
     select(topLevelNamed(PersonalInfo));
     QTest::keyClicks(widget<QLineEdit>("categoryNameTextEdit"), QStringLiteral("!"));
     QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
     m_answerer->pressInNextBox(QMessageBox::Yes);
+    m_answerer->pressInNextBox(QMessageBox::Yes);
     QVERIFY(m_window->close());
+    QCOMPARE(m_answerer->seen().last().title, QStringLiteral("Reemplazar reglas ilegibles"));
 
     QFile kept(RulesFile + QStringLiteral(".bak"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -317,6 +323,80 @@ void TestMainWindow::refusedRulesFileFallsBackToBuiltInRules()
     Qiv::BE::CoreApp reloaded;
     QVERIFY(reloaded.load(RulesFile));
     QCOMPARE(reloaded.rootRule()->child(1)->name(), PersonalInfo + QStringLiteral("!"));
+    verifyNoUnexpectedDialog();
+}
+
+void TestMainWindow::refusedRulesFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("cut short") << "cut short" << true;
+    QTest::newRow("fifo: cannot be read") << "fifo" << false;
+}
+
+void TestMainWindow::refusedRulesFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, copied);
+    QByteArray original;
+    if (kind == QLatin1String("cut short")) {
+        {
+            Qiv::BE::CoreApp writer;
+            QVERIFY(writer.load(RulesFile));
+            QVERIFY(writer.save());
+        }
+        QFile file(RulesFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        original = file.read(file.size() / 2);
+        QVERIFY(file.resize(original.size()));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(RulesFile).constData(), 0600), 0);
+    }
+    const auto untouched = [&] {
+        if (copied)
+            return QFileInfo(RulesFile).size() == original.size();
+        return !QFileInfo(RulesFile).isFile() && QFileInfo::exists(RulesFile);
+    };
+    m_answerer->pressInNextBox(QMessageBox::Ok);
+    startWindow();
+    QAction *save = widget<QAction>("actionSave");
+    QCOMPARE(m_answerer->seen().last().title, QStringLiteral("Reglas no leídas"));
+    teachAnEdit();
+
+    // Asked, and told not to.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    save->trigger();
+    QCOMPARE(m_answerer->seen().last().title, QStringLiteral("Reemplazar reglas ilegibles"));
+    QVERIFY(untouched());
+    verifyNoUnexpectedDialog();
+
+    if (!copied) {
+        // No copy to be had: asked once more, and told not to.
+        m_answerer->pressInNextBox(QMessageBox::Yes);
+        m_answerer->pressInNextBox(QMessageBox::No);
+        m_answerer->pressInNextBox(QMessageBox::Ok);
+        save->trigger();
+        QCOMPARE(m_answerer->seen().last().title, QStringLiteral("Reglas no guardadas"));
+        QVERIFY(untouched());
+        m_answerer->pressInNextBox(QMessageBox::Yes);
+    }
+    m_answerer->pressInNextBox(QMessageBox::Yes);
+    save->trigger();
+    verifyNoUnexpectedDialog();
+    QCOMPARE(QFile::exists(RulesFile + QStringLiteral(".bak")), copied);
+    if (copied) {
+        QFile kept(RulesFile + QStringLiteral(".bak"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), original);
+    }
+    Qiv::BE::CoreApp reloaded;
+    QVERIFY(reloaded.load(RulesFile));
+    QCOMPARE(reloaded.rootRule()->child(0)->child(0)->input().first(), QStringLiteral("HolaX"));
+
+    // Replaced: the next save asks nothing.
+    teachAnEdit();
+    save->trigger();
+    QVERIFY(m_window->close());
     verifyNoUnexpectedDialog();
 }
 
@@ -890,9 +970,9 @@ void TestMainWindow::closing()
 
 void TestMainWindow::failedSaveKeepsTheWindowOpen()
 {
-    // A directory in the way of the rule file: it can be neither read nor replaced.
-    QVERIFY(QDir().mkdir(RulesFile));
     startWindow();
+    // A directory in the way of the rule file: it cannot be replaced.
+    QVERIFY(QDir().mkdir(RulesFile));
     QTest::keyClicks(inputLine(), QStringLiteral("X"));
     QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
     m_answerer->pressInNextBox(QMessageBox::Yes);
@@ -986,8 +1066,8 @@ void TestMainWindow::fileMenuSavesAndQuits()
 
 void TestMainWindow::failedSaveFromTheMenuSaysSo()
 {
-    QVERIFY(QDir().mkdir(RulesFile));
     startWindow();
+    QVERIFY(QDir().mkdir(RulesFile));
     teachAnEdit();
     m_answerer->pressInNextBox(QMessageBox::Ok);
     widget<QAction>("actionSave")->trigger();

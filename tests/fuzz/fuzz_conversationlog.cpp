@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to both readers of the conversation log, NULs and invalid UTF-8
 // included: the whole-text reader and the history's scanner must find the same entries,
-// and each line must read as the log's greedy pattern reads it.
+// and each line must read as the log's greedy pattern reads it (an escaped line once
+// its marker is left out).
 
 #include "fuzzharness.h"
 #include "back-end/conversation.h"
@@ -27,6 +28,8 @@ constexpr size_t MaxInputSize = 16 * 1024;
 constexpr int MaxCheckedLineLength = 200;
 constexpr int MaxCheckedLines = 16;
 const QString LogFile = QStringLiteral("chat_conversations.log");
+// Where the marker of an escaped line stands: after the stamp and its space.
+constexpr int EscapedFrom = 18;
 
 QString textOrNull(const QString &text)
 {
@@ -45,7 +48,9 @@ Conversation::Entry readByPattern(const QString &line)
     Conversation::Entry entry;
     if (!match.hasMatch())
         return entry;
-    entry.dateTime = Conversation::Entry(line).dateTime; // the date parser is not at stake
+    // The date parser is not at stake: the stamp is read as in a plain line.
+    entry.dateTime
+        = Conversation::Entry(match.captured(1) + QStringLiteral(" a -> b: c +--> d")).dateTime;
     entry.from = textOrNull(match.captured(2));
     entry.to = textOrNull(match.captured(3));
     entry.msg = textOrNull(match.captured(4));
@@ -60,13 +65,37 @@ bool sameEntry(const Conversation::Entry &a, const Conversation::Entry &b)
         && a.response == b.response && a.match == b.match && a.isNull() == b.isNull();
 }
 
+bool sameFieldsPresent(const Conversation::Entry &a, const Conversation::Entry &b)
+{
+    return a.dateTime == b.dateTime && a.from.isNull() == b.from.isNull()
+        && a.to.isNull() == b.to.isNull() && a.msg.isNull() == b.msg.isNull()
+        && a.response.isNull() == b.response.isNull() && a.match == b.match
+        && a.isNull() == b.isNull();
+}
+
+/// A line marked as escaped ("\\ " after the stamp) splits where the pattern splits
+/// it without the marker, each field then unescaped; what it reads writes back to a
+/// line that reads the same.
+void checkEscapedLine(const QString &line)
+{
+    const Conversation::Entry entry(line);
+    if (!sameFieldsPresent(
+            entry, readByPattern(line.left(EscapedFrom) + line.mid(EscapedFrom + 2))))
+        std::abort();
+    if (!entry.isNull() && entry.dateTime.isValid()
+        && !sameEntry(Conversation::Entry(entry.toString()), entry))
+        std::abort();
+}
+
 void checkLinesAgainstThePattern(const QString &text)
 {
     int checked = 0;
     for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\n\\x{0}]")))) {
         if (line.size() > MaxCheckedLineLength || checked++ >= MaxCheckedLines)
             continue;
-        if (!sameEntry(Conversation::Entry(line), readByPattern(line)))
+        if (line.midRef(EscapedFrom, 2) == QLatin1String("\\ "))
+            checkEscapedLine(line);
+        else if (!sameEntry(Conversation::Entry(line), readByPattern(line)))
             std::abort();
     }
 }

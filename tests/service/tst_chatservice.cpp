@@ -3,12 +3,15 @@
 // client that writes to it.
 
 #include "back-end/chatsettings.h"
+#include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 
 #include "support/chatpeer.h"
+#include "support/hostilexmppserver.h"
+#include "support/limitedspace.h"
 #include "support/temporarykeyring.h"
 #include "support/xmpptestserver.h"
 
@@ -25,6 +28,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Qiv::BE::CoreApp;
 
@@ -105,6 +110,8 @@ public:
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
     }
 
+    qint64 processId() const { return m_process.processId(); }
+
     int exitStatus() const
     {
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -133,15 +140,20 @@ private slots:
 
     void answersLogsAndSaysGoodbye();
     void followsTheRulesFile();
+    void refusedRulesKeepThePreviousAnswering_data();
+    void refusedRulesKeepThePreviousAnswering();
+    void exchangesAnsweredOnAFullDiskSurviveAnExit();
     void comesBackAfterTheServerReturns();
     void passwordSources_data();
     void passwordSources();
     void passwordFromTheKeyringOfTheWindow();
     void fatalErrorsEndWithTheirMessage_data();
     void fatalErrorsEndWithTheirMessage();
+    void outlivesAHostileServer();
 
 private:
     void writeSettings(bool pinCertificate = true);
+    void writeSettingsFor(const HostileXmppServer &server);
     void writeRules(const QString &greetingAnswer);
     QProcessEnvironment environment(bool withPassword = true) const;
     bool startService(const QStringList &arguments = {}, bool withPassword = true);
@@ -215,6 +227,19 @@ void TestChatService::writeSettings(bool pinCertificate)
     if (pinCertificate) {
         Qiv::CA::CertificatePins::pin(m_server.domain(), m_server.certificateFingerprint());
     }
+    QSettings().sync();
+}
+
+void TestChatService::writeSettingsFor(const HostileXmppServer &server)
+{
+    QSettings().clear();
+    Qiv::BE::ChatSettings chat;
+    chat.type = CoreApp::XmppChat;
+    chat.address = QStringLiteral("bot@localhost");
+    chat.server = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    chat.save();
+    Qiv::CA::CertificatePins::pin(
+        QStringLiteral("localhost"), Qiv::CA::CertificatePins::fingerprintOf(server.certificate()));
     QSettings().sync();
 }
 
@@ -350,6 +375,128 @@ void TestChatService::followsTheRulesFile()
     QCOMPARE(m_service->exitStatus(), 0);
 }
 
+void TestChatService::refusedRulesKeepThePreviousAnswering_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"cut short", "folder", "fifo", "link to nowhere", "no permission"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+/// Refused at start (the service ends, saying why), and when it reloads (the rules it
+/// had keep answering), whatever kind of file is there instead of a rule file.
+void TestChatService::refusedRulesKeepThePreviousAnswering()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("no permission") && ::geteuid() == 0)
+        QSKIP("root reads a file whatever its permissions");
+    const QString path = m_workDir->filePath(RulesFile);
+    const QString validRules = m_workDir->filePath(QStringLiteral("valid.dat"));
+    QVERIFY(QFile::copy(path, validRules));
+    const auto spoilRules = [&] {
+        if (kind == QLatin1String("cut short")) {
+            // In place, as a slow copy leaves it for a while: header and half the records.
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2));
+            return;
+        }
+        if (kind == QLatin1String("no permission")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            return;
+        }
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::link(m_workDir->filePath(QStringLiteral("nowhere.dat")), path));
+        }
+    };
+
+    spoilRules();
+    m_service->start(
+        m_workDir->path(), {QStringLiteral("--config"), m_configDir->path()}, environment());
+    QVERIFY(m_service->waitForEnd(StartTimeoutMs));
+    QCOMPARE(m_service->exitStatus(), 1);
+    QVERIFY2(m_service->errors().contains(QStringLiteral("no hay con qué responder")),
+        qPrintable(m_service->errors()));
+    QCOMPARE(m_service->events(QStringLiteral("connected")), 0);
+
+    QVERIFY(QFileInfo(path).isDir() ? QDir().rmdir(path) : QFile::remove(path));
+    QVERIFY(QFile::copy(validRules, path));
+    m_service = std::make_unique<ServiceProcess>();
+    QVERIFY(startService());
+    spoilRules();
+    QVERIFY(m_service->waitForLine(
+        QStringLiteral("siguen respondiendo las reglas anteriores"), AnswerTimeoutMs));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+}
+
+void TestChatService::exchangesAnsweredOnAFullDiskSurviveAnExit()
+{
+    const QString disk = m_workDir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    // The space makes its folder the working directory; the server needs this one back.
+    struct WorkingDirectoryBack
+    {
+        const QString path = QDir::currentPath();
+        ~WorkingDirectoryBack() { QDir::setCurrent(path); }
+    } workingDirectoryBack;
+    Qiv::Test::LimitedSpace space(disk);
+    if (!space.hasFileSystem())
+        QSKIP("a file system of its own is needed to fill the service's disk (run as root)");
+    // The service goes before the file system it works in.
+    struct StopFirst
+    {
+        std::unique_ptr<ServiceProcess> &service;
+        ~StopFirst()
+        {
+            if (QTest::currentTestFailed())
+                qWarning().noquote() << "service:" << service->errors();
+            service = std::make_unique<ServiceProcess>();
+        }
+    } stopFirst {m_service};
+    QVERIFY(QFile::copy(m_workDir->filePath(RulesFile), disk + QLatin1Char('/') + RulesFile));
+    const auto startInDisk = [&] {
+        m_service = std::make_unique<ServiceProcess>();
+        m_service->start(disk, {QStringLiteral("--config"), m_configDir->path()}, environment());
+        return m_service->waitForEvent(QStringLiteral("connected"), StartTimeoutMs);
+    };
+    const QString log = disk + QLatin1Char('/') + ChatLog;
+    const auto loggedMessages = [&] {
+        QStringList messages;
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            const Qiv::BE::Conversation logged = Qiv::BE::Conversation::fromLog(file.readAll());
+            for (const Qiv::BE::Conversation::Entry &entry : logged.entries())
+                messages << entry.msg;
+        }
+        return messages;
+    };
+
+    QVERIFY(startInDisk());
+    QStringList sent {Greeting};
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+    QTRY_COMPARE(loggedMessages(), sent);
+    space.leaveFree(0);
+    // Longer than a page of the file system, so that no line fits where the disk is full.
+    for (int i = 1; i < 4; ++i) {
+        sent << QStringLiteral("mensaje %1 ").arg(i) + QString(6000, QLatin1Char('x'));
+        QVERIFY(!askBot(sent.last()).isEmpty());
+    }
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+    QCOMPARE(loggedMessages(), QStringList {Greeting});
+
+    space.release();
+    QVERIFY(startInDisk());
+    QTRY_COMPARE(loggedMessages(), sent);
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(loggedMessages(), sent);
+}
+
 void TestChatService::comesBackAfterTheServerReturns()
 {
     QVERIFY(startService());
@@ -379,6 +526,12 @@ void TestChatService::passwordSources_data()
     QTest::newRow("group bit set, outside the unit's credentials")
         << "group file" << false << "chmod 600";
     QTest::newRow("missing file") << "missing file" << false << "password-file.txt";
+    QTest::newRow("link to a private file") << "link" << true << QString();
+    // Refused before anything is read: none of these may hold up the start.
+    QTest::newRow("fifo") << "fifo" << false << "no es un archivo común";
+    QTest::newRow("folder") << "folder" << false << "no es un archivo común";
+    QTest::newRow("device") << "device" << false << "no es un archivo común";
+    QTest::newRow("first line too long") << "long line" << false << "más de 1024 bytes";
     QTest::newRow("none: no keyring either") << "none" << false << "CHATBOT_PASSWORD";
 }
 
@@ -410,6 +563,29 @@ void TestChatService::passwordSources()
         }
         QVERIFY(file.setPermissions(permissions));
     }
+    const auto writePrivate = [](const QString &path, const QByteArray &contents) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    };
+    const QStringList otherKinds {"link", "fifo", "folder", "device", "long line"};
+    if (otherKinds.contains(source)) {
+        arguments << QStringLiteral("--password-file")
+                  << (source == QLatin1String("device") ? QStringLiteral("/dev/zero")
+                                                        : passwordFile);
+    }
+    if (source == QLatin1String("link")) {
+        const QString target = secrets.filePath(QStringLiteral("target.txt"));
+        writePrivate(target, Password.toUtf8() + "\n");
+        QVERIFY(QFile::link(target, passwordFile));
+    } else if (source == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(passwordFile).constData(), 0600), 0);
+    } else if (source == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(passwordFile));
+    } else if (source == QLatin1String("long line")) {
+        writePrivate(passwordFile, QByteArray(1025, 'x') + "\n" + Password.toUtf8());
+    }
     QTemporaryDir otherFolder;
     QVERIFY(otherFolder.isValid());
     if (source == QLatin1String("credential file")) {
@@ -422,6 +598,12 @@ void TestChatService::passwordSources()
     QCOMPARE(started, connects);
     if (connects) {
         QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+        // Not even in the environment the process was started with.
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(m_service->processId()));
+        QVERIFY(environ.open(QIODevice::ReadOnly));
+        const QByteArray variables = environ.readAll();
+        QVERIFY(variables.contains("DBUS_SESSION_BUS_ADDRESS="));
+        QVERIFY(!variables.contains(Password.toUtf8()));
         QVERIFY(m_service->stop() >= 0);
         QCOMPARE(m_service->exitStatus(), 0);
     } else {
@@ -497,6 +679,33 @@ void TestChatService::fatalErrorsEndWithTheirMessage()
     QVERIFY2(m_service->errors().contains(message), qPrintable(m_service->errors()));
     QCOMPARE(m_service->events(QStringLiteral("connected")), 0);
     verifyPasswordNowhere();
+}
+
+// A server that passes on what no server should: the service cuts the stream, says so,
+// logs in again and answers.
+void TestChatService::outlivesAHostileServer()
+{
+    HostileXmppServer hostile;
+    QVERIFY2(hostile.start(), qPrintable(hostile.errorString()));
+    writeSettingsFor(hostile);
+    QVERIFY(startService());
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 1, StartTimeoutMs);
+    const int levels = 10000;
+    hostile.send(1,
+        HostileXmppServer::messageFrom(QStringLiteral("ana@localhost/home"),
+            "<body>Hola</body>" + QByteArray("<x>").repeated(levels)
+                + QByteArray("</x>").repeated(levels)));
+    QVERIFY(m_service->waitForLine(QStringLiteral("XMPP stream cut: "), AnswerTimeoutMs));
+    QVERIFY(m_service->waitForEvent(QStringLiteral("connected"), StartTimeoutMs, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(hostile.loggedInCount(), 2, StartTimeoutMs);
+    hostile.send(2,
+        HostileXmppServer::messageFrom(
+            QStringLiteral("ben@localhost/home"), "<body>" + Greeting.toUtf8() + "</body>"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        hostile.received(2).contains("Hola desde el servidor"), AnswerTimeoutMs);
+    QVERIFY(!hostile.received(1).contains("Hola desde el servidor"));
+    QVERIFY(m_service->stop() >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestChatService)

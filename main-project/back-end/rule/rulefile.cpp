@@ -108,14 +108,21 @@ std::unique_ptr<Rule> read(QIODevice *device)
         return nullptr;
 
     auto root = std::make_unique<Rule>();
-    RuleRecordReader(device).read(*root);
+    // A header alone is what writing no tree leaves: an empty root.
+    if (device->atEnd())
+        return root;
+    RuleRecordReader reader(device);
+    reader.read(*root);
+    if (reader.status() != QDataStream::Ok)
+        return nullptr;
     return root;
 }
 
 std::unique_ptr<Rule> read(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Checked before opening: opening a FIFO would wait for a writer.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return nullptr;
     return read(&file);
 }
@@ -132,12 +139,18 @@ bool write(const QString &fileName, const Rule *root)
     });
 }
 
+bool isReadableFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
+}
+
 bool keepCopy(const QString &fileName, const QString &copyName)
 {
     QFile original(fileName);
     if (!original.exists())
         return true;
-    if (!original.open(QIODevice::ReadOnly))
+    if (!QFileInfo(fileName).isFile() || !original.open(QIODevice::ReadOnly))
         return false;
     const QByteArray contents = original.readAll();
     if (original.error() != QFileDevice::NoError)

@@ -22,15 +22,20 @@ QString refusedCopyName(const QString &fileName);
 /// The copy of unsaved changes written while the user works, for after a crash.
 QString recoveryName(const QString &fileName);
 
-/// Checks the header and reads the tree. Null when the header is refused (wrong magic,
-/// version below 1); a damaged or truncated tree reads as far as its data goes.
+/// Checks the header and reads the tree (an empty root when the header is all there
+/// is). Null when the header is refused (wrong magic, version below 1) or the tree is
+/// damaged or cut short: half a rule base must not take the place of the whole.
 std::unique_ptr<Rule> read(QIODevice *device);
-/// Reads the file `fileName`; null when it cannot be opened or is refused.
+/// Reads the file `fileName`; null when it is not a regular file (a FIFO would block),
+/// cannot be opened or is refused.
 std::unique_ptr<Rule> read(const QString &fileName);
 /// Writes the header and, when there is one, the tree to `fileName`. False when any
 /// byte could not be written; the previous file is then unchanged.
 bool write(const QString &fileName, const Rule *root);
-/// Copies `fileName` to `copyName` the same safe way. True when there is nothing to copy.
+/// Whether `fileName` is a regular file that can be opened for reading.
+bool isReadableFile(const QString &fileName);
+/// Copies `fileName` to `copyName` the same safe way. True when there is nothing to copy;
+/// false when it is not a regular file or cannot be read.
 bool keepCopy(const QString &fileName, const QString &copyName);
 /// Removes the temporary files that writes of `fileName`, of its refused copy and of
 /// its recovery copy leave behind when the program is killed in the middle of them.

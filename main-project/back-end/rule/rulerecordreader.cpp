@@ -65,11 +65,15 @@ void RuleRecordReader::readRecord(Rule &rule, int depth)
     if (childCount > 0 && qint64(childCount) * 20 <= bytesInWindow())
         rule.children().reserve(childCount);
     // A child is only made when at least part of its record is there.
-    for (qint32 i = 0; i < childCount && hasMoreData(); ++i) {
+    qint32 read = 0;
+    for (; read < childCount && hasMoreData(); ++read) {
         Rule *child = new Rule();
         readRecord(*child, depth + 1);
         rule.appendChild(child);
     }
+    // The data ended between two children: as cut short as within one.
+    if (read < childCount)
+        fail(QDataStream::ReadPastEnd);
 }
 
 const uchar *RuleRecordReader::position() const

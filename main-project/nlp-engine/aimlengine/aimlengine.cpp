@@ -125,16 +125,23 @@ AimlEngine::AimlEngine(Sanitizer *sanitizer)
     m_parser->setWordSubstitutions(m_wordSubstitutions);
     // Where the engine was made, as the log, whatever the working directory later.
     m_memoryFileName = QDir::current().absoluteFilePath(QString::fromLatin1(MemoryFileName));
+    ConversationMemoryFile::removeInterruptedWrites(m_memoryFileName);
     readConversations();
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(SaveDelayMilliseconds);
-    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { saveConversations(); });
+    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { writeConversationsInBackground(); });
+    // The failure is told on the writer's thread; the trace log is written from this one.
+    m_memoryWriter = std::make_unique<ConversationMemoryFileWriter>(m_memoryFileName, [this] {
+        QMetaObject::invokeMethod(
+            &m_saveTimer, [this] { logUnwrittenConversations(); }, Qt::QueuedConnection);
+    });
 }
 
 AimlEngine::~AimlEngine()
 {
     if (m_conversationsChanged)
         saveConversations();
+    m_memoryWriter.reset();
     delete m_sanitizer;
     delete m_parser;
     releaseRules();
@@ -544,13 +551,22 @@ void AimlEngine::forgetConversation(const QString &correspondent)
 
 bool AimlEngine::saveConversations()
 {
+    writeConversationsInBackground();
+    return m_memoryWriter->waitForWritten();
+}
+
+void AimlEngine::writeConversationsInBackground()
+{
     m_saveTimer.stop();
     m_conversationsChanged = false;
-    if (ConversationMemoryFile::write(m_memoryFileName, m_conversations))
-        return true;
+    // A copy that shares every text: cheap to make, and the answers may go on meanwhile.
+    m_memoryWriter->write(m_conversations.entries());
+}
+
+void AimlEngine::logUnwrittenConversations()
+{
     writeLogLine(QStringLiteral("The conversation memories could not be written to %1\n")
                      .arg(QString::fromLatin1(MemoryFileName)));
-    return false;
 }
 
 void AimlEngine::flushTraceLog()

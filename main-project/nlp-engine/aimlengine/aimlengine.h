@@ -3,6 +3,7 @@
 
 #include "nlp-engine/aimlengine/backgroundwriter.h"
 #include "nlp-engine/aimlengine/conversationmemories.h"
+#include "nlp-engine/aimlengine/conversationmemoryfilewriter.h"
 #include "nlp-engine/aimlengine/rotatinglogfile.h"
 #include "nlp-engine/engine.h"
 
@@ -63,7 +64,8 @@ public:
         const QString &input, MatchList &matches, const QString &correspondent) override;
     void forgetConversation(const QString &correspondent) override;
     /// Writes the conversation memories to MemoryFileName now. They are also written
-    /// a moment after a change while an event loop runs, and on destruction.
+    /// a moment after a change while an event loop runs (on a thread of their own), and
+    /// on destruction.
     bool saveConversations();
     /// Returns once every line traced so far is in the trace log, which a thread of its
     /// own writes a moment after each request (and in full on destruction).
@@ -155,6 +157,8 @@ private:
     void logInputsWithTooManyWords();
     void readConversations();
     void conversationsChanged();
+    void writeConversationsInBackground();
+    void logUnwrittenConversations();
 
     // One entry per rule given to teach(), in order.
     std::vector<TaughtRule> m_taught;
@@ -192,6 +196,8 @@ private:
     // Set from a change of the memories until they are written.
     bool m_conversationsChanged;
     QTimer m_saveTimer;
+    // Declared last: its thread ends, and reports nothing more, before the rest goes.
+    std::unique_ptr<ConversationMemoryFileWriter> m_memoryWriter;
 };
 
 } // namespace Nlp

@@ -54,6 +54,8 @@ private slots:
     void readingAgreesWithThePattern();
     void logTextKeepsOnlyEntryLinesInOrder();
     void writtenEntryReadsBackInThe1900s();
+    void writtenEntryReadsBackExactly_data();
+    void writtenEntryReadsBackExactly();
 };
 
 void TestConversation::entryIsWrittenAsOneLine_data()
@@ -73,14 +75,30 @@ void TestConversation::entryIsWrittenAsOneLine_data()
     QTest::newRow("empty response")
         << "ana"
         << "Hola" << QString() << false << Stamp + " ana -> Default: Hola !--> ";
+    // Escaped, and marked as escaped after the stamp.
     QTest::newRow("line breaks and tabs")
         << "an\r\na"
         << "a\nb\tc"
-        << "x\r" << true << Stamp + " an  a -> Default: a b c +--> x ";
+        << "x\r" << true << Stamp + " \\ an\\r\\na -> Default: a\\nb\\tc +--> x\\r";
     QTest::newRow("arrow markers")
         << "ana"
         << "p!-->q"
-        << "x+-->y" << true << Stamp + " ana -> Default: p! -->q +--> x+ -->y";
+        << "x+-->y" << true << Stamp + " \\ ana -> Default: p!--\\>q +--> x+--\\>y";
+    QTest::newRow("terminal escape sequence")
+        << "ana"
+        << "\x1b[2J\x07\x7f"
+        << "\xc2\x9b" << true << Stamp + " \\ ana -> Default: \\x1b[2J\\x07\\x7f +--> \\x9b";
+    QTest::newRow("sender's arrow and colon in the message")
+        << "ana"
+        << "x -> y: z"
+        << "ok" << true << Stamp + " \\ ana -> Default: x -\\> y:\\ z +--> ok";
+    QTest::newRow("backslash") << "ana"
+                               << "C:\\new"
+                               << "ok" << true << Stamp + " \\ ana -> Default: C:\\\\new +--> ok";
+    QTest::newRow("colon and arrow apart stay as they are")
+        << "ana"
+        << "10:30 - >"
+        << "a:b" << true << Stamp + " ana -> Default: 10:30 - > +--> a:b";
     QTest::newRow("percent signs and digits")
         << "%1%2"
         << "50%5 off"
@@ -114,6 +132,16 @@ void TestConversation::lineIsReadIntoEntry_data()
                              << "Default"
                              << "Hola"
                              << "Hola!" << true;
+    QTest::newRow("backslash in an unmarked line is a backslash")
+        << Stamp + " ana -> Default: C:\\new\\x41 +--> ok" << false << when1912 << "ana"
+        << "Default"
+        << "C:\\new\\x41"
+        << "ok" << true;
+    QTest::newRow("unknown escape in a marked line")
+        << Stamp + " \\ ana -> Default: \\q\\x4 +--> \\" << false << when1912 << "ana"
+        << "Default"
+        << "qx4"
+        << "\\" << true;
     QTest::newRow("escaped text stays escaped")
         << Stamp + " ana -> Default: a b +--> x+ -->y" << false << when1912 << "ana"
         << "Default"
@@ -257,6 +285,63 @@ void TestConversation::writtenEntryReadsBackInThe1900s()
         QCOMPARE(
             read.at(i).dateTime.date(), QDate(1900 + date.year() % 100, date.month(), date.day()));
     }
+}
+
+void TestConversation::writtenEntryReadsBackExactly_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("response");
+
+    QTest::newRow("plain") << "ana"
+                           << "Hola"
+                           << "Hola!";
+    QTest::newRow("every control character") << "ana" << [] {
+        QString all;
+        for (ushort c = 0; c < 0xa0; ++c)
+            all += QChar(c);
+        return all;
+    }() << "\x1b]0;title\x07";
+    QTest::newRow("a message that looks like a line") << "ana"
+                                                      << "x -> y: z +--> w"
+                                                      << "a -> b: c !--> d";
+    QTest::newRow("separators at the edges") << "ana: -"
+                                             << ": -> :"
+                                             << "-> +--> :";
+    QTest::newRow("sender that looks like a line") << "a -> b: c"
+                                                   << "m"
+                                                   << "r";
+    QTest::newRow("backslashes and escapes as text") << "\\ ana"
+                                                     << "\\n\\x41\\"
+                                                     << "\\\\ \\";
+    QTest::newRow("marker as text") << "\\ "
+                                    << " \\ "
+                                    << "\\";
+    QTest::newRow("non-BMP and accents") << "señora"
+                                         << "😀 ¿qué?"
+                                         << "Ñ";
+}
+
+/// Whatever a peer sends reads back as it was sent, with its real sender, and the line
+/// holds no control character a terminal would act on.
+void TestConversation::writtenEntryReadsBackExactly()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, msg);
+    QFETCH(QString, response);
+    const Entry written(When, from, QStringLiteral("Default"), msg, response, true);
+    const QString line = written.toString();
+    for (const QChar c : line)
+        QVERIFY2(
+            c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f), qPrintable(line));
+
+    const QList<Entry> read = Conversation(line + '\n').entries();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().from, from);
+    QCOMPARE(read.first().to, QStringLiteral("Default"));
+    QCOMPARE(read.first().msg, msg);
+    QCOMPARE(read.first().response, response);
+    QCOMPARE(read.first().dateTime.time(), When.time());
 }
 
 QTEST_GUILESS_MAIN(TestConversation)

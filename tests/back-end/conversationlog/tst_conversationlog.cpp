@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +98,9 @@ private slots:
 
     void linesThatCannotBeWrittenWaitInOrder_data();
     void linesThatCannotBeWrittenWaitInOrder();
+    void waitingLinesSurviveAnExit_data();
+    void waitingLinesSurviveAnExit();
+    void keptLineCutByAKillIsLeftOut();
     void removedLogIsCreatedAgain();
     void lineAfterACutOneStartsALineOfItsOwn();
     void damagedLogIsReadWhole_data();
@@ -171,6 +175,62 @@ void TestConversationLog::linesThatCannotBeWrittenWaitInOrder()
         (entryLine(0) + '\n' + entryLine(1) + longText + '\n' + entryLine(2) + longText + '\n'
             + entryLine(3) + '\n')
             .toUtf8());
+}
+
+void TestConversationLog::waitingLinesSurviveAnExit_data()
+{
+    QTest::addColumn<bool>("spaceReturnsFirst");
+    QTest::newRow("still full at the exit") << false;
+    // Written to the log before the exit: the next start must not write them again.
+    QTest::newRow("space back before the exit") << true;
+}
+
+void TestConversationLog::waitingLinesSurviveAnExit()
+{
+    QFETCH(bool, spaceReturnsFirst);
+    QVERIFY(QDir().mkdir(QStringLiteral("disk")));
+    Qiv::Test::LimitedSpace space(m_workDir->filePath(QStringLiteral("disk")));
+    const QString kept = ConversationLog::keptLinesName(LogName);
+    // Longer than a page of the file system: none fits in what a full disk leaves.
+    const QString longText(20000, QLatin1Char('x'));
+    QByteArray expected = entryLines(0, 1);
+    {
+        ConversationLog log(LogName);
+        QVERIFY(log.create());
+        QCOMPARE(QFileInfo(kept).size(), ConversationLog::KeptLinesBytes);
+        QVERIFY(log.append(entryLine(0)));
+        space.leaveFree(0);
+        for (int i = 1; i < 4; ++i) {
+            QVERIFY(!log.append(entryLine(i) + longText));
+            expected += (entryLine(i) + longText).toUtf8() + '\n';
+        }
+        if (spaceReturnsFirst) {
+            space.release();
+            QVERIFY(log.retry());
+            space.leaveFree(0);
+        }
+    }
+    space.release();
+    if (!spaceReturnsFirst)
+        QCOMPARE(readFile(LogName), entryLines(0, 1));
+    for (int start = 0; start < 2; ++start) {
+        ConversationLog log(LogName);
+        QVERIFY(log.create());
+        QCOMPARE(log.state(), ConversationLog::Writable);
+        QCOMPARE(readFile(LogName), expected);
+    }
+    QVERIFY(readFile(kept).startsWith('\0'));
+}
+
+void TestConversationLog::keptLineCutByAKillIsLeftOut()
+{
+    writeFile(
+        ConversationLog::keptLinesName(LogName), entryLines(0, 2) + entryLines(2, 3).left(30));
+    ConversationLog log(LogName);
+    QVERIFY(log.create());
+    QCOMPARE(readFile(LogName), entryLines(0, 2));
+    QVERIFY(log.append(entryLine(3)));
+    QCOMPARE(readFile(LogName), entryLines(0, 2) + entryLines(3, 4));
 }
 
 void TestConversationLog::removedLogIsCreatedAgain()

@@ -117,7 +117,7 @@ private slots:
     void worksWithoutAnEngine();
     void fileHeaderIsChecked_data();
     void fileHeaderIsChecked();
-    void damagedFileLoadsAsFarAsItsData();
+    void damagedFileIsRefusedWhole();
     void savedFileFollowsTheLayout();
     void saveThenLoadGivesTheSameTree();
     void failedSaveKeepsFileAndStatus_data();
@@ -314,28 +314,33 @@ void TestCoreApp::fileHeaderIsChecked()
     QCOMPARE(readFile(RulesFile), bytes);
 }
 
-void TestCoreApp::damagedFileLoadsAsFarAsItsData()
+void TestCoreApp::damagedFileIsRefusedWhole()
 {
     // A string length far beyond the data, in a 20-byte file.
-    writeFile(RulesFile, header() + fromHex("7FFFFFFF 00410042 00430044"));
+    const QByteArray damaged = header() + fromHex("7FFFFFFF 00410042 00430044");
+    writeFile(RulesFile, damaged);
     CoreApp app;
-    QVERIFY(app.load(RulesFile));
-    QCOMPARE(describe(app.rootRule()), QStringList {"0 0  [] []"});
+    QVERIFY(!app.load(RulesFile));
+    QVERIFY(!app.rootRule());
+    QCOMPARE(readFile(RulesFile), damaged);
 
-    // Every cut of a valid file loads, and what it keeps is a prefix of the tree.
+    // Every cut of a valid file past its header is refused, never half read: the rules
+    // that answer are all of them or the ones there were.
     CoreApp builtIn;
     builtIn.load(QStringLiteral("built-in.dat"));
     QVERIFY(builtIn.save());
     const QByteArray whole = readFile(QStringLiteral("built-in.dat"));
-    for (int length = 8; length <= whole.size(); ++length) {
+    for (int length = 9; length < whole.size(); ++length) {
         writeFile(RulesFile, whole.left(length));
-        QVERIFY(app.load(RulesFile));
-        const QStringList tree = describe(app.rootRule());
-        QVERIFY2(!tree.isEmpty() && tree.count() <= BuiltInTree.count(),
-            qPrintable(QString::number(length)));
-        for (int i = 0; i + 1 < tree.count(); ++i)
-            QCOMPARE(tree.at(i), BuiltInTree.at(i));
+        QVERIFY2(!app.load(RulesFile), qPrintable(QString::number(length)));
+        QVERIFY(!app.rootRule());
+        QVERIFY(!app.reload());
     }
+    writeFile(RulesFile, whole);
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
+    writeFile(RulesFile, whole.left(whole.size() / 2));
+    QVERIFY(!app.reload());
     QCOMPARE(describe(app.rootRule()), BuiltInTree);
 }
 
@@ -373,22 +378,28 @@ void TestCoreApp::saveThenLoadGivesTheSameTree()
 void TestCoreApp::failedSaveKeepsFileAndStatus_data()
 {
     QTest::addColumn<QString>("filename");
+    QTest::addColumn<bool>("loads");
 
-    QTest::newRow("directory below a regular file") << "plain/rules.dat";
-    QTest::newRow("directory named as the rule file") << "folder";
+    QTest::newRow("directory below a regular file") << "plain/rules.dat" << true;
+    // There, but no rule file: refused, and never replaced by what takes its place.
+    QTest::newRow("directory named as the rule file") << "folder" << false;
 }
 
 void TestCoreApp::failedSaveKeepsFileAndStatus()
 {
     QFETCH(QString, filename);
+    QFETCH(bool, loads);
 
     writeFile(QStringLiteral("plain"), "not a directory");
     QVERIFY(QDir().mkpath(QStringLiteral("folder/inside")));
 
     CoreApp app;
-    QVERIFY(app.load(filename));
+    QCOMPARE(app.load(filename), loads);
+    if (!loads)
+        app.useBuiltInRules();
     app.rootRule()->child(0)->setName(QStringLiteral("Cambiado"));
     QVERIFY(!app.save());
+    QVERIFY(!app.ruleBase()->save(Qiv::BE::RuleBase::ReplaceWithoutCopy));
     QVERIFY(app.hasUnsavedChanges());
     QCOMPARE(app.rootRule()->child(0)->status(), Rule::Unsaved);
     QCOMPARE(readFile(QStringLiteral("plain")), QByteArray("not a directory"));

@@ -5,6 +5,7 @@
 #include "back-end/defaultvirtualuser.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
+#include "chat-adapters/ratelimiter.h"
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 
@@ -14,13 +15,16 @@
 #include "support/xmpptestserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <QXmppOutgoingClient.h>
 #include <QXmppPresence.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@ using Qiv::BE::DefaultVirtualUser;
 using Qiv::BE::Rule;
 using Qiv::CA::CertificatePins;
 using Qiv::CA::Chatbot;
+using Qiv::CA::RateLimiter;
 using Qiv::CA::XmppChatbot;
 
 namespace {
@@ -89,6 +94,9 @@ private slots:
     void comesBackAfterServerRestart_data();
     void comesBackAfterServerRestart();
     void burstFromTwoAccountsIsAnsweredAndLoggedOnce();
+    void fastWriterIsToldOnceAndOthersAnswered();
+    void subscriptionsAreAcceptedAtABoundedRate();
+    void nestedMessageCutsTheStreamAndOthersAreAnswered();
     void facadeRelaysAndAnswersWithTheLastTaughtEvasives();
 
 private:
@@ -99,13 +107,16 @@ private:
     Qiv::Test::TemporarySettings m_settings;
     XmppTestServer m_server;
     EchoEngine m_engine;
+    const RateLimiter::Limits m_correspondentLimits = XmppChatbot::correspondentLimits();
+    const RateLimiter::Limits m_subscriptionLimits = XmppChatbot::subscriptionLimits();
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
 };
 
 void TestChatServer::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    for (const QString &user : {BotUser, QStringLiteral("ana"), QStringLiteral("ben")})
+    for (const QString &user : {BotUser, QStringLiteral("ana"), QStringLiteral("ben"),
+             QStringLiteral("cara"), QStringLiteral("dora")})
         QVERIFY2(m_server.addAccount(user, Password), qPrintable(m_server.errorString()));
 }
 
@@ -124,6 +135,8 @@ void TestChatServer::cleanup()
     m_settings.clear();
     XmppChatbot::clearServerOverride();
     XmppChatbot::setExtraCaCertificates({});
+    XmppChatbot::setCorrespondentLimits(m_correspondentLimits);
+    XmppChatbot::setSubscriptionLimits(m_subscriptionLimits);
 }
 
 XmppChatbot *TestChatServer::makeBot()
@@ -365,6 +378,8 @@ void TestChatServer::comesBackAfterServerRestart()
 void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
 {
     const int perPeer = 500;
+    // Each message is to be answered, faster than a person writes.
+    XmppChatbot::setCorrespondentLimits({1000, perPeer});
     QScopedPointer<XmppChatbot> bot(makeBot());
     QVERIFY(connectBot(bot.data()));
     ChatPeer ana, ben;
@@ -408,6 +423,90 @@ void TestChatServer::burstFromTwoAccountsIsAnsweredAndLoggedOnce()
         QCOMPARE(logged.from, made.at(made.size() - i).from);
         QCOMPARE(logged.response, made.at(made.size() - i).response);
     }
+}
+
+void TestChatServer::fastWriterIsToldOnceAndOthersAnswered()
+{
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    ChatPeer ana, ben;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    QVERIFY(ben.login(m_server, QStringLiteral("ben"), Password));
+    const int burst = XmppChatbot::correspondentLimits().burst;
+    for (int i = 0; i < 200; ++i)
+        ana.send(botJid(), QStringLiteral("ana %1").arg(i));
+    ben.send(botJid(), QStringLiteral("still there?"));
+    QVERIFY(ben.waitForMessages(1, 10000));
+    QCOMPARE(ben.received.first().body(), QStringLiteral("echo: still there?"));
+    QVERIFY(ana.waitForMessages(burst + 1, 10000));
+    QTest::qWait(500);
+    QCOMPARE(ana.received.size(), burst + 1);
+    for (int i = 0; i < burst; ++i)
+        QCOMPARE(ana.received.at(i).body(), QStringLiteral("echo: ana %1").arg(i));
+    QCOMPARE(ana.received.last().body(), RateLimiter::refusalText());
+
+    // Answered again once the rate has fallen.
+    QTest::qWait(int(1500 / XmppChatbot::correspondentLimits().perSecond));
+    ana.send(botJid(), QStringLiteral("again"));
+    QVERIFY(ana.waitForMessages(burst + 2, 10000));
+    QCOMPARE(ana.received.last().body(), QStringLiteral("echo: again"));
+}
+
+// Requests past the rate are left to the server, which offers them again at the next login.
+void TestChatServer::subscriptionsAreAcceptedAtABoundedRate()
+{
+    XmppChatbot::setSubscriptionLimits({0.001, 1});
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    ChatPeer cara, dora;
+    QVERIFY(cara.login(m_server, QStringLiteral("cara"), Password));
+    QVERIFY(dora.login(m_server, QStringLiteral("dora"), Password));
+    auto accepted = [this](const ChatPeer &peer) {
+        for (const QXmppPresence &presence : peer.presences) {
+            if (presence.from().startsWith(botJid())
+                && presence.type() == QXmppPresence::Subscribed)
+                return true;
+        }
+        return false;
+    };
+    cara.subscribeTo(botJid());
+    QTRY_VERIFY_WITH_TIMEOUT(accepted(cara), 10000);
+    dora.subscribeTo(botJid());
+    QTest::qWait(2000);
+    QVERIFY(!accepted(dora));
+
+    XmppChatbot::setSubscriptionLimits(m_subscriptionLimits);
+    bot.reset(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted(dora), 10000);
+}
+
+// What a stock server passes on from a stranger: the bot cuts its own stream, says why,
+// comes back and answers the others.
+void TestChatServer::nestedMessageCutsTheStreamAndOthersAreAnswered()
+{
+    QScopedPointer<XmppChatbot> bot(makeBot());
+    QVERIFY(connectBot(bot.data()));
+    QSignalSpy refusals(bot.data(), &XmppChatbot::inputRefused);
+    ChatPeer ana, ben;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    QVERIFY(ben.login(m_server, QStringLiteral("ben"), Password));
+    const int levels = 5000;
+    const QByteArray nested = "<message to='" + botJid().toUtf8()
+        + "' type='chat'><body>Hola</body>" + QByteArray("<x>").repeated(levels)
+        + QByteArray("</x>").repeated(levels) + "</message>";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^XMPP stream cut: ")));
+    QElapsedTimer sinceSent;
+    sinceSent.start();
+    ana.client.findChild<QXmppOutgoingClient *>()->sendData(nested);
+    QTRY_COMPARE_WITH_TIMEOUT(refusals.size(), 1, 10000);
+    QCOMPARE(refusals.first().first().value<Chatbot::Error>().reason, Chatbot::StanzaTooDeep);
+    QTRY_COMPARE_WITH_TIMEOUT(bot->state(), Chatbot::Connected, 15000);
+    ben.send(botJid(), QStringLiteral("still there?"));
+    QVERIFY(ben.waitForMessages(1, 10000));
+    QCOMPARE(ben.received.first().body(), QStringLiteral("echo: still there?"));
+    QVERIFY2(sinceSent.elapsed() < 20000, qPrintable(QString::number(sinceSent.elapsed())));
+    QVERIFY(ana.received.isEmpty());
 }
 
 void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()

@@ -29,13 +29,18 @@ void TestRateLimiter::burstThenRateThenOneRefusalNotice()
             RateLimiter::Refused}));
     QCOMPARE(limiter.take(QStringLiteral("a"), 1400), RateLimiter::Refused);
     QCOMPARE(limiter.take(QStringLiteral("a"), 1500), RateLimiter::Allowed);
-    // Allowed again, so the next refusal is said again.
-    QCOMPARE(limiter.take(QStringLiteral("a"), 1500), RateLimiter::RefusedFirst);
-    // A long pause fills the bucket up to its burst, no further.
+    // Still writing above the rate: the refusal is not said again.
+    QCOMPARE(limiter.take(QStringLiteral("a"), 1500), RateLimiter::Refused);
+    QCOMPARE(limiter.take(QStringLiteral("a"), 2000), RateLimiter::Allowed);
+    QCOMPARE(limiter.take(QStringLiteral("a"), 2000), RateLimiter::Refused);
+    // A long pause fills the bucket up to its burst, no further, and the next refusal is
+    // said again.
     int allowed = 0;
-    while (limiter.take(QStringLiteral("a"), 100000) == RateLimiter::Allowed)
+    RateLimiter::Decision decision;
+    while ((decision = limiter.take(QStringLiteral("a"), 100000)) == RateLimiter::Allowed)
         ++allowed;
     QCOMPARE(allowed, 3);
+    QCOMPARE(decision, RateLimiter::RefusedFirst);
     // A clock going back gives nothing.
     QCOMPARE(limiter.take(QStringLiteral("a"), 0), RateLimiter::Refused);
 }

@@ -44,10 +44,10 @@ public:
 
 int RecordingUser::alive = 0;
 
-QXmppMessage incoming(QXmppMessage::Type type, const QString &body)
+QXmppMessage incoming(QXmppMessage::Type type, const QString &body,
+    const QString &from = QStringLiteral("ana@example.org/home"))
 {
-    QXmppMessage message(
-        QStringLiteral("ana@example.org/home"), QStringLiteral("bot@example.org"), body);
+    QXmppMessage message(from, QStringLiteral("bot@example.org"), body);
     message.setType(type);
     return message;
 }
@@ -72,8 +72,12 @@ class TestXmppChatbot : public QObject
 private slots:
     void cleanup();
 
-    void onlyChatMessagesWithBodyReachTheVirtualUser_data();
-    void onlyChatMessagesWithBodyReachTheVirtualUser();
+    void answeredMessagesReachTheVirtualUser_data();
+    void answeredMessagesReachTheVirtualUser();
+    void messageWithoutSenderIsIgnored();
+    void longMessagesAreCut_data();
+    void longMessagesAreCut();
+    void fastCorrespondentIsNoLongerAnswered();
     void messageWithoutVirtualUserIsIgnored();
     void chatbotOwnsItsVirtualUser();
     void clientErrorsMapToChatbotCodes_data();
@@ -96,20 +100,21 @@ void TestXmppChatbot::cleanup()
     XmppChatbot::setAnswerTimeout(30000);
 }
 
-void TestXmppChatbot::onlyChatMessagesWithBodyReachTheVirtualUser_data()
+void TestXmppChatbot::answeredMessagesReachTheVirtualUser_data()
 {
     QTest::addColumn<QXmppMessage::Type>("type");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("answered");
     QTest::newRow("chat") << QXmppMessage::Chat << "hola" << true;
     QTest::newRow("chat, empty body") << QXmppMessage::Chat << QString() << false;
-    QTest::newRow("normal") << QXmppMessage::Normal << "hola" << false;
+    // Also what a message without a type is read as.
+    QTest::newRow("normal") << QXmppMessage::Normal << "hola" << true;
     QTest::newRow("group chat") << QXmppMessage::GroupChat << "hola" << false;
     QTest::newRow("headline") << QXmppMessage::Headline << "hola" << false;
     QTest::newRow("error") << QXmppMessage::Error << "hola" << false;
 }
 
-void TestXmppChatbot::onlyChatMessagesWithBodyReachTheVirtualUser()
+void TestXmppChatbot::answeredMessagesReachTheVirtualUser()
 {
     QFETCH(QXmppMessage::Type, type);
     QFETCH(QString, body);
@@ -124,6 +129,62 @@ void TestXmppChatbot::onlyChatMessagesWithBodyReachTheVirtualUser()
         QCOMPARE(user->contacts.first().username, QStringLiteral("ana@example.org"));
         QCOMPARE(user->contacts.first().fullName, QString());
     }
+}
+
+// An answer to no address would go to the bot's own account.
+void TestXmppChatbot::messageWithoutSenderIsIgnored()
+{
+    XmppChatbot bot;
+    auto *user = new RecordingUser;
+    bot.setVirtualUser(user);
+    bot.messageReceived(incoming(QXmppMessage::Chat, QStringLiteral("hola"), QString()));
+    QCOMPARE(user->inputs.size(), 0);
+}
+
+void TestXmppChatbot::longMessagesAreCut_data()
+{
+    const int max = XmppChatbot::MaxMessageLength;
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("given");
+    QTest::newRow("at the limit") << QString(max, 'a') << QString(max, 'a');
+    QTest::newRow("one over") << QString(max + 1, 'a') << QString(max, 'a');
+    QTest::newRow("a megabyte") << QString(1 << 20, 'a') << QString(max, 'a');
+    QTest::newRow("pair across the limit") << QString(max - 1, 'a') + pair << QString(max - 1, 'a');
+    QTest::newRow("pair at the limit")
+        << QString(max - 2, 'a') + pair + 'b' << QString(max - 2, 'a') + pair;
+}
+
+void TestXmppChatbot::longMessagesAreCut()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, given);
+    XmppChatbot bot;
+    auto *user = new RecordingUser;
+    bot.setVirtualUser(user);
+    bot.messageReceived(incoming(QXmppMessage::Chat, body));
+    QCOMPARE(user->inputs.size(), 1);
+    QCOMPARE(user->inputs.first(), given);
+}
+
+// The told-once reply is not the virtual user's: what it is sent is checked on a server.
+void TestXmppChatbot::fastCorrespondentIsNoLongerAnswered()
+{
+    XmppChatbot bot;
+    auto *user = new RecordingUser;
+    bot.setVirtualUser(user);
+    const int burst = XmppChatbot::correspondentLimits().burst;
+    for (int i = 0; i < burst + 20; ++i)
+        bot.messageReceived(incoming(QXmppMessage::Chat, QStringLiteral("hola")));
+    QCOMPARE(user->inputs.size(), burst);
+    // Another resource of the same person shares the limit; another person does not.
+    bot.messageReceived(incoming(
+        QXmppMessage::Chat, QStringLiteral("hola"), QStringLiteral("ana@example.org/phone")));
+    QCOMPARE(user->inputs.size(), burst);
+    bot.messageReceived(incoming(
+        QXmppMessage::Chat, QStringLiteral("hola"), QStringLiteral("ben@example.org/home")));
+    QCOMPARE(user->inputs.size(), burst + 1);
+    QCOMPARE(user->contacts.last().username, QStringLiteral("ben@example.org"));
 }
 
 void TestXmppChatbot::messageWithoutVirtualUserIsIgnored()

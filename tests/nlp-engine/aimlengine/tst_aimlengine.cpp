@@ -80,6 +80,7 @@ private slots:
     void memoryFileRoundTrip();
     void readingAVariableLeavesTheMemoryFileWithoutIt();
     void unreadableMemoryFileIsKeptAside();
+    void changedMemoriesAreWrittenWhileAnswering();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -583,6 +584,26 @@ void TestAimlEngine::unreadableMemoryFileIsKeptAside()
     Qiv::Nlp::ConversationMemories read;
     QCOMPARE(Qiv::Nlp::ConversationMemoryFile::read(fileName, read),
         Qiv::Nlp::ConversationMemoryFile::ReadResult::Read);
+}
+
+void TestAimlEngine::changedMemoriesAreWrittenWhileAnswering()
+{
+    const QString fileName = QString::fromLatin1(AimlEngine::MemoryFileName);
+    QFile::remove(fileName);
+    AimlEngine engine;
+    engine.setRules({Rule(0, {QStringLiteral("name *")},
+        {QStringLiteral("<think><set name=\"name\"><star/></set></think>ok")})});
+    MatchList matches;
+    QCOMPARE(engine.getResponseFor(QStringLiteral("name Ana"), matches, QStringLiteral("ana@x")),
+        QStringLiteral("ok"));
+    // Written by the event loop a moment later, on the writer's thread, with no save asked.
+    Qiv::Nlp::ConversationMemories read;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Qiv::Nlp::ConversationMemoryFile::read(fileName, read),
+        Qiv::Nlp::ConversationMemoryFile::ReadResult::Read, 10000);
+    QCOMPARE(read.entries().front().first, QStringLiteral("ana@x"));
+    QCOMPARE(read.entries().front().second.variables.value(QStringLiteral("name")),
+        QStringLiteral("Ana"));
 }
 
 QTEST_GUILESS_MAIN(TestAimlEngine)

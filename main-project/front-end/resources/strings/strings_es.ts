@@ -190,6 +190,24 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>Replace unreadable rules</source>
+        <translation>Reemplazar reglas ilegibles</translation>
+    </message>
+    <message>
+        <source>The rules in &apos;%0&apos; could not be read when the program started.
+Saving replaces that file with the rules shown here; a copy of it is kept first as &apos;%1&apos;.
+Do you want to replace it?</source>
+        <translation>Las reglas de &apos;%0&apos; no se pudieron leer al iniciar el programa.
+Al guardar, ese archivo se reemplaza por las reglas que se muestran aquí; antes se conserva una copia como &apos;%1&apos;.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>No copy of &apos;%0&apos; could be kept: the file cannot be read (look at its owner and permissions).
+Do you want to replace it without a copy? The rules in it would be lost.</source>
+        <translation>No se pudo conservar una copia de &apos;%0&apos;: el archivo no se puede leer (revise su propietario y sus permisos).
+¿Desea reemplazarlo sin copia? Las reglas que contiene se perderían.</translation>
+    </message>
+    <message>
         <source>%1 (copy)</source>
         <translation>%1 (copia)</translation>
     </message>
@@ -1262,6 +1280,33 @@ Válido desde %3 hasta %4</translation>
         <source>invalid address or server</source>
         <translation>dirección o servidor inválidos</translation>
     </message>
+    <message>
+        <source>the server sent a message larger than allowed</source>
+        <translation>el servidor envió un mensaje más grande de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message nested deeper than allowed</source>
+        <translation>el servidor envió un mensaje anidado más de lo permitido</translation>
+    </message>
+    <message>
+        <source>the server sent a message with too many attributes</source>
+        <translation>el servidor envió un mensaje con demasiados atributos</translation>
+    </message>
+    <message>
+        <source>the server sent a document type declaration</source>
+        <translation>el servidor envió una declaración de tipo de documento</translation>
+    </message>
+    <message>
+        <source>the server sent data that could not be read</source>
+        <translation>el servidor envió datos que no se pudieron leer</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::CA::RateLimiter</name>
+    <message>
+        <source>You are writing faster than I can answer. Please wait a moment before writing again.</source>
+        <translation>Usted escribe más rápido de lo que puedo responder. Por favor, espere un momento antes de volver a escribir.</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::Service::ChatService</name>
@@ -1288,6 +1333,14 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>Qiv::Service::PasswordSource</name>
+    <message>
+        <source>The password file &apos;%1&apos; is not a regular file.</source>
+        <translation>El archivo de contraseña &apos;%1&apos; no es un archivo común.</translation>
+    </message>
+    <message>
+        <source>The first line of the password file &apos;%1&apos; is longer than %2 bytes.</source>
+        <translation>La primera línea del archivo de contraseña &apos;%1&apos; tiene más de %2 bytes.</translation>
+    </message>
     <message>
         <source>The password file '%1' does not exist.</source>
         <translation>El archivo de contraseña '%1' no existe.</translation>
