@@ -4,6 +4,7 @@
 //   build/bench/insights/bench_insights
 #include "back-end/conversationlogscanner.h"
 #include "back-end/loginsights.h"
+#include "support/processmemory.h"
 #include "support/syntheticlog.h"
 
 #include <QCoreApplication>
@@ -24,18 +25,6 @@ constexpr int Days = 30;
 constexpr double TimeTargetRatio = 2.0;
 constexpr double PeakTargetMb = 300;
 constexpr int TurnMs = 10;
-
-double memoryMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
 
 /// One reading of the log, every line parsed as an entry and nothing kept, on a thread
 /// of the same priority as the insights' own.
@@ -71,7 +60,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not write %s\n", qPrintable(logName));
         return 1;
     }
-    const double residentBefore = memoryMb("VmRSS");
+    const double residentBefore = ProcessMemory::megabytes("VmRSS");
     const double plainMs = plainReadingMs(logName);
 
     Qiv::BE::LogInsights insights;
@@ -97,7 +86,7 @@ int main(int argc, char *argv[])
     for (auto group = groups.cbegin(); group != groups.cend() && shown < 500; ++group)
         shown += group->count > 0 ? 1 : 0;
     const double orderMs = ordering.nsecsElapsed() / 1e6;
-    const double peakMb = memoryMb("VmHWM");
+    const double peakMb = ProcessMemory::megabytes("VmHWM");
 
     std::printf("conversation log: %d entries, %.0f MB\n", LogEntries,
         QFileInfo(logName).size() / 1e6);

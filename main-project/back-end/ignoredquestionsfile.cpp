@@ -14,8 +14,7 @@ namespace BE {
 
 QString IgnoredQuestionsFile::beside(const QString &rulesFile)
 {
-    const QDir folder = rulesFile.isEmpty() ? QDir::current() : QFileInfo(rulesFile).dir();
-    return folder.filePath(WorkingFiles::IgnoredQuestionsName);
+    return WorkingFiles::besideRules(rulesFile, WorkingFiles::IgnoredQuestionsName);
 }
 
 bool IgnoredQuestionsFile::read(const QString &path, QSet<QString> *questions, QString *error)

@@ -37,8 +37,7 @@ TestConversationFile::Error badLine(int line, const QString &text)
 
 QString TestConversationFile::beside(const QString &rulesFile)
 {
-    const QDir folder = rulesFile.isEmpty() ? QDir::current() : QFileInfo(rulesFile).dir();
-    return folder.filePath(WorkingFiles::TestConversationsName);
+    return WorkingFiles::besideRules(rulesFile, WorkingFiles::TestConversationsName);
 }
 
 bool TestConversationFile::read(
