@@ -37,9 +37,8 @@ double plainReadingMs(const QString &fileName)
     QThread *thread = QThread::create([&] {
         Qiv::BE::ConversationLogScanner::readLog(
             fileName, QFileInfo(fileName).size(), stopping,
-            [&entries](const Qiv::BE::Conversation::Entry &, const Qiv::BE::LogLine &) {
-                ++entries;
-            },
+            [&entries](
+                const Qiv::BE::Conversation::Entry &, const Qiv::BE::LogLine &) { ++entries; },
             [] {});
     });
     thread->start(QThread::LowPriority);
@@ -56,7 +55,8 @@ int main(int argc, char *argv[])
     QTemporaryDir workDir;
     const QString logName = QDir(workDir.path()).filePath(QStringLiteral("chat_conversations.log"));
     const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
-    if (!SyntheticLog::write(logName, LogEntries, QDateTime(QDate(2026, 10, 1), QTime(8, 0)), step)) {
+    if (!SyntheticLog::write(
+            logName, LogEntries, QDateTime(QDate(2026, 10, 1), QTime(8, 0)), step)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(logName));
         return 1;
     }
@@ -80,16 +80,15 @@ int main(int argc, char *argv[])
     // What the window then does on its own thread: the first groups in order, as shown.
     QElapsedTimer ordering;
     ordering.start();
-    const auto &groups
-        = insights.unansweredGroups(Qiv::BE::UnansweredQuestions::MostFrequentFirst);
+    const auto &groups = insights.unansweredGroups(Qiv::BE::UnansweredQuestions::MostFrequentFirst);
     int shown = 0;
     for (auto group = groups.cbegin(); group != groups.cend() && shown < 500; ++group)
         shown += group->count > 0 ? 1 : 0;
     const double orderMs = ordering.nsecsElapsed() / 1e6;
     const double peakMb = ProcessMemory::megabytes("VmHWM");
 
-    std::printf("conversation log: %d entries, %.0f MB\n", LogEntries,
-        QFileInfo(logName).size() / 1e6);
+    std::printf(
+        "conversation log: %d entries, %.0f MB\n", LogEntries, QFileInfo(logName).size() / 1e6);
     std::printf("one plain reading of the log      %8.1f ms\n", plainMs);
     std::printf("unanswered groups + usage figures %8.1f ms off the main thread  (%.2f times the "
                 "plain reading; target <= %.1f)\n",
@@ -99,7 +98,7 @@ int main(int argc, char *argv[])
     std::printf("taking the first %d on the main thread %5.1f ms\n", shown, orderMs);
     std::printf("longest main-thread stall         %8.1f ms while reading\n", longestStallMs);
     std::printf("resident before reading           %8.1f MB\n", residentBefore);
-    std::printf("peak memory                       %8.1f MB  (target <= %.0f MB)\n", peakMb,
-        PeakTargetMb);
+    std::printf(
+        "peak memory                       %8.1f MB  (target <= %.0f MB)\n", peakMb, PeakTargetMb);
     return 0;
 }

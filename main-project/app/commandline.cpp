@@ -50,8 +50,8 @@ CommandLine::CommandLine()
     m_parser.addOption(m_dataFolderOption);
     m_parser.addOption(m_serveOption);
     m_parser.addOption(m_checkOption);
-    m_parser.addPositionalArgument(tr("FILE"), tr("With --check: the test conversations to run."),
-        tr("[FILE]"));
+    m_parser.addPositionalArgument(
+        tr("FILE"), tr("With --check: the test conversations to run."), tr("[FILE]"));
     m_parser.addOption(m_accountOption);
     m_parser.addOption(m_serverOption);
     m_parser.addOption(m_configOption);

@@ -96,9 +96,8 @@ void ConversationLogScanner::scan(const QString &fileName, qint64 size)
     PartCollector collector;
     readLog(
         fileName, size, m_stopping,
-        [&collector](const Conversation::Entry &entry, const LogLine &line) {
-            collector.add(entry, line);
-        },
+        [&collector](
+            const Conversation::Entry &entry, const LogLine &line) { collector.add(entry, line); },
         [this, &collector] {
             if (!collector.isEmpty())
                 emit conversationsFound(collector.take());

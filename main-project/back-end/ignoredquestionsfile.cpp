@@ -24,8 +24,7 @@ bool IgnoredQuestionsFile::read(const QString &path, QSet<QString> *questions, Q
     if (!file.exists()) {
         return true;
     }
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)
-        || file.size() > MaxFileSize) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) {
         *error = tr("%1 cannot be read.").arg(QDir::toNativeSeparators(path));
         return false;
     }
@@ -52,8 +51,7 @@ bool IgnoredQuestionsFile::write(
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
         return true;
     }
-    *error = tr("%1 cannot be written: %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString());
+    *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
     return false;
 }
 

@@ -41,7 +41,8 @@ void LogInsights::start(const QString &fileName, const QDate &from, const QDate 
     m_mostFrequent.clear();
     m_newest.clear();
     const qint64 size = QFileInfo(fileName).size();
-    m_thread = QThread::create([this, fileName, size, from, to] { read(fileName, size, from, to); });
+    m_thread
+        = QThread::create([this, fileName, size, from, to] { read(fileName, size, from, to); });
     connect(m_thread, &QThread::finished, this, [this] { setState(Ready); });
     setState(Reading);
     m_thread->start(QThread::LowPriority);

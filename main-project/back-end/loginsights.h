@@ -41,7 +41,8 @@ public:
     /// What the last reading found; complete once the state is Ready.
     const UnansweredQuestions &unanswered() const { return *m_unanswered; }
     /// The unanswered groups in `order`, ordered on the reading thread.
-    const QList<UnansweredQuestions::Group> &unansweredGroups(UnansweredQuestions::Order order) const
+    const QList<UnansweredQuestions::Group> &unansweredGroups(
+        UnansweredQuestions::Order order) const
     {
         return order == UnansweredQuestions::MostFrequentFirst ? m_mostFrequent : m_newest;
     }

@@ -75,8 +75,8 @@ bool TestConversationFile::write(
         return true;
     }
     error->kind = Error::Unwritable;
-    error->text = tr("%1 cannot be written: %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString());
+    error->text
+        = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
     return false;
 }
 
@@ -96,9 +96,10 @@ bool TestConversationFile::parse(
         }
         if (line.startsWith(NameKeyword)) {
             if (conversations->size() >= MaxConversations) {
-                *error = badLine(number, tr("Line %1: more than %2 test conversations.")
-                                             .arg(number)
-                                             .arg(MaxConversations));
+                *error = badLine(number,
+                    tr("Line %1: more than %2 test conversations.")
+                        .arg(number)
+                        .arg(MaxConversations));
                 return false;
             }
             conversations->append({line.mid(NameKeyword.size()).trimmed(), {}});
@@ -112,8 +113,8 @@ bool TestConversationFile::parse(
             return false;
         }
         if (conversations->isEmpty()) {
-            *error = badLine(number,
-                tr("Line %1 comes before the first \"test\" line.").arg(number));
+            *error
+                = badLine(number, tr("Line %1 comes before the first \"test\" line.").arg(number));
             return false;
         }
         QList<TestConversation::Step> &steps = conversations->last().steps;
@@ -128,8 +129,8 @@ bool TestConversationFile::parse(
         }
         if (steps.isEmpty() || !steps.last().expectedAnswer.isEmpty()
             || !steps.last().expectedRule.isEmpty()) {
-            *error = badLine(number,
-                tr("Line %1 expects something without an input before it.").arg(number));
+            *error = badLine(
+                number, tr("Line %1 expects something without an input before it.").arg(number));
             return false;
         }
         (line.startsWith(AnswerMark) ? steps.last().expectedAnswer : steps.last().expectedRule)

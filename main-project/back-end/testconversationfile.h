@@ -52,8 +52,7 @@ public:
     static bool write(
         const QString &path, const QList<TestConversation> &conversations, Error *error);
 
-    static bool parse(
-        const QByteArray &text, QList<TestConversation> *conversations, Error *error);
+    static bool parse(const QByteArray &text, QList<TestConversation> *conversations, Error *error);
     static QByteArray serialise(const QList<TestConversation> &conversations);
 
 private:

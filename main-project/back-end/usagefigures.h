@@ -18,7 +18,10 @@ public:
     struct Day
     {
         int counts[SourceCount] = {0, 0, 0};
-        int total() const { return counts[ByRules] + counts[ByKnowledgeSet] + counts[ByEvasiveReplies]; }
+        int total() const
+        {
+            return counts[ByRules] + counts[ByKnowledgeSet] + counts[ByEvasiveReplies];
+        }
     };
 
     /// What answered `entry`.

@@ -282,8 +282,8 @@ void MainWindow::setupUnansweredQuestions()
             m_unanswered->refresh();
         }
     });
-    connect(m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this,
-        [this](const BE::Rule *rule) {
+    connect(
+        m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this, [this](const BE::Rule *rule) {
             m_ui->mainTabWidget->setCurrentWidget(m_ui->trainTab);
             m_treeActions->selectRule(rule);
         });
@@ -348,8 +348,7 @@ void MainWindow::setupEditingParts()
     auto *saveTestButton = new QToolButton(this);
     saveTestButton->setObjectName(QStringLiteral("saveAsTestButton"));
     saveTestButton->setText(tr("Save as test"));
-    saveTestButton->setToolTip(
-        tr("Keep this conversation as a test, run after every teaching"));
+    saveTestButton->setToolTip(tr("Keep this conversation as a test, run after every teaching"));
     // An icon beside the clear button's, as narrow as it.
     saveTestButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     saveTestButton->setIconSize(m_ui->clearTestConversationButton->iconSize());

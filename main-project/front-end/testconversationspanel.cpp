@@ -45,8 +45,9 @@ TestConversationsPanel::TestConversationsPanel(
     layout->addWidget(m_list);
     layout->addLayout(buttons);
     connect(m_removeButton, &QPushButton::clicked, this, &TestConversationsPanel::removeSelected);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
-        [this] { m_removeButton->setEnabled(!m_unreadable && !m_list->selectedItems().isEmpty()); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        m_removeButton->setEnabled(!m_unreadable && !m_list->selectedItems().isEmpty());
+    });
     read();
 }
 
@@ -54,8 +55,8 @@ void TestConversationsPanel::read()
 {
     BE::TestConversationFile::Error error;
     m_unreadable = !BE::TestConversationFile::read(m_path, &m_conversations, &error);
-    m_status->setText(m_unreadable ? tr("The test conversations are not run: %1").arg(error.text)
-                                   : QString());
+    m_status->setText(
+        m_unreadable ? tr("The test conversations are not run: %1").arg(error.text) : QString());
     m_status->setVisible(m_unreadable);
     showConversations();
 }
@@ -79,10 +80,10 @@ void TestConversationsPanel::saveConversation(const QList<BE::TestConversation::
         return;
     }
     bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Save as test"),
-        tr("Name of the test conversation:"), QLineEdit::Normal,
-        tr("Test %1").arg(m_conversations.size() + 1), &ok)
-                             .simplified();
+    const QString name
+        = QInputDialog::getText(this, tr("Save as test"), tr("Name of the test conversation:"),
+            QLineEdit::Normal, tr("Test %1").arg(m_conversations.size() + 1), &ok)
+              .simplified();
     if (!ok || name.isEmpty()) {
         return;
     }

@@ -132,8 +132,8 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     });
     // A group that a rule now answers leaves the list.
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &UnansweredQuestionsPanel::showGroups);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
-        &UnansweredQuestionsPanel::updateButtons);
+    connect(
+        m_list, &QTreeWidget::itemSelectionChanged, this, &UnansweredQuestionsPanel::updateButtons);
     connect(m_addRuleButton, &QPushButton::clicked, this, &UnansweredQuestionsPanel::addAsRule);
     connect(
         m_addVariantButton, &QPushButton::clicked, this, &UnansweredQuestionsPanel::addAsVariant);
@@ -172,8 +172,9 @@ void UnansweredQuestionsPanel::showGroups()
         item->setTextAlignment(TimesColumn, Qt::AlignRight);
         item->setTextAlignment(PeopleColumn, Qt::AlignRight);
     }
-    m_status->setText(m_shown.isEmpty() ? tr("No unanswered questions in this period.")
-                                        : tr("%n unanswered question(s).", nullptr, m_shown.size()));
+    m_status->setText(m_shown.isEmpty()
+            ? tr("No unanswered questions in this period.")
+            : tr("%n unanswered question(s).", nullptr, m_shown.size()));
     updateButtons();
 }
 

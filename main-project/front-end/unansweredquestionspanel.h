@@ -19,7 +19,7 @@ namespace Qiv {
 namespace BE {
 class CoreApp;
 class Rule;
-}
+} // namespace BE
 
 namespace FE {
 

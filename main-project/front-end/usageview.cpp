@@ -56,13 +56,13 @@ UsageView::UsageView(QWidget *parent)
 void UsageView::setFigures(const BE::UsageFigures &figures)
 {
     const BE::UsageFigures::Day total = figures.total();
-    m_summary->setText(tr("%1 messages: %2% answered by the rules, %3% by the knowledge set, %4% "
-                          "by an evasive reply.")
-                           .arg(total.total())
-                           .arg(share(total.counts[BE::UsageFigures::ByRules], total.total()),
-                               share(total.counts[BE::UsageFigures::ByKnowledgeSet], total.total()),
-                               share(total.counts[BE::UsageFigures::ByEvasiveReplies],
-                                   total.total())));
+    m_summary->setText(
+        tr("%1 messages: %2% answered by the rules, %3% by the knowledge set, %4% "
+           "by an evasive reply.")
+            .arg(total.total())
+            .arg(share(total.counts[BE::UsageFigures::ByRules], total.total()),
+                share(total.counts[BE::UsageFigures::ByKnowledgeSet], total.total()),
+                share(total.counts[BE::UsageFigures::ByEvasiveReplies], total.total())));
     showTable(figures);
     showChart(figures);
 }

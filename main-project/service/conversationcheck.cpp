@@ -50,9 +50,10 @@ int ConversationCheck::run(const QString &testsFile, FILE *out, FILE *err)
     for (const BE::TestConversationRunner::Failure &failure : failures) {
         print(out, failure.message());
     }
-    print(out, tr("%1 of %2 test conversations passed.")
-                   .arg(tests.size() - failures.size())
-                   .arg(tests.size()));
+    print(out,
+        tr("%1 of %2 test conversations passed.")
+            .arg(tests.size() - failures.size())
+            .arg(tests.size()));
     return failures.isEmpty() ? Passed : Failed;
 }
 

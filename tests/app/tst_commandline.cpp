@@ -93,9 +93,8 @@ void TestCommandLine::readsTheCommandLine_data()
     QTest::newRow("--check of a file in a folder")
         << QStringList {"--check", "tests.txt", "--workdir", "/srv/bot"} << true << false << false
         << false << "/srv/bot";
-    QTest::newRow("--check of two files")
-        << QStringList {"--check", "a.txt", "b.txt"} << false << false << false << false
-        << QString();
+    QTest::newRow("--check of two files") << QStringList {"--check", "a.txt", "b.txt"} << false
+                                          << false << false << false << QString();
     QTest::newRow("--check with --serve")
         << QStringList {"--check", "--serve"} << false << false << false << false << QString();
 }

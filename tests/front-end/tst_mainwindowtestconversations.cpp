@@ -34,8 +34,8 @@ namespace {
 const QString TestsFile = QStringLiteral("test_conversations.txt");
 
 // "input | variant => reply | reply", row by row in the category "Tienda".
-const QStringList ShopRules {QStringLiteral("precio | cuanto cuesta => Diez euros"),
-    QStringLiteral("chiste => Uno | Dos")};
+const QStringList ShopRules {
+    QStringLiteral("precio | cuanto cuesta => Diez euros"), QStringLiteral("chiste => Uno | Dos")};
 enum ShopRow { Price, Joke };
 
 void writeShopRules()

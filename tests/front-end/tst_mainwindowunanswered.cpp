@@ -134,8 +134,7 @@ QStringList TestMainWindowUnanswered::shownTexts() const
 void TestMainWindowUnanswered::showPanel()
 {
     m_window->findChild<QTabWidget *>("mainTabWidget")->setCurrentWidget(panel());
-    QTRY_COMPARE_WITH_TIMEOUT(
-        panel()->insights()->state(), Qiv::BE::LogInsights::Ready, ReadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(panel()->insights()->state(), Qiv::BE::LogInsights::Ready, ReadMs);
 }
 
 void TestMainWindowUnanswered::selectGroup(int row)

@@ -71,10 +71,12 @@ void TestConversationCheck::exitStatusAndOutput()
 
     Qiv::Test::TemporaryWorkingDirectory folder;
     QVERIFY(folder.isValid());
-    const QString bot = arguments.isEmpty() ? folder.path() : folder.filePath(QStringLiteral("bot"));
+    const QString bot
+        = arguments.isEmpty() ? folder.path() : folder.filePath(QStringLiteral("bot"));
     QVERIFY(QDir().mkpath(bot));
-    QVERIFY(writeRules(bot, {QStringLiteral("price | how much => Ten euros"),
-                                QStringLiteral("bye => Goodbye | See you")}));
+    QVERIFY(writeRules(bot,
+        {QStringLiteral("price | how much => Ten euros"),
+            QStringLiteral("bye => Goodbye | See you")}));
     if (!tests.isEmpty()) {
         const QString name = arguments.isEmpty() ? QStringLiteral("test_conversations.txt")
                                                  : QStringLiteral("tests.txt");
@@ -88,7 +90,8 @@ void TestConversationCheck::exitStatusAndOutput()
     }
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(CHATBOT_PROGRAM), QStringList {QStringLiteral("--check")} + arguments);
+    program.start(
+        QStringLiteral(CHATBOT_PROGRAM), QStringList {QStringLiteral("--check")} + arguments);
     QVERIFY(program.waitForFinished(FinishMs));
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     const QString err = QString::fromUtf8(program.readAllStandardError());

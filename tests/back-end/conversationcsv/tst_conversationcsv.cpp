@@ -31,9 +31,10 @@ void TestConversationCsv::readBackByPythonsCsvModule()
 
     QProcess python;
     python.start("/usr/bin/python3",
-        {"-c", "import csv, json, sys\n"
-               "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-               "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
+        {"-c",
+            "import csv, json, sys\n"
+            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+            "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
             path});
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.exitCode(), 0);

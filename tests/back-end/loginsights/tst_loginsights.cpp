@@ -70,11 +70,16 @@ void TestLogInsights::groupsAsTheEngineMatches_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("together");
 
-    QTest::newRow("letter case") << "Where is it" << "WHERE IS IT" << true;
-    QTest::newRow("accents") << "¿Dónde está?" << "donde esta" << true;
-    QTest::newRow("punctuation") << "hours, please!" << "hours please" << true;
-    QTest::newRow("blanks") << "  open   today " << "open today" << true;
-    QTest::newRow("other words") << "open today" << "open tomorrow" << false;
+    QTest::newRow("letter case") << "Where is it"
+                                 << "WHERE IS IT" << true;
+    QTest::newRow("accents") << "¿Dónde está?"
+                             << "donde esta" << true;
+    QTest::newRow("punctuation") << "hours, please!"
+                                 << "hours please" << true;
+    QTest::newRow("blanks") << "  open   today "
+                            << "open today" << true;
+    QTest::newRow("other words") << "open today"
+                                 << "open tomorrow" << false;
 }
 
 void TestLogInsights::groupsAsTheEngineMatches()
@@ -89,8 +94,9 @@ void TestLogInsights::groupsCountTimesPeopleAndDays()
 {
     Qiv::Test::TemporaryWorkingDirectory folder;
     writeLog({{"2026-03-01", "ana@x", "¿Dónde están?", false},
-        {"2026-03-02", "bob@x", "donde estan", false}, {"2026-03-03", "ana@x", "DONDE ESTAN", false},
-        {"2026-03-03", "ana@x", "hola", true}, {"2026-03-04", "eve@x", "precio?", false}});
+        {"2026-03-02", "bob@x", "donde estan", false},
+        {"2026-03-03", "ana@x", "DONDE ESTAN", false}, {"2026-03-03", "ana@x", "hola", true},
+        {"2026-03-04", "eve@x", "precio?", false}});
     LogInsights insights;
     readInsights(insights);
     const auto groups = insights.unanswered().groups(UnansweredQuestions::MostFrequentFirst);
@@ -103,7 +109,8 @@ void TestLogInsights::groupsCountTimesPeopleAndDays()
     QCOMPARE(groups.at(0).lastSeen.date(), QDate(2026, 3, 3));
     QCOMPARE(groups.at(1).key, QStringLiteral("precio"));
     // An ignored question is left out.
-    QCOMPARE(insights.unanswered().groups(UnansweredQuestions::NewestFirst, {"donde estan"}).size(), 1);
+    QCOMPARE(
+        insights.unanswered().groups(UnansweredQuestions::NewestFirst, {"donde estan"}).size(), 1);
 }
 
 void TestLogInsights::periodAndOrder()

@@ -115,13 +115,15 @@ void TestTestConversation::fileRefusesWhatItCannotRead()
 
 void TestTestConversation::fileIsReadAsAPersonWritesIt()
 {
-    const QByteArray text = "# my tests\r\n\r\ntest  Shop  \r\n> price\r\n  \n# later\n> bye\n= bye\n";
+    const QByteArray text
+        = "# my tests\r\n\r\ntest  Shop  \r\n> price\r\n  \n# later\n> bye\n= bye\n";
     QList<TestConversation> read;
     TestConversationFile::Error error;
     QVERIFY2(TestConversationFile::parse(text, &read, &error), qPrintable(error.text));
     QCOMPARE(read,
         QList<TestConversation>({conversation(QStringLiteral("Shop"),
-            {{QStringLiteral("price"), {}, {}}, {QStringLiteral("bye"), {}, QStringLiteral("bye")}})}));
+            {{QStringLiteral("price"), {}, {}},
+                {QStringLiteral("bye"), {}, QStringLiteral("bye")}})}));
 }
 
 void TestTestConversation::missingFileHoldsNoTest()
@@ -162,18 +164,22 @@ void TestTestConversation::expectationsByRuleAndByEvasiveReply()
     TemporaryWorkingDirectory folder;
     Bot bot({QStringLiteral("joke => One | Two | Three"), QStringLiteral("hi => Hello")});
     const QList<TestConversation> tests {
-        conversation(QStringLiteral("random"), {{QStringLiteral("joke"), {}, QStringLiteral("joke")}}),
-        conversation(QStringLiteral("wrong rule"), {{QStringLiteral("hi"), {}, QStringLiteral("joke")}}),
+        conversation(
+            QStringLiteral("random"), {{QStringLiteral("joke"), {}, QStringLiteral("joke")}}),
+        conversation(
+            QStringLiteral("wrong rule"), {{QStringLiteral("hi"), {}, QStringLiteral("joke")}}),
         conversation(QStringLiteral("evasive by rule"),
             {{QStringLiteral("zzz"), {}, TestConversation::EvasiveReplies}}),
-        conversation(QStringLiteral("evasive by text"), {{QStringLiteral("zzz"), bot.evasive(), {}}}),
+        conversation(
+            QStringLiteral("evasive by text"), {{QStringLiteral("zzz"), bot.evasive(), {}}}),
         conversation(QStringLiteral("rule, not evasive"),
             {{QStringLiteral("hi"), {}, TestConversation::EvasiveReplies}})};
     const auto failures = bot.app.runTestConversations(tests);
     QStringList failed;
     for (const auto &failure : failures)
         failed << failure.testName;
-    QCOMPARE(failed, QStringList({QStringLiteral("wrong rule"), QStringLiteral("rule, not evasive")}));
+    QCOMPARE(
+        failed, QStringList({QStringLiteral("wrong rule"), QStringLiteral("rule, not evasive")}));
     QCOMPARE(failures.first().answeredBy, QStringLiteral("rule \"hi\""));
 }
 
@@ -188,12 +194,14 @@ void TestTestConversation::eachTestStartsAfreshAndKeepsItsOwnMemory()
         conversation(QStringLiteral("remembers"),
             {{QStringLiteral("my name is Bob"), QStringLiteral("Hi Bob"), {}},
                 {QStringLiteral("who am i"), QStringLiteral("You are Bob"), {}}}),
-        conversation(QStringLiteral("forgot"), {{QStringLiteral("who am i"), QStringLiteral("You are Bob"), {}}})};
+        conversation(QStringLiteral("forgot"),
+            {{QStringLiteral("who am i"), QStringLiteral("You are Bob"), {}}})};
     const auto failures = bot.app.runTestConversations(tests);
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().testName, QStringLiteral("forgot"));
     // The test chat's own conversation is left as it was.
-    QCOMPARE(bot.app.getResponse(QStringLiteral("who am i"), matches), QStringLiteral("You are Ana"));
+    QCOMPARE(
+        bot.app.getResponse(QStringLiteral("who am i"), matches), QStringLiteral("You are Ana"));
 }
 
 QTEST_GUILESS_MAIN(TestTestConversation)
