@@ -7,6 +7,7 @@
 
 #include "back-end/aiml/aimlexport.h"
 #include "back-end/aiml/aimlimport.h"
+#include "back-end/botknowledge.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
@@ -152,15 +153,19 @@ void benchRequests(const QString &directory, const QStringList &files, const QSt
     QObject::connect(&app, &CoreApp::knowledgeSetLoaded, &loop, &QEventLoop::quit);
     app.loadKnowledgeSet({directory});
     loop.exec();
+    const auto programAnswer = [&app](const QString &input) {
+        CoreApp::MatchList matches;
+        CoreApp::Explanation explanation;
+        app.getResponse(input, matches, explanation);
+        return !matches.isEmpty() || !explanation.knowledgePattern.isNull();
+    };
+    // As it comes, the set's catch-alls give way to the evasive replies (each explained
+    // with the closest rules); chosen in the Knowledge menu, they answer.
     int programAnswered = 0;
-    const double program = requestsPerSecond(
-        [&app](const QString &input) {
-            CoreApp::MatchList matches;
-            CoreApp::Explanation explanation;
-            app.getResponse(input, matches, explanation);
-            return !matches.isEmpty() || !explanation.knowledgePattern.isNull();
-        },
-        inputs, programAnswered);
+    const double program = requestsPerSecond(programAnswer, inputs, programAnswered);
+    app.knowledge()->setAnswersCatchAll(true);
+    int catchAllAnswered = 0;
+    const double catchAll = requestsPerSecond(programAnswer, inputs, catchAllAnswered);
 
     std::printf("Requests (%d inputs from the set's patterns)\n", int(inputs.size()));
     std::printf("  interpreter alone:             %8.0f per second (%d answered)\n", alone,
@@ -169,6 +174,9 @@ void benchRequests(const QString &directory, const QStringList &files, const QSt
                 "the knowledge set)\n",
         program, programAnswered);
     std::printf("  ratio: %.2f (target >= 0.5)\n", program / alone);
+    std::printf("  with the catch-alls answering:  %8.0f per second (%d answered)\n", catchAll,
+        catchAllAnswered);
+    std::printf("  ratio: %.2f (target >= 0.5)\n", catchAll / alone);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "back-end/answering.h"
 
 #include "back-end/botknowledge.h"
+#include "back-end/reply.h"
 #include "back-end/teaching.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/engine.h"
-#include "nlp-engine/randomint.h"
-
-#include <QCoreApplication>
 
 namespace Qiv {
 namespace BE {
@@ -14,8 +12,6 @@ namespace BE {
 namespace {
 
 const char *const NoEngineResponse = "ERROR: NLP Engine Not implemented";
-const char *const NotUnderstoodResponse
-    = QT_TRANSLATE_NOOP("QObject", "Sorry, I don't understand that");
 
 } // namespace
 
@@ -46,40 +42,37 @@ QString Answering::answer(const QString &input, MatchList &matches, Explanation 
     if (!m_nlpEngine)
         return QString::fromLatin1(NoEngineResponse);
 
-    Nlp::MatchList nlpMatches;
-    const QString response = m_nlpEngine->getResponse(input, nlpMatches);
-    if (!nlpMatches.isEmpty() && nlpMatches.first().first == Nlp::KnowledgeSetRuleId) {
+    const Reply reply = Reply::to(*m_nlpEngine, input, QString(), m_teaching->evasives());
+    switch (reply.source) {
+    case Reply::KnowledgeSetReply:
         if (explanation && m_knowledge->knowledgeSet())
             explanation->knowledgePattern = m_knowledge->knowledgeSet()->lastPattern();
-        return response;
+        break;
+    case Reply::RuleReply:
+        matches.append(qMakePair(m_teaching->taughtRule(reply.ruleId), reply.inputIndex));
+        if (explanation) {
+            explanation->rule = matches.first().first;
+            explanation->inputIndex = reply.inputIndex;
+            explainMatch(*explanation);
+        }
+        break;
+    case Reply::EvasiveReply:
+        if (explanation)
+            explainEvasive(input, reply.evasiveIndex, *explanation);
+        break;
     }
-    if (nlpMatches.isEmpty())
-        return evasiveReply(input, explanation);
-
-    const QPair<Nlp::RuleId, int> &match = nlpMatches.first();
-    matches.append(qMakePair(m_teaching->taughtRule(match.first), match.second));
-    if (explanation) {
-        explanation->rule = matches.first().first;
-        explanation->inputIndex = match.second;
-        explainMatch(*explanation);
-    }
-    return response;
+    return reply.text;
 }
 
-QString Answering::evasiveReply(const QString &input, Explanation *explanation)
+void Answering::explainEvasive(const QString &input, int chosen, Explanation &explanation)
 {
-    const QStringList &evasives = m_teaching->evasives();
-    if (evasives.isEmpty())
-        return QCoreApplication::translate("QObject", NotUnderstoodResponse);
-    const int chosen = randomInt(0, evasives.count() - 1);
-    if (explanation) {
-        explanation->replyIndex = chosen;
-        for (Nlp::RuleId id : m_nlpEngine->closestRules(input, ClosestRuleCount)) {
-            if (const Rule *rule = m_teaching->taughtRule(id))
-                explanation->closestRules.append(rule);
-        }
+    if (chosen < 0)
+        return;
+    explanation.replyIndex = chosen;
+    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, ClosestRuleCount)) {
+        if (const Rule *rule = m_teaching->taughtRule(id))
+            explanation.closestRules.append(rule);
     }
-    return evasives.at(chosen);
 }
 
 void Answering::explainMatch(Explanation &explanation)

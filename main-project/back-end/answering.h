@@ -50,8 +50,8 @@ public:
     /// Asks `engine` (may be null); none of the three is owned.
     Answering(Nlp::Engine *engine, const Teaching *teaching, const BotKnowledge *knowledge);
 
-    /// The answer of the rule that matches, else of the knowledge set, else an evasive
-    /// reply. When the knowledge set answered, `matches` stays empty.
+    /// The answer a chat correspondent would get (Reply::to), in the test chat's own
+    /// conversation. When the knowledge set answered, `matches` stays empty.
     QString getResponse(const QString &input, MatchList &matches);
     /// The same answer, and how it came about.
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
@@ -61,7 +61,7 @@ public:
 
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);
-    QString evasiveReply(const QString &input, Explanation *explanation);
+    void explainEvasive(const QString &input, int chosen, Explanation &explanation);
     void explainMatch(Explanation &explanation);
 
     Nlp::Engine *m_nlpEngine;

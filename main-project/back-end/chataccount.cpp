@@ -128,6 +128,7 @@ void ChatAccount::relaySignalsOf(CA::XmppChatbot *channel)
     connect(channel, &CA::Chatbot::disconnected, this, &ChatAccount::disconnected);
     connect(channel, &CA::Chatbot::reconnecting, this, &ChatAccount::reconnecting);
     connect(channel, &CA::Chatbot::error, this, &ChatAccount::error);
+    connect(channel, &CA::XmppChatbot::inputRefused, this, &ChatAccount::inputRefused);
 }
 
 } // namespace BE

@@ -83,6 +83,9 @@ signals:
     /// A lost session is being re-established; the next attempt starts in `delayMs`.
     void reconnecting(int delayMs);
     void error(const Qiv::CA::Chatbot::Error &error);
+    /// CA::XmppChatbot::inputRefused: the server sent what passes a bound, and the
+    /// session, cut for it, is being re-established.
+    void inputRefused(const Qiv::CA::Chatbot::Error &error);
 
 private:
     void makeChannel(Type type);

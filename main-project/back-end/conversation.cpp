@@ -11,6 +11,8 @@ const QString DateTimeFormat = QStringLiteral("dd-MM-yy hh:mm:ss");
 const QString LineFormat = QStringLiteral("%1 %2 -> %3: %4 %5--> %6");
 const QString MatchFlag = QStringLiteral("+");
 const QString NoMatchFlag = QStringLiteral("!");
+// Lines of earlier versions carry only the other two flags.
+const QString KnowledgeSetFlag = QStringLiteral("~");
 
 // A line whose fields hold anything the reader would mistake, or a terminal would act
 // on, starts (after its stamp) with this marker, and its fields are escaped: each
@@ -143,7 +145,7 @@ const int FromStart = StampLength + 1;
 const QLatin1String Arrow(" -> ");
 const QLatin1String Colon(": ");
 const QLatin1String FlagArrow("--> ");
-// " +--> " or " !--> ": the space, the flag, then the arrow.
+// " +--> ", " !--> " or " ~--> ": the space, the flag, then the arrow.
 const int FlagTokenLength = 2 + 4;
 
 bool hasStampPrefix(const QString &line)
@@ -164,21 +166,32 @@ QString textOrNull(const QString &line, int from, int to)
     return to > from ? line.mid(from, to - from) : QString();
 }
 
-/// The start of the last " +--> " or " !--> " at or before `from`, or -1.
+bool isFlag(QChar c)
+{
+    return c == QLatin1Char('+') || c == QLatin1Char('!') || c == QLatin1Char('~');
+}
+
+/// The start of the last flag token (" +--> ", say) at or before `from`, or -1.
 int lastFlagToken(const QString &line, int from)
 {
     for (int arrow = line.lastIndexOf(FlagArrow, from); arrow >= 2;
          arrow = line.lastIndexOf(FlagArrow, arrow - 1)) {
         const QChar flag = line.at(arrow - 1);
-        if (line.at(arrow - 2) == QLatin1Char(' ')
-            && (flag == QLatin1Char('+') || flag == QLatin1Char('!')))
+        if (line.at(arrow - 2) == QLatin1Char(' ') && isFlag(flag))
             return arrow - 2;
     }
     return -1;
 }
 
+QString flagOf(const Conversation::Entry &entry)
+{
+    if (entry.byKnowledgeSet)
+        return KnowledgeSetFlag;
+    return entry.match ? MatchFlag : NoMatchFlag;
+}
+
 /// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
-/// ([!+])--> (.*)" matched whole, each greedy group taking as much as it can while the
+/// ([!+~])--> (.*)" matched whole, each greedy group taking as much as it can while the
 /// rest still matches. Taking as much as possible, from the left, means: the message
 /// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
 /// the sender ("from") at the last " -> " before that; if any of them is missing, no
@@ -208,7 +221,8 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
     entry.from = field(fromStart, arrow);
     entry.to = field(arrow + Arrow.size(), colon);
     entry.msg = field(colon + Colon.size(), flag);
-    entry.match = line.at(flag + 1) == QLatin1Char('+');
+    entry.byKnowledgeSet = line.at(flag + 1) == QLatin1Char('~');
+    entry.match = entry.byKnowledgeSet || line.at(flag + 1) == QLatin1Char('+');
     entry.response = field(flag + FlagTokenLength, line.size());
     return true;
 }
@@ -239,7 +253,7 @@ Conversation::Entry::Entry(const QString &line) : match(false)
 bool Conversation::Entry::isNull() const
 {
     return dateTime.isNull() && from.isNull() && to.isNull() && msg.isNull() && response.isNull()
-        && !match;
+        && !match && !byKnowledgeSet;
 }
 
 QString Conversation::Entry::toString() const
@@ -251,7 +265,7 @@ QString Conversation::Entry::toString() const
         escapeLogField(msg, escaped), escapeLogField(response, escaped)};
     return LineFormat.arg(dateTime.toString(DateTimeFormat),
         escaped ? EscapedMarker + fields[0] : fields[0], fields[1], fields[2],
-        match ? MatchFlag : NoMatchFlag, fields[3]);
+        flagOf(*this), fields[3]);
 }
 
 Conversation::Conversation() = default;

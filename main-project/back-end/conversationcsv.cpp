@@ -1,6 +1,7 @@
 #include "back-end/conversationcsv.h"
 
 #include "back-end/logdates.h"
+#include "back-end/usagefigures.h"
 
 #include <QSaveFile>
 
@@ -36,7 +37,8 @@ QByteArray serialise(const QList<Conversation::Entry> &entries)
     for (const Conversation::Entry &entry : entries) {
         text += line({LogDates::inThisCentury(entry.dateTime).toString(Qt::ISODate), entry.from,
             entry.to, entry.msg, entry.response,
-            entry.match ? QStringLiteral("yes") : QStringLiteral("no")});
+            UsageFigures::sourceOf(entry) == UsageFigures::ByRules ? QStringLiteral("yes")
+                                                                   : QStringLiteral("no")});
     }
     return text;
 }

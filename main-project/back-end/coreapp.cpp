@@ -175,7 +175,7 @@ QList<const Rule *> CoreApp::closestRules(const QString &input, int count) const
 
 QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
-    return m_teaching->checkRules(edit);
+    return m_teaching->checkRules(edit) + m_knowledge->checkProperties(rootRule());
 }
 
 void CoreApp::setBotProperties(const QMap<QString, QString> &properties)
@@ -246,6 +246,7 @@ void CoreApp::relayAccountSignals()
     connect(m_account.get(), &ChatAccount::disconnected, this, &CoreApp::disconnected);
     connect(m_account.get(), &ChatAccount::reconnecting, this, &CoreApp::reconnecting);
     connect(m_account.get(), &ChatAccount::error, this, &CoreApp::connectionError);
+    connect(m_account.get(), &ChatAccount::inputRefused, this, &CoreApp::chatInputRefused);
 }
 
 } // namespace BE

@@ -91,6 +91,7 @@ public:
     void forgetRule(const Rule *rule);
     int taughtRuleCount() const;
     typedef Teaching::Edit RuleEdit;
+    /// The teaching's findings, then the bot knowledge's (BotKnowledge::checkProperties).
     QList<Finding> checkRules(const RuleEdit &edit);
     QList<Finding> checkRules() { return checkRules(RuleEdit()); }
     QString getResponse(const QString &input, MatchList &matches);
@@ -143,6 +144,8 @@ signals:
     void reconnecting(int delayMs);
     /// ChatAccount::error.
     void connectionError(const Qiv::CA::Chatbot::Error &error);
+    /// ChatAccount::inputRefused.
+    void chatInputRefused(const Qiv::CA::Chatbot::Error &error);
     /// An exchange on any of the chat channels.
     void newConversationEntry(BE::Conversation::Entry entry);
     void knowledgeSetLoaded();

@@ -1,7 +1,7 @@
 #include "back-end/defaultvirtualuser.h"
 
 #include "back-end/conversationlog.h"
-#include "nlp-engine/randomint.h"
+#include "back-end/reply.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -42,26 +42,19 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
         return QString();
     }
 
-    Nlp::MatchList matches;
     // Each correspondent has a conversation of its own, named by the bare address.
-    QString response = m_engine->getResponseFor(input, matches, contact.username);
-    const bool matched = !response.isEmpty() && !matches.isEmpty();
-    if (!matched) {
-        if (m_evasives.isEmpty()) {
-            logError(NoEvasivesError);
-            response.clear();
-        } else {
-            response = randomElement(m_evasives);
-        }
-    }
+    const Reply reply = Reply::to(*m_engine, input, contact.username, m_evasives);
+    if (reply.source == Reply::EvasiveReply && m_evasives.isEmpty())
+        logError(NoEvasivesError);
 
     const QString from = contact.fullName.isEmpty() ? contact.username : contact.fullName;
-    const Conversation::Entry entry(
-        QDateTime::currentDateTime(), from, AnsweringUser, input, response, matched);
+    Conversation::Entry entry(QDateTime::currentDateTime(), from, AnsweringUser, input, reply.text,
+        reply.source != Reply::EvasiveReply);
+    entry.byKnowledgeSet = reply.source == Reply::KnowledgeSetReply;
     keepEntry(entry);
     logConversationEntry(entry);
     emit newConversationEntry(entry);
-    return response;
+    return reply.text;
 }
 
 QPixmap DefaultVirtualUser::getAvatar()

@@ -11,6 +11,7 @@ namespace BE {
 namespace {
 
 const QString PathsKey = QStringLiteral("knowledge/paths");
+const QString AnswersCatchAllKey = QStringLiteral("knowledge/answersCatchAll");
 
 } // namespace
 
@@ -71,6 +72,16 @@ void KnowledgeSetLoader::savePaths(const QStringList &paths, const Nlp::Knowledg
             kept.append(path);
     }
     QSettings().setValue(PathsKey, kept);
+}
+
+bool KnowledgeSetLoader::savedAnswersCatchAll()
+{
+    return QSettings().value(AnswersCatchAllKey, false).toBool();
+}
+
+void KnowledgeSetLoader::saveAnswersCatchAll(bool answers)
+{
+    QSettings().setValue(AnswersCatchAllKey, answers);
 }
 
 } // namespace BE

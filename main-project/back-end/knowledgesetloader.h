@@ -35,6 +35,9 @@ public:
     bool isLoading() const { return m_thread != nullptr; }
 
     static QStringList savedPaths();
+    /// Whether the knowledge set's catch-all categories answer (BotKnowledge).
+    static bool savedAnswersCatchAll();
+    static void saveAnswersCatchAll(bool answers);
 
 signals:
     void loaded(std::shared_ptr<Qiv::Nlp::KnowledgeSet> knowledgeSet);

@@ -102,8 +102,13 @@ bool RuleBase::exportAiml(const QString &filename, QStringList *skipped) const
 
 bool RuleBase::saveRecovery()
 {
-    if (m_filename.isEmpty() || !hasUnsavedChanges())
+    if (m_filename.isEmpty())
         return true;
+    // A copy of changes since undone, or since saved, would be offered after a crash.
+    if (!hasUnsavedChanges()) {
+        discardRecovery();
+        return true;
+    }
     return RuleFile::write(RuleFile::recoveryName(m_filename), m_rootRule.get());
 }
 

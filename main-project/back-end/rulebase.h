@@ -62,7 +62,8 @@ public:
 
     /// Writes the unsaved changes to the recovery copy beside the rule file
     /// (RuleFile::recoveryName), leaving the rule file and the rules' status alone.
-    /// True when written, or when there is nothing unsaved.
+    /// True when written, or when there is nothing unsaved (then any earlier copy is
+    /// removed).
     bool saveRecovery();
     /// Whether a recovery copy newer than the rule file is there to restore.
     bool hasNewerRecovery() const;

@@ -1,5 +1,6 @@
 #include "back-end/testconversationrunner.h"
 
+#include "back-end/reply.h"
 #include "back-end/rule/rule.h"
 #include "back-end/teaching.h"
 #include "nlp-engine/engine.h"
@@ -89,20 +90,26 @@ TestConversationRunner::Answer TestConversationRunner::answer(const QString &inp
         answered.answeredBy = tr("no engine");
         return answered;
     }
-    Nlp::MatchList matches;
-    answered.text = m_engine->getResponseFor(input, matches, TestCorrespondent);
-    if (matches.isEmpty()) {
+    // Chosen as for every correspondent and the test chat.
+    const Reply reply = Reply::to(*m_engine, input, TestCorrespondent, m_teaching->evasives());
+    answered.text = reply.text;
+    switch (reply.source) {
+    case Reply::EvasiveReply:
         // The evasive reply is chosen at random: any of them meets an evasive expected.
         answered.ruleName = TestConversation::EvasiveReplies;
         answered.answeredBy = tr("the evasive replies");
-        answered.text = m_teaching->evasives().value(0);
-    } else if (matches.first().first == Nlp::KnowledgeSetRuleId) {
+        break;
+    case Reply::KnowledgeSetReply:
         answered.answeredBy = tr("the knowledge set");
-    } else if (const Rule *rule = m_teaching->taughtRule(matches.first().first)) {
-        answered.ruleName = TestConversation::ruleNameOf(*rule);
-        answered.answeredBy = tr("rule \"%1\"").arg(answered.ruleName);
-    } else {
-        answered.answeredBy = tr("a removed rule");
+        break;
+    case Reply::RuleReply:
+        if (const Rule *rule = m_teaching->taughtRule(reply.ruleId)) {
+            answered.ruleName = TestConversation::ruleNameOf(*rule);
+            answered.answeredBy = tr("rule \"%1\"").arg(answered.ruleName);
+        } else {
+            answered.answeredBy = tr("a removed rule");
+        }
+        break;
     }
     return answered;
 }

@@ -5,7 +5,10 @@ namespace BE {
 
 UsageFigures::Source UsageFigures::sourceOf(const Conversation::Entry &entry)
 {
-    return entry.match ? ByRules : ByEvasiveReplies;
+    if (!entry.match) {
+        return ByEvasiveReplies;
+    }
+    return entry.byKnowledgeSet ? ByKnowledgeSet : ByRules;
 }
 
 void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)

@@ -1,6 +1,8 @@
 #ifndef QIV_FE_BOTPROPERTIESDIALOG_H
 #define QIV_FE_BOTPROPERTIESDIALOG_H
 
+#include "back-end/botknowledge.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -11,17 +13,24 @@ class QTableWidget;
 namespace Qiv {
 namespace FE {
 
-/// The bot's properties: the standard ones, each in a line, and pairs of the user's own
-/// in a table. OK is refused while a pair has no valid, unique name.
+/// The bot's properties: the standard ones, each in a line, and the others in a table,
+/// among them every property the rules and the knowledge set read, with how many of them
+/// read it. A property that is read but empty is highlighted. OK is refused while a pair
+/// has no valid, unique name.
 class BotPropertiesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit BotPropertiesDialog(const QMap<QString, QString> &properties, QWidget *parent = nullptr);
+    typedef QMap<QString, BE::BotKnowledge::PropertyUse> Uses;
+
+    BotPropertiesDialog(
+        const QMap<QString, QString> &properties, const Uses &uses, QWidget *parent = nullptr);
 
     /// The properties as edited; empty values left out.
     QMap<QString, QString> properties() const;
+    /// The properties read but empty, as the dialog highlights them now.
+    QStringList missingProperties() const;
 
     void accept() override;
 
@@ -30,10 +39,16 @@ private slots:
     void onRemovePairClicked();
 
 private:
+    QWidget *standardRow(const QString &name, const QString &value);
+    void appendPair(const QString &name, const QString &value);
     QString problemWithPairs() const;
+    /// Highlights the values that are read but empty, and only those.
+    void updateHighlights();
+    QString usesText(const QString &name) const;
 
     QMap<QString, QLineEdit *> m_standardEdits;
     QTableWidget *m_pairsTable;
+    Uses m_uses;
 };
 
 } // namespace FE

@@ -103,6 +103,8 @@ void ChatAccountPanel::connectSignals()
     connect(
         m_coreApp, &BE::CoreApp::chatStateChanged, this, &ChatAccountPanel::showConnectionState);
     connect(m_coreApp, &BE::CoreApp::connectionError, this, &ChatAccountPanel::onConnectionError);
+    connect(m_coreApp, &BE::CoreApp::chatInputRefused, this, &ChatAccountPanel::onInputRefused);
+    connect(m_coreApp, &BE::CoreApp::connected, this, [this] { m_streamCut.clear(); });
     for (QAbstractButton *choice : {static_cast<QAbstractButton *>(ui->fbChatRadio),
              static_cast<QAbstractButton *>(ui->gtalkChatRadio),
              static_cast<QAbstractButton *>(ui->xmppChatRadio)})
@@ -219,6 +221,14 @@ void ChatAccountPanel::onConnectionError(const CA::Chatbot::Error &error)
     }
 }
 
+// The stream is cut while the session still counts as connected: the reason shows once
+// the state says Reconnecting.
+void ChatAccountPanel::onInputRefused(const CA::Chatbot::Error &error)
+{
+    m_streamCut = error.text;
+    showConnectionState();
+}
+
 void ChatAccountPanel::showConnectionState()
 {
     setChatUiMode(modeFor(m_coreApp->chatState()));
@@ -247,7 +257,7 @@ void ChatAccountPanel::setChatUiMode(Mode mode)
             ConnectionActive, NoBusyIndicator, tr("Connection sucessful!"), StatusStyle::Connected);
         break;
     case ReconnectingMode:
-        showChatControls(ConnectionActive, ShowBusyIndicator, tr("Reconnecting..."), QString());
+        showChatControls(ConnectionActive, ShowBusyIndicator, reconnectingStatus(), QString());
         break;
     }
     if (mode != m_mode) {
@@ -281,6 +291,14 @@ QString ChatAccountPanel::errorStatus() const
         status += QStringLiteral(": ") + error.text;
     }
     return status;
+}
+
+QString ChatAccountPanel::reconnectingStatus() const
+{
+    if (m_streamCut.isEmpty()) {
+        return tr("Reconnecting...");
+    }
+    return tr("Reconnecting... (the chatbot cut the connection: %1)").arg(m_streamCut);
 }
 
 // Trusting pins the certificate for its domain and connects again at once; declining

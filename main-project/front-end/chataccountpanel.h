@@ -73,11 +73,13 @@ private:
     void rememberAccount();
     void startConnecting();
     void onConnectionError(const CA::Chatbot::Error &error);
+    void onInputRefused(const CA::Chatbot::Error &error);
     void showConnectionState();
     void setChatUiMode(Mode mode);
     void showChatControls(ChatControls controls, BusyIndicator busy, const QString &status,
         const QString &statusStyle);
     QString errorStatus() const;
+    QString reconnectingStatus() const;
     void askAboutRefusedCertificate();
     /// Whether the last attempt ended on a certificate the user has not decided on yet.
     bool certificateQuestionPending() const;
@@ -93,6 +95,9 @@ private:
     Mode m_mode;
     /// Whether the user answered the question about the last refused certificate.
     bool m_certificateDecided = false;
+    /// Why the chatbot last cut the stream, shown while it reconnects; empty once the
+    /// connection is back.
+    QString m_streamCut;
 };
 
 } // namespace FE

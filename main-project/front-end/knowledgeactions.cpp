@@ -1,13 +1,16 @@
 #include "front-end/knowledgeactions.h"
 
 #include "back-end/aiml/aimlsourcetexts.h"
+#include "back-end/botknowledge.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/knowledgesetloader.h"
+#include "back-end/workingfiles.h"
 #include "front-end/botpropertiesdialog.h"
 #include "front-end/windowtexts.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -17,14 +20,35 @@ namespace Qiv {
 namespace FE {
 
 KnowledgeActions::KnowledgeActions(BE::CoreApp *coreApp, QMainWindow *window)
-    : QObject(window), m_coreApp(coreApp), m_window(window)
+    : QObject(window)
+    , m_coreApp(coreApp)
+    , m_window(window)
+    , m_catchAllAction(
+          new QAction(WindowTexts::tr("Let the knowledge set answer everything"), this))
 {
+    m_catchAllAction->setObjectName(QStringLiteral("actionKnowledgeAnswersCatchAll"));
+    m_catchAllAction->setCheckable(true);
+    m_catchAllAction->setToolTip(
+        WindowTexts::tr("When checked, the knowledge set's patterns that match any message "
+                        "answer instead of the evasive replies"));
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &KnowledgeActions::onLoaded);
+    connect(m_catchAllAction, &QAction::toggled, this, &KnowledgeActions::setAnswersCatchAll);
+}
+
+void KnowledgeActions::setAnswersCatchAll(bool answers)
+{
+    BE::KnowledgeSetLoader::saveAnswersCatchAll(answers);
+    m_coreApp->knowledge()->setAnswersCatchAll(answers);
 }
 
 void KnowledgeActions::loadSaved()
 {
-    m_coreApp->setBotProperties(BE::BotProperties::load());
+    m_catchAllAction->setChecked(BE::KnowledgeSetLoader::savedAnswersCatchAll());
+    QString error;
+    m_coreApp->setBotProperties(BE::BotProperties::load(&error));
+    if (!error.isEmpty()) {
+        m_window->statusBar()->showMessage(error);
+    }
     m_paths = BE::KnowledgeSetLoader::savedPaths();
     if (!m_paths.isEmpty()) {
         load(m_paths);
@@ -57,7 +81,8 @@ void KnowledgeActions::removeAll()
 
 void KnowledgeActions::editBotProperties()
 {
-    BotPropertiesDialog dialog(m_coreApp->botProperties(), m_window);
+    BotPropertiesDialog dialog(m_coreApp->botProperties(),
+        m_coreApp->knowledge()->propertyUses(m_coreApp->rootRule()), m_window);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -65,7 +90,13 @@ void KnowledgeActions::editBotProperties()
     if (properties == m_coreApp->botProperties()) {
         return;
     }
-    BE::BotProperties::save(properties);
+    if (!BE::BotProperties::save(properties)) {
+        QMessageBox::warning(m_window, WindowTexts::tr("Bot properties"),
+            WindowTexts::tr("The bot properties could not be saved in '%1'; they are used "
+                            "until the program ends.")
+                .arg(BE::WorkingFiles::BotPropertiesName),
+            QMessageBox::Ok);
+    }
     m_coreApp->setBotProperties(properties);
     // Patterns take the bot's properties when they are loaded.
     if (!m_paths.isEmpty()) {

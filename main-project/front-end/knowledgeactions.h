@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QAction;
 class QMainWindow;
 
 namespace Qiv {
@@ -27,13 +28,18 @@ public:
     void addFolder();
     void removeAll();
     void editBotProperties();
+    /// "Let the knowledge set answer everything", checkable: whether its catch-all
+    /// categories answer in place of the evasive replies; remembered between runs.
+    QAction *catchAllAction() const { return m_catchAllAction; }
 
 private:
+    void setAnswersCatchAll(bool answers);
     void load(const QStringList &paths);
     void onLoaded();
 
     BE::CoreApp *m_coreApp;
     QMainWindow *m_window;
+    QAction *m_catchAllAction;
     // The files and folders asked for last; the settings keep them once they load.
     QStringList m_paths;
 };

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,9 +51,44 @@ const QString TeachSplitterKey = QStringLiteral("window/teachSplitter");
 const QString HistoryLayoutKey = QStringLiteral("window/history");
 
 constexpr int AutosaveIntervalMs = 60 * 1000;
+// Long enough that typing writes the copy once per pause, not once per keystroke.
+constexpr int RecoveryDelayMs = 1000;
 constexpr int ProblemsAfterTypingMs = 400;
 constexpr int StatusMessageMs = 5000;
+/// The rule file and the rows down to the rule shown when the copy of unsaved changes
+/// was last written, so that a restore shows it again.
+const QString RecoverySelectionKey = QStringLiteral("recovery/selectedRule");
 const QString HelpMenuName = QStringLiteral("menuHelp");
+
+/// The rows from the root down to `rule`, as "2/0".
+QString rowPath(const BE::Rule *rule)
+{
+    QStringList rows;
+    for (; rule && rule->parent(); rule = rule->parent()) {
+        rows.prepend(QString::number(rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule))));
+    }
+    return rows.join(QLatin1Char('/'));
+}
+
+/// The rule that rowPath() named below `root`; null when there is none there.
+const BE::Rule *ruleAtRowPath(const BE::Rule *root, const QString &path)
+{
+    const BE::Rule *rule = root;
+    for (const QString &row : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int index = row.toInt(&isNumber);
+        if (!rule || !isNumber || index < 0 || index >= rule->childCount()) {
+            return nullptr;
+        }
+        rule = rule->child(index);
+    }
+    return rule == root ? nullptr : rule;
+}
+
+QString absoluteRulesFile()
+{
+    return QFileInfo(RulesFileName).absoluteFilePath();
+}
 
 } // namespace
 
@@ -71,6 +107,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_workFolderLabel(new QLabel(this))
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
+    , m_recoveryTimer(new QTimer(this))
     , m_logWarning(nullptr)
     , m_problemsTimer(new QTimer(this))
     , m_neverAnsweringRules(0)
@@ -95,9 +132,12 @@ MainWindow::MainWindow(QWidget *parent)
     setupUnansweredQuestions();
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(RecoveryDelayMs);
     setupTabOrder();
     restoreWindowLayout();
-    m_treeActions->selectFirstRule();
+    selectStartingRule();
     m_ui->categoriesTree->setFocus();
 }
 
@@ -212,6 +252,20 @@ void MainWindow::offerRecovery()
     // state.
     m_document->reset(m_coreApp->rootRule());
     m_document->undoStack()->resetClean();
+    m_recoveryRestored = true;
+}
+
+void MainWindow::selectStartingRule()
+{
+    const QStringList saved = QSettings().value(RecoverySelectionKey).toStringList();
+    const BE::Rule *shown = m_recoveryRestored && saved.value(0) == absoluteRulesFile()
+        ? ruleAtRowPath(m_coreApp->rootRule(), saved.value(1))
+        : nullptr;
+    if (shown) {
+        m_treeActions->selectRule(shown);
+    } else {
+        m_treeActions->selectFirstRule();
+    }
 }
 
 void MainWindow::setupStatusBar()
@@ -242,6 +296,7 @@ void MainWindow::connectSignals()
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::runTestConversations);
+    connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::refreshProblems);
     // A removed rule is no longer named by any finding.
     connect(
         m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
@@ -267,6 +322,11 @@ void MainWindow::connectSignals()
         &KnowledgeActions::removeAll);
     connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
+    // With the knowledge set's own actions, before the separator.
+    const QList<QAction *> knowledgeMenu = m_ui->menuKnowledge->actions();
+    m_ui->menuKnowledge->insertAction(
+        knowledgeMenu.value(knowledgeMenu.indexOf(m_ui->actionRemoveKnowledgeSet) + 1),
+        m_knowledge->catchAllAction());
 }
 
 /// The questions that got an evasive reply, on a tab beside the conversations; read
@@ -336,6 +396,8 @@ void MainWindow::setupEditingParts()
         &RuleTreeActions::removeSelected);
     connect(m_treeActions, &RuleTreeActions::statusMessage, this, &MainWindow::showStatus);
     connect(m_editor, &RuleEditorPanel::taught, this, &MainWindow::onRuleTaught);
+    connect(m_editor, &RuleEditorPanel::edited, m_recoveryTimer, qOverload<>(&QTimer::start));
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::saveRecovery);
     connect(m_document->undoStack(), &QUndoStack::indexChanged, this,
         &MainWindow::onUndoStackIndexChanged);
 
@@ -391,6 +453,7 @@ void MainWindow::onUndoStackIndexChanged()
         m_coreApp->markAllAsSaved();
         m_coreApp->discardRecovery();
     }
+    m_recoveryTimer->start();
 }
 
 /// A rule taught unchanged makes no change for the undo stack to teach: teaching always
@@ -421,7 +484,7 @@ void MainWindow::refreshProblems()
     m_problemsList->setFindings(findings);
     QHash<const BE::Rule *, QStringList> problems;
     for (const BE::CoreApp::Finding &finding : findings) {
-        if (finding.severity() == Nlp::RuleFinding::Error) {
+        if (finding.rule && finding.severity() == Nlp::RuleFinding::Error) {
             problems[finding.rule].append(finding.message);
         }
     }
@@ -446,6 +509,10 @@ void MainWindow::showProblemCount(int errors, int notes)
 
 void MainWindow::onFindingActivated(const BE::CoreApp::Finding &finding)
 {
+    if (finding.kind == Nlp::RuleFinding::EmptyBotProperty) {
+        m_knowledge->editBotProperties();
+        return;
+    }
     m_treeActions->selectRule(finding.rule);
     if (m_editor->selectedRule() == finding.rule) {
         m_editor->showFinding(finding.part, finding.index);
@@ -489,6 +556,8 @@ bool MainWindow::askToSaveBeforeLeaving()
         return saveRules(tr("The rules could not be saved in '%0'.\nThe window "
                             "stays open so that your changes are not lost."));
     }
+    // Nor is a copy of the changes to be written after this.
+    m_recoveryTimer->stop();
     m_coreApp->discardRecovery();
     return true;
 }
@@ -605,10 +674,14 @@ void MainWindow::showStatus(const QString &text)
 
 void MainWindow::saveRecovery()
 {
-    if (!m_coreApp->saveRecovery()) {
+    m_recoveryTimer->stop();
+    if (!m_editor->withPendingEditsInTree([this] { return m_coreApp->saveRecovery(); })) {
         showStatus(tr("The unsaved changes could not be copied to '%0'")
                        .arg(BE::RuleFile::recoveryName(RulesFileName)));
+        return;
     }
+    QSettings().setValue(
+        RecoverySelectionKey, QStringList {absoluteRulesFile(), rowPath(m_editor->selectedRule())});
 }
 
 void MainWindow::onConversationLogStateChanged(BE::ConversationLog::State state)

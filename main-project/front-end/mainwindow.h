@@ -78,6 +78,9 @@ private:
     void setupInitialState();
     void loadRules();
     void offerRecovery();
+    /// The rule shown when the copy of unsaved changes was written, if they were just
+    /// restored from it; else the first rule.
+    void selectStartingRule();
     void setupStatusBar();
     void connectSignals();
     void setupRuleChecking();
@@ -121,6 +124,9 @@ private:
     bool m_geometryRemembered;
     /// Writes the recovery copy of unsaved changes every minute.
     QTimer *m_autosaveTimer;
+    /// Writes it again shortly after each change, edits in progress included.
+    QTimer *m_recoveryTimer;
+    bool m_recoveryRestored = false;
     /// Shown in the status bar while the conversation log cannot be written.
     QLabel *m_logWarning;
     /// Checks the rules again once typing in the editors pauses.

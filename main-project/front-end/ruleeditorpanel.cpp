@@ -271,7 +271,11 @@ void RuleEditorPanel::onEdited()
 {
     // Read through a const view: the modifiable accessors would mark the rule changed.
     const BE::Rule *rule = selectedRule();
-    if (!rule || m_pending) {
+    if (!rule) {
+        return;
+    }
+    emit edited();
+    if (m_pending) {
         return;
     }
     setPending(PendingEdit {RuleContent::of(rule), rule->status()});
@@ -312,22 +316,7 @@ void RuleEditorPanel::teachRule(BE::Rule *rule)
         return;
     }
     const PendingEdit pending = *m_pending;
-    RuleContent after = pending.content;
-    switch (rule->type()) {
-    case BE::Rule::ContainerRule:
-        after.name = m_editors.categoryName->text();
-        break;
-    case BE::Rule::EvasivesRule:
-        after.output = m_editors.output->outputList();
-        break;
-    case BE::Rule::OrdinaryRule:
-        after.input = m_editors.input->inputList();
-        after.output = m_editors.output->outputList();
-        break;
-    case BE::Rule::AimlCategoryRule:
-        // Shown read-only: there is nothing to write back.
-        break;
-    }
+    const RuleContent after = contentOnScreen(rule, pending.content);
     setPending(std::nullopt);
     if (after != pending.content) {
         m_document->edit(rule, pending.content, after);
@@ -335,6 +324,48 @@ void RuleEditorPanel::teachRule(BE::Rule *rule)
         rule->setStatus(pending.status);
     }
     emit taught();
+}
+
+RuleContent RuleEditorPanel::contentOnScreen(const BE::Rule *rule, RuleContent content) const
+{
+    switch (rule->type()) {
+    case BE::Rule::ContainerRule:
+        content.name = m_editors.categoryName->text();
+        break;
+    case BE::Rule::EvasivesRule:
+        content.output = m_editors.output->outputList();
+        break;
+    case BE::Rule::OrdinaryRule:
+        content.input = m_editors.input->inputList();
+        content.output = m_editors.output->outputList();
+        break;
+    case BE::Rule::AimlCategoryRule:
+        // Shown read-only: there is nothing to write back.
+        break;
+    }
+    return content;
+}
+
+bool RuleEditorPanel::withPendingEditsInTree(const std::function<bool()> &write)
+{
+    BE::Rule *rule = m_pending ? selectedRule() : nullptr;
+    if (!rule) {
+        return write();
+    }
+    const RuleContent before = RuleContent::of(rule);
+    const BE::Rule::Status status = rule->status();
+    const RuleContent onScreen = contentOnScreen(rule, before);
+    // Straight into the rule: the tree's views and the undo stack are not to hear of it.
+    rule->setName(onScreen.name);
+    rule->setInput(onScreen.input);
+    rule->setOutput(onScreen.output);
+    rule->setStatus(BE::Rule::Unsaved);
+    const bool written = write();
+    rule->setName(before.name);
+    rule->setInput(before.input);
+    rule->setOutput(before.output);
+    rule->setStatus(status);
+    return written;
 }
 
 void RuleEditorPanel::undoRule(BE::Rule *rule)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -75,6 +76,10 @@ public:
     void undoChanges();
     /// Asks whether to teach the pending edits or undo them; nothing without any.
     void settlePendingEdits();
+    /// Calls `write` with the pending edits put in the selected item, marked unsaved,
+    /// for as long as it runs, so that a copy it writes of the tree holds what the
+    /// editors show; the item is as before afterwards. Returns what `write` returns.
+    bool withPendingEditsInTree(const std::function<bool()> &write);
     /// Shows the selected item again, as after a change of the document.
     void showSelectedRule();
     /// Puts the cursor in the editor that suits the selected item.
@@ -95,6 +100,8 @@ signals:
     void displayModeChanged(Qiv::FE::RuleEditorPanel::DisplayMode mode);
     /// The editors hold pending edits from now on, or no more.
     void pendingEditsChanged(bool pending);
+    /// The user changed something in the editors (each keystroke, each variant added).
+    void edited();
     /// The user taught the pending edits (or taught the rule unchanged).
     void taught();
 
@@ -119,6 +126,8 @@ private:
     void onInputEdited(const QString &text);
     void onAddVariantRequested(const QString &variant);
     void updateWildcardHint();
+    /// `content` with what the editors show for `rule` in place of its editable parts.
+    RuleContent contentOnScreen(const BE::Rule *rule, RuleContent content) const;
     void teachRule(BE::Rule *rule);
     void undoRule(BE::Rule *rule);
     void askTeachOrUndo(BE::Rule *rule);

@@ -98,11 +98,14 @@ void RuleProblemsWidget::showFindings()
     const QIcon note = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     for (int i = 0; i < m_findings.size(); ++i) {
         const BE::CoreApp::Finding &finding = m_findings.at(i);
-        const QString label = RuleTreeModel::labelOf(finding.rule).trimmed();
-        const QString rule
-            = label.isEmpty() ? tr("A rule without input") : tr("Rule \"%1\"").arg(label);
-        const QString text
-            = (isNote(finding) ? tr("%1 (note): %2") : tr("%1: %2")).arg(rule, finding.message);
+        // A finding of no rule (an empty bot property, say) tells its own subject.
+        QString text = finding.message;
+        if (finding.rule) {
+            const QString label = RuleTreeModel::labelOf(finding.rule).trimmed();
+            const QString rule
+                = label.isEmpty() ? tr("A rule without input") : tr("Rule \"%1\"").arg(label);
+            text = (isNote(finding) ? tr("%1 (note): %2") : tr("%1: %2")).arg(rule, finding.message);
+        }
         auto *item = new QListWidgetItem(isNote(finding) ? note : error, text, this);
         item->setToolTip(text);
         item->setData(FindingRole, i);

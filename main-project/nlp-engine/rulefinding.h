@@ -22,7 +22,10 @@ struct RuleFinding
         UnreachableBranch,
         EmptyOutputList,
         /// A reply uses a variable that none of the rule's inputs captures.
-        UncapturedVariable
+        UncapturedVariable,
+        /// Rules or the knowledge set read a bot property that is empty, so their answers
+        /// show a blank; the finding names no rule when only the knowledge set reads it.
+        EmptyBotProperty
     };
     enum Reason {
         NoReason,

@@ -1,5 +1,6 @@
 #include "service/chatservice.h"
 
+#include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultcoreapp.h"
 #include "back-end/workingfiles.h"
@@ -142,6 +143,12 @@ bool ChatService::loadRules()
     }
     if (!existed) {
         log(tr("No '%1' here: answering with the built-in rules.").arg(RulesFileName));
+    }
+    // The bot's properties, as the window keeps them in this folder.
+    QString propertiesError;
+    m_coreApp->setBotProperties(BE::BotProperties::load(&propertiesError));
+    if (!propertiesError.isEmpty()) {
+        log(propertiesError);
     }
     return true;
 }

@@ -1,11 +1,13 @@
 // The chat account panel on its own, with a facade of its own, against a real XMPP
 // server on loopback: the modes it goes through as the account's channel changes state,
-// the certificate question, and the question before leaving.
+// the certificate question, what it says while it reconnects, and the question before
+// leaving.
 
 #include "back-end/coreapp.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/chataccountpanel.h"
+#include "support/hostilexmppserver.h"
 #include "support/modalanswerer.h"
 #include "support/signalarguments.h"
 #include "support/temporarysettings.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,12 +47,14 @@ private slots:
 
     void modesFollowTheAccountsChannel_data();
     void modesFollowTheAccountsChannel();
+    void reconnectingSaysWhyTheStreamWasCut();
     void askToDisconnectTakesTheUsersAnswer_data();
     void askToDisconnectTakesTheUsersAnswer();
 
 private:
     void perform(const QString &step);
     void fillAccount(const QString &password);
+    void fillAccount(const QString &password, const QString &server);
     void awaitMode(ChatAccountPanel::Mode mode);
     template<class T> T *widget(const char *name) const;
 
@@ -102,11 +107,15 @@ template<class T> T *TestChatAccountPanel::widget(const char *name) const
 
 void TestChatAccountPanel::fillAccount(const QString &password)
 {
+    fillAccount(password, m_server.host() + QLatin1Char(':') + QString::number(m_server.port()));
+}
+
+void TestChatAccountPanel::fillAccount(const QString &password, const QString &server)
+{
     widget<QRadioButton>("xmppChatRadio")->click();
     widget<QLineEdit>("usernameText")->setText(BotAddress);
     widget<QLineEdit>("passwordText")->setText(password);
-    widget<QLineEdit>("serverText")
-        ->setText(m_server.host() + QLatin1Char(':') + QString::number(m_server.port()));
+    widget<QLineEdit>("serverText")->setText(server);
 }
 
 void TestChatAccountPanel::awaitMode(ChatAccountPanel::Mode mode)
@@ -199,6 +208,47 @@ void TestChatAccountPanel::modesFollowTheAccountsChannel()
         || modes.last() == ChatAccountPanel::ReconnectingMode;
     QCOMPARE(m_panel->connectionActive(), active);
     QCOMPARE(widget<QLineEdit>("usernameText")->isEnabled(), !active);
+}
+
+// The server cuts nothing here: the bot cuts a stanza nested too deep, and then the
+// server ends its stream as any server may. Every status shown while reconnecting is
+// read as soon as the panel has heard what changed.
+void TestChatAccountPanel::reconnectingSaysWhyTheStreamWasCut()
+{
+    HostileXmppServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    CertificatePins::pin(
+        QStringLiteral("localhost"), CertificatePins::fingerprintOf(server.certificate()));
+    QStringList shown;
+    auto readStatus = [&] {
+        const QString status = widget<QLabel>("connectionStatusLabel")->text();
+        if (m_panel->mode() == ChatAccountPanel::ReconnectingMode
+            && (shown.isEmpty() || shown.last() != status))
+            shown << status;
+    };
+    connect(m_coreApp.get(), &Qiv::BE::CoreApp::chatStateChanged, m_panel.get(), readStatus);
+    connect(m_coreApp.get(), &Qiv::BE::CoreApp::chatInputRefused, m_panel.get(), readStatus);
+
+    fillAccount(Password, QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    widget<QPushButton>("connectButton")->click();
+    awaitMode(ChatAccountPanel::ConnectedMode);
+    QTRY_COMPARE_WITH_TIMEOUT(server.loggedInCount(), 1, NetworkTimeoutMs);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^XMPP stream cut: ")));
+    const QByteArray deep = QByteArray("<x>").repeated(5000) + QByteArray("</x>").repeated(5000);
+    server.send(1, HostileXmppServer::messageFrom(QStringLiteral("ana@localhost/home"), deep));
+    QTRY_COMPARE_WITH_TIMEOUT(server.loggedInCount(), 2, NetworkTimeoutMs);
+    awaitMode(ChatAccountPanel::ConnectedMode);
+    const QStringList cut {QStringLiteral("Reconnecting... (the chatbot cut the connection: the "
+                                          "server sent a message nested deeper than allowed)")};
+    QCOMPARE(shown, cut);
+    QCOMPARE(
+        widget<QLabel>("connectionStatusLabel")->text(), QStringLiteral("Connection sucessful!"));
+
+    server.send(2, "</stream:stream>");
+    QTRY_COMPARE_WITH_TIMEOUT(server.loggedInCount(), 3, NetworkTimeoutMs);
+    awaitMode(ChatAccountPanel::ConnectedMode);
+    QCOMPARE(shown, cut + QStringList {QStringLiteral("Reconnecting...")});
 }
 
 void TestChatAccountPanel::askToDisconnectTakesTheUsersAnswer_data()

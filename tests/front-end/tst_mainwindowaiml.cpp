@@ -1,6 +1,9 @@
+#include "back-end/botproperties.h"
+#include "back-end/workingfiles.h"
 #include "front-end/mainwindow.h"
 #include "front-end/ruleinputwidget.h"
 #include "front-end/ruleoutputwidget.h"
+#include "front-end/ruleproblemswidget.h"
 #include "front-end/testconversationwidget.h"
 #include "support/hostileaimlfiles.h"
 #include "support/modalanswerer.h"
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -35,6 +40,15 @@ const char ImportedAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 const char KnowledgeAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <aiml version="1.0.1">
 <category><pattern>WHO MADE YOU</pattern><template><bot name="master"/> made me.</template></category>
+</aiml>
+)";
+
+// What the A.L.I.C.E. set does in the small: a catch-all, and an answer reading bot
+// properties the form does not ask for.
+const char WhereAiml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<aiml version="1.0.1">
+<category><pattern>WHERE ARE YOU</pattern><template>In <bot name="city"/>, <bot name="state"/>.</template></category>
+<category><pattern>*</pattern><template>Tell me about your likes and dislikes?</template></category>
 </aiml>
 )";
 
@@ -79,9 +93,14 @@ private slots:
     void failedImportNamesTheLineAndChangesNothing();
     void exportWritesTheRuleBase();
     void knowledgeSetAnswersAndTheTestChatSaysSo();
+    void emptyBotPropertiesAreProblemsUntilSet();
+    void catchAllAnswersOnlyWhenChosenInTheMenu();
     void windowStartsAfterAFailingKnowledgeSet();
 
 private:
+    void loadWhereAiml();
+    QStringList problemsNaming(const QStringList &properties) const;
+    QString send(const QString &text);
     void trigger(const char *action);
     QString transcript() const;
     QTreeView *tree() const;
@@ -207,13 +226,15 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     QDir().mkdir(QStringLiteral("knowledge"));
     writeFile(QStringLiteral("knowledge/makers.aiml"), KnowledgeAiml);
 
-    // The bot's master, set in the form, is kept in the settings.
+    // The bot's master, set in the form, is kept in the bot's folder.
     m_answerer->handleNextDialog([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("master"))->setText(QStringLiteral("Ana"));
         qobject_cast<QDialog *>(dialog)->accept();
     });
     trigger("actionBotProperties");
-    QCOMPARE(QSettings().value(QStringLiteral("bot/master")).toString(), QStringLiteral("Ana"));
+    QCOMPARE(Qiv::BE::BotProperties::load().value(QStringLiteral("master")), QStringLiteral("Ana"));
+    QVERIFY(QFile::exists(Qiv::BE::WorkingFiles::BotPropertiesName));
+    QVERIFY(!QSettings().contains(QStringLiteral("bot/master")));
 
     m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("knowledge"))));
     trigger("actionAddKnowledgeFolder");
@@ -232,6 +253,101 @@ void TestMainWindowAiml::knowledgeSetAnswersAndTheTestChatSaysSo()
     QTest::keyClicks(line, QStringLiteral("Hola"));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(transcript().endsWith(QLatin1String("Hola!")));
+}
+
+void TestMainWindowAiml::loadWhereAiml()
+{
+    writeFile(QStringLiteral("where.aiml"), WhereAiml);
+    m_answerer->handleNextDialog(choosing(m_workDir->filePath(QStringLiteral("where.aiml"))));
+    trigger("actionAddKnowledgeFiles");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(),
+        QStringLiteral("Knowledge set: 1 files, 2 categories"), 10000);
+}
+
+QStringList TestMainWindowAiml::problemsNaming(const QStringList &properties) const
+{
+    QStringList named;
+    const auto *problems = m_window->findChild<Qiv::FE::RuleProblemsWidget *>();
+    for (const auto &finding : problems->findings()) {
+        for (const QString &property : properties) {
+            if (finding.message.contains(QLatin1Char('\'') + property + QLatin1Char('\'')))
+                named.append(property);
+        }
+    }
+    return named;
+}
+
+QString TestMainWindowAiml::send(const QString &text)
+{
+    auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("testInputText"));
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    return transcript();
+}
+
+void TestMainWindowAiml::emptyBotPropertiesAreProblemsUntilSet()
+{
+    loadWhereAiml();
+    const QStringList read {QStringLiteral("city"), QStringLiteral("state")};
+    QTRY_COMPARE(problemsNaming(read), read);
+
+    // The dialog lists what the set reads, highlighted while empty.
+    QStringList usesShown;
+    m_answerer->handleNextDialog([&usesShown](QWidget *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("pairsTable"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString name = table->item(row, 0)->text();
+            QTableWidgetItem *value = table->item(row, 1);
+            usesShown.append(name + QLatin1Char('=') + table->item(row, 2)->text()
+                + (value->background().style() == Qt::NoBrush ? QString() : QStringLiteral("!")));
+            value->setText(name == QLatin1String("city") ? QStringLiteral("Rosario")
+                                                         : QStringLiteral("Santa Fe"));
+            if (value->background().style() != Qt::NoBrush)
+                usesShown.append(QStringLiteral("still highlighted"));
+        }
+        qobject_cast<QDialog *>(dialog)->accept();
+    });
+    // Activating the problem opens the dialog.
+    auto *problems = m_window->findChild<Qiv::FE::RuleProblemsWidget *>();
+    QListWidgetItem *problem = problems->item(problems->count() - 1);
+    QVERIFY(problem->text().contains(QLatin1String("'state'")));
+    emit problems->itemActivated(problem);
+    QCOMPARE(usesShown,
+        (QStringList {QStringLiteral("city=0 rules, 1 knowledge patterns!"),
+            QStringLiteral("state=0 rules, 1 knowledge patterns!")}));
+    QTRY_VERIFY(problemsNaming(read).isEmpty());
+    QVERIFY2(send(QStringLiteral("where are you")).contains(QLatin1String("In Rosario, Santa Fe.")),
+        qPrintable(transcript()));
+}
+
+void TestMainWindowAiml::catchAllAnswersOnlyWhenChosenInTheMenu()
+{
+    auto *catchAll
+        = m_window->findChild<QAction *>(QStringLiteral("actionKnowledgeAnswersCatchAll"));
+    QVERIFY(catchAll);
+    QVERIFY(m_window->findChild<QMenu *>(QStringLiteral("menuKnowledge"))
+                ->actions()
+                .contains(catchAll));
+    QVERIFY(catchAll->isCheckable());
+    QVERIFY(!catchAll->isChecked());
+    loadWhereAiml();
+
+    const QLatin1String catchAllAnswer("Tell me about your likes and dislikes?");
+    QVERIFY(!send(QStringLiteral("necesito una factura")).contains(catchAllAnswer));
+    catchAll->trigger();
+    QVERIFY(QSettings().value(QStringLiteral("knowledge/answersCatchAll")).toBool());
+    // The test chat names the knowledge set as the one that answered.
+    QVERIFY2(send(QStringLiteral("necesito una factura"))
+                 .endsWith(catchAllAnswer
+                     + QStringLiteral("\nAnswered by the knowledge set, pattern: *")),
+        qPrintable(transcript()));
+
+    // Remembered for the next start.
+    m_answerer->pressInNextBox(QMessageBox::No);
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("actionKnowledgeAnswersCatchAll"))
+                ->isChecked());
 }
 
 void TestMainWindowAiml::windowStartsAfterAFailingKnowledgeSet()

@@ -3,12 +3,15 @@
 // the settings kept between starts, and the Conversations tab.
 
 #include "back-end/conversation.h"
+#include "back-end/coreapp.h"
+#include "back-end/rule/rule.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/servicechatbot.h"
 #include "chat-adapters/xmppchatbot.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
 #include "front-end/mainwindowhost.h"
+#include "front-end/testconversationwidget.h"
 #include "support/modalanswerer.h"
 #include "support/recordingrelay.h"
 #include "support/temporarysettings.h"
@@ -108,6 +111,7 @@ private slots:
     void serviceAccountsAnswerFromALocalServer_data();
     void serviceAccountsAnswerFromALocalServer();
     void removedRuleStopsAnsweringOnTheAccount();
+    void testChatAnswersAsAContactIsAnswered();
 
 private:
     void startWindow();
@@ -117,6 +121,8 @@ private:
     void perform(const QString &step);
     void checkAnswersAndConversations(const XmppTestServer &server);
     void connectPerson(QXmppClient &person, QStringList &replies, const XmppTestServer &server);
+    /// The window connected to the local server, and `person` connected to it too.
+    void startConnectedWith(QXmppClient &person, QStringList &replies);
     void sendToBot(QXmppClient &person, const XmppTestServer &server, const QString &body);
     template<class T> T *widget(const char *name) const;
     QString status() const;
@@ -289,6 +295,15 @@ void TestMainWindowChat::connectPerson(
     QSignalSpy personConnected(&person, &QXmppClient::connected);
     person.connectToServer(server.clientConfiguration(FriendUser, Password));
     QVERIFY(personConnected.wait(NetworkTimeoutMs));
+}
+
+void TestMainWindowChat::startConnectedWith(QXmppClient &person, QStringList &replies)
+{
+    startWindow();
+    for (const char *step : {"real account", "click", "await connected"}) {
+        perform(QLatin1String(step));
+    }
+    connectPerson(person, replies, m_server);
 }
 
 void TestMainWindowChat::sendToBot(
@@ -725,13 +740,9 @@ void TestMainWindowChat::serviceAccountsAnswerFromALocalServer()
 
 void TestMainWindowChat::removedRuleStopsAnsweringOnTheAccount()
 {
-    startWindow();
-    for (const char *step : {"real account", "click", "await connected"}) {
-        perform(QLatin1String(step));
-    }
     QXmppClient person;
     QStringList replies;
-    connectPerson(person, replies, m_server);
+    startConnectedWith(person, replies);
     sendToBot(person, m_server, QStringLiteral("Hola"));
     QTRY_COMPARE_WITH_TIMEOUT(replies, QStringList({"Hola!"}), NetworkTimeoutMs);
 
@@ -745,6 +756,38 @@ void TestMainWindowChat::removedRuleStopsAnsweringOnTheAccount()
     sendToBot(person, m_server, QStringLiteral("Hola"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, NetworkTimeoutMs);
     QVERIFY2(replies.last() != QStringLiteral("Hola!"), qPrintable(replies.last()));
+    person.disconnectFromServer();
+}
+
+// A rule whose reply comes out empty (a condition that is not met, and no other branch):
+// a contact gets an evasive reply, and so does the test chat.
+void TestMainWindowChat::testChatAnswersAsAContactIsAnswered()
+{
+    QStringList evasives;
+    {
+        Qiv::BE::CoreApp writer;
+        QVERIFY(writer.load(QStringLiteral("none.dat")));
+        writer.saveAs(QStringLiteral("rules.dat"));
+        writer.rootRule()->child(0)->child(0)->setOutput(
+            {QStringLiteral("{si [name] = Zoe} Hola Zoe")});
+        QVERIFY(writer.save());
+        evasives = writer.rootRule()->children().last()->output();
+    }
+    QXmppClient person;
+    QStringList replies;
+    startConnectedWith(person, replies);
+    sendToBot(person, m_server, QStringLiteral("Hola"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, NetworkTimeoutMs);
+    QVERIFY2(evasives.contains(replies.first()), qPrintable(replies.first()));
+
+    auto *line = widget<QLineEdit>("testInputText");
+    QTest::keyClicks(line, QStringLiteral("Hola"));
+    QTest::keyClick(line, Qt::Key_Return);
+    const QString transcript
+        = widget<TestConversationWidget>("testConversationText")->toPlainText();
+    const QString answer
+        = transcript.section(QLatin1Char('\n'), -1).section(QStringLiteral(": "), 1);
+    QVERIFY2(evasives.contains(answer), qPrintable(transcript));
     person.disconnectFromServer();
 }
 

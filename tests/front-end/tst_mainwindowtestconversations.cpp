@@ -180,7 +180,7 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
     QCOMPARE(problems()->count(), findings + 1);
     const QString error0 = problems()->item(0)->text();
     for (const QString &part : {QStringLiteral("Tienda"), QStringLiteral("precio"),
-             QStringLiteral("Diez euros"), QStringLiteral("Perdon, no entiendo")}) {
+             QStringLiteral("Diez euros"), QStringLiteral("las respuestas evasivas")}) {
         QVERIFY2(error0.contains(part), qPrintable(error0));
     }
     QCOMPARE(tabs->tabText(tabs->indexOf(problems())),

@@ -34,6 +34,8 @@ private slots:
     void teachingIsOneChangeOfTheDocument();
     void teachingAnUnchangedRuleChangesNothing();
     void undoingChangesGivesTheRuleBack();
+    void pendingEditsAreInTheTreeOnlyWhileCopied_data();
+    void pendingEditsAreInTheTreeOnlyWhileCopied();
     void leavingAnEditedRuleAsks_data();
     void leavingAnEditedRuleAsks();
     void syntaxHelpStaysOpenBesideTheEditors();
@@ -222,6 +224,64 @@ void TestRuleEditorPanel::undoingChangesGivesTheRuleBack()
     QCOMPARE(rule->input(), input);
     QCOMPARE(rule->status(), Rule::Saved);
     QVERIFY(!m_fixture->editor->hasPendingEdits());
+    QCOMPARE(m_fixture->stack()->count(), 0);
+}
+
+void TestRuleEditorPanel::pendingEditsAreInTheTreeOnlyWhileCopied_data()
+{
+    QTest::addColumn<Item>("which");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("rule") << OrdinaryRule << true;
+    QTest::newRow("evasive replies") << Evasives << true;
+    QTest::newRow("category") << Category << true;
+    QTest::newRow("nothing pending") << OrdinaryRule << false;
+}
+
+// What a copy of the tree written meanwhile holds, as the recovery copy is written.
+void TestRuleEditorPanel::pendingEditsAreInTheTreeOnlyWhileCopied()
+{
+    QFETCH(Item, which);
+    QFETCH(bool, edited);
+
+    select(which);
+    const Rule *rule = item(which);
+    const QStringList saved = m_fixture->treeText();
+    QSignalSpy editSignals(m_fixture->editor, &RuleEditorPanel::edited);
+    if (edited && which == Category) {
+        QTest::keyClicks(m_fixture->editors.categoryName, QStringLiteral(" nuevos"));
+    } else if (edited) {
+        m_fixture->typeInInput(QStringLiteral(" amigo"));
+        m_fixture->typeInOutput(QStringLiteral("\nOtra respuesta"));
+    }
+    QCOMPARE(editSignals.isEmpty(), !edited);
+    const QStringList beforeCopy = m_fixture->treeText();
+    const Rule::Status statusBeforeCopy = rule->status();
+
+    QStringList copied;
+    Rule::Status statusCopied = Rule::Saved;
+    QVERIFY(m_fixture->editor->withPendingEditsInTree([&] {
+        copied = m_fixture->treeText();
+        statusCopied = rule->status();
+        return true;
+    }));
+    QVERIFY(!m_fixture->editor->withPendingEditsInTree([] { return false; }));
+
+    if (!edited) {
+        QCOMPARE(copied, saved);
+        QCOMPARE(statusCopied, Rule::Saved);
+    } else {
+        QVERIFY(copied != saved);
+        QCOMPARE(statusCopied, Rule::Unsaved);
+        const QString edit = which == Category ? QStringLiteral("|Saludos nuevos|")
+                                               : QStringLiteral("Otra respuesta");
+        const bool holdsTheEdit = std::any_of(copied.cbegin(), copied.cend(),
+            [&edit](const QString &line) { return line.contains(edit); });
+        QVERIFY2(holdsTheEdit, qPrintable(copied.join(QLatin1Char('\n'))));
+    }
+    // Afterwards the tree, the rule's status and the editors are as before.
+    QCOMPARE(m_fixture->treeText(), beforeCopy);
+    QCOMPARE(rule->status(), statusBeforeCopy);
+    QCOMPARE(m_fixture->editor->hasPendingEdits(), edited);
     QCOMPARE(m_fixture->stack()->count(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "back-end/workingfiles.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/passwordkeyring.h"
 
@@ -350,14 +351,19 @@ void TestChatService::answersLogsAndSaysGoodbye()
 
 void TestChatService::followsTheRulesFile()
 {
+    // The bot's properties, as the window keeps them beside the rules.
+    QFile properties(m_workDir->filePath(Qiv::BE::WorkingFiles::BotPropertiesName));
+    QVERIFY(properties.open(QIODevice::WriteOnly));
+    properties.write("{\"name\": \"Ebrimo\"}");
+    properties.close();
     QVERIFY(startService());
     QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
 
     // Saved by the window: a new file put in place of the old one.
-    writeRules(QStringLiteral("Hola de nuevo"));
+    writeRules(QStringLiteral("Hola de nuevo, soy <bot name=\"name\"/>"));
     QVERIFY(m_service->waitForLine(
         QStringLiteral("Reglas recargadas desde 'rules.dat'"), AnswerTimeoutMs));
-    QCOMPARE(askBot(Greeting), QStringLiteral("Hola de nuevo"));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola de nuevo, soy Ebrimo"));
 
     // Copied over it in place, and broken: the last rules keep answering.
     QFile broken(m_workDir->filePath(RulesFile));
@@ -366,7 +372,7 @@ void TestChatService::followsTheRulesFile()
     broken.close();
     QVERIFY(m_service->waitForLine(
         QStringLiteral("siguen respondiendo las reglas anteriores"), AnswerTimeoutMs));
-    QCOMPARE(askBot(Greeting), QStringLiteral("Hola de nuevo"));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola de nuevo, soy Ebrimo"));
 
     // Never reconnected for any of it.
     QCOMPARE(m_service->events(QStringLiteral("connected")), 1);

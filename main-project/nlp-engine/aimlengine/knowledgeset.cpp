@@ -4,7 +4,9 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -14,7 +16,9 @@ namespace Qiv {
 namespace Nlp {
 
 KnowledgeSet::KnowledgeSet() : m_parser(new AIMLParser(nullptr))
-{ }
+{
+    setAnswersCatchAll(false);
+}
 
 KnowledgeSet::~KnowledgeSet() = default;
 
@@ -34,7 +38,9 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
         const QList<AIMLParser::ParsedFile> parsed = QtConcurrent::blockingMapped(
             set->m_fileNames.mid(first, batchSize), &AIMLParser::parseAimlFile);
         for (const AIMLParser::ParsedFile &file : parsed) {
-            if (!set->m_parser->loadParsedAimlFile(file))
+            if (set->m_parser->loadParsedAimlFile(file))
+                set->countBotPropertyUses(file.document);
+            else
                 set->m_failures.append({file.fileName, file.refusal});
         }
     }
@@ -60,6 +66,30 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
     return files;
 }
 
+void KnowledgeSet::countBotPropertyUses(const QDomDocument &document)
+{
+    // One pass over the "bot" elements, which come in document order: those of one
+    // category follow each other.
+    const QDomNodeList bots = document.elementsByTagName(QStringLiteral("bot"));
+    QDomNode category;
+    QSet<QString> counted;
+    for (int i = 0; i < bots.size(); ++i) {
+        const QDomElement bot = bots.item(i).toElement();
+        QDomNode owner = bot.parentNode();
+        while (!owner.isNull() && owner.nodeName() != QLatin1String("category"))
+            owner = owner.parentNode();
+        if (owner != category) {
+            category = owner;
+            counted.clear();
+        }
+        const QString name = bot.attribute(QStringLiteral("name"));
+        if (!name.isEmpty() && !counted.contains(name)) {
+            counted.insert(name);
+            ++m_botPropertyUses[name];
+        }
+    }
+}
+
 QStringList KnowledgeSet::failedFiles() const
 {
     QStringList files;
@@ -76,6 +106,11 @@ int KnowledgeSet::categoryCount() const
 void KnowledgeSet::setBotProperties(const QMap<QString, QString> &botProperties)
 {
     m_parser->setBotVariables(botProperties);
+}
+
+void KnowledgeSet::setAnswersCatchAll(bool answers)
+{
+    m_parser->setCatchAllsAnswer(answers);
 }
 
 QString KnowledgeSet::answer(const QString &input, Aiml::ConversationMemory &memory)

@@ -72,6 +72,9 @@ public:
     void setBotVariables(const QMap<QString, QString> &variables);
     /// The swaps of "person", "person2" and "gender"; the built-in tables until set.
     void setWordSubstitutions(std::shared_ptr<const Qiv::Aiml::WordSubstitutions> substitutions);
+    /// Whether a category whose pattern is nothing but wildcards answers what is asked
+    /// (Environment::catchAllsAnswer); it does until told otherwise.
+    void setCatchAllsAnswer(bool answer) { m_environment.catchAllsAnswer = answer; }
     /// How many categories the graph holds.
     int categoryCount() const { return m_graph.categoryCount(); }
     /// What "id" answers: who the interpreter talks with.

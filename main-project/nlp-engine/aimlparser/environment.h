@@ -43,6 +43,9 @@ struct Environment
     InputSubstitutions inputSubstitutions;
     /// Of the latest top-level request.
     CategoryTrace lastCategoryTrace;
+    /// Whether a category whose pattern is nothing but wildcards answers a top-level
+    /// request (PatternGraph::match); within a "srai" it always may.
+    bool catchAllsAnswer = true;
 
     // Lent to each request, so that their storage serves every request instead of
     // being allocated anew each time (bench_interpreter).

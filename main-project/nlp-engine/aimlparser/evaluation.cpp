@@ -205,7 +205,8 @@ QString Evaluation::answerSentences(const QString &input, bool &failed)
         // that a pattern loses cannot keep an input from meeting its own pattern.
         SentenceContext context = request;
         context.setSentence(sentences.at(i));
-        Leaf *leaf = m_environment.graph.match(context, m_environment.wildcardFailures);
+        Leaf *leaf = m_environment.graph.match(context, m_environment.wildcardFailures,
+            m_environment.catchAllsAnswer || m_sraiDepth > 0);
         if (!leaf) {
             failed = true;
             return QString();

@@ -39,6 +39,7 @@ struct PatternGraph::Search
 {
     SentenceContext &context;
     WildcardFailures &failedFrom;
+    bool catchAllsAnswer;
 };
 
 PatternGraph::~PatternGraph()
@@ -160,10 +161,11 @@ Node *PatternGraph::childForWord(Node *node, QStringView word)
     return child;
 }
 
-Leaf *PatternGraph::match(SentenceContext &context, WildcardFailures &failures)
+Leaf *PatternGraph::match(
+    SentenceContext &context, WildcardFailures &failures, bool catchAllsAnswer)
 {
     failures.clear();
-    Search search {context, failures};
+    Search search {context, failures, catchAllsAnswer};
     return matchNode(&m_root, 0, search);
 }
 
@@ -190,7 +192,7 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
                 return leaf;
         }
         if (!leavesTried) {
-            if (Leaf *leaf = matchLeaves(node, search.context))
+            if (Leaf *leaf = matchLeaves(node, search))
                 return leaf;
         }
         search.failedFrom.insert(node, position);
@@ -203,7 +205,7 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
     }
     if (Leaf *leaf = matchChildren(node, position, search))
         return leaf;
-    return position == wordCount ? matchLeaves(node, search.context) : nullptr;
+    return position == wordCount ? matchLeaves(node, search) : nullptr;
 }
 
 Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
@@ -225,8 +227,21 @@ Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
     return nullptr;
 }
 
-Leaf *PatternGraph::matchLeaves(Node *node, SentenceContext &context)
+bool PatternGraph::hasLiteralWord(const Node *node)
 {
+    // The graph is a tree: a node's path from the root is its pattern.
+    for (; node; node = node->m_parent) {
+        if (!node->word().isEmpty() && !node->isWildcard())
+            return true;
+    }
+    return false;
+}
+
+Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
+{
+    if (!search.catchAllsAnswer && !hasLiteralWord(node))
+        return nullptr;
+    SentenceContext &context = search.context;
     for (Leaf *candidate = node->firstLeaf(); candidate; candidate = candidate->m_nextLeaf) {
         context.thatCaptures.clear();
         context.topicCaptures.clear();

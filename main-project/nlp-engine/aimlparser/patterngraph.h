@@ -45,8 +45,10 @@ public:
     /// The category that answers the sentence of `context`, or null: the search order
     /// is "_", then the word, then "*" at every position, and then at the node reached,
     /// the leaves by their that and topic. Fills the that and topic captures of the
-    /// leaf found; `failures` is emptied first.
-    Leaf *match(SentenceContext &context, WildcardFailures &failures);
+    /// leaf found; `failures` is emptied first. Without `catchAllsAnswer`, a category
+    /// whose pattern is nothing but wildcards ("*", "_ *", whatever its that and topic)
+    /// never answers: the search goes on as if it were not there.
+    Leaf *match(SentenceContext &context, WildcardFailures &failures, bool catchAllsAnswer = true);
 
     /// The words of the pattern of `leaf`, as the graph holds them.
     QVector<QStringView> patternWords(const Leaf *leaf) const;
@@ -70,7 +72,9 @@ private:
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Search &search);
     Leaf *matchChildren(Node *node, int position, Search &search);
-    static Leaf *matchLeaves(Node *node, SentenceContext &context);
+    static Leaf *matchLeaves(Node *node, Search &search);
+    /// Whether the pattern of the leaves of `node` holds a word that is not a wildcard.
+    static bool hasLiteralWord(const Node *node);
     void dumpNode(const Node *node, int depth, QString &text) const;
     void describeNode(const Node *node, const QString &path, QString &text) const;
     void releaseLeaves();

@@ -1,10 +1,13 @@
+#include "back-end/botknowledge.h"
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
 #include "back-end/knowledgesetloader.h"
 #include "back-end/rule/rule.h"
+#include "back-end/workingfiles.h"
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
+#include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/temporaryworkingdirectory.h"
 
@@ -20,6 +23,22 @@ using Qiv::BE::Rule;
 namespace {
 
 const QString KnowledgeFolder = QStringLiteral(AIML_FIXTURES "/knowledge");
+/// Catch-all categories, one under a that, beside ordinary ones.
+const QString CatchAllFile = QStringLiteral(AIML_FIXTURES "/catchall.aiml");
+const QString Evasive = QStringLiteral("<evasive>");
+
+QString aliceFolder()
+{
+    const QString named = qEnvironmentVariable("CHATBOT_ALICE_DIR");
+    return named.isEmpty() ? QStringLiteral(ALICE_FOLDER) : named;
+}
+
+/// `answer`, or Evasive when it is one of the evasive replies of `app`.
+QString evasiveOrAnswer(const CoreApp &app, const QString &answer)
+{
+    const Rule *evasives = app.rootRule()->children().last();
+    return evasives->output().contains(answer) ? Evasive : answer;
+}
 
 /// The built-in rules plus one rule whose answer names the bot.
 std::unique_ptr<CoreApp> newApp(Qiv::Nlp::Engine **engine = nullptr)
@@ -55,7 +74,13 @@ private slots:
     void loadsFoldersAndNamesFailedFiles();
     void teachingKeepsTheKnowledgeSet();
     void knowledgeSetKeepsEachPersonsVariables();
-    void botPropertiesAreSavedInTheSettings();
+    void botPropertiesAreSavedInTheFolder();
+    void catchAllsAnswerOnlyWhenChosen_data();
+    void catchAllsAnswerOnlyWhenChosen();
+    void testChatAnswersAsAContactIsAnswered_data();
+    void testChatAnswersAsAContactIsAnswered();
+    void aliceNeverTalksOverTheEvasives_data();
+    void aliceNeverTalksOverTheEvasives();
     void pathsAreKeptOnlyOnceLoaded();
 
 private:
@@ -183,15 +208,152 @@ void TestKnowledgeSet::knowledgeSetKeepsEachPersonsVariables()
     QCOMPARE(app->getResponse(QStringLiteral("what is my name"), matches), QStringLiteral("You are"));
 }
 
-void TestKnowledgeSet::botPropertiesAreSavedInTheSettings()
+void TestKnowledgeSet::botPropertiesAreSavedInTheFolder()
 {
     const QMap<QString, QString> properties = {{QStringLiteral("name"), QStringLiteral("Ebrimo")},
         {QStringLiteral("favoritecolor"), QStringLiteral("verde")}};
-    Qiv::BE::BotProperties::save(properties);
-    QCOMPARE(QSettings().value(QStringLiteral("bot/name")).toString(), QStringLiteral("Ebrimo"));
+    QVERIFY(Qiv::BE::BotProperties::save(properties));
+    QVERIFY(QFile::exists(Qiv::BE::WorkingFiles::BotPropertiesName));
+    QVERIFY(!QSettings().contains(QStringLiteral("bot/name")));
     QCOMPARE(Qiv::BE::BotProperties::load(), properties);
-    Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}});
+    QVERIFY(Qiv::BE::BotProperties::save({{QStringLiteral("name"), QStringLiteral("Otro")}}));
     QCOMPARE(Qiv::BE::BotProperties::load().size(), 1);
+    QVERIFY(QFile::remove(Qiv::BE::WorkingFiles::BotPropertiesName));
+}
+
+void TestKnowledgeSet::catchAllsAnswerOnlyWhenChosen_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("asItComes");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("word after a catch-all of two wildcards") << "hello there"
+                                                             << "hello star"
+                                                             << "two wildcards";
+    QTest::newRow("word at the end") << "you are a bot"
+                                     << "star bot"
+                                     << "two wildcards";
+    QTest::newRow("only catch-alls match") << "nothing here" << QString() << "two wildcards";
+    QTest::newRow("one word") << "word" << QString() << "catch-all";
+    QTest::newRow("a catch-all within a srai") << "ask me"
+                                               << "two wildcards"
+                                               << "two wildcards";
+}
+
+void TestKnowledgeSet::catchAllsAnswerOnlyWhenChosen()
+{
+    QFETCH(QString, input);
+    const QString fileName = m_workDir.path() + QStringLiteral("/wildcards.aiml");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<aiml version=\"1.0.1\">"
+               "<category><pattern>*</pattern><template>catch-all</template></category>"
+               "<category><pattern>_ *</pattern><template>two wildcards</template></category>"
+               "<category><pattern>HELLO *</pattern><template>hello star</template></category>"
+               "<category><pattern>* BOT</pattern><template>star bot</template></category>"
+               "<category><pattern>ASK *</pattern><template><srai>XYZZY <star/></srai>"
+               "</template></category></aiml>");
+    file.close();
+    const auto set = Qiv::Nlp::KnowledgeSet::load({fileName}, {});
+    Qiv::Aiml::ConversationMemory memory;
+    QTEST(set->answer(input, memory), "asItComes");
+    set->setAnswersCatchAll(true);
+    QTEST(set->answer(input, memory), "chosen");
+    set->setAnswersCatchAll(false);
+    QTEST(set->answer(input, memory), "asItComes");
+}
+
+// Each row: the inputs said in turn, and what the last one gets.
+void TestKnowledgeSet::testChatAnswersAsAContactIsAnswered_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("answersCatchAll");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("byKnowledgeSet");
+
+    QTest::newRow("rule") << QStringList {"Hola"} << false << "Hola!" << false;
+    QTest::newRow("knowledge set") << QStringList {"price"} << false << "Ten euros." << true;
+    QTest::newRow("catch-all") << QStringList {"necesito una factura"} << false << Evasive << false;
+    QTest::newRow("catch-all under a that")
+        << QStringList {"price", "necesito una factura"} << false << Evasive << false;
+    QTest::newRow("a catch-all that gave way is not remembered")
+        << QStringList {"price", "necesito una factura", "what did you say"} << false
+        << "I said: ten euros" << true;
+    QTest::newRow("empty knowledge answer") << QStringList {"silence"} << false << Evasive << false;
+    QTest::newRow("catch-all chosen in the menu")
+        << QStringList {"necesito una factura"} << true << "Tell me about your likes and dislikes?"
+        << true;
+    QTest::newRow("catch-all under a that, chosen")
+        << QStringList {"price", "necesito una factura"} << true << "Anything else?" << true;
+}
+
+void TestKnowledgeSet::testChatAnswersAsAContactIsAnswered()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, answersCatchAll);
+    QFETCH(QString, answer);
+    QFETCH(bool, byKnowledgeSet);
+
+    Qiv::Nlp::Engine *engine = nullptr;
+    std::unique_ptr<CoreApp> app = newApp(&engine);
+    app->knowledge()->setAnswersCatchAll(answersCatchAll);
+    QVERIFY(loadKnowledge(*app, {CatchAllFile}));
+    Qiv::BE::DefaultVirtualUser chat(engine);
+    chat.setEvasives(app->rootRule()->children().last()->output());
+    Qiv::CA::ContactInfo ana;
+    ana.username = QStringLiteral("ana@example.org");
+
+    QString contactGot;
+    QString testChatGot;
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    for (const QString &input : inputs) {
+        contactGot = chat.getResponse(input, ana);
+        testChatGot = app->getResponse(input, matches, explanation);
+    }
+    QCOMPARE(evasiveOrAnswer(*app, contactGot), answer);
+    QCOMPARE(evasiveOrAnswer(*app, testChatGot), answer);
+    const Qiv::BE::Conversation::Entry entry = chat.chatConversations().entries().last();
+    QCOMPARE(entry.byKnowledgeSet, byKnowledgeSet);
+    QCOMPARE(entry.match, answer != Evasive);
+    QCOMPARE(!explanation.knowledgePattern.isNull(), byKnowledgeSet);
+    if (answer == Evasive)
+        QVERIFY(explanation.replyIndex >= 0 && !explanation.rule);
+}
+
+void TestKnowledgeSet::aliceNeverTalksOverTheEvasives_data()
+{
+    QTest::addColumn<bool>("answersCatchAll");
+    QTest::newRow("as it comes") << false;
+    QTest::newRow("catch-all chosen in the menu") << true;
+}
+
+void TestKnowledgeSet::aliceNeverTalksOverTheEvasives()
+{
+    QFETCH(bool, answersCatchAll);
+    if (!QFileInfo(aliceFolder()).isDir())
+        QSKIP("The A.L.I.C.E. set is not there (CHATBOT_ALICE_DIR names its folder)");
+    std::unique_ptr<CoreApp> app = newApp();
+    app->knowledge()->setAnswersCatchAll(answersCatchAll);
+    QSignalSpy loaded(app.get(), &CoreApp::knowledgeSetLoaded);
+    app->loadKnowledgeSet({aliceFolder()});
+    QVERIFY(loaded.wait(120000));
+
+    CoreApp::MatchList matches;
+    CoreApp::Explanation explanation;
+    for (const QString &input : {QStringLiteral("necesito una factura"),
+             QStringLiteral("el pedido no ha llegado"), QStringLiteral("xyzzy plugh")}) {
+        const QString answer = app->getResponse(input, matches, explanation);
+        QCOMPARE(evasiveOrAnswer(*app, answer) == Evasive, !answersCatchAll);
+    }
+    // What the set knows still answers.
+    const QString known = app->getResponse(QStringLiteral("are you a robot"), matches, explanation);
+    QVERIFY2(!explanation.knowledgePattern.isEmpty(), qPrintable(known));
+
+    // Every bot property the set reads is known, with how many of its categories read it.
+    const auto uses = app->knowledge()->propertyUses(app->rootRule());
+    QVERIFY2(uses.size() > 60, qPrintable(QString::number(uses.size())));
+    for (const char *property : {"city", "state", "master", "name"})
+        QVERIFY2(uses.value(property).knowledgeSet > 0, property);
 }
 
 void TestKnowledgeSet::pathsAreKeptOnlyOnceLoaded()

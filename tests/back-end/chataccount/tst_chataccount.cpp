@@ -1,6 +1,7 @@
 // The chat account against a real XMPP server on loopback: each kind of account logs in
 // and answers, another kind replaces its channel, its failures and its certificate
-// question are read from the channel, and its channel may go from under it.
+// question are read from the channel, a stream its channel cut is told, and its channel
+// may go from under it.
 
 #include "back-end/chataccount.h"
 #include "back-end/chatchannels.h"
@@ -12,12 +13,14 @@
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 
 #include "support/chatpeer.h"
+#include "support/hostilexmppserver.h"
 #include "support/signalarguments.h"
 #include "support/temporarysettings.h"
 #include "support/temporaryworkingdirectory.h"
 #include "support/xmpptestserver.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +59,7 @@ private slots:
     void anotherKindReplacesTheChannel();
     void failureIsReadFromTheChannel_data();
     void failureIsReadFromTheChannel();
+    void cutStreamIsToldAndTheSessionComesBack();
     void channelRemovedEndsTheSession_data();
     void channelRemovedEndsTheSession();
 
@@ -286,6 +290,29 @@ void TestChatAccount::failureIsReadFromTheChannel()
         QVERIFY(logIn(ChatAccount::XmppChat, botJid()));
         QVERIFY(m_account->refusedCertificate().isNull());
     }
+}
+
+void TestChatAccount::cutStreamIsToldAndTheSessionComesBack()
+{
+    HostileXmppServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    XmppChatbot::setExtraCaCertificates({server.certificate()});
+    QSignalSpy refusals(m_account.get(), &ChatAccount::inputRefused);
+    QSignalSpy connected(m_account.get(), &ChatAccount::connected);
+    m_account->connectToServer(ChatAccount::XmppChat, QStringLiteral("bot@localhost"), Password,
+        QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(server.loggedInCount(), 1, 10000);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^XMPP stream cut: ")));
+    server.send(1, "<!DOCTYPE x [<!ENTITY a 'aaaaaaaaaa'>]>");
+    QTRY_COMPARE_WITH_TIMEOUT(refusals.size(), 1, 10000);
+    const Chatbot::Error error = refusals.first().first().value<Chatbot::Error>();
+    QCOMPARE(error.kind, Chatbot::StreamError);
+    QCOMPARE(error.reason, Chatbot::ForbiddenMarkup);
+    QCOMPARE(error.text, Chatbot::reasonText(Chatbot::ForbiddenMarkup));
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 2, 20000);
+    QCOMPARE(m_account->state(), Chatbot::Connected);
 }
 
 void TestChatAccount::channelRemovedEndsTheSession_data()

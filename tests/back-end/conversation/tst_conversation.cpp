@@ -53,6 +53,7 @@ private slots:
     void readingAgreesWithThePattern_data();
     void readingAgreesWithThePattern();
     void logTextKeepsOnlyEntryLinesInOrder();
+    void knowledgeSetAnswerReadsBack();
     void writtenEntryReadsBackInThe1900s();
     void writtenEntryReadsBackExactly_data();
     void writtenEntryReadsBackExactly();
@@ -207,6 +208,10 @@ void TestConversation::readingAgreesWithThePattern_data()
     QTest::newRow("colon in sender") << s + "ana: x -> Default: a +--> b";
     QTest::newRow("colon in response") << s + "ana -> Default: a !--> b: c";
     QTest::newRow("two flag arrows") << s + "ana -> Default: a +--> b !--> c";
+    QTest::newRow("knowledge set flag") << s + "ana -> Default: a ~--> b";
+    QTest::newRow("knowledge set flag after another") << s + "ana -> Default: a +--> b ~--> c";
+    QTest::newRow("another flag after the knowledge set's")
+        << s + "ana -> Default: a ~--> b !--> c";
     QTest::newRow("every separator twice")
         << s + "a -> b: c -> d: e +--> f !--> g: h -> i";
     QTest::newRow("separators overlapping") << s + " -> -> : : !--> +--> ";
@@ -231,7 +236,7 @@ void TestConversation::readingAgreesWithThePattern()
 {
     QFETCH(QString, line);
     const GapZoneAsLocalTime localTime;
-    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+])--> (.*)");
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~])--> (.*)");
     const Entry entry(line);
     if (!rx.exactMatch(line)) {
         QVERIFY(entry.isNull());
@@ -247,7 +252,29 @@ void TestConversation::readingAgreesWithThePattern()
         QCOMPARE(groups[i], rx.cap(captures[i]));
         QCOMPARE(groups[i].isNull(), rx.cap(captures[i]).isEmpty());
     }
-    QCOMPARE(entry.match, rx.cap(5) == "+");
+    QCOMPARE(entry.match, rx.cap(5) != "!");
+    QCOMPARE(entry.byKnowledgeSet, rx.cap(5) == "~");
+}
+
+void TestConversation::knowledgeSetAnswerReadsBack()
+{
+    Entry plain(When, "ana", "Default", "hola", "I am a bot.", true);
+    plain.byKnowledgeSet = true;
+    QCOMPARE(plain.toString(), Stamp + " ana -> Default: hola ~--> I am a bot.");
+
+    // A flag token in a field is escaped like every other separator.
+    Entry written(When, "ana", "Default", "a~-->b", "I am a bot.", true);
+    written.byKnowledgeSet = true;
+    const QString line = written.toString();
+    QVERIFY2(line.endsWith(" ~--> I am a bot."), qPrintable(line));
+    for (const Entry &read : {Entry(plain.toString()), Entry(line)}) {
+        QVERIFY(read.match);
+        QVERIFY(read.byKnowledgeSet);
+        QCOMPARE(read.response, written.response);
+    }
+    QCOMPARE(Entry(line).msg, written.msg);
+    // A line of an earlier version, which had no such flag, is a rule's answer.
+    QVERIFY(!Entry(Stamp + " ana -> Default: Hola +--> Hola!").byKnowledgeSet);
 }
 
 void TestConversation::logTextKeepsOnlyEntryLinesInOrder()

@@ -15,12 +15,12 @@ using Qiv::CA::ContactInfo;
 
 namespace {
 
-/// Answers with a fixed text, reporting a match only when told to.
+/// Answers with a fixed text, reporting a match of `matchedRule` only when told to.
 class FixedEngine : public Qiv::Nlp::Engine
 {
 public:
-    FixedEngine(const QString &response, bool reportsMatch)
-        : m_response(response), m_reportsMatch(reportsMatch)
+    FixedEngine(const QString &response, bool reportsMatch, Qiv::Nlp::RuleId matchedRule = 7)
+        : m_response(response), m_reportsMatch(reportsMatch), m_matchedRule(matchedRule)
     { }
     const Qiv::Nlp::RuleList &rules() const override { return m_rules; }
     Qiv::Nlp::RuleList &rules() override { return m_rules; }
@@ -28,7 +28,7 @@ public:
     QString getResponse(const QString &, Qiv::Nlp::MatchList &matches) override
     {
         if (m_reportsMatch)
-            matches.append(qMakePair(Qiv::Nlp::RuleId(7), 0));
+            matches.append(qMakePair(m_matchedRule, 0));
         return m_response;
     }
     QStringList getAllResponses(const QString &input, Qiv::Nlp::MatchList &matches) override
@@ -40,6 +40,7 @@ private:
     Qiv::Nlp::RuleList m_rules;
     QString m_response;
     bool m_reportsMatch;
+    Qiv::Nlp::RuleId m_matchedRule;
 };
 
 ContactInfo contact(const QString &username, const QString &fullName = QString())
@@ -121,19 +122,27 @@ void TestDefaultVirtualUser::answerIsRecordedLoggedAndEmitted_data()
     QTest::addColumn<QStringList>("possibleAnswers");
     QTest::addColumn<bool>("match");
     QTest::addColumn<QString>("errorLine");
+    QTest::addColumn<bool>("byKnowledgeSet");
 
     const QStringList evasives {QStringLiteral("perdon"), QStringLiteral("como?")};
     QTest::newRow("rule answers") << "hola!" << true << evasives << QStringList {"hola!"} << true
-                                  << QString();
+                                  << QString() << false;
     QTest::newRow("no match, evasive")
-        << QString() << false << evasives << evasives << false << QString();
+        << QString() << false << evasives << evasives << false << QString() << false;
     QTest::newRow("match with empty answer, evasive")
-        << QString() << true << evasives << evasives << false << QString();
+        << QString() << true << evasives << evasives << false << QString() << false;
     QTest::newRow("answer without match, evasive")
-        << "stray" << false << evasives << evasives << false << QString();
+        << "stray" << false << evasives << evasives << false << QString() << false;
+    // A contact never gets an empty message: the test chat's words for not understanding.
     QTest::newRow("no match, no evasives")
-        << QString() << false << QStringList() << QStringList {QString()} << false
-        << "No evasives found!";
+        << QString() << false << QStringList()
+        << QStringList {QStringLiteral("Sorry, I don't understand that")} << false
+        << "No evasives found!" << false;
+    QTest::newRow("knowledge set answers")
+        << "I am a bot." << true << evasives << QStringList {"I am a bot."} << true << QString()
+        << true;
+    QTest::newRow("knowledge set answers empty, evasive")
+        << QString() << true << evasives << evasives << false << QString() << true;
 }
 
 void TestDefaultVirtualUser::answerIsRecordedLoggedAndEmitted()
@@ -144,8 +153,10 @@ void TestDefaultVirtualUser::answerIsRecordedLoggedAndEmitted()
     QFETCH(QStringList, possibleAnswers);
     QFETCH(bool, match);
     QFETCH(QString, errorLine);
+    QFETCH(bool, byKnowledgeSet);
 
-    FixedEngine engine(engineResponse, engineMatches);
+    FixedEngine engine(engineResponse, engineMatches,
+        byKnowledgeSet ? Qiv::Nlp::KnowledgeSetRuleId : Qiv::Nlp::RuleId(7));
     DefaultVirtualUser user(&engine);
     user.setEvasives(evasives);
     QSignalSpy emitted(&user, &DefaultVirtualUser::newConversationEntry);
@@ -157,6 +168,7 @@ void TestDefaultVirtualUser::answerIsRecordedLoggedAndEmitted()
     const Conversation::Entry entry = user.chatConversations().entries().last();
     QCOMPARE(entry.response, answer);
     QCOMPARE(entry.match, match);
+    QCOMPARE(entry.byKnowledgeSet, byKnowledgeSet && match);
     QCOMPARE(entry.msg, QStringLiteral("hola"));
     QCOMPARE(entry.to, QStringLiteral("Default"));
     QVERIFY(entry.dateTime >= before && entry.dateTime <= QDateTime::currentDateTime());
@@ -166,7 +178,8 @@ void TestDefaultVirtualUser::answerIsRecordedLoggedAndEmitted()
     const QStringList lines = logLines();
     QCOMPARE(lines.size(), errorLine.isEmpty() ? 1 : 2);
     QCOMPARE(lines.last(), entry.toString());
-    QVERIFY(lines.last().contains(match ? "+--> " : "!--> "));
+    const char *flag = !match ? "!--> " : byKnowledgeSet ? "~--> " : "+--> ";
+    QVERIFY2(lines.last().contains(flag), qPrintable(lines.last()));
     if (!errorLine.isEmpty())
         QVERIFY2(lines.first().endsWith(" ERROR: " + errorLine), qPrintable(lines.first()));
 }

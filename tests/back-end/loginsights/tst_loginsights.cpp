@@ -36,8 +36,10 @@ void writeLog(const QList<Logged> &entries)
     QVERIFY(log.create());
     int minute = 0;
     for (const Logged &logged : entries) {
-        const Conversation::Entry entry(at(logged.day, minute++ % 60), logged.from,
+        Conversation::Entry entry(at(logged.day, minute++ % 60), logged.from,
             QStringLiteral("bot"), logged.msg, QStringLiteral("reply"), logged.match);
+        // The knowledge set's answers are told by the message in these logs.
+        entry.byKnowledgeSet = logged.msg == QLatin1String("knowledge");
         QVERIFY(log.append(entry.toString()));
     }
 }
@@ -138,6 +140,7 @@ void TestLogInsights::usageFiguresDayByDay()
 {
     Qiv::Test::TemporaryWorkingDirectory folder;
     writeLog({{"2026-03-01", "a", "hola", true}, {"2026-03-01", "b", "x", false},
+        {"2026-03-01", "k", "knowledge", true},
         {"2026-03-01", "c", "hola", true}, {"2026-03-03", "a", "y", false},
         {"2026-03-05", "a", "out of the period", true}});
     LogInsights insights;
@@ -147,9 +150,10 @@ void TestLogInsights::usageFiguresDayByDay()
     QCOMPARE(days.keys(), QList<QDate>({QDate(2026, 3, 1), QDate(2026, 3, 3)}));
     QCOMPARE(days.first().counts[UsageFigures::ByRules], 2);
     QCOMPARE(days.first().counts[UsageFigures::ByEvasiveReplies], 1);
+    QCOMPARE(days.first().counts[UsageFigures::ByKnowledgeSet], 1);
     QCOMPARE(days.last().counts[UsageFigures::ByRules], 0);
     QCOMPARE(days.last().counts[UsageFigures::ByEvasiveReplies], 1);
-    QCOMPARE(insights.usage().total().total(), 4);
+    QCOMPARE(insights.usage().total().total(), 5);
 }
 
 void TestLogInsights::ignoredQuestionsRoundTrip()

@@ -34,7 +34,8 @@ public:
         Qiv::Test::replaceCategories(app.rootRule(), QStringLiteral("Shop"), rules);
         app.refreshNlpEngine();
     }
-    QString evasive() const { return app.rootRule()->child(1)->output().value(0); }
+    QString evasive() const { return evasives().value(0); }
+    QStringList evasives() const { return app.rootRule()->child(1)->output(); }
 
     CoreApp app;
 };
@@ -153,7 +154,8 @@ void TestTestConversation::savedConversationPassesThenFailsAfterAChange()
     QCOMPARE(failures.first().testName, QStringLiteral("Shop"));
     QCOMPARE(failures.first().step, 0);
     QCOMPARE(failures.first().input, QStringLiteral("How much?"));
-    QCOMPARE(failures.first().answer, bot.evasive());
+    // Any of the evasive replies may come.
+    QVERIFY(bot.evasives().contains(failures.first().answer));
     const QString message = failures.first().message();
     QVERIFY2(message.contains(QStringLiteral("\"Ten euros\"")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("evasive")), qPrintable(message));

@@ -190,6 +190,18 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>Let the knowledge set answer everything</source>
+        <translation>Dejar que el conocimiento responda a todo</translation>
+    </message>
+    <message>
+        <source>When checked, the knowledge set's patterns that match any message answer instead of the evasive replies</source>
+        <translation>Si está marcado, los patrones del conocimiento que coinciden con cualquier mensaje responden en lugar de las respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>The bot properties could not be saved in '%1'; they are used until the program ends.</source>
+        <translation>Las propiedades del bot no se pudieron guardar en '%1'; se usan hasta que el programa termine.</translation>
+    </message>
+    <message>
         <source>Replace unreadable rules</source>
         <translation>Reemplazar reglas ilegibles</translation>
     </message>
@@ -645,6 +657,10 @@ Disconnect and open the folder?</source>
         <translation>Reconectando...</translation>
     </message>
     <message>
+        <source>Reconnecting... (the chatbot cut the connection: %1)</source>
+        <translation>Reconectando... (el chatbot cortó la conexión: %1)</translation>
+    </message>
+    <message>
         <source>Invalid address</source>
         <translation>Dirección inválida</translation>
     </message>
@@ -1050,6 +1066,18 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>Qiv::FE::BotPropertiesDialog</name>
+    <message>
+        <source>Read by</source>
+        <translation>Leída por</translation>
+    </message>
+    <message>
+        <source>%1 rules, %2 knowledge patterns</source>
+        <translation>%1 reglas, %2 patrones del conocimiento</translation>
+    </message>
+    <message>
+        <source>Empty: the answers that read it show a blank in its place</source>
+        <translation>Vacía: las respuestas que la leen muestran un blanco en su lugar</translation>
+    </message>
     <message>
         <source>Bot properties</source>
         <translation>Propiedades del bot</translation>
@@ -1585,6 +1613,40 @@ El archivo no se sobrescribe.</translation>
     <message>
         <source>How they were answered</source>
         <translation>Cómo se respondieron</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::BotKnowledge</name>
+    <message>
+        <source>The bot property '%1' is empty, and %2 rules and %3 patterns of the knowledge set show it as a blank: give it a value in Knowledge &gt; Bot properties.</source>
+        <translation>La propiedad del bot '%1' está vacía, y %2 reglas y %3 patrones del conocimiento la muestran en blanco: dele un valor en Conocimiento &gt; Propiedades del bot.</translation>
+    </message>
+</context>
+<context>
+    <name>BotProperties</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>No se pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 KiB</source>
+        <translation>ocupa más de %1 KiB</translation>
+    </message>
+    <message>
+        <source>it does not hold names and values</source>
+        <translation>no contiene nombres y valores</translation>
+    </message>
+    <message>
+        <source>it holds more than %1 properties</source>
+        <translation>contiene más de %1 propiedades</translation>
+    </message>
+    <message>
+        <source>the property '%1' is not a text</source>
+        <translation>la propiedad '%1' no es un texto</translation>
+    </message>
+    <message>
+        <source>the property '%1' is too long or has no name</source>
+        <translation>la propiedad '%1' es demasiado larga o no tiene nombre</translation>
     </message>
 </context>
 <context>
