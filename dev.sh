@@ -14,13 +14,14 @@ cd "$(dirname "$0")"
 # colour emoji font shows the emoji people write in the Conversations tab.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
               qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n fonts-noto-color-emoji
-              libqt5charts5-dev)
+              libqt5charts5-dev libqt5websockets5-dev libhttp-parser-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" prosody openssl xvfb xauth imagemagick x11-utils libx11-dev
                clang libclang-rt-14-dev desktop-file-utils appstream
-               dbus-daemon dbus-bin gnome-keyring)
+               dbus-daemon dbus-bin gnome-keyring
+               chromium chromium-driver python3-selenium)
 BUILD_DIR=build
 PACKAGE_BUILD_DIR=build-package
 FUZZ_BUILD_DIR=build-fuzz

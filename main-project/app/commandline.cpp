@@ -42,6 +42,20 @@ CommandLine::CommandLine()
              "Without it the password comes from the variable CHATBOT_PASSWORD, or from the "
              "keyring entry the window stored."),
           tr("FILE"))
+    , m_webOption(QStringLiteral("web"),
+          tr("With --serve: serve the web chat on ADDRESS:PORT (127.0.0.1:8080 for this "
+             "computer only, 0.0.0.0:8080 for the network), with or without a chat account."),
+          tr("ADDRESS:PORT"))
+    , m_webOriginOption(QStringLiteral("web-origin"),
+          tr("With --web: let the site URL (https://example.org) embed the web chat; may be "
+             "repeated."),
+          tr("URL"))
+    , m_webCertificateOption(QStringLiteral("web-cert"),
+          tr("With --web: serve HTTPS with the PEM certificate in FILE (with --web-key)."),
+          tr("FILE"))
+    , m_webKeyOption(QStringLiteral("web-key"),
+          tr("With --web: the certificate's PEM key in FILE, which others may not read."),
+          tr("FILE"))
 {
     m_parser.setApplicationDescription(
         tr("Builds a rule-based chatbot, tries it and answers on an XMPP account. Without "
@@ -56,6 +70,10 @@ CommandLine::CommandLine()
     m_parser.addOption(m_serverOption);
     m_parser.addOption(m_configOption);
     m_parser.addOption(m_passwordFileOption);
+    m_parser.addOption(m_webOption);
+    m_parser.addOption(m_webOriginOption);
+    m_parser.addOption(m_webCertificateOption);
+    m_parser.addOption(m_webKeyOption);
 }
 
 bool CommandLine::parse(const QStringList &arguments)
@@ -81,18 +99,35 @@ QString CommandLine::validationError() const
             .arg(DataFolderOption);
     }
     for (const QCommandLineOption &option :
-        {m_workFolderOption, m_configOption, m_passwordFileOption, m_accountOption}) {
+        {m_workFolderOption, m_configOption, m_passwordFileOption, m_accountOption, m_webOption,
+            m_webOriginOption, m_webCertificateOption, m_webKeyOption}) {
         if (m_parser.isSet(option) && m_parser.value(option).isEmpty()) {
             return tr("--%1 needs a value.").arg(option.names().first());
         }
     }
     if (!m_parser.isSet(m_serveOption)) {
         for (const QCommandLineOption &option :
-            {m_accountOption, m_serverOption, m_configOption, m_passwordFileOption}) {
+            {m_accountOption, m_serverOption, m_configOption, m_passwordFileOption, m_webOption}) {
             if (m_parser.isSet(option)) {
                 return tr("--%1 is only used with --serve.").arg(option.names().first());
             }
         }
+    }
+    return webValidationError();
+}
+
+QString CommandLine::webValidationError() const
+{
+    if (!m_parser.isSet(m_webOption)) {
+        for (const QCommandLineOption &option :
+            {m_webOriginOption, m_webCertificateOption, m_webKeyOption}) {
+            if (m_parser.isSet(option)) {
+                return tr("--%1 is only used with --web.").arg(option.names().first());
+            }
+        }
+    }
+    if (m_parser.isSet(m_webCertificateOption) != m_parser.isSet(m_webKeyOption)) {
+        return tr("--web-cert and --web-key go together; give both or neither.");
     }
     return QString();
 }
@@ -171,6 +206,10 @@ ServiceOptions CommandLine::serviceOptions() const
     // Made absolute now: the working folder may change before they are read.
     options.configFolder = absolutePath(m_configOption);
     options.passwordFile = absolutePath(m_passwordFileOption);
+    options.webEndpoint = m_parser.value(m_webOption);
+    options.webOrigins = m_parser.values(m_webOriginOption);
+    options.webCertificate = absolutePath(m_webCertificateOption);
+    options.webKey = absolutePath(m_webKeyOption);
     return options;
 }
 

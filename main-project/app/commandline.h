@@ -23,6 +23,13 @@ struct ServiceOptions
     QString configFolder;
     /// The file that holds the password.
     QString passwordFile;
+    /// `--web ADDRESS:PORT`: serve the web chat there; empty for no web chat.
+    QString webEndpoint;
+    /// The sites allowed to embed the web chat (`--web-origin`, repeatable).
+    QStringList webOrigins;
+    /// The web chat's PEM certificate and key (`--web-cert`, `--web-key`), both or none.
+    QString webCertificate;
+    QString webKey;
 };
 
 /// The program's command-line options and what they ask for. Every option the program
@@ -70,6 +77,7 @@ public:
 
 private:
     QString validationError() const;
+    QString webValidationError() const;
     QString absolutePath(const QCommandLineOption &option) const;
 
     QCommandLineParser m_parser;
@@ -83,6 +91,10 @@ private:
     QCommandLineOption m_serverOption;
     QCommandLineOption m_configOption;
     QCommandLineOption m_passwordFileOption;
+    QCommandLineOption m_webOption;
+    QCommandLineOption m_webOriginOption;
+    QCommandLineOption m_webCertificateOption;
+    QCommandLineOption m_webKeyOption;
     bool m_parsed = false;
     QString m_errorText;
 };

@@ -62,6 +62,12 @@ QPixmap DefaultVirtualUser::getAvatar()
     return QPixmap();
 }
 
+void DefaultVirtualUser::forget(const CA::ContactInfo &contact)
+{
+    if (m_engine)
+        m_engine->forgetConversation(contact.username);
+}
+
 void DefaultVirtualUser::setEvasives(const QStringList &evasives)
 {
     m_evasives = evasives;

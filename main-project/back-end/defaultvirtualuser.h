@@ -33,6 +33,8 @@ public:
     QString getResponse(const QString &input, const CA::ContactInfo &contact) override;
     /// Always a null pixmap.
     QPixmap getAvatar() override;
+    /// Forgets the conversation the engine keeps with `contact`.
+    void forget(const CA::ContactInfo &contact) override;
 
     void setEvasives(const QStringList &evasives);
     void setNlpEngine(Nlp::Engine *engine);

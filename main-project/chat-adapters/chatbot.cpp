@@ -86,6 +86,16 @@ QString Chatbot::reasonText(ErrorReason reason)
         return tr("the server sent a document type declaration");
     case UnreadableInput:
         return tr("the server sent data that could not be read");
+    case PortInUse:
+        return tr("the port is already in use");
+    case AddressUnavailable:
+        return tr("the address is not one of this computer's");
+    case CertificateUnreadable:
+        return tr("the certificate or its key cannot be read");
+    case KeyReadableByOthers:
+        return tr("the key file is readable by other users");
+    case InvalidSite:
+        return tr("an allowed site is not an address such as https://example.org");
     case UnknownReason:
         break;
     }

@@ -57,7 +57,13 @@ public:
         StanzaTooDeep, ///< the server sent elements nested deeper than a stanza may
         TooManyAttributes, ///< the server sent an element with too many attributes
         ForbiddenMarkup, ///< the server sent a document type declaration
-        UnreadableInput ///< the server sent what cannot be read as stanzas, or not in time
+        UnreadableInput, ///< the server sent what cannot be read as stanzas, or not in time
+        // A channel that serves (the web chat) rather than logs in:
+        PortInUse,
+        AddressUnavailable,
+        CertificateUnreadable,
+        KeyReadableByOthers,
+        InvalidSite
     };
     Q_ENUM(ErrorReason)
 

@@ -18,6 +18,12 @@ namespace CA {
 /// | chat/server             | "host" or "host:port" for an XMPP account; empty means   |
 /// |                         | discovery from the address's domain                      |
 /// | chat/rememberPassword   | bool, whether the password is kept in the keyring        |
+/// | webchat/address         | the address the web chat serves on ("127.0.0.1")        |
+/// | webchat/port            | int, its port                                            |
+/// | webchat/sites           | string list, the sites allowed to embed the chat         |
+/// | webchat/certificate     | the PEM certificate file for HTTPS; empty for HTTP       |
+/// | webchat/key             | the certificate's key file                               |
+/// | webchat/greeting        | what the chat says under the bot's name                  |
 /// | certificates/<domain>   | SHA-256 fingerprint (upper-case hex pairs joined by ":") |
 /// |                         | of the certificate the user trusts for that XMPP domain  |
 ///
@@ -29,6 +35,12 @@ inline const QString ChatType = QStringLiteral("chat/type");
 inline const QString ChatAddress = QStringLiteral("chat/address");
 inline const QString ChatServer = QStringLiteral("chat/server");
 inline const QString RememberPassword = QStringLiteral("chat/rememberPassword");
+inline const QString WebChatAddress = QStringLiteral("webchat/address");
+inline const QString WebChatPort = QStringLiteral("webchat/port");
+inline const QString WebChatSites = QStringLiteral("webchat/sites");
+inline const QString WebChatCertificate = QStringLiteral("webchat/certificate");
+inline const QString WebChatKey = QStringLiteral("webchat/key");
+inline const QString WebChatGreeting = QStringLiteral("webchat/greeting");
 inline const QString CertificatesGroup = QStringLiteral("certificates");
 inline const QString KeyringService = QStringLiteral("Chatbot");
 

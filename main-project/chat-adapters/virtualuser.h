@@ -18,6 +18,9 @@ public:
     /// The answer to `input` written by `contact`; empty means nothing is sent.
     virtual QString getResponse(const QString &input, const ContactInfo &contact) = 0;
     virtual QPixmap getAvatar() = 0;
+    /// Forgets what `contact` told (a web visitor who asked to be forgotten); nothing
+    /// to forget by default.
+    virtual void forget(const ContactInfo &contact) { Q_UNUSED(contact) }
 };
 
 } // namespace CA

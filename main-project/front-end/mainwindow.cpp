@@ -8,6 +8,7 @@
 #include "front-end/aboutbox.h"
 #include "front-end/aimlfiles.h"
 #include "front-end/chataccountpanel.h"
+#include "front-end/webchatpanel.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/knowledgeactions.h"
 #include "front-end/ruledocument.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -190,6 +192,13 @@ void MainWindow::setupChatAccountPanel()
 {
     m_chatPanel = new ChatAccountPanel(m_coreApp, m_ui->chatTab);
     m_ui->chatTabLayout->addWidget(m_chatPanel);
+    // Scrolled, so that the tab does not make the window taller than the user keeps it.
+    auto *webChatArea = new QScrollArea(m_ui->chatTab);
+    webChatArea->setWidgetResizable(true);
+    webChatArea->setFrameShape(QFrame::NoFrame);
+    m_webChatPanel = new WebChatPanel(m_coreApp, webChatArea);
+    webChatArea->setWidget(m_webChatPanel);
+    m_ui->chatTabLayout->addWidget(webChatArea);
 }
 
 void MainWindow::loadRules()

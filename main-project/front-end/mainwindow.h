@@ -21,6 +21,7 @@ namespace Qiv {
 namespace FE {
 
 class ChatAccountPanel;
+class WebChatPanel;
 class KnowledgeActions;
 class RuleDocument;
 class RuleEditorPanel;
@@ -115,6 +116,8 @@ private:
     KnowledgeActions *m_knowledge;
     /// The "Connect with chat" tab.
     ChatAccountPanel *m_chatPanel;
+    /// The web chat's part of the same tab.
+    WebChatPanel *m_webChatPanel = nullptr;
     RuleProblemsWidget *m_problemsList;
     /// The test conversations, run at every check of the rules.
     TestConversationsPanel *m_tests;

@@ -3,6 +3,8 @@
 #include "back-end/botproperties.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultcoreapp.h"
+#include "back-end/webchannel.h"
+#include "chat-adapters/webchat/webchat.h"
 #include "back-end/workingfiles.h"
 #include "service/passwordsource.h"
 #include "service/rulesfilewatcher.h"
@@ -22,6 +24,9 @@ const QString ConnectedEvent = QStringLiteral("connected");
 const QString DisconnectedEvent = QStringLiteral("disconnected");
 const QString ErrorEvent = QStringLiteral("error #%1: %2");
 const QString ReconnectingEvent = QStringLiteral("reconnecting in %1 s");
+const QString WebServingEvent = QStringLiteral("web chat: serving %1");
+const QString WebStoppedEvent = QStringLiteral("web chat: stopped");
+const QString WebErrorEvent = QStringLiteral("web chat: error: %1");
 using BE::WorkingFiles::RulesFileName;
 
 } // namespace
@@ -108,10 +113,43 @@ void ChatService::start()
     // Writes first what an earlier run could not, and takes the room to keep what this
     // one cannot.
     m_coreApp->conversationLog().create();
+    if (!m_options.webEndpoint.isEmpty() && !startWebChat()) {
+        return;
+    }
     m_rulesWatcher = new RulesFileWatcher(RulesFileName, this);
     connect(m_rulesWatcher, &RulesFileWatcher::changed, this, &ChatService::onRulesFileChanged);
+    if (!hasAccount()) {
+        setState(Running);
+        return;
+    }
     setState(ReadingPassword);
     m_passwordSource->read(m_options.passwordFile, m_settings.address);
+}
+
+bool ChatService::startWebChat()
+{
+    BE::WebChatSettings web = BE::WebChatSettings::load();
+    if (!BE::WebChatSettings::parseEndpoint(m_options.webEndpoint, web.options)) {
+        fail(tr("--web needs an IP address and a port, such as 127.0.0.1:8080 or "
+                "0.0.0.0:8080, not '%1'.")
+                 .arg(m_options.webEndpoint));
+        return false;
+    }
+    web.options.allowedOrigins = m_options.webOrigins;
+    web.options.certificateFile = m_options.webCertificate;
+    web.options.keyFile = m_options.webKey;
+    m_webChannel = new BE::WebChannel(m_coreApp, this);
+    CA::WebChat *chat = m_webChannel->chat();
+    chat->setOptions(web.options);
+    connect(chat, &CA::Chatbot::connected, this,
+        [this, chat]() { log(WebServingEvent.arg(chat->pageUrl())); });
+    connect(chat, &CA::Chatbot::disconnected, this, [this]() { log(WebStoppedEvent); });
+    m_webChannel->start(web);
+    if (chat->state() != CA::Chatbot::Connected) {
+        fail(WebErrorEvent.arg(chat->lastError().text));
+        return false;
+    }
+    return true;
 }
 
 bool ChatService::loadSettings()
@@ -125,9 +163,9 @@ bool ChatService::loadSettings()
     if (m_options.hasServer) {
         m_settings.server = m_options.server;
     }
-    if (m_settings.address.isEmpty()) {
+    if (!hasAccount() && m_options.webEndpoint.isEmpty()) {
         fail(tr("No chat account: connect once from the window's \"Connect with chat\" tab, "
-                "or give the address with --account."));
+                "give the address with --account, or serve only the web chat with --web."));
         return false;
     }
     return true;
@@ -205,6 +243,9 @@ void ChatService::stop()
     }
     const bool online = m_coreApp->chatState() == CA::Chatbot::Connected;
     setState(Stopping);
+    if (m_webChannel) {
+        m_webChannel->stop();
+    }
     m_coreApp->disconnectFromChat();
     // The unavailable presence and the stream's end are written by the event loop.
     QTimer::singleShot(online ? StopGraceMs : 0, this, [this]() { finish(0); });

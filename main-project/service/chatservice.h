@@ -14,6 +14,7 @@
 namespace Qiv {
 namespace BE {
 class CoreApp;
+class WebChannel;
 }
 
 namespace Service {
@@ -25,7 +26,8 @@ class RulesFileWatcher;
 /// taught to the same engine as the window's, answering on the chat account of the
 /// settings until it is stopped. It logs one line per connection event to its log
 /// stream (standard error), follows changes of the rules file and, on stop(), says
-/// goodbye to the server and closes both logs.
+/// goodbye to the server and closes both logs. With `--web` it also serves the web chat,
+/// with or without a chat account, and logs one line when it starts and stops serving.
 class ChatService : public QObject
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ public:
     enum State {
         Idle, ///< not started
         ReadingPassword, ///< the rules are taught; the password is being looked for
-        Running, ///< the account's channel was asked to connect, and answers when it is
+        Running, ///< the account's channel was asked to connect (and answers when it is),
+                 ///< or the web chat serves alone
         Stopping, ///< saying goodbye to the server
         Finished ///< finished() has been emitted
     };
@@ -81,6 +84,8 @@ private:
     void onReconnecting(int delayMs);
     void onConnectionError(const CA::Chatbot::Error &error);
     void onRulesFileChanged();
+    bool startWebChat();
+    bool hasAccount() const { return !m_settings.address.isEmpty(); }
 
     App::ServiceOptions m_options;
     FILE *m_log;
@@ -88,6 +93,7 @@ private:
     BE::CoreApp *m_coreApp;
     PasswordSource *m_passwordSource;
     RulesFileWatcher *m_rulesWatcher;
+    BE::WebChannel *m_webChannel = nullptr;
     State m_state;
 };
 

@@ -26,6 +26,7 @@ private slots:
     void serviceOptions();
     void checkNamesItsFile_data();
     void checkNamesItsFile();
+    void webOptions();
     void helpListsEveryOption();
     void versionNamesTheProgram();
     void enteringAFolder_data();
@@ -97,6 +98,16 @@ void TestCommandLine::readsTheCommandLine_data()
                                           << false << false << false << QString();
     QTest::newRow("--check with --serve")
         << QStringList {"--check", "--serve"} << false << false << false << false << QString();
+    QTest::newRow("--web without --serve")
+        << QStringList {"--web", "127.0.0.1:8080"} << false << false << false << false << QString();
+    QTest::newRow("--web-origin without --web")
+        << QStringList {"--serve", "--web-origin", "https://a.example.org"} << false << false
+        << false << false << QString();
+    QTest::newRow("--web-cert without --web-key")
+        << QStringList {"--serve", "--web", "127.0.0.1:8080", "--web-cert", "c.pem"} << false
+        << false << false << false << QString();
+    QTest::newRow("--web with an empty endpoint")
+        << QStringList {"--serve", "--web="} << false << false << false << false << QString();
 }
 
 void TestCommandLine::readsTheCommandLine()
@@ -209,6 +220,22 @@ void TestCommandLine::checkNamesItsFile()
     QCOMPARE(commandLine.checkFile(), file);
 }
 
+void TestCommandLine::webOptions()
+{
+    CommandLine commandLine;
+    QVERIFY2(commandLine.parse({"chatbot", "--serve", "--web", "0.0.0.0:8080", "--web-origin",
+                 "https://a.example.org", "--web-origin", "https://b.example.org", "--web-cert",
+                 "cert.pem", "--web-key", "/etc/chatbot/key.pem"}),
+        qPrintable(commandLine.errorText()));
+    const Qiv::App::ServiceOptions options = commandLine.serviceOptions();
+    QCOMPARE(options.webEndpoint, QString("0.0.0.0:8080"));
+    QCOMPARE(options.webOrigins, (QStringList {"https://a.example.org", "https://b.example.org"}));
+    QCOMPARE(options.webCertificate, QDir::current().filePath("cert.pem"));
+    QCOMPARE(options.webKey, QString("/etc/chatbot/key.pem"));
+    QVERIFY(commandLine.parse({"chatbot", "--serve"}));
+    QVERIFY(commandLine.serviceOptions().webEndpoint.isEmpty());
+}
+
 void TestCommandLine::helpListsEveryOption()
 {
     CommandLine commandLine;
@@ -216,7 +243,8 @@ void TestCommandLine::helpListsEveryOption()
     const QString help = commandLine.helpText();
     for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder", "--serve",
              "--account <ADDRESS>", "--server <HOST>", "--config <DIR>", "--password-file <FILE>",
-             "CHATBOT_PASSWORD", "--check"}) {
+             "CHATBOT_PASSWORD", "--web <ADDRESS:PORT>", "--web-origin <URL>", "--web-cert <FILE>",
+             "--web-key <FILE>", "--check"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
     }
     QVERIFY(help.contains(QDir::toNativeSeparators(WorkFolder::dataFolder())));

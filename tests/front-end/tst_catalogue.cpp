@@ -246,10 +246,16 @@ const Message Catalogue[] = {
     {"Qiv::App::CommandLine", "--%1 needs a value.", "--%1 necesita un valor."},
     {"Qiv::App::CommandLine", "--%1 is only used with --serve.", "--%1 solo se usa con --serve."},
     {"Qiv::Service::ChatService",
-        "No chat account: connect once from the window's \"Connect with chat\" tab, or give the "
-        "address with --account.",
+        "No chat account: connect once from the window's \"Connect with chat\" tab, give the "
+        "address with --account, or serve only the web chat with --web.",
         "No hay cuenta de chat: conéctese una vez desde la pestaña \"Conectar con chat\" de la "
-        "ventana, o indique la dirección con --account."},
+        "ventana, indique la dirección con --account o sirva solo el chat web con --web."},
+    {"Qiv::App::CommandLine", "--%1 is only used with --web.", "--%1 solo se usa con --web."},
+    {"Qiv::CA::Chatbot", "the port is already in use", "el puerto ya está en uso"},
+    {"Qiv::FE::WebChatPanel", "Web chat", "Chat web"},
+    {"Qiv::FE::WebChatPanel", "Serving at %1. Visitors connected now: %2.",
+        "Sirviendo en %1. Visitantes conectados ahora: %2."},
+    {"Qiv::FE::WebChatPanel", "Copy the line for your site", "Copiar la línea para su sitio"},
     {"Qiv::Service::ChatService", "The rules in '%1' could not be read; nothing to answer with.",
         "No se pudieron leer las reglas de '%1'; no hay con qué responder."},
     {"Qiv::Service::ChatService", "No '%1' here: answering with the built-in rules.",
@@ -620,7 +626,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 315);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 320);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

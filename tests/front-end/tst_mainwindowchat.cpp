@@ -31,7 +31,11 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QNetworkRequest>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
+#include <QWebSocket>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -107,6 +111,7 @@ private slots:
     void serverWithoutTlsNeverGetsThePassword();
     void rememberPasswordNeedsAKeyring();
     void conversationsTabShowsTheLog();
+    void webVisitorsExchangeReachesTheConversationsTab();
     void statusBarWarnsWhileTheLogCannotBeWritten();
     void serviceAccountsAnswerFromALocalServer_data();
     void serviceAccountsAnswerFromALocalServer();
@@ -665,6 +670,39 @@ void TestMainWindowChat::conversationsTabShowsTheLog()
     QTRY_VERIFY(widget<ConversationHistoryWidget>("conversationHistory")->isLogLoaded());
     QCOMPARE(conversationsTable()->rowCount(), 1);
     QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola", "zzz"}));
+}
+
+// The web chat beside the account, started from the window: a visitor's exchange is
+// listed under its web correspondent.
+void TestMainWindowChat::webVisitorsExchangeReachesTheConversationsTab()
+{
+    startWindow();
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    widget<QSpinBox>("webPort")->setValue(port);
+    widget<QPushButton>("webStartButton")->click();
+    QVERIFY2(widget<QLabel>("webStatus")->text().contains(QString::number(port)),
+        qPrintable(widget<QLabel>("webStatus")->text()));
+
+    QWebSocket visitor;
+    int replies = 0;
+    connect(&visitor, &QWebSocket::textMessageReceived, [&replies] { ++replies; });
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/chat").arg(port)));
+    request.setRawHeader("Origin", QStringLiteral("http://127.0.0.1:%1").arg(port).toLatin1());
+    visitor.open(request);
+    QTRY_VERIFY_WITH_TIMEOUT(visitor.state() == QAbstractSocket::ConnectedState, 10000);
+    visitor.sendTextMessage(QStringLiteral(R"({"type":"hello"})"));
+    visitor.sendTextMessage(QStringLiteral(R"({"type":"say","text":"Hola"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies, 2, 10000);
+    QTRY_VERIFY(widget<ConversationHistoryWidget>("conversationHistory")->isLogLoaded());
+    QTRY_COMPARE(conversationsTable()->rowCount(), 1);
+    QVERIFY(conversationsTable()->item(0, 1)->text().startsWith(QStringLiteral("web:")));
+    QCOMPARE(sortedColumn(messagesTable(), 1), QStringList({"Hola"}));
+
+    widget<QPushButton>("webStartButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(visitor.state(), QAbstractSocket::UnconnectedState, 10000);
 }
 
 void TestMainWindowChat::statusBarWarnsWhileTheLogCannotBeWritten()

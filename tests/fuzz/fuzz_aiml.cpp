@@ -3,16 +3,22 @@
 // whole text is also the one request). Requests alternate between two conversations.
 
 #include "fuzzharness.h"
+#include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/aimlparser/xmlnesting.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdlib>
 
 using Qiv::Aiml::ConversationMemory;
+using Qiv::Aiml::AimlConstants::MaxDocumentDepth;
+namespace XmlNesting = Qiv::Aiml::XmlNesting;
 
 namespace {
 
@@ -31,6 +37,37 @@ void splitInput(const QString &text, QString &document, QStringList &requests)
     requests = text.mid(separator + RequestSeparator.size()).split(QLatin1Char('\n'));
 }
 
+/// Loads the document with the streaming reader and with the document parser, when it
+/// can read it: both must build the same graph. Line ends and tabs become spaces first:
+/// the document parser keeps them where XML reads a carriage return as a line end and
+/// a line end in an attribute as a space.
+void compareWithTheDocumentParser(const QString &document)
+{
+    // A pattern that tells the time could tell another one the second time.
+    if (document.contains(QLatin1String("date")))
+        return;
+    QString flat = document;
+    for (QChar &c : flat) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    QDomDocument parsed(QStringLiteral("mydocument"));
+    if (!parsed.setContent(flat, true))
+        return;
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    AIMLParser streamed(&log);
+    // A "random" in a pattern draws the same in both loads.
+    std::srand(1);
+    if (!streamed.loadAimlString(flat))
+        return;
+    AIMLParser reference(&log);
+    std::srand(1);
+    reference.loadAimlDocument(parsed);
+    if (reference.describeGraph() != streamed.describeGraph())
+        std::abort();
+}
+
 /// Loads the document and asks each request, inside the fuzzer's own directory, where
 /// "learn" finds only files it wrote.
 void loadAndAsk(const QByteArray &bytes)
@@ -45,7 +82,8 @@ void loadAndAsk(const QByteArray &bytes)
     QBuffer log(&logText);
     log.open(QIODevice::WriteOnly);
     AIMLParser parser(&log);
-    parser.loadAimlString(document);
+    if (parser.loadAimlString(document) && XmlNesting::depth(document) <= MaxDocumentDepth)
+        compareWithTheDocumentParser(document);
     ConversationMemory memories[2];
     QList<qint64> matchedIds;
     for (int i = 0; i < requests.size(); ++i) {

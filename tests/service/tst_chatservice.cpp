@@ -21,12 +21,16 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
+#include <QWebSocket>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -148,6 +152,7 @@ private slots:
     void passwordSources_data();
     void passwordSources();
     void passwordFromTheKeyringOfTheWindow();
+    void webChatAnswersBesideTheAccountAndAlone();
     void fatalErrorsEndWithTheirMessage_data();
     void fatalErrorsEndWithTheirMessage();
     void outlivesAHostileServer();
@@ -638,6 +643,66 @@ void TestChatService::passwordFromTheKeyringOfTheWindow()
     verifyPasswordNowhere();
 }
 
+namespace {
+
+// A free loopback port, as "127.0.0.1:PORT".
+QString freeEndpoint()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
+// What the web chat at `endpoint` answers a new visitor's `text`; empty when nothing.
+QString askWebChat(const QString &endpoint, const QString &text)
+{
+    QWebSocket socket;
+    QStringList received;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived,
+        [&](const QString &message) { received << message; });
+    QNetworkRequest request(QUrl(QStringLiteral("ws://%1/chat").arg(endpoint)));
+    request.setRawHeader("Origin", QStringLiteral("http://%1").arg(endpoint).toLatin1());
+    socket.open(request);
+    if (!QTest::qWaitFor([&]() { return socket.state() == QAbstractSocket::ConnectedState; },
+            AnswerTimeoutMs))
+        return QString();
+    socket.sendTextMessage(QStringLiteral(R"({"type":"hello"})"));
+    socket.sendTextMessage(QStringLiteral(R"({"type":"say","text":"%1"})").arg(text));
+    if (!QTest::qWaitFor([&]() { return received.size() == 2; }, AnswerTimeoutMs))
+        return QString();
+    return QJsonDocument::fromJson(received.last().toUtf8()).object().value("text").toString();
+}
+
+} // namespace
+
+void TestChatService::webChatAnswersBesideTheAccountAndAlone()
+{
+    QString endpoint = freeEndpoint();
+    QVERIFY(startService({QStringLiteral("--web"), endpoint}));
+    QVERIFY(m_service->waitForLine(QStringLiteral("web chat: serving http://") + endpoint, 1));
+    QCOMPARE(askBot(Greeting), QStringLiteral("Hola desde el servidor"));
+    QCOMPARE(askWebChat(endpoint, Greeting), QStringLiteral("Hola desde el servidor"));
+    QTRY_VERIFY(readFile(ChatLog).contains(QStringLiteral("web:")));
+    QVERIFY(m_service->stop(SIGTERM) >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+    QCOMPARE(m_service->linesWith(QStringLiteral("web chat: stopped")), 1);
+
+    // No account at all: the web chat alone.
+    QSettings().clear();
+    QSettings().sync();
+    m_service = std::make_unique<ServiceProcess>();
+    endpoint = freeEndpoint();
+    m_service->start(m_workDir->path(),
+        {QStringLiteral("--config"), m_configDir->path(), QStringLiteral("--web"), endpoint},
+        environment(false));
+    QVERIFY2(m_service->waitForLine(QStringLiteral("web chat: serving"), StartTimeoutMs),
+        qPrintable(m_service->errors()));
+    QCOMPARE(askWebChat(endpoint, Greeting), QStringLiteral("Hola desde el servidor"));
+    QVERIFY(m_service->stop(SIGTERM) >= 0);
+    QCOMPARE(m_service->exitStatus(), 0);
+    QCOMPARE(m_service->events(QStringLiteral("connected")), 0);
+}
+
 void TestChatService::fatalErrorsEndWithTheirMessage_data()
 {
     QTest::addColumn<QString>("setup");
@@ -656,6 +721,12 @@ void TestChatService::fatalErrorsEndWithTheirMessage_data()
         << "error #2: usuario o contraseña incorrectos";
     QTest::newRow("server of the command line")
         << "" << QStringList {"--server", "127.0.0.1:1"} << "error #0: servidor no alcanzable";
+    QTest::newRow("web chat on a name, not an address")
+        << "" << QStringList {"--web", "localhost:8080"} << "--web necesita una dirección IP";
+    QTest::newRow("web chat with a key others read")
+        << "open key" << QStringList {"--web", "127.0.0.1:1", "--web-cert", "cert.pem", "--web-key",
+               "key.pem"}
+        << "web chat: error: otros usuarios pueden leer el archivo de la clave";
 }
 
 void TestChatService::fatalErrorsEndWithTheirMessage()
@@ -673,6 +744,12 @@ void TestChatService::fatalErrorsEndWithTheirMessage()
         QFile broken(m_workDir->filePath(RulesFile));
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write("garbage");
+    } else if (setup == QLatin1String("open key")) {
+        for (const QString &name : {QStringLiteral("cert.pem"), QStringLiteral("key.pem")}) {
+            QFile file(m_workDir->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        }
     } else if (setup == QLatin1String("no account")) {
         QSettings().clear();
         QSettings().sync();

@@ -583,7 +583,9 @@ QStringList AimlEngine::getAllResponses(const QString &input, MatchList &matches
     // "id" names the chat address; the test chat has none.
     m_parser->setUserId(
         m_correspondent.isEmpty() ? QString(Aiml::AimlConstants::DefaultUserId) : m_correspondent);
-    const QString answer = m_parser->getResponse(sanitized, categoryIds, false);
+    // The captures from the input as written: a variable keeps the accents that
+    // sanitizing strips for matching.
+    const QString answer = m_parser->getResponse(sanitized, input, categoryIds);
     m_conversations.fitToBounds(m_correspondent);
     conversationsChanged();
     if (answer != Aiml::AimlConstants::InternalError && !categoryIds.isEmpty()) {

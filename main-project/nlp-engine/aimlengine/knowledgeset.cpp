@@ -22,6 +22,64 @@ KnowledgeSet::KnowledgeSet() : m_parser(new AIMLParser(nullptr))
 
 KnowledgeSet::~KnowledgeSet() = default;
 
+namespace {
+
+/// Adds to `names` the property of every "bot" element at or below `node`.
+void collectBotProperties(const Aiml::TemplateNode &node, QSet<QString> &names)
+{
+    if (node.isElement() && node.tag() == Aiml::TemplateNode::Tag::Bot) {
+        const QString name = node.attribute(QStringLiteral("name"));
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    for (const Aiml::TemplateNode &child : node.children())
+        collectBotProperties(child, names);
+}
+
+void countBotPropertyUses(const QDomDocument &document, QMap<QString, int> &uses)
+{
+    // One pass over the "bot" elements, which come in document order: those of one
+    // category follow each other.
+    const QDomNodeList bots = document.elementsByTagName(QStringLiteral("bot"));
+    QDomNode category;
+    QSet<QString> counted;
+    for (int i = 0; i < bots.size(); ++i) {
+        const QDomElement bot = bots.item(i).toElement();
+        QDomNode owner = bot.parentNode();
+        while (!owner.isNull() && owner.nodeName() != QLatin1String("category"))
+            owner = owner.parentNode();
+        if (owner != category) {
+            category = owner;
+            counted.clear();
+        }
+        const QString name = bot.attribute(QStringLiteral("name"));
+        if (!name.isEmpty() && !counted.contains(name)) {
+            counted.insert(name);
+            ++uses[name];
+        }
+    }
+}
+
+/// Adds to `uses`, for each property, how many categories of `file` read it.
+void countBotPropertyUses(const AIMLParser::ParsedFile &file, QMap<QString, int> &uses)
+{
+    if (!file.entries) {
+        countBotPropertyUses(file.document, uses);
+        return;
+    }
+    // Each category counts once for each property it reads, in its pattern or template.
+    for (const Aiml::AimlStreamReader::Entry &entry : *file.entries) {
+        QSet<QString> names;
+        collectBotProperties(entry.patternMarkup, names);
+        if (entry.templateNode)
+            collectBotProperties(*entry.templateNode, names);
+        for (const QString &name : names)
+            ++uses[name];
+    }
+}
+
+} // namespace
+
 std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
     const QStringList &paths, const QMap<QString, QString> &botProperties)
 {
@@ -39,7 +97,7 @@ std::shared_ptr<KnowledgeSet> KnowledgeSet::load(
             set->m_fileNames.mid(first, batchSize), &AIMLParser::parseAimlFile);
         for (const AIMLParser::ParsedFile &file : parsed) {
             if (set->m_parser->loadParsedAimlFile(file))
-                set->countBotPropertyUses(file.document);
+                countBotPropertyUses(file, set->m_botPropertyUses);
             else
                 set->m_failures.append({file.fileName, file.refusal});
         }
@@ -64,30 +122,6 @@ QStringList KnowledgeSet::aimlFilesIn(const QStringList &paths)
         files += inFolder;
     }
     return files;
-}
-
-void KnowledgeSet::countBotPropertyUses(const QDomDocument &document)
-{
-    // One pass over the "bot" elements, which come in document order: those of one
-    // category follow each other.
-    const QDomNodeList bots = document.elementsByTagName(QStringLiteral("bot"));
-    QDomNode category;
-    QSet<QString> counted;
-    for (int i = 0; i < bots.size(); ++i) {
-        const QDomElement bot = bots.item(i).toElement();
-        QDomNode owner = bot.parentNode();
-        while (!owner.isNull() && owner.nodeName() != QLatin1String("category"))
-            owner = owner.parentNode();
-        if (owner != category) {
-            category = owner;
-            counted.clear();
-        }
-        const QString name = bot.attribute(QStringLiteral("name"));
-        if (!name.isEmpty() && !counted.contains(name)) {
-            counted.insert(name);
-            ++m_botPropertyUses[name];
-        }
-    }
 }
 
 QStringList KnowledgeSet::failedFiles() const

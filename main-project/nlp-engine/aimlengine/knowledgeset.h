@@ -70,7 +70,6 @@ public:
 
 private:
     KnowledgeSet();
-    void countBotPropertyUses(const QDomDocument &document);
 
     std::unique_ptr<AIMLParser> m_parser;
     QStringList m_fileNames;

@@ -18,8 +18,8 @@ namespace AimlConstants {
 inline const QLatin1String InternalError("Internal Error!");
 /// What "id" answers when the interpreter is told of no one else.
 inline const QLatin1String DefaultUserId("localhost");
-/// Stands in for a category that is not evaluated again, or a recursive request
-/// that would go deeper than MaxSraiDepth.
+/// Stands in for a category entered again with the same sentence while it is still
+/// being evaluated, or a recursive request that would go deeper than MaxSraiDepth.
 inline const QLatin1String LoopDetected("Ambrelox: Infinite loop detected!");
 
 /// Recursive requests ("srai", "sr") nested deeper than this are refused, so that a

@@ -70,6 +70,14 @@ QString AIMLParser::getResponse(const QString &input, QList<qint64> &matchedIds,
     return request.answer(input, isSrai);
 }
 
+QString AIMLParser::getResponse(
+    const QString &input, const QString &writtenInput, QList<qint64> &matchedIds)
+{
+    Qiv::Aiml::Evaluation request(m_environment, matchedIds);
+    request.setWrittenInput(writtenInput);
+    return request.answer(input, false);
+}
+
 void AIMLParser::setMemory(ConversationMemory *memory)
 {
     m_environment.memory = memory ? memory : &m_ownMemory;

@@ -60,6 +60,12 @@ public:
     /// first MaxInputWords words of `input` are matched.
     QString getResponse(const QString &input, QList<qint64> &matchedIds, const bool &isSrai);
     QString getResponse(const QString &input, const bool &isSrai);
+    /// Answers `input` at the top level, as an engine that rewrote it for matching
+    /// (accents stripped, punctuation dropped) asks: `writtenInput` is the same input as
+    /// its writer wrote it, from which the captures of a one-sentence input are taken
+    /// when its words line up with those of `input`.
+    QString getResponse(
+        const QString &input, const QString &writtenInput, QList<qint64> &matchedIds);
 
     /// The conversation that requests read and change from now on (variables,
     /// histories, topic); not owned. Null selects the interpreter's own, which is

@@ -19,9 +19,9 @@ struct ConversationMemory
 
     QMap<QString, QString> variables;
     QStringList inputHistory;
-    /// Each answer as its sentences, with only the characters patterns keep but in the
-    /// letters' own case, separated by SentenceSeparator (which no sentence holds): one
-    /// string per answer, so that remembering costs one allocation.
+    /// Each answer as its sentences as written (earlier versions kept only the
+    /// characters patterns keep), separated by SentenceSeparator (which no sentence
+    /// holds): one string per answer, so that remembering costs one allocation.
     QStringList thatHistory;
     static constexpr QChar SentenceSeparator = QChar(u'\n');
 

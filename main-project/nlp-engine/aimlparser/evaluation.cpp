@@ -11,6 +11,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/sentencecontext.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <algorithm>
 
@@ -18,6 +19,24 @@ namespace Qiv {
 namespace Aiml {
 
 namespace {
+
+bool isSentenceSeparator(QChar c, bool commaSeparates)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')
+        || c == QLatin1Char(';') || c == QChar(0x061f) || (commaSeparates && c == QLatin1Char(','));
+}
+
+/// `text` with a blank in place of each separator of input sentences: the words an
+/// engine that drops them sees, as written.
+QString sentenceSeparatorsAsBlanks(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (isSentenceSeparator(c, true))
+            c = QLatin1Char(' ');
+    }
+    return result;
+}
 
 /// Splits at any of the sentence separators, dropping empty parts. Input sentences
 /// also end at a comma; stored answers do not.
@@ -27,14 +46,8 @@ QStringList splitSentences(const QString &text, bool commaSeparates)
     int start = 0;
     for (int i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
-        if (!atEnd) {
-            const QChar c = text.at(i);
-            const bool separator = c == QLatin1Char('.') || c == QLatin1Char('?')
-                || c == QLatin1Char('!') || c == QLatin1Char(';') || c == QChar(0x061f)
-                || (commaSeparates && c == QLatin1Char(','));
-            if (!separator)
-                continue;
-        }
+        if (!atEnd && !isSentenceSeparator(text.at(i), commaSeparates))
+            continue;
         if (i > start)
             sentences.append(text.mid(start, i - start));
         start = i + 1;
@@ -72,6 +85,17 @@ QString simplifiedShared(const QString &text)
     return afterSpace && !text.isEmpty() ? text.simplified() : text;
 }
 
+/// The sentences of an input that are answered: the blanks after a sentence's end
+/// ("Hello. ") are no sentence of their own, unless the input is nothing else.
+QStringList sentencesToAnswer(const QString &input)
+{
+    QStringList sentences = splitSentences(input, true);
+    const auto blank = [](const QString &sentence) { return sentence.trimmed().isEmpty(); };
+    if (!std::all_of(sentences.cbegin(), sentences.cend(), blank))
+        sentences.erase(std::remove_if(sentences.begin(), sentences.end(), blank), sentences.end());
+    return sentences;
+}
+
 template<typename T> void prependBounded(QList<T> &history, const T &entry)
 {
     history.prepend(entry);
@@ -85,7 +109,6 @@ Evaluation::Evaluation(Environment &environment, QList<qint64> &matchedIds)
     : m_environment(environment)
     , m_memory(*environment.memory)
     , m_matchedIds(&matchedIds)
-    , m_visitedTemplates(environment.visitedTemplates)
     , m_enclosing(environment.current)
 {
     environment.current = this;
@@ -119,14 +142,12 @@ QString Evaluation::evaluatePattern(Environment &environment, const TemplateNode
 
 QString Evaluation::evaluatePattern(const TemplateNode &pattern)
 {
-    // The categories it evaluates must not be refused as repeats in the request.
+    // The categories it evaluates are no part of the request's answer.
     QList<qint64> ignoredIds;
     QList<qint64> *const matchedIds = m_matchedIds;
     m_matchedIds = &ignoredIds;
-    const QVector<const Leaf *> visitedBefore = m_visitedTemplates;
     SentenceContext context;
     const QString text = evaluate(pattern, context);
-    m_visitedTemplates = visitedBefore;
     m_matchedIds = matchedIds;
     return text;
 }
@@ -170,15 +191,11 @@ QString Evaluation::answerRequest(const QString &request, bool isSrai)
     if (failed) {
         if (isSrai)
             --m_sraiDepth;
-        else
-            m_visitedTemplates.clear();
         return AimlConstants::InternalError;
     }
 
-    if (!isSrai) {
+    if (!isSrai)
         rememberAnswer(answer);
-        m_visitedTemplates.clear();
-    }
     log.write(
         TraceWriter::Indent {m_sraiDepth}, QLatin1String("::Result: "), answer, QLatin1Char('\n'));
     if (isSrai)
@@ -197,7 +214,7 @@ QString Evaluation::answerSentences(const QString &input, bool &failed)
     request.that = currentThat();
 
     QString answer;
-    const QStringList sentences = splitSentences(input, true);
+    const QStringList sentences = sentencesToAnswer(input);
     for (int i = 0; i < sentences.size(); ++i) {
         if (i > 0)
             answer += QLatin1Char(' ');
@@ -205,6 +222,8 @@ QString Evaluation::answerSentences(const QString &input, bool &failed)
         // that a pattern loses cannot keep an input from meeting its own pattern.
         SentenceContext context = request;
         context.setSentence(sentences.at(i));
+        if (m_sraiDepth == 0 && sentences.size() == 1 && !m_writtenInput.isNull())
+            context.written = sentenceSeparatorsAsBlanks(m_writtenInput);
         Leaf *leaf = m_environment.graph.match(context, m_environment.wildcardFailures,
             m_environment.catchAllsAnswer || m_sraiDepth > 0);
         if (!leaf) {
@@ -241,8 +260,10 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
         [](QStringView word) { return AimlConstants::isWildcardWord(word); });
     if (capturing) {
-        AimlFlatMatch::matchWords(
-            pathWords, context.words, casedWords(context.sentence), context.starCaptures);
+        const WrittenWords given(context.written);
+        AimlFlatMatch::matchWords(pathWords, context.words,
+            given.size() == context.words.size() ? given : WrittenWords(context.sentence),
+            context.starCaptures);
     }
     CategoryTrace &trace = m_environment.lastCategoryTrace;
     trace.starCaptures = context.starCaptures;
@@ -251,12 +272,27 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     if (m_sraiDepth == 0 && trace.inputPattern.isNull())
         trace.inputPattern = path;
 
-    if (m_visitedTemplates.contains(leaf))
+    // A category used again once it has answered is no loop; only one entered again
+    // with the same sentence while its template is still being evaluated is.
+    if (isActive(leaf, context.words))
         return AimlConstants::LoopDetected;
-    m_visitedTemplates.append(leaf);
     m_matchedIds->append(leaf->m_id);
+    QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
+    active.append({leaf, &context.words, {}});
     static const TemplateNode missingTemplate;
-    return evaluate(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+    const QString answer
+        = evaluate(leaf->m_template ? *leaf->m_template : missingTemplate, context).trimmed();
+    active.removeLast();
+    return answer;
+}
+
+bool Evaluation::isActive(const Leaf *leaf, const QVector<QStringView> &words) const
+{
+    const QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
+    return std::any_of(
+        active.cbegin(), active.cend(), [&](const Environment::ActiveCategory &entry) {
+            return entry.leaf == leaf && *entry.words == words;
+        });
 }
 
 void Evaluation::rememberAnswer(const QString &answer)
@@ -266,7 +302,7 @@ void Evaluation::rememberAnswer(const QString &answer)
     for (const QString &sentence : splitSentences(simplifiedShared(answer), false)) {
         if (!first)
             sentences += ConversationMemory::SentenceSeparator;
-        sentences += wordCharactersOf(m_environment.inputSubstitutions.apply(sentence));
+        sentences += m_environment.inputSubstitutions.apply(sentence);
         first = false;
     }
     prependBounded(m_memory.thatHistory, ConversationMemory::bounded(sentences));

@@ -2,7 +2,9 @@
 #define QIV_AIML_EVALUATION_H
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 namespace Qiv {
@@ -33,6 +35,10 @@ public:
     /// with `isSrai` a recursive request, which remembers neither. "Internal Error!"
     /// when a sentence matches nothing. Only the first MaxInputWords words are matched.
     QString answer(const QString &input, bool isSrai);
+    /// The top-level input as its writer wrote it, when an engine rewrote it for
+    /// matching: the captures of a one-sentence input come from it when its words line
+    /// up with the sentence's.
+    void setWrittenInput(const QString &text) { m_writtenInput = text; }
     /// The text of `node` for the sentence of `context`, with its side effects.
     QString evaluate(const TemplateNode &node, SentenceContext &context);
     /// The text of a pattern written with markup, which loading evaluates: in the
@@ -47,6 +53,7 @@ private:
     QString answerRequest(const QString &input, bool isSrai);
     QString answerSentences(const QString &input, bool &failed);
     QString answerCategory(Leaf *leaf, SentenceContext &context);
+    bool isActive(const Leaf *leaf, const QVector<QStringView> &words) const;
     void rememberAnswer(const QString &answer);
     QString currentThat() const;
 
@@ -58,7 +65,15 @@ private:
     QString evaluateEmptyElement(const TemplateNode &node, SentenceContext &context);
     QString evaluateElementWithContent(const TemplateNode &node, const QString &content);
     QString previousAnswerSentence(const QString &index) const;
-    bool variableMatches(const QString &name, const QString &value) const;
+    QString attributeOf(const TemplateNode &node, const QString &name, SentenceContext &context,
+        const QString &fallback = QString());
+    static bool hasAttributeOf(const TemplateNode &node, const QString &name);
+    QString &variableOf(const TemplateNode &node, SentenceContext &context);
+    QString valueOfVariable(const TemplateNode &node, SentenceContext &context);
+    QMap<QString, QString> &localVariables();
+    QString evaluateDate(const TemplateNode &node, SentenceContext &context);
+    QString previousResponse(const QString &index) const;
+    bool variableMatches(const QString &variable, const QString &value) const;
     void warnUnknownTag(const QString &name);
     static QList<const TemplateNode *> childElementsByName(
         const TemplateNode &node, const QString &name);
@@ -66,12 +81,11 @@ private:
     Environment &m_environment;
     ConversationMemory &m_memory;
     QList<qint64> *m_matchedIds;
-    // Borrowed from the environment; emptied when the top-level request ends.
-    QVector<const Leaf *> &m_visitedTemplates;
     int m_sraiDepth = 0;
     // Elements being evaluated, over all nested requests.
     int m_evaluationDepth = 0;
     Evaluation *const m_enclosing;
+    QString m_writtenInput;
 };
 
 } // namespace Aiml

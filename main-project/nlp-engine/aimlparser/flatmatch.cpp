@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 
 namespace Qiv {
 namespace Aiml {
@@ -22,6 +23,8 @@ QString copyOf(QStringView word)
 /// Words `first` to `last` (not included) of `words`, joined by spaces.
 template<typename Words> QString joined(const Words &words, int first, int last)
 {
+    if (last == first + 1)
+        return copyOf(words.at(first));
     QString result;
     for (int i = first; i < last; ++i) {
         if (i > first)
@@ -29,6 +32,11 @@ template<typename Words> QString joined(const Words &words, int first, int last)
         result.append(words.at(i).data(), int(words.at(i).size()));
     }
     return result;
+}
+
+QString joined(const WrittenWords &words, int first, int last)
+{
+    return words.span(first, last);
 }
 
 } // namespace
@@ -75,7 +83,7 @@ bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords
         }
         const auto &next = patternWords.at(p + 1);
         if (AimlConstants::isWildcardWord(next)) {
-            captures.append(copyOf(capturedWords.at(w)));
+            captures.append(joined(capturedWords, w, w + 1));
             ++p;
             ++w;
             continue;
@@ -112,6 +120,23 @@ bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inp
 
 bool matchWords(const QVector<QStringView> &patternWords,
     const QVector<QStringView> &inputWords, const QStringList &capturedWords,
+    QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+}
+
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const WrittenWords &capturedWords, QStringList &captures)
+{
+    if (capturedWords.size() != inputWords.size())
+        return matchWordsOf(patternWords, inputWords, inputWords, captures);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+}
+
+bool matchWords(const QVector<QStringView> &patternWords,
+    const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
     QStringList &captures)
 {
     if (capturedWords.size() != inputWords.size())

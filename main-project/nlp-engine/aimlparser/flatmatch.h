@@ -9,6 +9,8 @@
 namespace Qiv {
 namespace Aiml {
 
+class WrittenWords;
+
 namespace AimlFlatMatch {
 
 /// Matches the words of `input` against the words of `pattern`, where "*" and "_"
@@ -31,6 +33,14 @@ bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inp
 /// The same for input words that are views too.
 bool matchWords(const QVector<QStringView> &patternWords,
     const QVector<QStringView> &inputWords, const QStringList &capturedWords,
+    QStringList &captures);
+
+/// The same match, with the captures taken from the text as its writer wrote it
+/// (WrittenWords), whose normalised words `inputWords` are.
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const WrittenWords &capturedWords, QStringList &captures);
+bool matchWords(const QVector<QStringView> &patternWords,
+    const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
     QStringList &captures);
 
 } // namespace AimlFlatMatch

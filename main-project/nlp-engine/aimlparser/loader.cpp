@@ -119,6 +119,13 @@ bool Loader::loadString(const QString &aimlText)
         m_log.write(QStringLiteral("Error while parsing the document: %1\n").arg(refusal.text));
         return false;
     }
+    std::vector<AimlStreamReader::Entry> entries;
+    if (AimlStreamReader(false).read(aimlText, entries)) {
+        loadEntries(entries);
+        return true;
+    }
+    // What the streaming reader refuses, the document parser reads or explains, in the
+    // words and lines it always has.
     QDomDocument document {AimlConstants::DocumentTypeName};
     QString message;
     int line = 0;
@@ -183,6 +190,11 @@ Loader::ParsedFile Loader::parseBytes(const QString &fileName, const QByteArray 
             = QStringLiteral("Error while parsing %1: %2\n").arg(fileName, parsed.refusal.text);
         return parsed;
     }
+    auto entries = std::make_shared<std::vector<AimlStreamReader::Entry>>();
+    if (AimlStreamReader(true).read(bytes, *entries)) {
+        parsed.entries = std::move(entries);
+        return parsed;
+    }
     // Unlike loadAimlString, white space between elements stays in the document.
     QBuffer buffer;
     buffer.setData(bytes);
@@ -219,7 +231,10 @@ bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
-    loadDocument(file.document);
+    if (file.entries)
+        loadEntries(*file.entries);
+    else
+        loadDocument(file.document);
     m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
@@ -239,11 +254,49 @@ void Loader::loadDocument(const QDomDocument &document)
         ++m_documentLoads;
 }
 
+void Loader::loadEntries(const std::vector<AimlStreamReader::Entry> &entries)
+{
+    bool evaluatedPattern = false;
+    for (const AimlStreamReader::Entry &entry : entries) {
+        // The order first: a "learn" in the pattern files its categories after it.
+        const quint64 order = m_graph.takeNextOrder();
+        addCategory(categoryOf(entry, evaluatedPattern), order);
+    }
+    if (!entries.empty())
+        ++m_documentLoads;
+}
+
+Category Loader::categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern)
+{
+    Category category;
+    category.pattern = entry.pattern;
+    if (category.pattern.isNull()) {
+        // Tags in a pattern take effect now, with the state the interpreter has at load.
+        category.pattern = m_evaluatePattern(entry.patternMarkup);
+        evaluatedPattern = true;
+    }
+    category.id = entry.id;
+    category.that = entry.that;
+    category.topic = entry.topic;
+    category.templateNode = entry.templateNode;
+    return category;
+}
+
 bool Loader::addCategoriesOf(
     const QString &aimlText, quint64 firstOrder, QList<Leaf *> &added, bool &evaluatedPattern)
 {
+    if (AimlSource::checkDocument(aimlText).isError())
+        return false;
+    std::vector<AimlStreamReader::Entry> entries;
+    if (AimlStreamReader(false).read(aimlText, entries)) {
+        evaluatedPattern = false;
+        quint64 order = firstOrder;
+        for (const AimlStreamReader::Entry &entry : entries)
+            added.append(addCategory(categoryOf(entry, evaluatedPattern), order++));
+        return true;
+    }
     QDomDocument document {AimlConstants::DocumentTypeName};
-    if (AimlSource::checkDocument(aimlText).isError() || !document.setContent(aimlText, true))
+    if (!document.setContent(aimlText, true))
         return false;
     addCategoriesOf(document, firstOrder, added, evaluatedPattern);
     return true;

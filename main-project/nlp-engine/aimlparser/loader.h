@@ -2,6 +2,7 @@
 #define QIV_AIML_LOADER_H
 
 #include "nlp-engine/aimlparser/aimlsource.h"
+#include "nlp-engine/aimlparser/aimlstreamreader.h"
 #include "nlp-engine/aimlparser/category.h"
 
 #include <QDomDocument>
@@ -10,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QDomNode;
 
@@ -41,6 +44,9 @@ public:
     struct ParsedFile
     {
         QString fileName;
+        /// The categories the streaming reader read; null when it refused the file,
+        /// which the document parser then read into `document`.
+        std::shared_ptr<const std::vector<AimlStreamReader::Entry>> entries;
         QDomDocument document;
         /// The log line of a file that was refused or could not be parsed; empty when
         /// it was parsed.
@@ -89,6 +95,8 @@ private:
     bool addParsedFile(const ParsedFile &file, const QString &loadingKey);
     bool isBeingLoaded(const QString &loadingKey, const QString &fileName);
     template<typename Add> void forEachCategory(const QDomDocument &document, Add add);
+    void loadEntries(const std::vector<AimlStreamReader::Entry> &entries);
+    Category categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     static QString learnRefusal(const QString &fileName, QString &canonicalName);
 

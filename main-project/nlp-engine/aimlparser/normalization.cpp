@@ -5,18 +5,22 @@ namespace Aiml {
 
 namespace {
 
-/// The characters of `text` that patterns keep, lower-cased when `lower` is set.
-QString wordCharacters(const QString &text, bool lower)
+/// The characters of `text` that patterns keep, lower-cased.
+QString loweredWordCharacters(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (isWordCharacter(c))
-            result.append(lower ? lowered(c) : c);
-        // Words are apart at any white space: a line break in a file, a tab in an input.
-        else if (c.isSpace())
-            result.append(QLatin1Char(' '));
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    const QChar *end = text.constData() + text.size();
+    for (const QChar *c = text.constData(); c != end; ++c) {
+        if (const int length = wordCharacterLength(c, end)) {
+            out = copyLoweredWordCharacter(c, length, out);
+            c += length - 1;
+        } else if (c->isSpace()) {
+            // Words are apart at any white space: a line break in a file, a tab in an input.
+            *out++ = QLatin1Char(' ');
+        }
     }
+    result.truncate(int(out - result.constData()));
     return result;
 }
 
@@ -24,22 +28,7 @@ QString wordCharacters(const QString &text, bool lower)
 
 void normalizeString(QString &text)
 {
-    text = wordCharacters(text, true);
-}
-
-QString wordCharactersOf(const QString &text)
-{
-    return wordCharacters(text, false);
-}
-
-QString lowerCase(const QString &text)
-{
-    // Character by character, unlike QString::toLower, so that the words of both
-    // forms stay the same in number and place.
-    QString result = text;
-    for (QChar &c : result)
-        c = lowered(c);
-    return result;
+    text = loweredWordCharacters(text);
 }
 
 QStringList normalizedWords(const QString &text)
@@ -47,11 +36,6 @@ QStringList normalizedWords(const QString &text)
     QString normalized = text;
     normalizeString(normalized);
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-QStringList casedWords(const QString &text)
-{
-    return wordCharactersOf(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QVector<QStringView> wordViews(const QString &text)

@@ -28,6 +28,19 @@ inline bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || AimlConstants::isWildcardWord(QStringView(&c, 1));
 }
 
+/// How many characters of `text` the word character at `c` takes: 1, 2 for a letter
+/// or digit outside the Basic Multilingual Plane (a surrogate pair), 0 when none
+/// starts there. `c` lies before `end`.
+inline int wordCharacterLength(const QChar *c, const QChar *end)
+{
+    if (isWordCharacter(*c))
+        return 1;
+    return c->isHighSurrogate() && c + 1 != end && c[1].isLowSurrogate()
+            && QChar::isLetterOrNumber(QChar::surrogateToUcs4(c[0], c[1]))
+        ? 2
+        : 0;
+}
+
 /// `c` in lower case. ASCII without a call into the character tables: every request
 /// lowers its sentences and its answer.
 inline QChar lowered(QChar c)
@@ -38,16 +51,24 @@ inline QChar lowered(QChar c)
     return c.toLower();
 }
 
+/// Writes the word character of `length` characters at `c` to `out`, lowered; returns
+/// the end of what it wrote.
+inline QChar *copyLoweredWordCharacter(const QChar *c, int length, QChar *out)
+{
+    if (length == 1) {
+        *out++ = lowered(*c);
+        return out;
+    }
+    const char32_t code = QChar::toLower(QChar::surrogateToUcs4(c[0], c[1]));
+    *out++ = QChar(QChar::highSurrogate(code));
+    *out++ = QChar(QChar::lowSurrogate(code));
+    return out;
+}
+
 /// `text` normalised in place, words still separated by spaces.
 void normalizeString(QString &text);
-/// The characters patterns keep, in the writer's letters.
-QString wordCharactersOf(const QString &text);
-/// `text` lowered character by character, as normalisation lowers it.
-QString lowerCase(const QString &text);
 /// The normalised words of `text`.
 QStringList normalizedWords(const QString &text);
-/// normalizedWords() in the writer's letters: the same words, case kept.
-QStringList casedWords(const QString &text);
 /// The words of `text` split at spaces, without empty words, as views into it.
 QVector<QStringView> wordViews(const QString &text);
 } // namespace Aiml

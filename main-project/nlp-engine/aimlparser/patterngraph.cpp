@@ -8,6 +8,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/prefetch.h"
 #include "nlp-engine/aimlparser/sentencecontext.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <QVarLengthArray>
 
@@ -19,14 +20,16 @@ namespace Aiml {
 namespace {
 
 /// The normalised form of the space-separated token at `c` (its word characters, each
-/// lowered as lowerCase() lowers it) in `buffer`; returns where the next token starts.
+/// lowered as normalizeString() lowers it) in `buffer`; returns where the next token starts.
 /// `length` is 0 when nothing of the token survives normalisation.
 const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
 {
     QChar *out = buffer;
     for (; c != end && *c != QLatin1Char(' '); ++c) {
-        if (isWordCharacter(*c))
-            *out++ = lowered(*c);
+        if (const int characters = wordCharacterLength(c, end)) {
+            out = copyLoweredWordCharacter(c, characters, out);
+            c += characters - 1;
+        }
     }
     length = int(out - buffer);
     return c == end ? c : c + 1;
@@ -255,16 +258,18 @@ Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
             && !AimlFlatMatch::matchWords(
                 candidate->topicWords(), context.topicWords, context.topicCaptures))
             continue;
+        context.thatIsImplicit = candidate->that().isEmpty();
+        context.topicIsImplicit = candidate->topic().isEmpty();
         // The chosen leaf's captures again, in the writer's letters.
         if (!context.thatCaptures.isEmpty()) {
             context.thatCaptures.clear();
             AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
-                casedWords(context.that), context.thatCaptures);
+                WrittenWords(context.that), context.thatCaptures);
         }
         if (!context.topicCaptures.isEmpty()) {
             context.topicCaptures.clear();
             AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
-                casedWords(context.topic), context.topicCaptures);
+                WrittenWords(context.topic), context.topicCaptures);
         }
         return candidate;
     }

@@ -23,6 +23,8 @@ struct SentenceContext
     QString normalized;
     QVector<QStringView> words;
     QString sentence;
+    // The sentence as written, when the request was given it apart; null otherwise.
+    QString written;
     QStringList thatWords;
     QString that;
     QStringList topicWords;
@@ -31,6 +33,10 @@ struct SentenceContext
     QStringList starCaptures;
     QStringList thatCaptures;
     QStringList topicCaptures;
+    // A category without a that (or a topic) stands for "*" there: its one capture is
+    // the whole that-sentence (or topic), taken only when a template asks for it.
+    bool thatIsImplicit = false;
+    bool topicIsImplicit = false;
 
     /// Takes `text` as the sentence, and its normalised words.
     void setSentence(const QString &text)

@@ -12,11 +12,14 @@
 #include "nlp-engine/aimlparser/templatenode.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
 #include "nlp-engine/aimlparser/wordsubstitutions.h"
+#include "nlp-engine/aimlparser/writtenwords.h"
 #include "nlp-engine/randomint.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+
+#include <ctime>
 
 namespace Qiv {
 namespace Aiml {
@@ -39,15 +42,81 @@ QString entryAt(const QStringList &list, const QString &index)
     return list.at(int(n - 1));
 }
 
-QString attribute(
-    const TemplateNode &node, const QString &name, const QString &fallback = QString())
+const QLatin1String VarAttribute("var");
+const QLatin1String DefaultAttribute("default");
+const QLatin1String FormatAttribute("format");
+/// What "first" and "rest" give when there is no such word.
+const QLatin1String NoWord("NIL");
+/// A condition whose chosen item says "loop" is evaluated again at most this many times.
+constexpr int MaxConditionLoops = 100;
+
+/// Whether `node` holds anything but attributes written as child elements.
+bool hasContent(const TemplateNode &node)
 {
-    return node.attribute(name, fallback);
+    for (const TemplateNode &child : node.children()) {
+        if (!child.isAttributeElement())
+            return true;
+    }
+    return false;
 }
 
-bool hasAttribute(const TemplateNode &node, const QString &name)
+/// Whether `node` has a direct child of the tag `tag`.
+bool hasChildTagged(const TemplateNode &node, TemplateNode::Tag tag)
 {
-    return node.hasAttribute(name);
+    for (const TemplateNode &child : node.children()) {
+        if (child.isElement() && child.tag() == tag)
+            return true;
+    }
+    return false;
+}
+
+/// The letters of `text` apart, one word each: "Hi you" gives "H i y o u".
+QString exploded(const QString &text)
+{
+    QString result;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace())
+            continue;
+        if (!result.isEmpty())
+            result += QLatin1Char(' ');
+        result += text.at(i);
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size())
+            result += text.at(++i);
+    }
+    return result;
+}
+
+QString firstWord(const QString &text)
+{
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? QString(NoWord) : words.first();
+}
+
+QString restWords(const QString &text)
+{
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.size() < 2 ? QString(NoWord) : QStringList(words.mid(1)).join(QLatin1Char(' '));
+}
+
+/// The time now in a format of the C library's strftime, as AIML 2.0 writes them
+/// ("%B %d, %Y"); bounded, so that no format can ask for an answer of any length.
+QString strftimeNow(const QString &format)
+{
+    constexpr std::size_t MaxLength = 512;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char buffer[MaxLength];
+    const QByteArray pattern = format.left(int(MaxLength / 4)).toLocal8Bit();
+    const std::size_t length = std::strftime(buffer, sizeof buffer, pattern.constData(), &local);
+    return QString::fromLocal8Bit(buffer, int(length));
+}
+
+/// What the implicit "*" of a missing that or topic captures of `text`: all its words.
+QStringList wholeCapture(const QString &text)
+{
+    const WrittenWords words(text);
+    return {words.span(0, words.size())};
 }
 
 /// Every word with its first letter in upper case and the others in lower case.
@@ -132,9 +201,28 @@ QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceCon
     const QString content = evaluateChildren(node, context);
     switch (node.tag()) {
     case Tag::Set:
-        m_memory.variables[attribute(node, NameAttribute)]
-            = ConversationMemory::bounded(content.trimmed());
+        variableOf(node, context) = ConversationMemory::bounded(content.trimmed());
         return content;
+    case Tag::Oob:
+        return QString();
+    case Tag::Sraix:
+        // There is no other bot to ask: the answer is the one given for its failure.
+        return attributeOf(node, DefaultAttribute, context);
+    case Tag::Explode:
+        return exploded(content);
+    case Tag::First:
+        return firstWord(content);
+    case Tag::Rest:
+        return restWords(content);
+    case Tag::Normalize: {
+        QString normalized = m_environment.inputSubstitutions.apply(content);
+        normalizeString(normalized);
+        return normalized.simplified();
+    }
+    case Tag::Denormalize:
+        return content;
+    case Tag::Map:
+        return m_environment.maps.value(attributeOf(node, NameAttribute, context), content);
     case Tag::Srai:
         return answerRequest(content, true);
     case Tag::Think:
@@ -159,7 +247,7 @@ QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceCon
     default:
         break;
     }
-    if (!node.hasChildNodes())
+    if (!hasContent(node))
         return evaluateEmptyElement(node, context);
     return evaluateElementWithContent(node, content);
 }
@@ -167,9 +255,62 @@ QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceCon
 QString Evaluation::evaluateChildren(const TemplateNode &node, SentenceContext &context)
 {
     QString content;
-    for (const TemplateNode &child : node.children())
-        content += evaluate(child, context);
+    for (const TemplateNode &child : node.children()) {
+        if (!child.isAttributeElement())
+            content += evaluate(child, context);
+    }
     return content;
+}
+
+QString Evaluation::attributeOf(const TemplateNode &node, const QString &name,
+    SentenceContext &context, const QString &fallback)
+{
+    if (node.hasAttribute(name))
+        return node.attribute(name);
+    for (const TemplateNode &child : node.children()) {
+        if (child.isAttributeElement() && child.nodeName() == name)
+            return evaluateChildren(child, context).trimmed();
+    }
+    return fallback;
+}
+
+bool Evaluation::hasAttributeOf(const TemplateNode &node, const QString &name)
+{
+    if (node.hasAttribute(name))
+        return true;
+    return std::any_of(
+        node.children().begin(), node.children().end(), [&name](const TemplateNode &child) {
+            return child.isAttributeElement() && child.nodeName() == name;
+        });
+}
+
+QMap<QString, QString> &Evaluation::localVariables()
+{
+    // Outside any category (a pattern evaluated at load), in a scratch map of its own.
+    static thread_local QMap<QString, QString> outside;
+    QVector<Environment::ActiveCategory> &active = m_environment.activeCategories;
+    if (active.isEmpty()) {
+        outside.clear();
+        return outside;
+    }
+    return active.last().locals;
+}
+
+/// The variable a "get", "set" or "condition" names: local to the category with "var",
+/// else the user's with "name".
+QString &Evaluation::variableOf(const TemplateNode &node, SentenceContext &context)
+{
+    if (hasAttributeOf(node, VarAttribute))
+        return localVariables()[attributeOf(node, VarAttribute, context)];
+    return m_memory.variables[attributeOf(node, NameAttribute, context)];
+}
+
+QString Evaluation::valueOfVariable(const TemplateNode &node, SentenceContext &context)
+{
+    // Reading creates nothing.
+    if (hasAttributeOf(node, VarAttribute))
+        return localVariables().value(attributeOf(node, VarAttribute, context));
+    return m_memory.variables.value(attributeOf(node, NameAttribute, context));
 }
 
 QString Evaluation::evaluateEmptyElement(const TemplateNode &node, SentenceContext &context)
@@ -178,37 +319,48 @@ QString Evaluation::evaluateEmptyElement(const TemplateNode &node, SentenceConte
     const QString firstIndex = QStringLiteral("1");
     switch (node.tag()) {
     case Tag::Star:
-        return entryAt(context.starCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(
+            context.starCaptures, attributeOf(node, IndexAttribute, context, firstIndex));
     case Tag::ThatStar:
-        return entryAt(context.thatCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(context.thatIsImplicit ? wholeCapture(context.that) : context.thatCaptures,
+            attributeOf(node, IndexAttribute, context, firstIndex));
     case Tag::TopicStar:
-        return entryAt(context.topicCaptures, attribute(node, IndexAttribute, firstIndex));
+        return entryAt(
+            context.topicIsImplicit ? wholeCapture(context.topic) : context.topicCaptures,
+            attributeOf(node, IndexAttribute, context, firstIndex));
     case Tag::That:
-        return previousAnswerSentence(attribute(node, IndexAttribute, QStringLiteral("1,1")));
+        return previousAnswerSentence(
+            attributeOf(node, IndexAttribute, context, QStringLiteral("1,1")));
     case Tag::Sr:
         return answerRequest(context.starCaptures.value(0), true);
     case Tag::Br:
         return QStringLiteral("\n");
     case Tag::Get:
-        return m_memory.variables.value(attribute(node, NameAttribute));
+        return valueOfVariable(node, context);
     case Tag::Bot:
-        return m_environment.botVariables.value(attribute(node, NameAttribute));
+        return m_environment.botVariables.value(attributeOf(node, NameAttribute, context));
     case Tag::Person:
     case Tag::Person2:
     case Tag::Gender:
         return m_environment.wordSubstitutions->apply(
             substitutionKind(node.tag()), context.starCaptures.value(0));
     case Tag::Date:
-        return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+        return evaluateDate(node, context);
     case Tag::Size:
         return QString::number(m_environment.graph.categoryCount());
     case Tag::Id:
         return m_environment.userId;
     case Tag::Version:
+    case Tag::Program:
         return programVersion();
     case Tag::Input:
-        return entryAt(m_memory.inputHistory, attribute(node, IndexAttribute, firstIndex));
+    case Tag::Request:
+        return entryAt(
+            m_memory.inputHistory, attributeOf(node, IndexAttribute, context, firstIndex));
+    case Tag::Response:
+        return previousResponse(attributeOf(node, IndexAttribute, context, firstIndex));
     case Tag::ListItem:
+    case Tag::Loop:
         return QString();
     default:
         warnUnknownTag(node.nodeName());
@@ -235,6 +387,25 @@ QString Evaluation::evaluateElementWithContent(const TemplateNode &node, const Q
     }
 }
 
+QString Evaluation::evaluateDate(const TemplateNode &node, SentenceContext &context)
+{
+    const QString format = attributeOf(node, FormatAttribute, context);
+    if (format.isEmpty())
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    return strftimeNow(format);
+}
+
+QString Evaluation::previousResponse(const QString &index) const
+{
+    const QString answer = entryAt(m_memory.thatHistory, index);
+    QStringList sentences;
+    for (const QString &sentence : answer.split(ConversationMemory::SentenceSeparator)) {
+        if (!sentence.trimmed().isEmpty())
+            sentences.append(sentence.trimmed());
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
 QString Evaluation::previousAnswerSentence(const QString &index) const
 {
     // "n,m": sentence m (1 = last) of the n-th previous answer; a bare "m" means "1,m".
@@ -252,8 +423,10 @@ QString Evaluation::previousAnswerSentence(const QString &index) const
         = m_memory.thatHistory.at(answer - 1).split(ConversationMemory::SentenceSeparator);
     if (sentence > sentences.size())
         return QString();
-    // Stored in the writer's letters for "thatstar"; given as patterns see it.
-    return lowerCase(sentences.at(sentences.size() - sentence));
+    // Stored as written for "thatstar"; given as patterns see it.
+    QString text = sentences.at(sentences.size() - sentence);
+    normalizeString(text);
+    return text;
 }
 
 QString Evaluation::evaluateRandom(const TemplateNode &node, SentenceContext &context)
@@ -279,32 +452,43 @@ QString Evaluation::evaluateRandom(const TemplateNode &node, SentenceContext &co
 
 QString Evaluation::evaluateCondition(const TemplateNode &node, SentenceContext &context)
 {
-    const bool named = hasAttribute(node, NameAttribute);
-    if (named && hasAttribute(node, ValueAttribute)) {
+    const bool named = hasAttributeOf(node, NameAttribute) || hasAttributeOf(node, VarAttribute);
+    if (named && hasAttributeOf(node, ValueAttribute)) {
         // Block form: the whole content, text included, when the variable matches.
-        if (!variableMatches(attribute(node, NameAttribute), attribute(node, ValueAttribute)))
+        if (!variableMatches(
+                valueOfVariable(node, context), attributeOf(node, ValueAttribute, context)))
             return QString();
         return evaluateChildren(node, context);
     }
 
     // List forms: the first "li" that is a default or whose value matches wins. The
     // single-variable form names the variable on the condition, the other on each item.
-    const QString conditionVariable = attribute(node, NameAttribute);
-    for (const TemplateNode *item : childElementsByName(node, ListItemTag)) {
-        if (hasAttribute(*item, ValueAttribute)) {
-            const QString variable = named ? conditionVariable : attribute(*item, NameAttribute);
-            if (!variableMatches(variable, attribute(*item, ValueAttribute)))
+    // An item that says "loop" has the condition evaluated again.
+    QString result;
+    for (int round = 0; round < MaxConditionLoops; ++round) {
+        bool loops = false;
+        for (const TemplateNode *item : childElementsByName(node, ListItemTag)) {
+            if (hasAttributeOf(*item, ValueAttribute)
+                && !variableMatches(valueOfVariable(named ? node : *item, context),
+                    attributeOf(*item, ValueAttribute, context)))
                 continue;
+            result += evaluate(*item, context);
+            loops = hasChildTagged(*item, TemplateNode::Tag::Loop);
+            break;
         }
-        return evaluate(*item, context);
+        if (!loops)
+            return result;
     }
-    return QString();
+    m_environment.log.write(TraceWriter::Indent {m_sraiDepth},
+        QLatin1String("::A condition looped ") + QString::number(MaxConditionLoops)
+            + QLatin1String(" times and stopped\n"));
+    return result;
 }
 
-bool Evaluation::variableMatches(const QString &name, const QString &value) const
+bool Evaluation::variableMatches(const QString &variable, const QString &value) const
 {
     QStringList scratch;
-    return AimlFlatMatch::match(value.toUpper(), m_memory.variables.value(name).toUpper(), scratch);
+    return AimlFlatMatch::match(value.toUpper(), variable.toUpper(), scratch);
 }
 
 QList<const TemplateNode *> Evaluation::childElementsByName(

@@ -18,11 +18,20 @@ const QString TextNodeName = QStringLiteral("#text");
 /// The tag names of generated templates, shared instead of allocated per node.
 QString sharedName(QStringView name)
 {
+    // Those of read documents too: a streaming reader names every element anew.
     static const QString names[] = {QStringLiteral("template"), QStringLiteral("random"),
         QStringLiteral("li"), QStringLiteral("star"), QStringLiteral("think"),
         QStringLiteral("set"), QStringLiteral("get"), QStringLiteral("condition"),
         QStringLiteral("srai"), QStringLiteral("sr"), QStringLiteral("that"), QStringLiteral("br"),
-        QStringLiteral("name"), QStringLiteral("value")};
+        QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("category"),
+        QStringLiteral("pattern"), QStringLiteral("bot"), QStringLiteral("person"),
+        QStringLiteral("#comment"), QStringLiteral("topic"), QStringLiteral("index"),
+        QStringLiteral("uppercase"), QStringLiteral("lowercase"), QStringLiteral("formal"),
+        QStringLiteral("sentence"), QStringLiteral("input"), QStringLiteral("thatstar"),
+        QStringLiteral("topicstar"), QStringLiteral("person2"), QStringLiteral("gender"),
+        QStringLiteral("html:br"), QStringLiteral("date"), QStringLiteral("size"),
+        QStringLiteral("id"), QStringLiteral("version"), QStringLiteral("learn"),
+        QStringLiteral("system"), QStringLiteral("gossip")};
     for (const QString &known : names) {
         if (known == name)
             return known;
@@ -39,29 +48,40 @@ TemplateNode::Tag tagNamed(const QString &name)
         {QStringLiteral("system"), Tag::System}, {QStringLiteral("learn"), Tag::Learn},
         {QStringLiteral("uppercase"), Tag::Uppercase},
         {QStringLiteral("lowercase"), Tag::Lowercase}, {QStringLiteral("star"), Tag::Star},
-        {QStringLiteral("thatstar"), Tag::ThatStar},
-        {QStringLiteral("topicstar"), Tag::TopicStar}, {QStringLiteral("that"), Tag::That},
-        {QStringLiteral("sr"), Tag::Sr}, {QStringLiteral("br"), Tag::Br},
-        {QStringLiteral("html:br"), Tag::Br}, {QStringLiteral("get"), Tag::Get},
-        {QStringLiteral("bot"), Tag::Bot}, {QStringLiteral("person"), Tag::Person},
-        {QStringLiteral("person2"), Tag::Person2}, {QStringLiteral("gender"), Tag::Gender},
-        {QStringLiteral("formal"), Tag::Formal}, {QStringLiteral("sentence"), Tag::Sentence},
-        {QStringLiteral("gossip"), Tag::Gossip}, {QStringLiteral("date"), Tag::Date},
-        {QStringLiteral("size"), Tag::Size}, {QStringLiteral("id"), Tag::Id},
-        {QStringLiteral("version"), Tag::Version},
+        {QStringLiteral("thatstar"), Tag::ThatStar}, {QStringLiteral("topicstar"), Tag::TopicStar},
+        {QStringLiteral("that"), Tag::That}, {QStringLiteral("sr"), Tag::Sr},
+        {QStringLiteral("br"), Tag::Br}, {QStringLiteral("html:br"), Tag::Br},
+        {QStringLiteral("get"), Tag::Get}, {QStringLiteral("bot"), Tag::Bot},
+        {QStringLiteral("person"), Tag::Person}, {QStringLiteral("person2"), Tag::Person2},
+        {QStringLiteral("gender"), Tag::Gender}, {QStringLiteral("formal"), Tag::Formal},
+        {QStringLiteral("sentence"), Tag::Sentence}, {QStringLiteral("gossip"), Tag::Gossip},
+        {QStringLiteral("date"), Tag::Date}, {QStringLiteral("size"), Tag::Size},
+        {QStringLiteral("id"), Tag::Id}, {QStringLiteral("version"), Tag::Version},
         {QStringLiteral("input"), Tag::Input}, {QStringLiteral("li"), Tag::ListItem},
         {QStringLiteral("template"), Tag::Template}, {QStringLiteral("pattern"), Tag::Pattern},
-        {QStringLiteral("parsedCondition"), Tag::ParsedCondition}};
+        {QStringLiteral("parsedCondition"), Tag::ParsedCondition},
+        {QStringLiteral("learnf"), Tag::Learn}, {QStringLiteral("oob"), Tag::Oob},
+        {QStringLiteral("sraix"), Tag::Sraix}, {QStringLiteral("explode"), Tag::Explode},
+        {QStringLiteral("first"), Tag::First}, {QStringLiteral("rest"), Tag::Rest},
+        {QStringLiteral("normalize"), Tag::Normalize},
+        {QStringLiteral("denormalize"), Tag::Denormalize},
+        {QStringLiteral("request"), Tag::Request}, {QStringLiteral("response"), Tag::Response},
+        {QStringLiteral("program"), Tag::Program}, {QStringLiteral("loop"), Tag::Loop},
+        {QStringLiteral("map"), Tag::Map}, {QStringLiteral("name"), Tag::NameElement},
+        {QStringLiteral("var"), Tag::VarElement}, {QStringLiteral("value"), Tag::ValueElement},
+        {QStringLiteral("index"), Tag::IndexElement},
+        {QStringLiteral("default"), Tag::DefaultElement},
+        {QStringLiteral("format"), Tag::FormatElement}};
     return tags.value(name, Tag::Unknown);
 }
 
 } // namespace
 
-TemplateNode TemplateNode::element(const QString &name)
+TemplateNode TemplateNode::element(QStringView name)
 {
     TemplateNode node;
     node.m_kind = Element;
-    node.setName(name);
+    node.setName(sharedName(name));
     return node;
 }
 
@@ -79,7 +99,39 @@ TemplateNode TemplateNode::text(const QString &text)
     return node;
 }
 
+namespace {
+
+const QLatin1String XmlSpaceAttribute("xml:space");
+
+/// What the nearest "xml:space" above `node` says of white-space-only text: dropped
+/// ("default") or kept ("preserve", or no such attribute).
+bool ancestorsDropBlankText(const QDomNode &node)
+{
+    // By the attribute's node name, as fromDom reads it: with namespace processing a
+    // lookup by the qualified name misses it.
+    for (QDomNode parent = node.parentNode(); parent.isElement(); parent = parent.parentNode()) {
+        const QDomNamedNodeMap attributes = parent.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomNode attribute = attributes.item(i);
+            if (attribute.nodeName() != XmlSpaceAttribute)
+                continue;
+            if (attribute.nodeValue() == QLatin1String("default"))
+                return true;
+            if (attribute.nodeValue() == QLatin1String("preserve"))
+                return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 TemplateNode TemplateNode::fromDom(const QDomNode &node)
+{
+    return fromDom(node, ancestorsDropBlankText(node));
+}
+
+TemplateNode TemplateNode::fromDom(const QDomNode &node, bool dropBlankText)
 {
     TemplateNode result;
     if (node.isText()) {
@@ -95,9 +147,59 @@ TemplateNode TemplateNode::fromDom(const QDomNode &node)
         result.m_attributes.append(
             qMakePair(sharedName(attribute.nodeName()), attribute.nodeValue()));
     }
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        result.m_children.push_back(fromDom(child));
+    const bool dropBelow = result.dropsBlankText(dropBlankText);
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (dropBelow && child.isText() && TemplateMarkup::isWhiteSpaceOnly(child.nodeValue()))
+            continue;
+        result.m_children.push_back(fromDom(child, dropBelow));
+    }
     return result;
+}
+
+bool TemplateNode::dropsBlankText(bool ancestorsDrop) const
+{
+    for (const QPair<QString, QString> &attribute : m_attributes) {
+        if (attribute.first != XmlSpaceAttribute)
+            continue;
+        if (attribute.second == QLatin1String("default"))
+            return true;
+        if (attribute.second == QLatin1String("preserve"))
+            return false;
+    }
+    return ancestorsDrop;
+}
+
+void TemplateNode::dropBlankText(bool ancestorsDrop)
+{
+    const bool dropBelow = dropsBlankText(ancestorsDrop);
+    if (dropBelow) {
+        m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                             [](const TemplateNode &child) {
+                                 return child.isText()
+                                     && TemplateMarkup::isWhiteSpaceOnly(child.m_text);
+                             }),
+            m_children.end());
+    }
+    for (TemplateNode &child : m_children)
+        child.dropBlankText(dropBelow);
+}
+
+TemplateNode TemplateNode::other(QStringView name)
+{
+    TemplateNode node;
+    node.m_kind = Other;
+    node.setName(sharedName(name));
+    return node;
+}
+
+void TemplateNode::appendAttribute(QStringView name, const QString &value)
+{
+    m_attributes.append(qMakePair(sharedName(name), value));
+}
+
+TemplateNode TemplateNode::takeChild(int index)
+{
+    return std::move(m_children[std::size_t(index)]);
 }
 
 const QString &TemplateNode::nodeName() const

@@ -44,8 +44,8 @@ public:
 
     enum Kind : quint8 { Element, Text, Other };
     /// The names evaluation knows, told apart once when the node is made instead of
-    /// compared as texts at every evaluation. Person stands for "person", "person2" and
-    /// "gender", Br for "br" and "html:br".
+    /// compared as texts at every evaluation. Br stands for "br" and "html:br", Learn for
+    /// "learn" and "learnf".
     enum class Tag : quint8 {
         Unknown,
         Random,
@@ -79,13 +79,37 @@ public:
         ListItem,
         Template,
         Pattern,
-        ParsedCondition
+        ParsedCondition,
+        Oob,
+        Sraix,
+        Explode,
+        First,
+        Rest,
+        Normalize,
+        Denormalize,
+        Request,
+        Response,
+        Program,
+        Loop,
+        Map,
+        // The attributes an element may have written as child elements instead
+        // (<get><name>x</name></get>); always last.
+        NameElement,
+        VarElement,
+        ValueElement,
+        IndexElement,
+        DefaultElement,
+        FormatElement
     };
+    /// Whether the node is an element standing for an attribute of its parent.
+    bool isAttributeElement() const { return m_kind == Element && m_tag >= Tag::NameElement; }
 
     /// A node of no name and no children: what a category without a template has.
     TemplateNode() = default;
-    static TemplateNode element(const QString &name);
+    static TemplateNode element(QStringView name);
     static TemplateNode text(const QString &text);
+    /// A node of another kind (a comment, say) of the node name `name`.
+    static TemplateNode other(QStringView name);
     /// The subtree of a parsed document, the same nodes in the same order.
     static TemplateNode fromDom(const QDomNode &node);
 
@@ -106,6 +130,20 @@ public:
     bool hasChildNodes() const { return !children().empty(); }
     Children children() const;
     TemplateNode &appendChild(TemplateNode child);
+    void appendAttribute(QStringView name, const QString &value);
+    /// Child `index` of a tree being built, moved out: it stays in place, emptied.
+    TemplateNode takeChild(int index);
+    /// Child `index` of a tree being built.
+    TemplateNode &childAt(int index) { return m_children[std::size_t(index)]; }
+    /// Removes the last child of a tree being built.
+    void removeLastChild() { m_children.pop_back(); }
+    /// Whether white-space-only text below this element is dropped: its own
+    /// "xml:space" decides ("default" drops it, "preserve" keeps it), else
+    /// `ancestorsDrop`, what the elements above it say.
+    bool dropsBlankText(bool ancestorsDrop) const;
+    /// Drops the white-space-only texts of a tree being built that an "xml:space" of
+    /// its elements (or `ancestorsDrop`) asks to drop, as fromDom does.
+    void dropBlankText(bool ancestorsDrop);
     /// The tree of `root` packed into one block that the pointer shares: a template is
     /// then two allocations however many nodes it has, and as cheap to release.
     static TemplatePointer pack(TemplateNode root);
@@ -122,6 +160,9 @@ public:
 
 private:
     void setName(const QString &name);
+    /// `dropBlankText`: whether an enclosing "xml:space" asks for white-space-only text
+    /// to be dropped ("default") rather than kept ("preserve").
+    static TemplateNode fromDom(const QDomNode &node, bool dropBlankText);
 
     // Ordered so that the small members share one word.
     Kind m_kind = Other;

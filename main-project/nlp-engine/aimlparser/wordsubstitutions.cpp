@@ -5,6 +5,8 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include <algorithm>
+
 namespace Qiv {
 namespace Aiml {
 
@@ -34,7 +36,8 @@ const char *const SpanishPerson2
     = "yo|él o ella|mi|su|mis|sus|soy|es|estoy|está|tengo|tiene|"
       "él|yo|ella|yo|su|mi|sus|mis|es|soy|está|estoy|esta|estoy|tiene|tengo";
 const char *const SpanishGender
-    = "él|ella|ella|él|ellos|ellas|ellas|ellos|el mismo|ella misma|ella misma|el mismo";
+    = "él|ella|ella|él|ellos|ellas|ellas|ellos|el mismo|ella misma|ella misma|el mismo|"
+      "él mismo|ella misma";
 
 QList<QPair<QStringList, QString>> tableOf(const char *pairs)
 {
@@ -72,6 +75,56 @@ int matchedLength(const QStringList &bare, int position, const QStringList &old)
         }
     }
     return old.size();
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2019);
+}
+
+/// The pronoun of a contraction ("he" of "he'd", "she" of "she’ll"): the letters before
+/// an apostrophe followed by one or two letters. Empty for any other word.
+QString contractionStem(const QString &bare)
+{
+    const int apostrophe
+        = int(std::find_if(bare.cbegin(), bare.cend(), isApostrophe) - bare.cbegin());
+    const int suffix = bare.size() - apostrophe - 1;
+    if (apostrophe < 1 || suffix < 1 || suffix > 2)
+        return QString();
+    for (int i = apostrophe + 1; i < bare.size(); ++i) {
+        if (!bare.at(i).isLetter())
+            return QString();
+    }
+    return bare.left(apostrophe);
+}
+
+/// The longest entry of `table` matching at `position`, its length and its new text in
+/// `replacement`; 0 when none does. A contraction that no entry names swaps its pronoun
+/// with the one-word entries and keeps its ending: "he'd" becomes "she'd".
+int longestMatch(const QList<QPair<QStringList, QString>> &table, const QStringList &bare,
+    const QStringList &stems, int position, QString &replacement, bool &contraction)
+{
+    int length = 0;
+    for (const auto &entry : table) {
+        const int matched = matchedLength(bare, position, entry.first);
+        if (matched > length) {
+            length = matched;
+            replacement = entry.second;
+        }
+    }
+    contraction = false;
+    if (length > 0 || stems.at(position).isEmpty())
+        return length;
+    QStringList stemmed = bare;
+    stemmed[position] = stems.at(position);
+    for (const auto &entry : table) {
+        if (entry.first.size() == 1 && matchedLength(stemmed, position, entry.first) == 1) {
+            replacement = entry.second;
+            contraction = true;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -130,19 +183,23 @@ QString WordSubstitutions::apply(Kind kind, const QString &text) const
 {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList bare;
+    QStringList stems;
     bare.reserve(words.size());
-    for (const QString &word : words)
+    stems.reserve(words.size());
+    for (const QString &word : words) {
         bare.append(bareWord(word));
+        stems.append(contractionStem(bare.last()));
+    }
 
     // The table whose words the text holds most of.
     const Table *best = nullptr;
     int bestHits = 0;
+    QString replacement;
+    bool contraction = false;
     for (const Table &table : m_tables[kind]) {
         int hits = 0;
-        for (int i = 0; i < bare.size(); ++i) {
-            for (const auto &entry : table)
-                hits += matchedLength(bare, i, entry.first) > 0 ? 1 : 0;
-        }
+        for (int i = 0; i < bare.size(); ++i)
+            hits += longestMatch(table, bare, stems, i, replacement, contraction) > 0 ? 1 : 0;
         if (hits > bestHits) {
             best = &table;
             bestHits = hits;
@@ -153,29 +210,26 @@ QString WordSubstitutions::apply(Kind kind, const QString &text) const
 
     QStringList result;
     for (int i = 0; i < words.size();) {
-        int length = 0;
-        QString replacement;
-        for (const auto &entry : *best) {
-            const int matched = matchedLength(bare, i, entry.first);
-            if (matched > length) {
-                length = matched;
-                replacement = entry.second;
-            }
-        }
+        const int length = longestMatch(*best, bare, stems, i, replacement, contraction);
         if (length == 0) {
             result.append(words.at(i++));
             continue;
         }
-        // The punctuation around the words swapped stays.
+        // The punctuation around the words swapped stays, and so does the ending of a
+        // contraction.
         const QString &first = words.at(i);
         const QString &last = words.at(i + length - 1);
-        const int lead = first.indexOf(bare.at(i), 0, Qt::CaseInsensitive);
-        const int tailStart = last.lastIndexOf(bare.at(i + length - 1), -1, Qt::CaseInsensitive)
-            + bare.at(i + length - 1).size();
+        const QString &firstBare = contraction ? stems.at(i) : bare.at(i);
+        const QString &lastBare = contraction ? stems.at(i) : bare.at(i + length - 1);
+        const int lead = first.indexOf(firstBare, 0, Qt::CaseInsensitive);
+        const int tailStart = contraction
+            ? lead + lastBare.size()
+            : last.lastIndexOf(lastBare, -1, Qt::CaseInsensitive) + lastBare.size();
         // A capital stays, but "I" is a capital wherever it stands.
         QString swapped = replacement;
         const QChar initial = lead >= 0 && lead < first.size() ? first.at(lead) : QChar();
-        if (initial.isUpper() && bare.at(i) != QLatin1String("i") && !swapped.isEmpty())
+        const bool pronounI = bare.at(i) == QLatin1String("i") || stems.at(i) == QLatin1String("i");
+        if (initial.isUpper() && !pronounI && !swapped.isEmpty())
             swapped[0] = swapped.at(0).toUpper();
         result.append(first.left(qMax(0, lead)) + swapped + last.mid(tailStart));
         i += length;

@@ -242,7 +242,7 @@ void TestAimlTeaching::teachingGivesTheDocumentsCategories()
             const QString answer = taught.engine().getResponse(query, matches);
             std::srand(unsigned(q));
             QList<qint64> ids;
-            const QString expected = reference.getResponse(sanitizer.sanitize(query), ids, false);
+            const QString expected = reference.getResponse(sanitizer.sanitize(query), query, ids);
             if (expected == QLatin1String("Internal Error!") || ids.isEmpty()) {
                 QVERIFY2(matches.isEmpty(), qPrintable(query));
             } else {

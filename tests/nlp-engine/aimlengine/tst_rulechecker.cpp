@@ -29,6 +29,8 @@ const char *kindName(RuleFinding::Kind kind)
         return "no reply";
     case RuleFinding::UncapturedVariable:
         return "uncaptured variable";
+    case RuleFinding::EmptyBotProperty:
+        return "empty bot property";
     }
     return "?";
 }

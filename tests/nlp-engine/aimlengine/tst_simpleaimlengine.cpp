@@ -255,7 +255,12 @@ void TestSimpleAimlEngine::capturedNamesKeepTheirLetters()
     QCOMPARE(
         answerTo(engine, QString::fromUtf8("¿Cómo me llamo?")), QStringLiteral("Te llamas Ana"));
     QCOMPARE(answerTo(engine, QString::fromUtf8("ME LLAMO José Luis")),
-        QStringLiteral("Hola Jose Luis"));
+        QString::fromUtf8("Hola José Luis"));
+    // The sentence's punctuation is no part of a name; its own marks are.
+    QCOMPARE(answerTo(engine, QString::fromUtf8("¡Me llamo María O'Neil-Núñez!")),
+        QString::fromUtf8("Hola María O'Neil-Núñez"));
+    QCOMPARE(answerTo(engine, QString::fromUtf8("me llamo Ana, José")),
+        QString::fromUtf8("Hola Ana José"));
 }
 
 void TestSimpleAimlEngine::ruleWithLoneAmpersandKeepsItsVariable()

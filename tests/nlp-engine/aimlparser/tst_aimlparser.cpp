@@ -106,6 +106,8 @@ private slots:
     void thatAndTopic();
     void templateTags_data();
     void templateTags();
+    void capturesKeepTheWritersText_data();
+    void capturesKeepTheWritersText();
     void conditions_data();
     void conditions();
     void randomEvaluatesOnlyTheChosenItem();
@@ -132,6 +134,8 @@ private slots:
     void learnOfAFileBeingLoadedIsRefused();
     void stringAndFileLoadingTreatWhitespaceDifferently_data();
     void stringAndFileLoadingTreatWhitespaceDifferently();
+    void xmlSpaceOnAnyElementDecidesBlankText_data();
+    void xmlSpaceOnAnyElementDecidesBlankText();
     void parseErrorsAreLogged();
     void missingFilesFailSilently();
     void fileEncodingIsHonoured();
@@ -195,9 +199,9 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
     QTest::newRow("symbol-only input word dropped")
         << category("ROCK AND ROLL", "music") << "rock & and < roll"
         << "music";
-    QTest::newRow("capture of a normalised input")
+    QTest::newRow("capture of a normalised input keeps the writer's text")
         << category("I AM *", "[<star/>]") << "i am o'neil -- jr"
-        << "[oneil jr]";
+        << "[o'neil -- jr]";
 
     QTest::newRow("star capture stops at first equal word") << category("* B", "[<star/>]") << "b b"
                                                             << "[]";
@@ -224,7 +228,11 @@ void TestAimlParser::matchingPriorityAndWildcards_data()
         << "[w w w w w w w w w w w w w w w w w w w w w w w w w w w w w]";
     QTest::newRow("input without sentences answers nothing") << hello << "?!."
                                                              << "";
-    QTest::newRow("blank sentence matches nothing") << hello << "hello. " << InternalError;
+    QTest::newRow("blanks after a sentence end are no sentence") << hello << "hello. \t"
+                                                                 << "hello-rule";
+    QTest::newRow("blank sentence between two") << hello << "hello. , hello"
+                                                << "hello-rule hello-rule";
+    QTest::newRow("input of blanks only matches nothing") << hello << " . " << InternalError;
 }
 
 void TestAimlParser::matchingPriorityAndWildcards()
@@ -477,6 +485,19 @@ void TestAimlParser::templateTags_data()
                                       "<think><set name=\"topic\"><star/></set></think>ok")
             + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
                                << QStringList {"talk Video Games", "score"} << "[Video]";
+    QTest::newRow("thatstar without a that is the whole that")
+        << category("HI", "Do you like Green Tea?") + category("YES", "[<thatstar/>]")
+        << QStringList {"hi", "yes"} << "[Do you like Green Tea]";
+    QTest::newRow("thatstar without a that before any answer")
+        << category("YES", "[<thatstar/>][<thatstar index=\"2\"/>]") << QStringList {"yes"}
+        << "[][]";
+    QTest::newRow("thatstar of a that without a wildcard")
+        << category("HI", "Do you like tea?") + category("YES", "[<thatstar/>]", "DO YOU LIKE TEA")
+        << QStringList {"hi", "yes"} << "[]";
+    QTest::newRow("topicstar without a topic is the whole topic")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + category("SCORE", "[<topicstar/>]")
+        << QStringList {"talk Video Games", "score"} << "[Video Games]";
     QTest::newRow("that gives the sentence as patterns see it")
         << category("HI", "Do you like Tea?") + category("WHAT", "[<that/>]")
         << QStringList {"hi", "what"} << "[do you like tea]";
@@ -493,6 +514,60 @@ void TestAimlParser::templateTags()
     LoggedParser logged;
     QVERIFY(logged.parser.loadAimlString(aiml(categories)));
     QCOMPARE(converse(logged.parser, inputs).last(), lastAnswer);
+}
+
+void TestAimlParser::capturesKeepTheWritersText_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("lastAnswer");
+
+    const QString iAm = category("I AM *", "[<star/>]");
+    QTest::newRow("apostrophe") << iAm << QStringList {"I am Bob's friend"} << "[Bob's friend]";
+    QTest::newRow("hyphen") << iAm << QStringList {"i am an e-mail writer"}
+                            << "[an e-mail writer]";
+    QTest::newRow("accents") << iAm << QStringList {"i am José Núñez"} << "[José Núñez]";
+    QTest::newRow("emoji at the end") << iAm << QStringList {"i am happy 😀"} << "[happy 😀]";
+    QTest::newRow("emoji before the word") << iAm << QStringList {"i am 🙂 fine"}
+                                           << "[🙂 fine]";
+    QTest::newRow("letters outside the basic plane")
+        << iAm << QStringList {"i am 𝒜lpha 𐐀"} << "[𝒜lpha 𐐀]";
+    QTest::newRow("runs of white space become one space")
+        << iAm << QStringList {"i am  Ana\tMaría"} << "[Ana María]";
+    QTest::newRow("between literals")
+        << category("I LIKE * AND *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"I like rock-'n'-roll and Café au lait"} << "[rock-'n'-roll][Café au lait]";
+    QTest::newRow("wildcard first") << category("* IS MY NAME", "[<star/>]")
+                                    << QStringList {"¡O'Neil is my name"} << "[¡O'Neil]";
+    QTest::newRow("two wildcards side by side")
+        << category("SAY * *", "[<star/>][<star index=\"2\"/>]")
+        << QStringList {"say Bob's :) friend's"} << "[Bob's][:) friend's]";
+    QTest::newRow("formal") << category("CALL *", "<formal><star/></formal>")
+                            << QStringList {"call o'neil"} << "O'neil";
+    QTest::newRow("person of a contraction") << category("SAY *", "<person><star/></person>")
+                                             << QStringList {"say I'm sure"} << "you're sure";
+    QTest::newRow("gender of a contraction") << category("SAY *", "<gender/>")
+                                             << QStringList {"say He'd told her"}
+                                             << "She'd told him";
+    QTest::newRow("sentence") << category("SAY *", "<sentence><star/></sentence>")
+                              << QStringList {"say élan's end"} << "Élan's end";
+    QTest::newRow("uppercase") << category("SAY *", "<uppercase><star/></uppercase>")
+                               << QStringList {"say it's josé"} << "IT'S JOSÉ";
+    QTest::newRow("thatstar") << category("HI", "Do you like Crème-Brûlée?")
+            + category("YES", "[<thatstar/>]", "DO YOU LIKE *")
+                              << QStringList {"hi", "yes"} << "[Crème-Brûlée]";
+    QTest::newRow("topicstar")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + inTopic("* GAMES", category("SCORE", "[<topicstar/>]"))
+        << QStringList {"talk Pac-Man games", "score"} << "[Pac-Man]";
+    QTest::newRow("a letter outside the basic plane matches as a letter")
+        << category("HELLO 𝒜", "plane") + category("HELLO", "hello")
+        << QStringList {"hello 𝒜!"} << "plane";
+}
+
+void TestAimlParser::capturesKeepTheWritersText()
+{
+    templateTags();
 }
 
 void TestAimlParser::conditions_data()
@@ -630,7 +705,17 @@ void TestAimlParser::loopDetection_data()
         << category("LOOP", "before <srai>LOOP</srai> after") << QStringList {"loop", "loop"}
         << QStringList {"before " + Loop + " after", "before " + Loop + " after"};
     QTest::newRow("same category in two sentences") << category("HI",
-        "hello") << QStringList {"hi. hi", "hi"} << QStringList {"hello " + Loop, "hello"};
+        "hello") << QStringList {"hi. hi", "hi"} << QStringList {"hello hello", "hello"};
+    QTest::newRow("same category twice in one template")
+        << category("HI", "hello") + category("TWICE", "<srai>HI</srai> and <srai>hi</srai>")
+        << QStringList {"twice"} << QStringList {"hello and hello"};
+    QTest::newRow("same category again with another sentence")
+        << category("COUNT *", "<star/><srai>COUNT <star/> X</srai>")
+            + category("COUNT A X X", "done")
+        << QStringList {"count a"} << QStringList {"aa Xdone"};
+    QTest::newRow("same sentence again below another category")
+        << category("A", "a<srai>B</srai>") + category("B", "b<srai>A</srai>") << QStringList {"b"}
+        << QStringList {"ba" + Loop};
     QTest::newRow("failed request frees its categories") << category("HI",
         "hello") << QStringList {"hi. unknown", "hi"} << QStringList {InternalError, "hello"};
     QTest::newRow("mutual recursion")
@@ -705,7 +790,10 @@ void TestAimlParser::identifiersInEvaluationOrder_data()
         + categoryWithId(3, "C", "c");
     QTest::newRow("srai reports caller then callee") << chain << "a" << QList<qint64> {1, 2};
     QTest::newRow("sentences in order") << chain << "c. a" << QList<qint64> {3, 1, 2};
-    QTest::newRow("refused category reports nothing") << chain << "a. b" << QList<qint64> {1, 2};
+    QTest::newRow("category used again reports itself again")
+        << chain << "a. b" << QList<qint64> {1, 2, 2};
+    QTest::newRow("refused category reports nothing")
+        << categoryWithId(4, "L", "<srai>L</srai>") << "l" << QList<qint64> {4};
     QTest::newRow("failed sentence keeps earlier ids") << chain << "c. x" << QList<qint64> {3};
     QTest::newRow("empty input reports nothing") << chain << "" << QList<qint64>();
     QTest::newRow("category without id") << category("A", "a") << "a" << QList<qint64> {-1};
@@ -1006,6 +1094,47 @@ void TestAimlParser::stringAndFileLoadingTreatWhitespaceDifferently()
     } else {
         QVERIFY(logged.parser.loadAimlString(text));
     }
+    QCOMPARE(converse(logged.parser, {"set", "get"}).last(), answer);
+}
+
+void TestAimlParser::xmlSpaceOnAnyElementDecidesBlankText_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("answer");
+
+    const QString gets = "<get name=\"a\"/> <get name=\"b\"/>";
+    const QString set
+        = category("SET", "<think><set name=\"a\">x</set><set name=\"b\">y</set></think>");
+    QTest::newRow("none keeps it") << aiml(set + category("GET", gets)) << "x y";
+    QTest::newRow("default on the template") << aiml(set
+        + "<category><pattern>GET</pattern><template xml:space=\"default\">" + gets
+        + "</template></category>") << "xy";
+    QTest::newRow("default on an inner element") << aiml(set
+        + category(
+            "GET", "<uppercase xml:space=\"default\">" + gets + "</uppercase> <get name=\"a\"/>"))
+                                                 << "XY x";
+    QTest::newRow("default on the category") << aiml(set
+        + "<category xml:space=\"default\"><pattern>GET</pattern><template>" + gets
+        + "</template></category>") << "xy";
+    QTest::newRow("preserve inside default") << "<aiml xml:space=\"default\">" + set
+            + category("GET", "<uppercase xml:space=\"preserve\">" + gets + "</uppercase>")
+            + "</aiml>"
+                                             << "X Y";
+    QTest::newRow("an unknown value inherits") << "<aiml xml:space=\"default\">" + set
+            + category("GET", "<uppercase xml:space=\"odd\">" + gets + "</uppercase>") + "</aiml>"
+                                               << "XY";
+}
+
+void TestAimlParser::xmlSpaceOnAnyElementDecidesBlankText()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, answer);
+
+    LoggedParser logged;
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("spaces.aiml");
+    QVERIFY(writeFile(fileName, document.toUtf8()));
+    QVERIFY(logged.parser.loadAimlFile(fileName));
     QCOMPARE(converse(logged.parser, {"set", "get"}).last(), answer);
 }
 

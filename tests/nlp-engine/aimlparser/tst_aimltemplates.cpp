@@ -81,6 +81,28 @@ void TestAimlTemplates::templateElements_data()
     QTest::newRow("gender") << "<gender>she gave him her book</gender>" << "T"
                             << "he gave her his book";
     QTest::newRow("gender, Spanish") << "<gender>ella y ellos</gender>" << "T" << "él y ellas";
+    QTest::newRow("gender, contraction") << "<gender>He'd told her</gender>"
+                                         << "T"
+                                         << "She'd told him";
+    QTest::newRow("gender, contractions") << "<gender>she's sure he'll come</gender>"
+                                          << "T"
+                                          << "he's sure she'll come";
+    QTest::newRow("gender, contraction with a typographic apostrophe")
+        << "<gender>he\u2019ll see</gender>"
+        << "T"
+        << "she\u2019ll see";
+    QTest::newRow("gender, Spanish with accents") << "<gender>él mismo lo hizo</gender>"
+                                                  << "T"
+                                                  << "ella misma lo hizo";
+    QTest::newRow("person, contraction not in the table") << "<person>I'd go</person>"
+                                                          << "T"
+                                                          << "you'd go";
+    QTest::newRow("person, contraction in the table") << "<person>I'm sure</person>"
+                                                      << "T"
+                                                      << "you're sure";
+    QTest::newRow("person, word with an inner apostrophe stays") << "<person>don't go</person>"
+                                                                 << "T"
+                                                                 << "don't go";
     QTest::newRow("srai across a line break") << "<srai>HELLO\n    THERE</srai>" << "T"
                                               << "hi";
     QTest::newRow("input with a tab") << "unused" << "hello\tthere" << "hi";

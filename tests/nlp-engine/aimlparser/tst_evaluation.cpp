@@ -155,7 +155,7 @@ void TestEvaluation::repeatedCategoryIsRefusedWithinARequestOnly()
         QCOMPARE(evaluation.answer("again", false), QString("Ambrelox: Infinite loop detected!"));
         QCOMPARE(matchedIds, QList<qint64>({8}));
     }
-    QVERIFY(fixture.environment.visitedTemplates.isEmpty());
+    QVERIFY(fixture.environment.activeCategories.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEvaluation)

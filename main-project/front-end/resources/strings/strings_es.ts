@@ -925,6 +925,38 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>Qiv::App::CommandLine</name>
     <message>
+        <source>With --serve: serve the web chat on ADDRESS:PORT (127.0.0.1:8080 for this computer only, 0.0.0.0:8080 for the network), with or without a chat account.</source>
+        <translation>Con --serve: servir el chat web en DIRECCIÓN:PUERTO (127.0.0.1:8080 solo para este equipo, 0.0.0.0:8080 para la red), con o sin cuenta de chat.</translation>
+    </message>
+    <message>
+        <source>ADDRESS:PORT</source>
+        <translation>DIRECCIÓN:PUERTO</translation>
+    </message>
+    <message>
+        <source>With --web: let the site URL (https://example.org) embed the web chat; may be repeated.</source>
+        <translation>Con --web: permitir que el sitio URL (https://example.org) incluya el chat web; puede repetirse.</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>With --web: serve HTTPS with the PEM certificate in FILE (with --web-key).</source>
+        <translation>Con --web: servir HTTPS con el certificado PEM de ARCHIVO (junto con --web-key).</translation>
+    </message>
+    <message>
+        <source>With --web: the certificate's PEM key in FILE, which others may not read.</source>
+        <translation>Con --web: la clave PEM del certificado en ARCHIVO, que otros no deben poder leer.</translation>
+    </message>
+    <message>
+        <source>--%1 is only used with --web.</source>
+        <translation>--%1 solo se usa con --web.</translation>
+    </message>
+    <message>
+        <source>--web-cert and --web-key go together; give both or neither.</source>
+        <translation>--web-cert y --web-key van juntas: indique las dos o ninguna.</translation>
+    </message>
+    <message>
         <source>Work in DIR (created if missing): the rules, the conversation log and the interpreter's trace are kept there.</source>
         <translation>Trabajar en CARPETA (se crea si no existe): allí se guardan las reglas, el registro de conversaciones y la traza del intérprete.</translation>
     </message>
@@ -1273,6 +1305,26 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>Qiv::CA::Chatbot</name>
     <message>
+        <source>the port is already in use</source>
+        <translation>el puerto ya está en uso</translation>
+    </message>
+    <message>
+        <source>the address is not one of this computer's</source>
+        <translation>la dirección no es de este equipo</translation>
+    </message>
+    <message>
+        <source>the certificate or its key cannot be read</source>
+        <translation>no se pueden leer el certificado o su clave</translation>
+    </message>
+    <message>
+        <source>the key file is readable by other users</source>
+        <translation>otros usuarios pueden leer el archivo de la clave</translation>
+    </message>
+    <message>
+        <source>an allowed site is not an address such as https://example.org</source>
+        <translation>un sitio permitido no es una dirección como https://example.org</translation>
+    </message>
+    <message>
         <source>wrong user name or password</source>
         <translation>usuario o contraseña incorrectos</translation>
     </message>
@@ -1339,8 +1391,12 @@ Válido desde %3 hasta %4</translation>
 <context>
     <name>Qiv::Service::ChatService</name>
     <message>
-        <source>No chat account: connect once from the window's "Connect with chat" tab, or give the address with --account.</source>
-        <translation>No hay cuenta de chat: conéctese una vez desde la pestaña "Conectar con chat" de la ventana, o indique la dirección con --account.</translation>
+        <source>No chat account: connect once from the window's "Connect with chat" tab, give the address with --account, or serve only the web chat with --web.</source>
+        <translation>No hay cuenta de chat: conéctese una vez desde la pestaña "Conectar con chat" de la ventana, indique la dirección con --account o sirva solo el chat web con --web.</translation>
+    </message>
+    <message>
+        <source>--web needs an IP address and a port, such as 127.0.0.1:8080 or 0.0.0.0:8080, not '%1'.</source>
+        <translation>--web necesita una dirección IP y un puerto, como 127.0.0.1:8080 o 0.0.0.0:8080, no '%1'.</translation>
     </message>
     <message>
         <source>The rules in '%1' could not be read; nothing to answer with.</source>
@@ -1613,6 +1669,101 @@ El archivo no se sobrescribe.</translation>
     <message>
         <source>How they were answered</source>
         <translation>Cómo se respondieron</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::WebChatPanel</name>
+    <message>
+        <source>Web chat</source>
+        <translation>Chat web</translation>
+    </message>
+    <message>
+        <source>Open in browser</source>
+        <translation>Abrir en el navegador</translation>
+    </message>
+    <message>
+        <source>Copy the line for your site</source>
+        <translation>Copiar la línea para su sitio</translation>
+    </message>
+    <message>
+        <source>127.0.0.1 serves this computer only; 0.0.0.0 serves the network.</source>
+        <translation>127.0.0.1 sirve solo a este equipo; 0.0.0.0 sirve a la red.</translation>
+    </message>
+    <message>
+        <source>One per line, such as https://www.example.org</source>
+        <translation>Uno por línea, como https://www.example.org</translation>
+    </message>
+    <message>
+        <source>None: plain HTTP</source>
+        <translation>Ninguno: HTTP sin cifrar</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Elegir...</translation>
+    </message>
+    <message>
+        <source>Certificate (PEM)</source>
+        <translation>Certificado (PEM)</translation>
+    </message>
+    <message>
+        <source>Certificate key (PEM)</source>
+        <translation>Clave del certificado (PEM)</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Dirección:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Puerto:</translation>
+    </message>
+    <message>
+        <source>Sites that may embed it:</source>
+        <translation>Sitios que pueden incluirlo:</translation>
+    </message>
+    <message>
+        <source>Certificate:</source>
+        <translation>Certificado:</translation>
+    </message>
+    <message>
+        <source>Key:</source>
+        <translation>Clave:</translation>
+    </message>
+    <message>
+        <source>Greeting:</source>
+        <translation>Saludo:</translation>
+    </message>
+    <message>
+        <source>The address is not an IP address such as 127.0.0.1 or 0.0.0.0.</source>
+        <translation>La dirección no es una dirección IP como 127.0.0.1 o 0.0.0.0.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Serving at %1. Visitors connected now: %2.</source>
+        <translation>Sirviendo en %1. Visitantes conectados ahora: %2.</translation>
+    </message>
+    <message>
+        <source>Not serving: %1.</source>
+        <translation>No se está sirviendo: %1.</translation>
+    </message>
+    <message>
+        <source>Not serving.</source>
+        <translation>No se está sirviendo.</translation>
+    </message>
+    <message>
+        <source>The line is copied.</source>
+        <translation>La línea está copiada.</translation>
+    </message>
+    <message>
+        <source>PEM files (*.pem *.crt *.key);;All files (*)</source>
+        <translation>Archivos PEM (*.pem *.crt *.key);;Todos los archivos (*)</translation>
     </message>
 </context>
 <context>

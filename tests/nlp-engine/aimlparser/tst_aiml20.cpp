@@ -1,0 +1,300 @@
+// The template elements of AIML 2.0's core that the interpreter reads, one table per
+// feature; AIML 1.0.1 answers are checked by the other interpreter tests.
+
+#include "nlp-engine/aimlparser/aimlparser.h"
+#include "support/temporaryworkingdirectory.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+struct Interpreter
+{
+    Interpreter() : parser(&log) { log.open(QIODevice::WriteOnly); }
+    QString trace() const { return QString::fromUtf8(log.data()); }
+
+    QBuffer log;
+    AIMLParser parser;
+};
+
+QString category(const QString &pattern, const QString &templateText)
+{
+    return QStringLiteral("<category><pattern>%1</pattern><template>%2</template></category>")
+        .arg(pattern, templateText);
+}
+
+/// The answer to the last of `inputs`, asked one after another.
+QString lastAnswer(const QString &categories, const QStringList &inputs, QString *trace = nullptr)
+{
+    Interpreter interpreter;
+    if (!interpreter.parser.loadAimlString(
+            QStringLiteral("<aiml version=\"2.0\">") + categories + QStringLiteral("</aiml>")))
+        return QStringLiteral("(not loaded)");
+    QString answer;
+    for (const QString &input : inputs)
+        answer = interpreter.parser.getResponse(input, false);
+    if (trace)
+        *trace = interpreter.trace();
+    return answer;
+}
+
+} // namespace
+
+class TestAiml20 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void attributesWrittenAsChildElements_data();
+    void attributesWrittenAsChildElements();
+    void localVariables_data();
+    void localVariables();
+    void conditionLoops_data();
+    void conditionLoops();
+    void wordElements_data();
+    void wordElements();
+    void requestAndResponse_data();
+    void requestAndResponse();
+    void dateInAStrftimeFormat();
+    void sraixAnswersItsDefaultAndOobIsDropped_data();
+    void sraixAnswersItsDefaultAndOobIsDropped();
+    void learnfIsConfinedLikeLearn();
+    void mapsLookUpTheirFile_data();
+    void mapsLookUpTheirFile();
+
+private:
+    void addTableColumns();
+    void compareLastAnswer();
+};
+
+void TestAiml20::addTableColumns()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("answer");
+}
+
+void TestAiml20::compareLastAnswer()
+{
+    QFETCH(QString, categories);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, answer);
+    QCOMPARE(lastAnswer(categories, inputs), answer);
+}
+
+void TestAiml20::attributesWrittenAsChildElements_data()
+{
+    addTableColumns();
+    const QString set = category("SET *", "<think><set><name>x</name><star/></set></think>ok");
+    QTest::newRow("get and set") << set + category("GET", "<get><name>x</name></get>")
+                                 << QStringList {"set blue", "get"} << "blue";
+    QTest::newRow("a name from markup") << set
+            + category("GET *", "<get><name><lowercase><star/></lowercase></name></get>")
+                                        << QStringList {"set red", "get X"} << "red";
+    QTest::newRow("star index") << category("* AND *", "<star><index>2</index></star>")
+                                << QStringList {"tea and cake"} << "cake";
+    QTest::newRow("condition and item values")
+        << set
+            + category("ASK", "<condition><name>x</name><li><value>BLUE</value>sea</li>"
+                              "<li>land</li></condition>")
+        << QStringList {"set blue", "ask"} << "sea";
+    QTest::newRow("block condition") << set
+            + category("ASK", "<condition><name>x</name><value>RED</value>fire</condition>.")
+                                     << QStringList {"set red", "ask"} << "fire.";
+    QTest::newRow("an attribute wins over an element")
+        << set + category("GET", "<get name=\"x\"><name>y</name></get>")
+        << QStringList {"set blue", "get"} << "blue";
+}
+
+void TestAiml20::attributesWrittenAsChildElements()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::localVariables_data()
+{
+    addTableColumns();
+    QTest::newRow("set and get in one template")
+        << category("T", "<think><set var=\"a\">one</set></think>[<get var=\"a\"/>]")
+        << QStringList {"t"} << "[one]";
+    QTest::newRow("not seen by another category")
+        << category("T", "<think><set var=\"a\">one</set></think><srai>OTHER</srai>")
+            + category("OTHER", "[<get var=\"a\"/>]")
+        << QStringList {"t"} << "[]";
+    QTest::newRow("not kept for the next request")
+        << category("T", "<think><set var=\"a\">one</set></think>")
+            + category("U", "[<get var=\"a\"/>]")
+        << QStringList {"t", "u"} << "[]";
+    QTest::newRow("not a user variable")
+        << category("T", "<think><set var=\"a\">one</set></think>[<get name=\"a\"/>]")
+        << QStringList {"t"} << "[]";
+    QTest::newRow("a condition on one")
+        << category("T", "<think><set var=\"a\">yes</set></think>"
+                         "<condition var=\"a\"><li value=\"YES\">local</li><li>other</li></condition>")
+        << QStringList {"t"} << "local";
+}
+
+void TestAiml20::localVariables()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::conditionLoops_data()
+{
+    addTableColumns();
+    const QString countdown = category("COUNT", "<think><set name=\"n\">3</set></think>"
+                                                "<condition name=\"n\">"
+                                                "<li value=\"0\">go</li>"
+                                                "<li value=\"3\">3 <think><set name=\"n\">2</set></think><loop/></li>"
+                                                "<li value=\"2\">2 <think><set name=\"n\">1</set></think><loop/></li>"
+                                                "<li>1 <think><set name=\"n\">0</set></think><loop/></li>"
+                                                "</condition>");
+    QTest::newRow("until an item without loop") << countdown << QStringList {"count"}
+                                                << "3 2 1 go";
+    QTest::newRow("a loop that never ends stops")
+        << category("SPIN", "<condition><li>x<loop/></li></condition>") << QStringList {"spin"}
+        << QString(100, QLatin1Char('x'));
+    QTest::newRow("loop outside a condition is nothing")
+        << category("L", "a<loop/>b") << QStringList {"l"} << "ab";
+}
+
+void TestAiml20::conditionLoops()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::wordElements_data()
+{
+    addTableColumns();
+    QTest::newRow("explode") << category("E *", "<explode><star/></explode>")
+                             << QStringList {"e Hi you"} << "H i y o u";
+    QTest::newRow("first") << category("F *", "<first><star/></first>")
+                           << QStringList {"f one two three"} << "one";
+    QTest::newRow("rest") << category("R *", "<rest><star/></rest>")
+                          << QStringList {"r one two three"} << "two three";
+    QTest::newRow("first of nothing") << category("F", "<first></first>") << QStringList {"f"}
+                                      << "NIL";
+    QTest::newRow("rest of one word") << category("R", "<rest>one</rest>") << QStringList {"r"}
+                                      << "NIL";
+    QTest::newRow("normalize") << category("N", "<normalize>It's  Ana-María!</normalize>")
+                               << QStringList {"n"} << "its anamaría";
+    QTest::newRow("denormalize") << category("D", "<denormalize>its ana</denormalize>")
+                                 << QStringList {"d"} << "its ana";
+    QTest::newRow("program") << category("P", "<program/>") << QStringList {"p"}
+                             << "AIML 1.0.1";
+}
+
+void TestAiml20::wordElements()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::requestAndResponse_data()
+{
+    addTableColumns();
+    const QString echo = category("*", "You said <star/>. Fine!")
+        + category("HISTORY", "<request/>|<request index=\"2\"/>|<response/>|<response index=\"2\"/>");
+    QTest::newRow("this and the earlier ones") << echo << QStringList {"one", "two", "history"}
+                                               << "history|two|You said two Fine|You said one Fine";
+    QTest::newRow("beyond the history") << category("H", "[<request index=\"3\"/>][<response/>]")
+                                        << QStringList {"h"} << "[][]";
+}
+
+void TestAiml20::requestAndResponse()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::dateInAStrftimeFormat()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    const QString year = QString::number(local.tm_year + 1900);
+    const QString answer = lastAnswer(
+        category("YEAR", "<date format=\"%Y\"/>|<date><format>%Y</format></date>"), {"year"});
+    // Around midnight on New Year's Eve the year may change between the two.
+    QVERIFY2(answer == year + "|" + year || answer.endsWith(QString::number(local.tm_year + 1901)),
+        qPrintable(answer));
+}
+
+void TestAiml20::sraixAnswersItsDefaultAndOobIsDropped_data()
+{
+    addTableColumns();
+    QTest::newRow("sraix default") << category("ASK *", "<sraix default=\"I cannot ask\"><star/></sraix>")
+                                   << QStringList {"ask pandora"} << "I cannot ask";
+    QTest::newRow("sraix default as an element")
+        << category("ASK", "<sraix><default>No one to ask</default>weather</sraix>")
+        << QStringList {"ask"} << "No one to ask";
+    QTest::newRow("sraix without default") << category("ASK", "[<sraix>weather</sraix>]")
+                                           << QStringList {"ask"} << "[]";
+    QTest::newRow("oob") << category("CALL", "Calling<oob><dial>555</dial></oob>.")
+                         << QStringList {"call"} << "Calling.";
+}
+
+void TestAiml20::sraixAnswersItsDefaultAndOobIsDropped()
+{
+    compareLastAnswer();
+}
+
+void TestAiml20::learnfIsConfinedLikeLearn()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QString trace;
+    lastAnswer(category("L", "<learnf>/etc/passwd</learnf>done"), {"l"}, &trace);
+    QVERIFY2(trace.contains("::Not learning \"/etc/passwd\": it is not inside the working directory"),
+        qPrintable(trace));
+}
+
+void TestAiml20::mapsLookUpTheirFile_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("answer");
+
+    const QString capital = "<map name=\"capital\"><star/></map>";
+    QTest::newRow("a key") << capital << "of France"
+                           << "Paris";
+    QTest::newRow("a key of words, in any case") << capital << "of united KINGDOM"
+                                                 << "London";
+    QTest::newRow("the name as an element") << "<map><name>capital</name><star/></map>"
+                                            << "of France"
+                                            << "Paris";
+    QTest::newRow("a key it does not hold") << capital << "of Mars"
+                                            << "unknown";
+    QTest::newRow("a map that is not there") << "<map name=\"river\"><star/></map>"
+                                             << "of France"
+                                             << "unknown";
+    QTest::newRow("a name that is a path") << "<map name=\"../capital\"><star/></map>"
+                                           << "of France"
+                                           << "unknown";
+}
+
+void TestAiml20::mapsLookUpTheirFile()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, input);
+    QFETCH(QString, answer);
+
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("maps")));
+    QFile file(dir.filePath("maps/capital.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("France:Paris\nUnited Kingdom: London\nno colon here\n");
+    file.close();
+    QFile outside(dir.filePath("capital.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("France:Lyon\n");
+    outside.close();
+    QCOMPARE(lastAnswer(category("CAPITAL OF *", templateText), {"capital " + input}), answer);
+}
+
+QTEST_GUILESS_MAIN(TestAiml20)
+#include "tst_aiml20.moc"
