@@ -268,8 +268,10 @@ void ConversationHistoryWidget::setUpFilterBar()
     firstLine->addWidget(m_correspondentFilter, 1);
     layout->addRow(tr("Search:"), firstLine);
     auto *secondLine = new QHBoxLayout;
-    secondLine->addWidget(m_channelFilter);
-    secondLine->addWidget(m_answerFilter);
+    secondLine->addWidget(m_channelFilter, 1);
+    secondLine->addWidget(m_answerFilter, 1);
+    layout->addRow(tr("Show:"), secondLine);
+    auto *thirdLine = new QHBoxLayout;
     for (QDateEdit **edit : {&m_fromFilter, &m_toFilter}) {
         *edit = new QDateEdit(m_filterBar);
         (*edit)->setCalendarPopup(true);
@@ -281,13 +283,12 @@ void ConversationHistoryWidget::setUpFilterBar()
     }
     m_fromFilter->setObjectName(QStringLiteral("fromFilter"));
     m_toFilter->setObjectName(QStringLiteral("toFilter"));
-    secondLine->addWidget(new QLabel(tr("From"), m_filterBar));
-    secondLine->addWidget(m_fromFilter);
-    secondLine->addWidget(new QLabel(tr("to"), m_filterBar));
-    secondLine->addWidget(m_toFilter);
-    secondLine->addStretch();
-    secondLine->addWidget(exportButton);
-    layout->addRow(tr("Show:"), secondLine);
+    thirdLine->addWidget(m_fromFilter);
+    thirdLine->addWidget(new QLabel(tr("to"), m_filterBar));
+    thirdLine->addWidget(m_toFilter);
+    thirdLine->addStretch();
+    thirdLine->addWidget(exportButton);
+    layout->addRow(tr("From:"), thirdLine);
 
     for (QLineEdit *edit : {m_textFilter, m_correspondentFilter}) {
         connect(edit, &QLineEdit::textChanged, this, &ConversationHistoryWidget::applyFilter);

@@ -628,8 +628,8 @@ Válido desde %3 hasta %4</translation>
         <translation>cualquier día</translation>
     </message>
     <message>
-        <source>From</source>
-        <translation>Desde</translation>
+        <source>From:</source>
+        <translation>Desde:</translation>
     </message>
     <message>
         <source>to</source>
