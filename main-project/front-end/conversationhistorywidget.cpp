@@ -197,6 +197,21 @@ int addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
     return row;
 }
 
+/// Hides the rows for which `isHidden` holds and shows the others. Each row hidden or
+/// shown re-lays the table out: rows whose state stays are left alone, and the view
+/// repaints once at the end.
+template<typename Predicate> void hideRows(QTableWidget *table, Predicate isHidden)
+{
+    table->setUpdatesEnabled(false);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const bool hidden = isHidden(row);
+        if (hidden != table->isRowHidden(row)) {
+            table->setRowHidden(row, hidden);
+        }
+    }
+    table->setUpdatesEnabled(true);
+}
+
 QDate dateBound(const QDateEdit *edit)
 {
     return edit->date() == NoDateBound ? QDate() : edit->date();
@@ -367,15 +382,12 @@ bool ConversationHistoryWidget::isConversationRowShown(int row) const
 void ConversationHistoryWidget::applyFilter()
 {
     m_filter = currentFilter();
-    for (int row = 0; row < m_conversationsTable->rowCount(); ++row) {
-        m_conversationsTable->setRowHidden(row, !isConversationRowShown(row));
-    }
-    for (int row = 0; row < m_messagesTable->rowCount(); ++row) {
+    hideRows(m_conversationsTable, [this](int row) { return !isConversationRowShown(row); });
+    hideRows(m_messagesTable, [this](int row) {
         const QTableWidgetItem *timeItem = m_messagesTable->item(row, 0);
-        const bool shown = timeItem
-            && m_filter.acceptsEntry(timeItem->data(Qt::UserRole).value<Conversation::Entry>());
-        m_messagesTable->setRowHidden(row, !shown);
-    }
+        return !timeItem
+            || !m_filter.acceptsEntry(timeItem->data(Qt::UserRole).value<Conversation::Entry>());
+    });
 }
 
 bool ConversationHistoryWidget::exportShown(const QString &path, QString *error) const
