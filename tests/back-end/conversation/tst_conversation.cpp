@@ -239,7 +239,7 @@ void TestConversation::readingAgreesWithThePattern()
 {
     QFETCH(QString, line);
     const GapZoneAsLocalTime localTime;
-    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~])--> (.*)");
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~#])--> (.*)");
     const Entry entry(line);
     if (!rx.exactMatch(line)) {
         QVERIFY(entry.isNull());
