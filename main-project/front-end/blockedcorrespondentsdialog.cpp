@@ -23,8 +23,8 @@ BlockedCorrespondentsDialog::BlockedCorrespondentsDialog(BE::CoreApp *coreApp, Q
     m_removeButton = buttons->addButton(tr("Remove"), QDialogButtonBox::ActionRole);
     m_removeButton->setObjectName(QStringLiteral("removeButton"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_removeButton, &QPushButton::clicked, this,
-        &BlockedCorrespondentsDialog::onRemoveClicked);
+    connect(
+        m_removeButton, &QPushButton::clicked, this, &BlockedCorrespondentsDialog::onRemoveClicked);
     connect(m_list, &QListWidget::itemSelectionChanged, this,
         [this] { m_removeButton->setEnabled(!m_list->selectedItems().isEmpty()); });
 

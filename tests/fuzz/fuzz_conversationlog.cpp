@@ -54,7 +54,8 @@ Conversation::Entry readByPattern(const QString &line)
     entry.from = textOrNull(match.captured(2));
     entry.to = textOrNull(match.captured(3));
     entry.msg = textOrNull(match.captured(4));
-    entry.match = match.captured(5) == QLatin1String("+") || match.captured(5) == QLatin1String("~");
+    entry.match
+        = match.captured(5) == QLatin1String("+") || match.captured(5) == QLatin1String("~");
     entry.byKnowledgeSet = match.captured(5) == QLatin1String("~");
     entry.blocked = match.captured(5) == QLatin1String("#");
     entry.response = textOrNull(match.captured(6));

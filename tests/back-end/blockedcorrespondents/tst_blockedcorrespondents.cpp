@@ -75,8 +75,8 @@ void TestBlockedCorrespondents::listReadsBackAsWritten()
 
 void TestBlockedCorrespondents::fileIsReadLineByLine()
 {
-    writeFile("# a comment\n  ana@example.org \r\n\n" + QByteArray(BlockedCorrespondents::MaxLength + 1, 'x')
-        + "\nweb:1");
+    writeFile("# a comment\n  ana@example.org \r\n\n"
+        + QByteArray(BlockedCorrespondents::MaxLength + 1, 'x') + "\nweb:1");
     BlockedCorrespondents read;
     QString error;
     QVERIFY2(read.read(FileName, &error), qPrintable(error));

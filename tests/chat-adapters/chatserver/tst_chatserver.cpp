@@ -556,7 +556,8 @@ void TestChatServer::blockedCorrespondentIsLoggedAndNotAnswered()
     Qiv::BE::BlockedCorrespondents kept;
     QVERIFY(kept.block(anaJid));
     QString error;
-    QVERIFY(kept.write(Qiv::BE::BlockedCorrespondents::beside(QStringLiteral("rules.dat")), &error));
+    QVERIFY(
+        kept.write(Qiv::BE::BlockedCorrespondents::beside(QStringLiteral("rules.dat")), &error));
 
     Qiv::CA::GTalkChatbot::service().domain = m_server.domain();
     CoreApp app;
