@@ -11,6 +11,7 @@
 #include "front-end/webchatpanel.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/knowledgeactions.h"
+#include "front-end/blockedcorrespondentsdialog.h"
 #include "front-end/languagemenu.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
@@ -338,6 +339,11 @@ void MainWindow::connectSignals()
         &KnowledgeActions::removeAll);
     connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
+    auto *blocked = new QAction(tr("Blocked correspondents..."), this);
+    blocked->setObjectName(QStringLiteral("actionBlockedCorrespondents"));
+    connect(blocked, &QAction::triggered, this,
+        [this] { BlockedCorrespondentsDialog(m_coreApp, this).exec(); });
+    m_ui->menuKnowledge->addAction(blocked);
     // With the knowledge set's own actions, before the separator.
     const QList<QAction *> knowledgeMenu = m_ui->menuKnowledge->actions();
     m_ui->menuKnowledge->insertAction(
