@@ -21,6 +21,7 @@ CA::Chatbot *ChatChannels::add(std::unique_ptr<CA::Chatbot> channel)
 {
     auto *virtualUser = new DefaultVirtualUser(m_engine, m_log);
     virtualUser->setEvasives(m_evasives);
+    virtualUser->setBlocked(&m_blocked);
     connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,
         &ChatChannels::newConversationEntry);
     channel->setVirtualUser(virtualUser);

@@ -1,6 +1,7 @@
 #ifndef QIV_BE_CHATCHANNELS_H
 #define QIV_BE_CHATCHANNELS_H
 
+#include "back-end/blockedcorrespondents.h"
 #include "back-end/conversation.h"
 
 #include <QList>
@@ -51,6 +52,8 @@ public:
     const Conversation &conversationsOf(const CA::Chatbot *channel) const;
     /// The replies of every channel when the engine has no answer.
     void setEvasives(const QStringList &evasives);
+    /// The correspondents no channel answers; their messages are logged as blocked.
+    BlockedCorrespondents &blocked() { return m_blocked; }
 
 signals:
     /// An exchange on any of the channels.
@@ -62,6 +65,7 @@ private:
     Nlp::Engine *m_engine;
     ConversationLog *m_log;
     QStringList m_evasives;
+    BlockedCorrespondents m_blocked;
     std::vector<std::unique_ptr<CA::Chatbot>> m_channels;
 };
 

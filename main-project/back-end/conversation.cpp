@@ -13,6 +13,7 @@ const QString MatchFlag = QStringLiteral("+");
 const QString NoMatchFlag = QStringLiteral("!");
 // Lines of earlier versions carry only the other two flags.
 const QString KnowledgeSetFlag = QStringLiteral("~");
+const QString BlockedFlag = QStringLiteral("#");
 
 // A line whose fields hold anything the reader would mistake, or a terminal would act
 // on, starts (after its stamp) with this marker, and its fields are escaped: each
@@ -145,7 +146,7 @@ const int FromStart = StampLength + 1;
 const QLatin1String Arrow(" -> ");
 const QLatin1String Colon(": ");
 const QLatin1String FlagArrow("--> ");
-// " +--> ", " !--> " or " ~--> ": the space, the flag, then the arrow.
+// " +--> ", " !--> ", " ~--> " or " #--> ": the space, the flag, then the arrow.
 const int FlagTokenLength = 2 + 4;
 
 bool hasStampPrefix(const QString &line)
@@ -168,7 +169,8 @@ QString textOrNull(const QString &line, int from, int to)
 
 bool isFlag(QChar c)
 {
-    return c == QLatin1Char('+') || c == QLatin1Char('!') || c == QLatin1Char('~');
+    return c == QLatin1Char('+') || c == QLatin1Char('!') || c == QLatin1Char('~')
+        || c == QLatin1Char('#');
 }
 
 /// The start of the last flag token (" +--> ", say) at or before `from`, or -1.
@@ -185,13 +187,15 @@ int lastFlagToken(const QString &line, int from)
 
 QString flagOf(const Conversation::Entry &entry)
 {
+    if (entry.blocked)
+        return BlockedFlag;
     if (entry.byKnowledgeSet)
         return KnowledgeSetFlag;
     return entry.match ? MatchFlag : NoMatchFlag;
 }
 
 /// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
-/// ([!+~])--> (.*)" matched whole, each greedy group taking as much as it can while the
+/// ([!+~#])--> (.*)" matched whole, each greedy group taking as much as it can while the
 /// rest still matches. Taking as much as possible, from the left, means: the message
 /// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
 /// the sender ("from") at the last " -> " before that; if any of them is missing, no
@@ -221,6 +225,7 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
     entry.from = field(fromStart, arrow);
     entry.to = field(arrow + Arrow.size(), colon);
     entry.msg = field(colon + Colon.size(), flag);
+    entry.blocked = line.at(flag + 1) == QLatin1Char('#');
     entry.byKnowledgeSet = line.at(flag + 1) == QLatin1Char('~');
     entry.match = entry.byKnowledgeSet || line.at(flag + 1) == QLatin1Char('+');
     entry.response = field(flag + FlagTokenLength, line.size());
@@ -253,7 +258,7 @@ Conversation::Entry::Entry(const QString &line) : match(false)
 bool Conversation::Entry::isNull() const
 {
     return dateTime.isNull() && from.isNull() && to.isNull() && msg.isNull() && response.isNull()
-        && !match && !byKnowledgeSet;
+        && !match && !byKnowledgeSet && !blocked;
 }
 
 QString Conversation::Entry::toString() const

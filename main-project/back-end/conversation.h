@@ -37,6 +37,8 @@ public:
         bool match;
         /// Whether the knowledge set gave the answer (match is then true as well).
         bool byKnowledgeSet = false;
+        /// Whether the sender was blocked: the message was logged and not answered.
+        bool blocked = false;
     };
 
     Conversation();

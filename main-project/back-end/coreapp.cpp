@@ -42,7 +42,32 @@ bool CoreApp::load(const QString &filename)
 {
     if (m_ruleBase->isOpen())
         close();
-    return m_ruleBase->load(filename);
+    const bool loaded = m_ruleBase->load(filename);
+    // Read after the rules, beside them: the list is kept with the bot it belongs to.
+    QString error;
+    if (!m_channels.blocked().read(blockedFileName(), &error))
+        qWarning("%s", qUtf8Printable(error));
+    return loaded;
+}
+
+bool CoreApp::setBlocked(const QString &correspondent, bool blocked, QString *error)
+{
+    BlockedCorrespondents changed = m_channels.blocked();
+    if (blocked && !changed.block(correspondent)) {
+        *error = tr("%1 cannot be blocked.").arg(correspondent);
+        return false;
+    }
+    if (!blocked)
+        changed.unblock(correspondent);
+    if (!changed.write(blockedFileName(), error))
+        return false;
+    m_channels.blocked() = changed;
+    return true;
+}
+
+QString CoreApp::blockedFileName() const
+{
+    return BlockedCorrespondents::beside(m_ruleBase->fileName());
 }
 
 bool CoreApp::reload()

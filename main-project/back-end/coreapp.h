@@ -133,6 +133,11 @@ public:
     ConversationLog &conversationLog() { return m_conversationLog; }
     /// Every chat channel that answers with these rules, the chat account's among them.
     ChatChannels &channels() { return m_channels; }
+    /// The correspondents no channel answers, as read beside the rules when they load.
+    const BlockedCorrespondents &blocked() { return m_channels.blocked(); }
+    /// Blocks or unblocks `correspondent` and writes the list beside the rules; false,
+    /// with `error` set and the list as it was, when it cannot be written or is full.
+    bool setBlocked(const QString &correspondent, bool blocked, QString *error);
 
 signals:
     // The chat account's signals.
@@ -154,6 +159,7 @@ signals:
 
 private:
     void relayAccountSignals();
+    QString blockedFileName() const;
 
     Nlp::Engine *m_nlpEngine;
     RuleBase *m_ruleBase;

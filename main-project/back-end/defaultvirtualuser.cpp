@@ -1,5 +1,6 @@
 #include "back-end/defaultvirtualuser.h"
 
+#include "back-end/blockedcorrespondents.h"
 #include "back-end/conversationlog.h"
 #include "back-end/reply.h"
 
@@ -37,6 +38,14 @@ DefaultVirtualUser::~DefaultVirtualUser() = default;
 
 QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactInfo &contact)
 {
+    const QString from = contact.fullName.isEmpty() ? contact.username : contact.fullName;
+    if (m_blocked && m_blocked->contains(contact.username)) {
+        Conversation::Entry entry(
+            QDateTime::currentDateTime(), from, AnsweringUser, input, QString(), false);
+        entry.blocked = true;
+        record(entry);
+        return QString();
+    }
     if (!m_engine) {
         logError(NoEngineError);
         return QString();
@@ -47,14 +56,18 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
     if (reply.source == Reply::EvasiveReply && m_evasives.isEmpty())
         logError(NoEvasivesError);
 
-    const QString from = contact.fullName.isEmpty() ? contact.username : contact.fullName;
     Conversation::Entry entry(QDateTime::currentDateTime(), from, AnsweringUser, input, reply.text,
         reply.source != Reply::EvasiveReply);
     entry.byKnowledgeSet = reply.source == Reply::KnowledgeSetReply;
+    record(entry);
+    return reply.text;
+}
+
+void DefaultVirtualUser::record(const Conversation::Entry &entry)
+{
     keepEntry(entry);
     logConversationEntry(entry);
     emit newConversationEntry(entry);
-    return reply.text;
 }
 
 QPixmap DefaultVirtualUser::getAvatar()
@@ -76,6 +89,11 @@ void DefaultVirtualUser::setEvasives(const QStringList &evasives)
 void DefaultVirtualUser::setNlpEngine(Nlp::Engine *engine)
 {
     m_engine = engine;
+}
+
+void DefaultVirtualUser::setBlocked(const BlockedCorrespondents *blocked)
+{
+    m_blocked = blocked;
 }
 
 const Conversation &DefaultVirtualUser::chatConversations() const

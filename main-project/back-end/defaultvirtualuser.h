@@ -16,6 +16,7 @@ namespace BE {
 /// The virtual user that answers chat users with the engine, falls back to an evasive
 /// reply, and records every exchange in "chat_conversations.log" (and the latest ones in
 /// memory).
+class BlockedCorrespondents;
 class ConversationLog;
 
 class DefaultVirtualUser : public QObject, public CA::VirtualUser
@@ -38,6 +39,8 @@ public:
 
     void setEvasives(const QStringList &evasives);
     void setNlpEngine(Nlp::Engine *engine);
+    /// The correspondents not answered; not owned, outlives this object. None when null.
+    void setBlocked(const BlockedCorrespondents *blocked);
     /// The entries made by this virtual user, the latest MaxKeptEntries of them: the
     /// log on disk is the record (the history reads it from the file), and a service
     /// that answers for months must not grow with every exchange.
@@ -51,11 +54,13 @@ signals:
     void newConversationEntry(BE::Conversation::Entry entry);
 
 private:
+    void record(const Conversation::Entry &entry);
     void keepEntry(const Conversation::Entry &entry);
     void logError(const QString &msg);
     void logConversationEntry(const Conversation::Entry &entry);
 
     Nlp::Engine *m_engine;
+    const BlockedCorrespondents *m_blocked = nullptr;
     QStringList m_evasives;
     Conversation m_conversation;
     std::unique_ptr<ConversationLog> m_ownLog;

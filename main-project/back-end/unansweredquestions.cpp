@@ -22,7 +22,8 @@ QString UnansweredQuestions::keyOf(const QString &text)
 
 void UnansweredQuestions::add(const Conversation::Entry &entry)
 {
-    if (UsageFigures::sourceOf(entry) != UsageFigures::ByEvasiveReplies) {
+    // A blocked message was not a question to the bot.
+    if (entry.blocked || UsageFigures::sourceOf(entry) != UsageFigures::ByEvasiveReplies) {
         return;
     }
     const QString key = keyOf(entry.msg);

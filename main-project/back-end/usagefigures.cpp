@@ -13,6 +13,10 @@ UsageFigures::Source UsageFigures::sourceOf(const Conversation::Entry &entry)
 
 void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
 {
+    // Nothing answered a blocked correspondent, not even an evasive reply.
+    if (entry.blocked) {
+        return;
+    }
     ++m_days[day].counts[sourceOf(entry)];
 }
 

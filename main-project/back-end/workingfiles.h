@@ -22,6 +22,8 @@ inline const QString ConversationLogName = QStringLiteral("chat_conversations.lo
 inline const QString TestConversationsName = QStringLiteral("test_conversations.txt");
 /// The unanswered questions not to be listed (IgnoredQuestionsFile).
 inline const QString IgnoredQuestionsName = QStringLiteral("ignored_questions.txt");
+/// The correspondents the bot does not answer (BlockedCorrespondents).
+inline const QString BlockedCorrespondentsName = QStringLiteral("blocked_correspondents.txt");
 /// The bot's properties (BotProperties).
 inline const QString BotPropertiesName = QStringLiteral("bot_properties.json");
 

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,9 @@ QPlainTextEdit *readOnlyText(const QString &text, const QString &objectName, QWi
 
 QString ConversationEntryDialog::answerText(const Qiv::BE::Conversation::Entry &entry)
 {
+    if (entry.blocked) {
+        return tr("Blocked, so not answered");
+    }
     if (entry.byKnowledgeSet) {
         return tr("The knowledge set answered");
     }
@@ -57,6 +61,14 @@ ConversationEntryDialog::ConversationEntryDialog(
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton *block = buttons->addButton(tr("Block"), QDialogButtonBox::ActionRole);
+    block->setObjectName(QStringLiteral("blockButton"));
+    block->setToolTip(tr("Do not answer %1 any more, on any channel").arg(entry.from));
+    const QString from = entry.from;
+    connect(block, &QPushButton::clicked, this, [this, block, from] {
+        block->setEnabled(false);
+        emit blockRequested(from);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -15,6 +15,10 @@ public:
     explicit ConversationEntryDialog(
         const Qiv::BE::Conversation::Entry &entry, QWidget *parent = nullptr);
 
+signals:
+    /// Block was clicked: the sender of the exchange is not to be answered any more.
+    void blockRequested(const QString &correspondent);
+
 private:
     static QString answerText(const Qiv::BE::Conversation::Entry &entry);
 };

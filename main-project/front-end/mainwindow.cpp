@@ -11,6 +11,7 @@
 #include "front-end/webchatpanel.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/knowledgeactions.h"
+#include "front-end/blockedcorrespondentsdialog.h"
 #include "front-end/languagemenu.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
@@ -134,6 +135,10 @@ MainWindow::MainWindow(QWidget *parent)
     // Read on a thread of its own: a long log must not hold the window back.
     m_coreApp->conversationLog().create();
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
+    // The history's filters go above the tables they narrow down.
+    m_ui->conversationTabGridLayout->removeWidget(m_ui->conversationHistory);
+    m_ui->conversationTabGridLayout->addWidget(m_ui->conversationHistory->filterBar(), 1, 0);
+    m_ui->conversationTabGridLayout->addWidget(m_ui->conversationHistory, 2, 0);
     setupUnansweredQuestions();
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
@@ -334,6 +339,11 @@ void MainWindow::connectSignals()
         &KnowledgeActions::removeAll);
     connect(m_ui->actionBotProperties, &QAction::triggered, m_knowledge,
         &KnowledgeActions::editBotProperties);
+    auto *blocked = new QAction(tr("Blocked correspondents..."), this);
+    blocked->setObjectName(QStringLiteral("actionBlockedCorrespondents"));
+    connect(blocked, &QAction::triggered, this,
+        [this] { BlockedCorrespondentsDialog(m_coreApp, this).exec(); });
+    m_ui->menuKnowledge->addAction(blocked);
     // With the knowledge set's own actions, before the separator.
     const QList<QAction *> knowledgeMenu = m_ui->menuKnowledge->actions();
     m_ui->menuKnowledge->insertAction(

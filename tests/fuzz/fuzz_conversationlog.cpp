@@ -41,7 +41,7 @@ Conversation::Entry readByPattern(const QString &line)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral(
-            "(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~])--> (.*)")),
+            "(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~#])--> (.*)")),
         QRegularExpression::UseUnicodePropertiesOption
             | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(line);
@@ -54,8 +54,10 @@ Conversation::Entry readByPattern(const QString &line)
     entry.from = textOrNull(match.captured(2));
     entry.to = textOrNull(match.captured(3));
     entry.msg = textOrNull(match.captured(4));
-    entry.match = match.captured(5) != QLatin1String("!");
+    entry.match
+        = match.captured(5) == QLatin1String("+") || match.captured(5) == QLatin1String("~");
     entry.byKnowledgeSet = match.captured(5) == QLatin1String("~");
+    entry.blocked = match.captured(5) == QLatin1String("#");
     entry.response = textOrNull(match.captured(6));
     return entry;
 }
@@ -64,7 +66,7 @@ bool sameEntry(const Conversation::Entry &a, const Conversation::Entry &b)
 {
     return a.dateTime == b.dateTime && a.from == b.from && a.to == b.to && a.msg == b.msg
         && a.response == b.response && a.match == b.match && a.byKnowledgeSet == b.byKnowledgeSet
-        && a.isNull() == b.isNull();
+        && a.blocked == b.blocked && a.isNull() == b.isNull();
 }
 
 bool sameFieldsPresent(const Conversation::Entry &a, const Conversation::Entry &b)

@@ -54,6 +54,7 @@ private slots:
     void readingAgreesWithThePattern();
     void logTextKeepsOnlyEntryLinesInOrder();
     void knowledgeSetAnswerReadsBack();
+    void blockedMessageReadsBack();
     void writtenEntryReadsBackInThe1900s();
     void writtenEntryReadsBackExactly_data();
     void writtenEntryReadsBackExactly();
@@ -210,6 +211,8 @@ void TestConversation::readingAgreesWithThePattern_data()
     QTest::newRow("two flag arrows") << s + "ana -> Default: a +--> b !--> c";
     QTest::newRow("knowledge set flag") << s + "ana -> Default: a ~--> b";
     QTest::newRow("knowledge set flag after another") << s + "ana -> Default: a +--> b ~--> c";
+    QTest::newRow("blocked flag") << s + "ana -> Default: a #--> ";
+    QTest::newRow("blocked flag after another") << s + "ana -> Default: a +--> b #--> ";
     QTest::newRow("another flag after the knowledge set's")
         << s + "ana -> Default: a ~--> b !--> c";
     QTest::newRow("every separator twice")
@@ -236,7 +239,7 @@ void TestConversation::readingAgreesWithThePattern()
 {
     QFETCH(QString, line);
     const GapZoneAsLocalTime localTime;
-    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~])--> (.*)");
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~#])--> (.*)");
     const Entry entry(line);
     if (!rx.exactMatch(line)) {
         QVERIFY(entry.isNull());
@@ -252,8 +255,9 @@ void TestConversation::readingAgreesWithThePattern()
         QCOMPARE(groups[i], rx.cap(captures[i]));
         QCOMPARE(groups[i].isNull(), rx.cap(captures[i]).isEmpty());
     }
-    QCOMPARE(entry.match, rx.cap(5) != "!");
+    QCOMPARE(entry.match, rx.cap(5) == "+" || rx.cap(5) == "~");
     QCOMPARE(entry.byKnowledgeSet, rx.cap(5) == "~");
+    QCOMPARE(entry.blocked, rx.cap(5) == "#");
 }
 
 void TestConversation::knowledgeSetAnswerReadsBack()
@@ -275,6 +279,22 @@ void TestConversation::knowledgeSetAnswerReadsBack()
     QCOMPARE(Entry(line).msg, written.msg);
     // A line of an earlier version, which had no such flag, is a rule's answer.
     QVERIFY(!Entry(Stamp + " ana -> Default: Hola +--> Hola!").byKnowledgeSet);
+}
+
+void TestConversation::blockedMessageReadsBack()
+{
+    Entry written(When, "web:7f3a", "Default", "a #--> b", QString(), false);
+    written.blocked = true;
+    const QString line = written.toString();
+    QVERIFY2(line.endsWith(" #--> "), qPrintable(line));
+    const Entry read(line);
+    QVERIFY(read.blocked);
+    QVERIFY(!read.match);
+    QCOMPARE(read.from, written.from);
+    QCOMPARE(read.msg, written.msg);
+    QVERIFY(read.response.isEmpty());
+    // Lines of earlier versions were never blocked.
+    QVERIFY(!Entry(Stamp + " ana -> Default: Hola !--> Hola!").blocked);
 }
 
 void TestConversation::logTextKeepsOnlyEntryLinesInOrder()

@@ -40,6 +40,8 @@ void writeLog(const QList<Logged> &entries)
             QStringLiteral("bot"), logged.msg, QStringLiteral("reply"), logged.match);
         // The knowledge set's answers are told by the message in these logs.
         entry.byKnowledgeSet = logged.msg == QLatin1String("knowledge");
+        // So are the messages of blocked correspondents, which neither count nor list.
+        entry.blocked = logged.msg == QLatin1String("blocked");
         QVERIFY(log.append(entry.toString()));
     }
 }
@@ -98,7 +100,7 @@ void TestLogInsights::groupsCountTimesPeopleAndDays()
     writeLog({{"2026-03-01", "ana@x", "¿Dónde están?", false},
         {"2026-03-02", "bob@x", "donde estan", false},
         {"2026-03-03", "ana@x", "DONDE ESTAN", false}, {"2026-03-03", "ana@x", "hola", true},
-        {"2026-03-04", "eve@x", "precio?", false}});
+        {"2026-03-04", "eve@x", "precio?", false}, {"2026-03-04", "eve@x", "blocked", false}});
     LogInsights insights;
     readInsights(insights);
     const auto groups = insights.unanswered().groups(UnansweredQuestions::MostFrequentFirst);
@@ -140,7 +142,7 @@ void TestLogInsights::usageFiguresDayByDay()
 {
     Qiv::Test::TemporaryWorkingDirectory folder;
     writeLog({{"2026-03-01", "a", "hola", true}, {"2026-03-01", "b", "x", false},
-        {"2026-03-01", "k", "knowledge", true},
+        {"2026-03-01", "k", "knowledge", true}, {"2026-03-01", "z", "blocked", false},
         {"2026-03-01", "c", "hola", true}, {"2026-03-03", "a", "y", false},
         {"2026-03-05", "a", "out of the period", true}});
     LogInsights insights;

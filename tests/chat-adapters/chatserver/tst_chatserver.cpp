@@ -1,6 +1,7 @@
 // The chatbot against a real XMPP server on loopback: logging in, answering, refusing
 // what must be refused, coming back after the server restarts, and a burst of messages.
 
+#include "back-end/blockedcorrespondents.h"
 #include "back-end/coreapp.h"
 #include "back-end/defaultvirtualuser.h"
 #include "back-end/rule/rule.h"
@@ -98,6 +99,7 @@ private slots:
     void subscriptionsAreAcceptedAtABoundedRate();
     void nestedMessageCutsTheStreamAndOthersAreAnswered();
     void facadeRelaysAndAnswersWithTheLastTaughtEvasives();
+    void blockedCorrespondentIsLoggedAndNotAnswered();
 
 private:
     XmppChatbot *makeBot();
@@ -544,6 +546,56 @@ void TestChatServer::facadeRelaysAndAnswersWithTheLastTaughtEvasives()
 
     app.disconnectFromChat();
     QVERIFY(disconnected.size() > 0 || disconnected.wait(5000));
+}
+
+// The list kept beside the rules is read when they load, as the service does; unblocking
+// writes it again and answers at once.
+void TestChatServer::blockedCorrespondentIsLoggedAndNotAnswered()
+{
+    const QString anaJid = QStringLiteral("ana@") + m_server.domain();
+    Qiv::BE::BlockedCorrespondents kept;
+    QVERIFY(kept.block(anaJid));
+    QString error;
+    QVERIFY(
+        kept.write(Qiv::BE::BlockedCorrespondents::beside(QStringLiteral("rules.dat")), &error));
+
+    Qiv::CA::GTalkChatbot::service().domain = m_server.domain();
+    CoreApp app;
+    QVERIFY(app.load(QStringLiteral("rules.dat")));
+    QVERIFY(app.blocked().contains(anaJid));
+    QSignalSpy connected(&app, &CoreApp::connected);
+    QSignalSpy entries(&app, &CoreApp::newConversationEntry);
+    app.connectToChat(CoreApp::GTalkChat, BotUser + QStringLiteral("@gmail.com"), Password);
+    const bool loggedIn = connected.wait(10000);
+    Qiv::CA::GTalkChatbot::service().domain = Qiv::CA::GTalkChatbot::service().defaultDomain;
+    QVERIFY(loggedIn);
+
+    ChatPeer ana, ben;
+    QVERIFY(ana.login(m_server, QStringLiteral("ana"), Password));
+    QVERIFY(ben.login(m_server, QStringLiteral("ben"), Password));
+    ana.send(botJid(), QStringLiteral("hola"));
+    ben.send(botJid(), QStringLiteral("hola"));
+    QVERIFY(ben.waitForMessages(1, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(entries.size(), 2, 10000);
+    QTest::qWait(500);
+    QVERIFY(ana.received.isEmpty());
+
+    QFile log(DefaultVirtualUser::logFileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<Conversation::Entry> logged = Conversation::fromLog(log.readAll()).entries();
+    QCOMPARE(logged.size(), 2);
+    for (const Conversation::Entry &entry : logged) {
+        QCOMPARE(entry.blocked, entry.from == anaJid);
+        QCOMPARE(entry.response.isEmpty(), entry.blocked);
+    }
+
+    QVERIFY2(app.setBlocked(anaJid, false, &error), qPrintable(error));
+    QVERIFY(!app.blocked().contains(anaJid));
+    QVERIFY(kept.read(Qiv::BE::BlockedCorrespondents::beside(QStringLiteral("rules.dat")), &error));
+    QVERIFY(kept.all().isEmpty());
+    ana.send(botJid(), QStringLiteral("otra vez"));
+    QVERIFY(ana.waitForMessages(1, 10000));
+    app.disconnectFromChat();
 }
 
 QTEST_MAIN(TestChatServer)

@@ -210,6 +210,10 @@
 <context>
     <name>Qiv::FE::MainWindow</name>
     <message>
+        <source>Blocked correspondents...</source>
+        <translation>Interlocutores bloqueados...</translation>
+    </message>
+    <message>
         <source>Replace unreadable rules</source>
         <translation>Reemplazar reglas ilegibles</translation>
     </message>
@@ -591,9 +595,77 @@ Válido desde %3 hasta %4</translation>
         <source>Evasive reply</source>
         <translation>Respuesta evasiva</translation>
     </message>
+    <message>
+        <source>Text of the message or the answer</source>
+        <translation>Texto del mensaje o de la respuesta</translation>
+    </message>
+    <message>
+        <source>Address or web visitor</source>
+        <translation>Dirección o visitante web</translation>
+    </message>
+    <message>
+        <source>Every channel</source>
+        <translation>Todos los canales</translation>
+    </message>
+    <message>
+        <source>XMPP accounts</source>
+        <translation>Cuentas XMPP</translation>
+    </message>
+    <message>
+        <source>Web visitors</source>
+        <translation>Visitantes web</translation>
+    </message>
+    <message>
+        <source>Any answer</source>
+        <translation>Cualquier respuesta</translation>
+    </message>
+    <message>
+        <source>Export as CSV...</source>
+        <translation>Exportar como CSV...</translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation>Buscar:</translation>
+    </message>
+    <message>
+        <source>any day</source>
+        <translation>cualquier día</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>hasta</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Mostrar:</translation>
+    </message>
+    <message>
+        <source>Export as CSV</source>
+        <translation>Exportar como CSV</translation>
+    </message>
+    <message>
+        <source>conversations.csv</source>
+        <translation>conversaciones.csv</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Archivos CSV (*.csv);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>The conversations could not be written to %1: %2</source>
+        <translation>No se pudieron escribir las conversaciones en %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::BE::CoreApp</name>
+    <message>
+        <source>%1 cannot be blocked.</source>
+        <translation>No se puede bloquear a %1.</translation>
+    </message>
     <message>
         <source>Rules</source>
         <translation>Reglas</translation>
@@ -624,6 +696,18 @@ Válido desde %3 hasta %4</translation>
 </context>
 <context>
     <name>ConversationEntryDialog</name>
+    <message>
+        <source>Blocked, so not answered</source>
+        <translation>Bloqueado, así que no se respondió</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>Bloquear</translation>
+    </message>
+    <message>
+        <source>Do not answer %1 any more, on any channel</source>
+        <translation>No responder más a %1, en ningún canal</translation>
+    </message>
     <message>
         <source>Exchange with %1</source>
         <translation>Intercambio con %1</translation>
@@ -1986,6 +2070,36 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     <message>
         <source>%1 messages: %2% answered by the rules, %3% by the knowledge set, %4% by an evasive reply.</source>
         <translation>%1 mensajes: %2 % respondidos por las reglas, %3 % por el conocimiento, %4 % con una respuesta evasiva.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::BlockedCorrespondentsDialog</name>
+    <message>
+        <source>Blocked correspondents</source>
+        <translation>Interlocutores bloqueados</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>The bot does not answer these correspondents.</source>
+        <translation>El bot no responde a estos interlocutores.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::BlockedCorrespondents</name>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 names more than %2 correspondents.</source>
+        <translation>%1 nombra a más de %2 interlocutores.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
     </message>
 </context>
 </TS>
