@@ -43,7 +43,8 @@ public:
     void remove(Leaf *leaf);
 
     /// The category that answers the sentence of `context`, or null: the search order
-    /// is "_", then the word, then "*" at every position, and then at the node reached,
+    /// is "$word", "#", "_", then the word, then "^", then "*" at every position ("#"
+    /// and "^" also stand for no words at all), and then at the node reached,
     /// the leaves by their that and topic. Fills the that and topic captures of the
     /// leaf found; `failures` is emptied first. Without `catchAllsAnswer`, a category
     /// whose pattern is nothing but wildcards ("*", "_ *", whatever its that and topic)
@@ -71,7 +72,12 @@ private:
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Search &search);
+    Leaf *matchZeroOrMore(Node *node, int position, Search &search);
+    /// The leaves of `node` at the end of the sentence, then its "#" and "^" children.
+    Leaf *matchEnd(Node *node, Search &search);
+    /// `position` lies before the end of the sentence.
     Leaf *matchChildren(Node *node, int position, Search &search);
+    Leaf *matchExtendedChildren(Node *node, int position, Search &search);
     static Leaf *matchLeaves(Node *node, Search &search);
     /// Whether the pattern of the leaves of `node` holds a word that is not a wildcard.
     static bool hasLiteralWord(const Node *node);
@@ -80,6 +86,8 @@ private:
     void releaseLeaves();
 
     int m_categoryCount = 0;
+    // The nodes of "#", "^" and "$word".
+    int m_extendedNodes = 0;
     quint64 m_lastOrder = 0;
     // Every node but the root, every leaf, the nodes' child indexes and words, released
     // with the graph: the large blocks of the words, the child indexes and the nodes
