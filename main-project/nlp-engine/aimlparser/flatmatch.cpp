@@ -115,9 +115,8 @@ bool matchExtended(const PatternWords &patternWords, const InputWords &inputWord
     if (!match.from(0, 0))
         return false;
     for (const auto &span : qAsConst(match.spans)) {
-        captures.append(span.first == span.second
-                ? QString(QLatin1String(""))
-                : joined(capturedWords, span.first, span.second));
+        captures.append(span.first == span.second ? QString(QLatin1String(""))
+                                                  : joined(capturedWords, span.first, span.second));
     }
     return true;
 }

@@ -204,8 +204,7 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
             || node->word().mid(1) == search.context.words.at(position));
         ++position;
     }
-    return position == wordCount ? matchEnd(node, search)
-                                 : matchChildren(node, position, search);
+    return position == wordCount ? matchEnd(node, search) : matchChildren(node, position, search);
 }
 
 Leaf *PatternGraph::matchZeroOrMore(Node *node, int position, Search &search)
@@ -214,8 +213,7 @@ Leaf *PatternGraph::matchZeroOrMore(Node *node, int position, Search &search)
     // also at the end of the sentence.
     const int wordCount = search.context.words.size();
     const auto failed = search.failedFrom.constFind(node);
-    const int knownFailure
-        = failed == search.failedFrom.constEnd() ? wordCount + 1 : *failed;
+    const int knownFailure = failed == search.failedFrom.constEnd() ? wordCount + 1 : *failed;
     if (position >= knownFailure)
         return nullptr;
     for (int next = position; next < knownFailure && next < wordCount; ++next) {
@@ -270,9 +268,9 @@ Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &sear
 {
     // The search order: "$word", "#", "_", the word, "^", "*".
     const QStringView word = search.context.words.at(position);
-    Node *candidates[6] = {nullptr, node->child(QStringView(&AimlConstants::Hash, 1)),
-        node->underscoreChild(), nullptr, node->child(QStringView(&AimlConstants::Caret, 1)),
-        node->starChild()};
+    Node *candidates[6]
+        = {nullptr, node->child(QStringView(&AimlConstants::Hash, 1)), node->underscoreChild(),
+            nullptr, node->child(QStringView(&AimlConstants::Caret, 1)), node->starChild()};
     if (!AimlConstants::isWildcardWord(word)) {
         QVarLengthArray<QChar, 64> marked;
         marked.append(AimlConstants::Dollar);

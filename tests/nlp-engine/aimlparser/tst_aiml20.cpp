@@ -302,22 +302,21 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
 {
     addTableColumns();
     const QString stars = QStringLiteral("[<star/>|<star index=\"2\"/>]");
-    QTest::newRow("# of no words") << category("HELLO #", stars) << QStringList {"hello"}
-                                   << "[|]";
-    QTest::newRow("# of words") << category("HELLO #", stars)
-                                << QStringList {"Hello there Friend"} << "[there Friend|]";
-    QTest::newRow("^ of no words first") << category("^ BYE", stars) << QStringList {"bye"}
-                                         << "[|]";
-    QTest::newRow("no words on both sides") << category("^ AND ^", stars)
-                                            << QStringList {"and"} << "[|]";
+    QTest::newRow("# of no words") << category("HELLO #", stars) << QStringList {"hello"} << "[|]";
+    QTest::newRow("# of words") << category("HELLO #", stars) << QStringList {"Hello there Friend"}
+                                << "[there Friend|]";
+    QTest::newRow("^ of no words first")
+        << category("^ BYE", stars) << QStringList {"bye"} << "[|]";
+    QTest::newRow("no words on both sides")
+        << category("^ AND ^", stars) << QStringList {"and"} << "[|]";
     QTest::newRow("backtracking to the later word")
         << category("# A B", stars) << QStringList {"x a a b"} << "[x a|]";
     QTest::newRow("a wildcard of one word and one of none")
         << category("* #", stars) << QStringList {"tea"} << "[tea|]";
     QTest::newRow("$word over #") << category("# HI *", "hash") + category("$HI *", "priority")
                                   << QStringList {"hi you"} << "priority";
-    QTest::newRow("$word matches its word") << category("$HELLO", "hi")
-                                            << QStringList {"Hello!"} << "hi";
+    QTest::newRow("$word matches its word")
+        << category("$HELLO", "hi") << QStringList {"Hello!"} << "hi";
     QTest::newRow("# over _") << category("_ YOU", "under") + category("# YOU", "hash")
                               << QStringList {"thank you"} << "hash";
     QTest::newRow("_ over the word") << category("THANK YOU", "word") + category("_ YOU", "under")
@@ -326,19 +325,18 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
                                      << QStringList {"thank you"} << "word";
     QTest::newRow("^ over *") << category("* YOU", "star") + category("^ YOU", "caret")
                               << QStringList {"thank you"} << "caret";
-    QTest::newRow("a pattern that ends over one of no words more")
-        << category("HELLO #", "hash") + category("HELLO", "plain") << QStringList {"hello"}
-        << "plain";
+    QTest::newRow("a pattern that ends over one of no words more") << category("HELLO #", "hash")
+            + category("HELLO", "plain") << QStringList {"hello"} << "plain";
     QTest::newRow("# in a that") << category("YES", "ok")
             + category("COFFEE", "Do you like coffee?")
             + QStringLiteral("<category><pattern>YES</pattern><that># COFFEE #</that>"
                              "<template>good</template></category>")
                                  << QStringList {"coffee", "yes"} << "good";
-    QTest::newRow("# in a that, not fitting") << category("YES", "ok")
-            + category("TEA", "Some tea?")
+    QTest::newRow("# in a that, not fitting")
+        << category("YES", "ok") + category("TEA", "Some tea?")
             + QStringLiteral("<category><pattern>YES</pattern><that># COFFEE #</that>"
                              "<template>good</template></category>")
-                                              << QStringList {"tea", "yes"} << "ok";
+        << QStringList {"tea", "yes"} << "ok";
 }
 
 void TestAiml20::zeroOrMoreWildcardsAndTheirPriority()
