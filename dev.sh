@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 # colour emoji font shows the emoji people write in the Conversations tab.
 RUN_PACKAGES=(cmake make g++ qtbase5-dev qttools5-dev qttools5-dev-tools libqxmpp-dev
               qtkeychain-qt5-dev libsecret-1-0 qttranslations5-l10n fonts-noto-color-emoji
-              libqt5websockets5-dev libhttp-parser-dev)
+              libqt5charts5-dev libqt5websockets5-dev libhttp-parser-dev)
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages for the package's
 # dependencies.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev file)

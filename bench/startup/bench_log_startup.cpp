@@ -6,6 +6,7 @@
 #include "back-end/conversationlog.h"
 #include "front-end/conversationhistorywidget.h"
 #include "front-end/mainwindow.h"
+#include "support/processmemory.h"
 #include "support/syntheticlog.h"
 
 #include <QApplication>
@@ -26,19 +27,6 @@ constexpr int LogEntries = 2000000;
 constexpr int Days = 30;
 constexpr double StartupTargetMs = 1000;
 constexpr double PeakTargetMb = 300;
-
-/// The figure /proc/self/status gives for `field` ("VmHWM", "VmRSS"), in megabytes.
-double memoryMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
 
 void writeLog(const QString &fileName)
 {
@@ -95,7 +83,7 @@ int main(int argc, char *argv[])
         lastTurn = now;
     }
     const double loadedMs = loading.nsecsElapsed() / 1e6;
-    const double peakMb = memoryMb("VmHWM");
+    const double peakMb = ProcessMemory::megabytes("VmHWM");
 
     std::printf("conversation log: %d entries, %.0f MB\n", LogEntries, logBytes / 1e6);
     std::printf("start-up, empty log           %8.1f ms\n", emptyMs);

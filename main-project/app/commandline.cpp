@@ -23,6 +23,9 @@ CommandLine::CommandLine()
     , m_serveOption(QStringLiteral("serve"),
           tr("Run the chatbot without a window: answer on the chat account of the settings, "
              "with the rules in the working folder, until stopped (SIGTERM or SIGINT)."))
+    , m_checkOption(QStringLiteral("check"),
+          tr("Run the test conversations of FILE (by default those of the working folder) "
+             "with the rules beside it, print each failure and exit with 1 if any fails."))
     , m_accountOption(QStringLiteral("account"),
           tr("With --serve: log in as ADDRESS instead of the address in the settings."),
           tr("ADDRESS"))
@@ -60,6 +63,9 @@ CommandLine::CommandLine()
     m_parser.addOption(m_workFolderOption);
     m_parser.addOption(m_dataFolderOption);
     m_parser.addOption(m_serveOption);
+    m_parser.addOption(m_checkOption);
+    m_parser.addPositionalArgument(
+        tr("FILE"), tr("With --check: the test conversations to run."), tr("[FILE]"));
     m_parser.addOption(m_accountOption);
     m_parser.addOption(m_serverOption);
     m_parser.addOption(m_configOption);
@@ -80,8 +86,13 @@ bool CommandLine::parse(const QStringList &arguments)
 
 QString CommandLine::validationError() const
 {
-    if (!m_parser.positionalArguments().isEmpty()) {
-        return tr("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first());
+    const QStringList positional = m_parser.positionalArguments();
+    const int allowed = m_parser.isSet(m_checkOption) ? 1 : 0;
+    if (positional.size() > allowed) {
+        return tr("Unexpected argument '%1'.").arg(positional.at(allowed));
+    }
+    if (m_parser.isSet(m_checkOption) && m_parser.isSet(m_serveOption)) {
+        return tr("--check and --serve cannot be given together.");
     }
     if (m_parser.isSet(m_workFolderOption) && m_parser.isSet(m_dataFolderOption)) {
         return tr("--workdir and --%1 name two different folders; give only one.")
@@ -136,9 +147,21 @@ bool CommandLine::serveRequested() const
     return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(m_serveOption);
 }
 
+bool CommandLine::checkRequested() const
+{
+    return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(m_checkOption);
+}
+
+QString CommandLine::checkFile() const
+{
+    const QStringList positional = m_parser.positionalArguments();
+    return positional.isEmpty() ? QString() : QDir::current().absoluteFilePath(positional.first());
+}
+
 bool CommandLine::needsWindow() const
 {
-    return m_parsed && !helpRequested() && !versionRequested() && !serveRequested();
+    return m_parsed && !helpRequested() && !versionRequested() && !serveRequested()
+        && !checkRequested();
 }
 
 QString CommandLine::helpText() const

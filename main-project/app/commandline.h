@@ -53,8 +53,13 @@ public:
     bool versionRequested() const;
     /// True when the chatbot is to run without a window (`--serve`).
     bool serveRequested() const;
+    /// True when the test conversations are to be run on the terminal (`--check [FILE]`).
+    bool checkRequested() const;
+    /// The test conversation file `--check` names, made absolute; empty for the one in
+    /// the working folder.
+    QString checkFile() const;
     /// True unless the command line asks for an answer on the terminal (help, version,
-    /// or the error of a bad command line) or for the windowless chatbot.
+    /// the check, or the error of a bad command line) or for the windowless chatbot.
     bool needsWindow() const;
 
     QString helpText() const;
@@ -81,6 +86,7 @@ private:
     QCommandLineOption m_workFolderOption;
     QCommandLineOption m_dataFolderOption;
     QCommandLineOption m_serveOption;
+    QCommandLineOption m_checkOption;
     QCommandLineOption m_accountOption;
     QCommandLineOption m_serverOption;
     QCommandLineOption m_configOption;

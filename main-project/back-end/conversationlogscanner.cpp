@@ -93,14 +93,29 @@ void ConversationLogScanner::markFinished()
 
 void ConversationLogScanner::scan(const QString &fileName, qint64 size)
 {
+    PartCollector collector;
+    readLog(
+        fileName, size, m_stopping,
+        [&collector](
+            const Conversation::Entry &entry, const LogLine &line) { collector.add(entry, line); },
+        [this, &collector] {
+            if (!collector.isEmpty())
+                emit conversationsFound(collector.take());
+        });
+}
+
+void ConversationLogScanner::readLog(const QString &fileName, qint64 size,
+    const std::atomic_bool &stopping,
+    const std::function<void(const Conversation::Entry &, const LogLine &)> &onEntry,
+    const std::function<void()> &onPart)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    PartCollector collector;
     QByteArray buffer;
     qint64 bufferOffset = 0; // where buffer's first byte is in the file
     qint64 remaining = size;
-    while (remaining > 0 && !m_stopping) {
+    while (remaining > 0 && !stopping) {
         const QByteArray part = file.read(qMin<qint64>(PartBytes, remaining));
         if (part.isEmpty())
             break;
@@ -118,14 +133,13 @@ void ConversationLogScanner::scan(const QString &fileName, qint64 size)
                 const Conversation::Entry entry
                     = entryOfLine(buffer.constData() + lineStart, lineEnd - lineStart);
                 if (!entry.isNull())
-                    collector.add(entry, LogLine {bufferOffset + lineStart, lineEnd - lineStart});
+                    onEntry(entry, LogLine {bufferOffset + lineStart, lineEnd - lineStart});
             }
             lineStart = i + 1;
         }
         buffer.remove(0, lineStart);
         bufferOffset += lineStart;
-        if (!collector.isEmpty())
-            emit conversationsFound(collector.take());
+        onPart();
     }
 }
 

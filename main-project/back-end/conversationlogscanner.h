@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 
 class QThread;
 
@@ -50,6 +51,12 @@ public:
     void start(const QString &fileName);
     bool isFinished() const { return m_finished; }
 
+    /// Reads the first `size` bytes of `fileName` once, part by part, giving `onEntry`
+    /// each line that reads as an entry and calling `onPart` after each part; stops early
+    /// once `stopping` is set. The log's one reader, for every figure taken from it.
+    static void readLog(const QString &fileName, qint64 size, const std::atomic_bool &stopping,
+        const std::function<void(const Conversation::Entry &, const LogLine &)> &onEntry,
+        const std::function<void()> &onPart);
     /// The entries whose lines are at `lines` of `fileName`, in that order; a line that
     /// does not read as an entry (the file changed) is skipped.
     static QList<Conversation::Entry> readEntries(

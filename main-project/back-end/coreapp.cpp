@@ -150,6 +150,29 @@ void CoreApp::forgetTestConversation()
     m_answering->forgetTestConversation();
 }
 
+QList<TestConversationRunner::Failure> CoreApp::runTestConversations(
+    const QList<TestConversation> &conversations) const
+{
+    return TestConversationRunner(m_nlpEngine, m_teaching).run(conversations);
+}
+
+bool CoreApp::ruleAnswers(const QString &input) const
+{
+    return TestConversationRunner(m_nlpEngine, m_teaching).ruleAnswers(input);
+}
+
+QList<const Rule *> CoreApp::closestRules(const QString &input, int count) const
+{
+    QList<const Rule *> rules;
+    if (!m_nlpEngine)
+        return rules;
+    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, count)) {
+        if (const Rule *rule = m_teaching->taughtRule(id))
+            rules.append(rule);
+    }
+    return rules;
+}
+
 QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
 {
     return m_teaching->checkRules(edit) + m_knowledge->checkProperties(rootRule());

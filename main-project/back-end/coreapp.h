@@ -7,6 +7,7 @@
 #include "back-end/conversation.h"
 #include "back-end/conversationlog.h"
 #include "back-end/teaching.h"
+#include "back-end/testconversationrunner.h"
 #include "chat-adapters/certificatepins.h"
 #include "chat-adapters/chatbot.h"
 #include "nlp-engine/engine.h"
@@ -96,6 +97,14 @@ public:
     QString getResponse(const QString &input, MatchList &matches);
     QString getResponse(const QString &input, MatchList &matches, Explanation &explanation);
     void forgetTestConversation();
+    /// The failing steps of `conversations` with the rules as taught
+    /// (TestConversationRunner).
+    QList<TestConversationRunner::Failure> runTestConversations(
+        const QList<TestConversation> &conversations) const;
+    /// TestConversationRunner::ruleAnswers.
+    bool ruleAnswers(const QString &input) const;
+    /// Up to `count` taught rules whose inputs share most words with `input`, most first.
+    QList<const Rule *> closestRules(const QString &input, int count) const;
 
     // The bot knowledge's functions; new bot properties are taught at once.
     void setBotProperties(const QMap<QString, QString> &properties);

@@ -3,6 +3,7 @@
 #include "back-end/defaultcoreapp.h"
 #include "back-end/rule/rulefile.h"
 #include "back-end/rulebase.h"
+#include "back-end/testconversationfile.h"
 #include "back-end/workingfiles.h"
 #include "front-end/aboutbox.h"
 #include "front-end/aimlfiles.h"
@@ -20,6 +21,8 @@
 #include "front-end/ruletreemodel.h"
 #include "front-end/statusstyles.h"
 #include "front-end/testchatpanel.h"
+#include "front-end/testconversationspanel.h"
+#include "front-end/unansweredquestionspanel.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
@@ -33,7 +36,9 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace Qiv {
@@ -100,6 +105,8 @@ MainWindow::MainWindow(QWidget *parent)
     , m_knowledge(new KnowledgeActions(m_coreApp, this))
     , m_chatPanel(nullptr)
     , m_problemsList(nullptr)
+    , m_tests(nullptr)
+    , m_unanswered(nullptr)
     , m_workFolderLabel(new QLabel(this))
     , m_geometryRemembered(false)
     , m_autosaveTimer(new QTimer(this))
@@ -123,9 +130,11 @@ MainWindow::MainWindow(QWidget *parent)
     // From the event loop, once the window shows: checking a large base takes as long
     // as teaching it.
     QTimer::singleShot(0, this, &MainWindow::refreshProblems);
+    QTimer::singleShot(0, this, &MainWindow::runTestConversations);
     // Read on a thread of its own: a long log must not hold the window back.
     m_coreApp->conversationLog().create();
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
+    setupUnansweredQuestions();
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);
     m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
@@ -298,6 +307,7 @@ void MainWindow::connectSignals()
 
     connect(m_document, &RuleDocument::ruleLeftTree, m_coreApp, &BE::CoreApp::forgetRule);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
+    connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::runTestConversations);
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::refreshProblems);
     // A removed rule is no longer named by any finding.
     connect(
@@ -331,10 +341,33 @@ void MainWindow::connectSignals()
         m_knowledge->catchAllAction());
 }
 
+/// The questions that got an evasive reply, on a tab beside the conversations; read
+/// again each time the tab is shown.
+void MainWindow::setupUnansweredQuestions()
+{
+    m_unanswered = new UnansweredQuestionsPanel(
+        m_coreApp, m_document, m_coreApp->conversationLog().fileName(), this);
+    const int tab = m_ui->mainTabWidget->indexOf(m_ui->conversationsTab) + 1;
+    m_ui->mainTabWidget->insertTab(tab, m_unanswered, tr("Unanswered questions"));
+    connect(m_ui->mainTabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_ui->mainTabWidget->widget(index) == m_unanswered) {
+            m_unanswered->refresh();
+        }
+    });
+    connect(
+        m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this, [this](const BE::Rule *rule) {
+            m_ui->mainTabWidget->setCurrentWidget(m_ui->trainTab);
+            m_treeActions->selectRule(rule);
+        });
+}
+
 void MainWindow::setupRuleChecking()
 {
     m_problemsList = new RuleProblemsWidget(this);
     m_ui->rightSideTabWidget->addTab(m_problemsList, tr("Problems"));
+    m_tests = new TestConversationsPanel(
+        m_coreApp, BE::TestConversationFile::beside(RulesFileName), this);
+    m_ui->rightSideTabWidget->addTab(m_tests, tr("Tests"));
     connect(
         m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
     m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
@@ -384,7 +417,24 @@ void MainWindow::setupEditingParts()
     testChat.input = m_ui->testInputText;
     testChat.transcript = m_ui->testConversationText;
     testChat.clearButton = m_ui->clearTestConversationButton;
-    new TestChatPanel(m_coreApp, m_document, m_editor, m_treeActions, testChat, this);
+    auto *testChatPanel
+        = new TestChatPanel(m_coreApp, m_document, m_editor, m_treeActions, testChat, this);
+    auto *saveTestButton = new QToolButton(this);
+    saveTestButton->setObjectName(QStringLiteral("saveAsTestButton"));
+    saveTestButton->setText(tr("Save as test"));
+    saveTestButton->setToolTip(tr("Keep this conversation as a test, run after every teaching"));
+    // An icon beside the clear button's, as narrow as it.
+    saveTestButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveTestButton->setIconSize(m_ui->clearTestConversationButton->iconSize());
+    m_ui->testToolbarLayout->insertWidget(1, saveTestButton);
+    connect(saveTestButton, &QToolButton::clicked, this, [this, testChatPanel] {
+        if (testChatPanel->steps().isEmpty()) {
+            showStatus(tr("Write to the chatbot in the test chat first."));
+            return;
+        }
+        m_tests->saveConversation(testChatPanel->steps());
+        m_problemsList->setTestFailures(m_tests->failures());
+    });
 }
 
 /// Tab and Shift+Tab go through the window in reading order: the tree's pane, the
@@ -451,6 +501,14 @@ void MainWindow::refreshProblems()
         }
     }
     m_document->model()->setProblems(problems);
+}
+
+/// The test conversations run with the rules as taught; a failing step is an error of the
+/// Problems tab.
+void MainWindow::runTestConversations()
+{
+    m_tests->run();
+    m_problemsList->setTestFailures(m_tests->failures());
 }
 
 void MainWindow::showProblemCount(int errors, int notes)

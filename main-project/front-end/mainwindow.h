@@ -26,6 +26,8 @@ class KnowledgeActions;
 class RuleDocument;
 class RuleEditorPanel;
 class RuleProblemsWidget;
+class TestConversationsPanel;
+class UnansweredQuestionsPanel;
 class RuleTreeActions;
 
 /// The program's only window, a frame for its parts: the rule editor on the "Teach" tab
@@ -64,6 +66,7 @@ private slots:
     void onNewChatConversation(BE::Conversation::Entry entry);
     void onFindingActivated(const BE::CoreApp::Finding &finding);
     void refreshProblems();
+    void runTestConversations();
     void showProblemCount(int errors, int notes);
     void onSaveTriggered();
     void onAutosaveTimeout();
@@ -82,6 +85,7 @@ private:
     void setupStatusBar();
     void connectSignals();
     void setupRuleChecking();
+    void setupUnansweredQuestions();
     void setupEditingParts();
     void setupChatAccountPanel();
     void setupTabOrder();
@@ -115,6 +119,10 @@ private:
     /// The web chat's part of the same tab.
     WebChatPanel *m_webChatPanel = nullptr;
     RuleProblemsWidget *m_problemsList;
+    /// The test conversations, run at every check of the rules.
+    TestConversationsPanel *m_tests;
+    /// The questions that got an evasive reply.
+    UnansweredQuestionsPanel *m_unanswered;
     QLabel *m_workFolderLabel;
     bool m_geometryRemembered;
     /// Writes the recovery copy of unsaved changes every minute.

@@ -68,6 +68,12 @@ void RuleProblemsWidget::setFindings(const QList<BE::CoreApp::Finding> &findings
     showFindings();
 }
 
+void RuleProblemsWidget::setTestFailures(const QList<BE::TestConversationRunner::Failure> &failures)
+{
+    m_failures = failures;
+    showFindings();
+}
+
 void RuleProblemsWidget::showFindings()
 {
     m_findings.clear();
@@ -77,13 +83,18 @@ void RuleProblemsWidget::showFindings()
     }
     clear();
     const int notes = int(std::count_if(m_findings.cbegin(), m_findings.cend(), isNote));
-    emit findingsShown(m_findings.size() - notes, notes);
-    if (m_findings.isEmpty()) {
+    emit findingsShown(m_failures.size() + m_findings.size() - notes, notes);
+    if (m_findings.isEmpty() && m_failures.isEmpty()) {
         auto *none = new QListWidgetItem(tr("No problems found in the rules."), this);
         none->setFlags(Qt::NoItemFlags);
         return;
     }
     const QIcon error = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    // A failing test conversation is an error of its own; it names no finding.
+    for (const BE::TestConversationRunner::Failure &failure : qAsConst(m_failures)) {
+        auto *item = new QListWidgetItem(error, failure.message(), this);
+        item->setToolTip(failure.message());
+    }
     const QIcon note = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
     for (int i = 0; i < m_findings.size(); ++i) {
         const BE::CoreApp::Finding &finding = m_findings.at(i);

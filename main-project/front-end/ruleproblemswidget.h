@@ -31,6 +31,8 @@ public:
     void setFindings(const QList<BE::CoreApp::Finding> &findings);
     /// The findings shown, in the order shown.
     const QList<BE::CoreApp::Finding> &findings() const { return m_findings; }
+    /// Shows `failures` of the test conversations as errors, before the findings.
+    void setTestFailures(const QList<BE::TestConversationRunner::Failure> &failures);
 
     /// Hides the note on the current line and remembers it as dismissed; nothing for an
     /// error.
@@ -59,6 +61,7 @@ private:
     /// Every finding of the last check, errors first.
     QList<BE::CoreApp::Finding> m_allFindings;
     QList<BE::CoreApp::Finding> m_findings;
+    QList<BE::TestConversationRunner::Failure> m_failures;
     /// The keys (dismissalKey) of the dismissed notes, oldest first.
     QStringList m_dismissed;
     QAction *m_dismissAction;

@@ -50,6 +50,7 @@ void TestChatPanel::answer()
     BE::CoreApp::Explanation explanation;
     const QString response = m_coreApp->getResponse(text, matches, explanation);
     const BE::Rule *evasives = m_document->model()->evasivesItem();
+    record(text, response, explanation, evasives);
     m_widgets.transcript->addConversation(text, response);
     m_widgets.transcript->explainLastAnswer(
         AnswerExplanation::text(explanation, evasives ? evasives->output() : QStringList()));
@@ -66,7 +67,21 @@ void TestChatPanel::clear()
 {
     m_widgets.clearButton->setEnabled(false);
     m_widgets.transcript->clear();
+    m_steps.clear();
     m_coreApp->forgetTestConversation();
+}
+
+void TestChatPanel::record(const QString &input, const QString &response,
+    const BE::CoreApp::Explanation &explanation, const BE::Rule *evasives)
+{
+    BE::TestConversation::Step step {input, response, {}};
+    const bool evasive = !explanation.rule && explanation.knowledgePattern.isNull();
+    if (explanation.rule && explanation.rule->output().size() > 1) {
+        step = {input, {}, BE::TestConversation::ruleNameOf(*explanation.rule)};
+    } else if (evasive && evasives && evasives->output().size() > 1) {
+        step = {input, {}, BE::TestConversation::EvasiveReplies};
+    }
+    m_steps.append(step);
 }
 
 void TestChatPanel::showMatch(const BE::CoreApp::MatchList &matches)

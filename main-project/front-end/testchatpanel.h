@@ -2,6 +2,7 @@
 #define QIV_FE_TESTCHATPANEL_H
 
 #include "back-end/coreapp.h"
+#include "back-end/testconversation.h"
 
 #include <QObject>
 
@@ -35,6 +36,10 @@ public:
     TestChatPanel(BE::CoreApp *coreApp, RuleDocument *document, RuleEditorPanel *editor,
         RuleTreeActions *treeActions, const Widgets &widgets, QObject *parent);
 
+    /// The exchanges since the chat was last cleared, each with what it is to be
+    /// checked by: its answer, or the rule that answered when its replies are random.
+    const QList<BE::TestConversation::Step> &steps() const { return m_steps; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,12 +47,15 @@ private:
     void answer();
     void clear();
     void showMatch(const BE::CoreApp::MatchList &matches);
+    void record(const QString &input, const QString &response,
+        const BE::CoreApp::Explanation &explanation, const BE::Rule *evasives);
 
     BE::CoreApp *m_coreApp;
     RuleDocument *m_document;
     RuleEditorPanel *m_editor;
     RuleTreeActions *m_treeActions;
     Widgets m_widgets;
+    QList<BE::TestConversation::Step> m_steps;
 };
 
 } // namespace FE

@@ -4,6 +4,7 @@
 #include "front-end/mainwindowhost.h"
 #include "front-end/translations.h"
 #include "service/chatservice.h"
+#include "service/conversationcheck.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -111,6 +112,21 @@ int serve(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
     return Qiv::Service::ChatService::run(options);
 }
 
+/// The test conversations run on the terminal: no display is needed.
+int check(int argc, char *argv[], const Qiv::App::CommandLine &commandLine)
+{
+    QCoreApplication application(argc, argv);
+    Qiv::FE::Translations translations;
+    (void)translations.install(Qiv::App::InterfaceLanguage::chosen());
+    // Taken before the working folder changes: it may name a file relative to it.
+    const QString testsFile = commandLine.checkFile();
+    QString errorText;
+    if (!enterWorkFolder(commandLine, argv[0], &errorText)) {
+        return Qiv::Service::ConversationCheck::NotRun;
+    }
+    return Qiv::Service::ConversationCheck::run(testsFile, stdout, stderr);
+}
+
 // Whether a window could be shown: then options that the toolkit takes for itself
 // (-style, -platform, ...) are left to it.
 bool displayNamed()
@@ -135,7 +151,7 @@ int readWithoutToolkitOptions(Qiv::App::CommandLine &commandLine, const QStringL
         print(stderr, QStringLiteral("%1: %2\n").arg(program, commandLine.errorText()));
         return 2;
     }
-    if (commandLine.serveRequested()) {
+    if (commandLine.serveRequested() || commandLine.checkRequested()) {
         Qiv::App::CommandLine translated;
         (void)translated.parse(asGiven);
         print(stderr, QStringLiteral("%1: %2\n").arg(program, translated.errorText()));
@@ -168,6 +184,9 @@ int main(int argc, char *argv[])
     }
     if (commandLine.serveRequested()) {
         return serve(argc, argv, commandLine);
+    }
+    if (commandLine.checkRequested()) {
+        return check(argc, argv, commandLine);
     }
 
     QApplication application(argc, argv);

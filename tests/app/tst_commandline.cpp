@@ -24,6 +24,8 @@ private slots:
     void workFolderIsAbsolute();
     void serviceOptions_data();
     void serviceOptions();
+    void checkNamesItsFile_data();
+    void checkNamesItsFile();
     void webOptions();
     void helpListsEveryOption();
     void versionNamesTheProgram();
@@ -87,6 +89,15 @@ void TestCommandLine::readsTheCommandLine_data()
         "secret"} << false << false << false << false << QString();
     QTest::newRow("--serve with an empty account")
         << QStringList {"--serve", "--account="} << false << false << false << false << QString();
+    QTest::newRow("--check: no window")
+        << QStringList {"--check"} << true << false << false << false << QString();
+    QTest::newRow("--check of a file in a folder")
+        << QStringList {"--check", "tests.txt", "--workdir", "/srv/bot"} << true << false << false
+        << false << "/srv/bot";
+    QTest::newRow("--check of two files") << QStringList {"--check", "a.txt", "b.txt"} << false
+                                          << false << false << false << QString();
+    QTest::newRow("--check with --serve")
+        << QStringList {"--check", "--serve"} << false << false << false << false << QString();
     QTest::newRow("--web without --serve")
         << QStringList {"--web", "127.0.0.1:8080"} << false << false << false << false << QString();
     QTest::newRow("--web-origin without --web")
@@ -185,6 +196,30 @@ void TestCommandLine::serviceOptions()
     QCOMPARE(options.passwordFile, passwordFile);
 }
 
+void TestCommandLine::checkNamesItsFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("the working folder's") << QStringList {"--check"} << QString();
+    QTest::newRow("relative") << QStringList {"--check", "t.txt"}
+                              << QDir::current().filePath("t.txt");
+    QTest::newRow("before the option") << QStringList {"/srv/t.txt", "--check"} << "/srv/t.txt";
+}
+
+void TestCommandLine::checkNamesItsFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+
+    CommandLine commandLine;
+    QVERIFY2(commandLine.parse(QStringList {"chatbot"} + arguments),
+        qPrintable(commandLine.errorText()));
+    QVERIFY(commandLine.checkRequested());
+    QVERIFY(!commandLine.serveRequested());
+    QCOMPARE(commandLine.checkFile(), file);
+}
+
 void TestCommandLine::webOptions()
 {
     CommandLine commandLine;
@@ -209,7 +244,7 @@ void TestCommandLine::helpListsEveryOption()
     for (const char *option : {"--help", "--version", "--workdir <DIR>", "--data-folder", "--serve",
              "--account <ADDRESS>", "--server <HOST>", "--config <DIR>", "--password-file <FILE>",
              "CHATBOT_PASSWORD", "--web <ADDRESS:PORT>", "--web-origin <URL>", "--web-cert <FILE>",
-             "--web-key <FILE>"}) {
+             "--web-key <FILE>", "--check"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
     }
     QVERIFY(help.contains(QDir::toNativeSeparators(WorkFolder::dataFolder())));

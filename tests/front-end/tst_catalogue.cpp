@@ -27,6 +27,18 @@ const Message Catalogue[] = {
         "Este servicio de chat cerró; la opción se conserva para la configuración de versiones "
         "anteriores."},
     {"MainWindow", "About Chatbot", "Acerca de Chatbot"},
+    {"Qiv::FE::MainWindow", "Tests", "Pruebas"},
+    {"Qiv::FE::MainWindow", "Unanswered questions", "Preguntas sin respuesta"},
+    {"Qiv::FE::UnansweredQuestionsPanel", "Add as variant of...", "Agregar como variante de..."},
+    {"Qiv::FE::UnansweredQuestionsPanel", "Ignore", "Ignorar"},
+    {"Qiv::FE::MainWindow", "Save as test", "Guardar como prueba"},
+    {"Qiv::FE::TestConversationsPanel", "Name of the test conversation:",
+        "Nombre de la conversación de prueba:"},
+    {"Qiv::BE::TestConversationRunner",
+        "Test \"%1\", step %2: to \"%3\" %4 was expected, but %5 answered \"%6\".",
+        "Prueba \"%1\", paso %2: a \"%3\" se esperaba %4, pero respondió %5: \"%6\"."},
+    {"Qiv::Service::ConversationCheck", "%1 of %2 test conversations passed.",
+        "Pasaron %1 de %2 conversaciones de prueba."},
     {"MainWindow", "Add category", "Agregar categoría"},
     {"MainWindow", "Add rule", "Agregar regla"},
     {"MainWindow", "Category name:", "Nombre de la categoría:"},
@@ -649,7 +661,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 312);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 320);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

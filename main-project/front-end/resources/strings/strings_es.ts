@@ -335,6 +335,26 @@ Disconnect and open the folder?</source>
         <translation>El chatbot está conectado al chat y responde a quienes le escriben. Abrir otra carpeta lo desconecta.
 ¿Desconectar y abrir la carpeta?</translation>
     </message>
+    <message>
+        <source>Tests</source>
+        <translation>Pruebas</translation>
+    </message>
+    <message>
+        <source>Save as test</source>
+        <translation>Guardar como prueba</translation>
+    </message>
+    <message>
+        <source>Keep this conversation as a test, run after every teaching</source>
+        <translation>Guardar esta conversación como una prueba, que se ejecuta después de cada enseñanza</translation>
+    </message>
+    <message>
+        <source>Write to the chatbot in the test chat first.</source>
+        <translation>Primero escríbale al chatbot en el chat de prueba.</translation>
+    </message>
+    <message>
+        <source>Unanswered questions</source>
+        <translation>Preguntas sin respuesta</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
@@ -780,6 +800,22 @@ Válido desde %3 hasta %4</translation>
         <source>--%1 is only used with --serve.</source>
         <translation>--%1 solo se usa con --serve.</translation>
     </message>
+    <message>
+        <source>Run the test conversations of FILE (by default those of the working folder) with the rules beside it, print each failure and exit with 1 if any fails.</source>
+        <translation>Ejecutar las conversaciones de prueba de ARCHIVO (por omisión, las de la carpeta de trabajo) con las reglas que están junto a él, mostrar cada falla y terminar con 1 si alguna falla.</translation>
+    </message>
+    <message>
+        <source>With --check: the test conversations to run.</source>
+        <translation>Con --check: las conversaciones de prueba que se ejecutan.</translation>
+    </message>
+    <message>
+        <source>[FILE]</source>
+        <translation>[ARCHIVO]</translation>
+    </message>
+    <message>
+        <source>--check and --serve cannot be given together.</source>
+        <translation>--check y --serve no pueden indicarse juntos.</translation>
+    </message>
 </context>
 <context>
     <name>RuleChecker</name>
@@ -1196,6 +1232,223 @@ Válido desde %3 hasta %4</translation>
     <message>
         <source>No password: %1. Give it with --password-file FILE or in the variable %2.</source>
         <translation>No hay contraseña: %1. Indíquela con --password-file ARCHIVO o en la variable %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::TestConversationFile</name>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB.</source>
+        <translation>%1 ocupa más de %2 MB.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1: more than %2 test conversations.</source>
+        <translation>Línea %1: más de %2 conversaciones de prueba.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not understood: %2</source>
+        <translation>No se entiende la línea %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1 comes before the first &quot;test&quot; line.</source>
+        <translation>La línea %1 está antes de la primera línea &quot;test&quot;.</translation>
+    </message>
+    <message>
+        <source>Line %1: more than %2 inputs in one test.</source>
+        <translation>Línea %1: más de %2 entradas en una prueba.</translation>
+    </message>
+    <message>
+        <source>Line %1 expects something without an input before it.</source>
+        <translation>La línea %1 espera una respuesta sin una entrada antes.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::TestConversationRunner</name>
+    <message>
+        <source>Test &quot;%1&quot;, step %2: to &quot;%3&quot; %4 was expected, but %5 answered &quot;%6&quot;.</source>
+        <translation>Prueba &quot;%1&quot;, paso %2: a &quot;%3&quot; se esperaba %4, pero respondió %5: &quot;%6&quot;.</translation>
+    </message>
+    <message>
+        <source>rule &quot;%1&quot;</source>
+        <translation>la regla &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no engine</source>
+        <translation>ningún motor</translation>
+    </message>
+    <message>
+        <source>the evasive replies</source>
+        <translation>las respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>the knowledge set</source>
+        <translation>el conocimiento</translation>
+    </message>
+    <message>
+        <source>a removed rule</source>
+        <translation>una regla borrada</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::Service::ConversationCheck</name>
+    <message>
+        <source>No test conversations in %1.</source>
+        <translation>No hay conversaciones de prueba en %1.</translation>
+    </message>
+    <message>
+        <source>The rules in %1 cannot be read.</source>
+        <translation>No se pueden leer las reglas de %1.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 test conversations passed.</source>
+        <translation>Pasaron %1 de %2 conversaciones de prueba.</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::TestConversationsPanel</name>
+    <message>
+        <source>Remove test</source>
+        <translation>Borrar prueba</translation>
+    </message>
+    <message>
+        <source>The test conversations are not run: %1</source>
+        <translation>Las conversaciones de prueba no se ejecutan: %1</translation>
+    </message>
+    <message>
+        <source>Tests not saved</source>
+        <translation>Pruebas no guardadas</translation>
+    </message>
+    <message>
+        <source>%1
+Correct the file by hand; it is not written over.</source>
+        <translation>%1
+Corrija el archivo a mano; no se sobrescribe.</translation>
+    </message>
+    <message>
+        <source>Save as test</source>
+        <translation>Guardar como prueba</translation>
+    </message>
+    <message>
+        <source>Name of the test conversation:</source>
+        <translation>Nombre de la conversación de prueba:</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Prueba %1</translation>
+    </message>
+    <message>
+        <source>(rule &quot;%1&quot;)</source>
+        <translation>(regla &quot;%1&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::BE::IgnoredQuestionsFile</name>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>No se puede leer %1.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>No se puede escribir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::UnansweredQuestionsPanel</name>
+    <message>
+        <source>Add as rule</source>
+        <translation>Agregar como regla</translation>
+    </message>
+    <message>
+        <source>Add as variant of...</source>
+        <translation>Agregar como variante de...</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Most frequent first</source>
+        <translation>Más frecuentes primero</translation>
+    </message>
+    <message>
+        <source>Newest first</source>
+        <translation>Más recientes primero</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Pregunta</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Veces</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>Personas</translation>
+    </message>
+    <message>
+        <source>First seen</source>
+        <translation>Primera vez</translation>
+    </message>
+    <message>
+        <source>Last seen</source>
+        <translation>Última vez</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Hasta:</translation>
+    </message>
+    <message>
+        <source>Reading the conversation log...</source>
+        <translation>Leyendo el registro de conversaciones...</translation>
+    </message>
+    <message>
+        <source>No unanswered questions in this period.</source>
+        <translation>No hay preguntas sin respuesta en este período.</translation>
+    </message>
+    <message>
+        <source>Add a category first: the new rule goes into one.</source>
+        <translation>Primero agregue una categoría: la nueva regla va en una.</translation>
+    </message>
+    <message>
+        <source>Category of the new rule:</source>
+        <translation>Categoría de la nueva regla:</translation>
+    </message>
+    <message>
+        <source>Rule that is to answer &quot;%1&quot;:</source>
+        <translation>Regla que debe responder &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>%1
+The file is not written over.</source>
+        <translation>%1
+El archivo no se sobrescribe.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unanswered question(s).</source>
+        <translation>
+            <numerusform>%n pregunta sin respuesta.</numerusform>
+            <numerusform>%n preguntas sin respuesta.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Unanswered</source>
+        <translation>Sin respuesta</translation>
+    </message>
+    <message>
+        <source>How they were answered</source>
+        <translation>Cómo se respondieron</translation>
     </message>
 </context>
 <context>
@@ -1706,6 +1959,33 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     <message>
         <source>Import AIML</source>
         <translation>Importar AIML</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::UsageView</name>
+    <message>
+        <source>Day</source>
+        <translation>Día</translation>
+    </message>
+    <message>
+        <source>By the rules</source>
+        <translation>Por las reglas</translation>
+    </message>
+    <message>
+        <source>By the knowledge set</source>
+        <translation>Por el conocimiento</translation>
+    </message>
+    <message>
+        <source>Evasive replies</source>
+        <translation>Respuestas evasivas</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Mensajes</translation>
+    </message>
+    <message>
+        <source>%1 messages: %2% answered by the rules, %3% by the knowledge set, %4% by an evasive reply.</source>
+        <translation>%1 mensajes: %2 % respondidos por las reglas, %3 % por el conocimiento, %4 % con una respuesta evasiva.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,21 @@
+#include "support/processmemory.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+namespace ProcessMemory {
+
+double megabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+} // namespace ProcessMemory

@@ -1,0 +1,45 @@
+#ifndef QIV_BE_USAGEFIGURES_H
+#define QIV_BE_USAGEFIGURES_H
+
+#include "back-end/conversation.h"
+
+#include <QDate>
+#include <QMap>
+
+namespace Qiv {
+namespace BE {
+
+/// How the messages of each day were answered: by a rule, by the knowledge set or by an
+/// evasive reply, gathered entry by entry.
+class UsageFigures
+{
+public:
+    enum Source { ByRules, ByKnowledgeSet, ByEvasiveReplies, SourceCount };
+    struct Day
+    {
+        int counts[SourceCount] = {0, 0, 0};
+        int total() const
+        {
+            return counts[ByRules] + counts[ByKnowledgeSet] + counts[ByEvasiveReplies];
+        }
+    };
+
+    /// What answered `entry`.
+    static Source sourceOf(const Conversation::Entry &entry);
+
+    /// Counts `entry`, sent on `day`.
+    void add(const Conversation::Entry &entry, const QDate &day);
+    void add(const Conversation::Entry &entry) { add(entry, entry.dateTime.date()); }
+    /// The days with messages, in order.
+    const QMap<QDate, Day> &days() const { return m_days; }
+    /// The whole period's.
+    Day total() const;
+
+private:
+    QMap<QDate, Day> m_days;
+};
+
+} // namespace BE
+} // namespace Qiv
+
+#endif // QIV_BE_USAGEFIGURES_H
