@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Qiv {
 namespace Aiml {
@@ -255,13 +256,7 @@ Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
     const QStringView word = search.context.words.at(position);
     if (!AimlConstants::isWildcardWord(word))
         candidates[1] = node->child(word);
-    for (Node *child : candidates) {
-        if (!child)
-            continue;
-        if (Leaf *leaf = matchNode(child, position, search))
-            return leaf;
-    }
-    return nullptr;
+    return matchFirst(candidates, std::size(candidates), position, search);
 }
 
 Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &search)
@@ -278,10 +273,16 @@ Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &sear
         candidates[0] = node->child(QStringView(marked.constData(), marked.size()));
         candidates[3] = node->child(word);
     }
-    for (Node *child : candidates) {
-        if (!child)
+    return matchFirst(candidates, std::size(candidates), position, search);
+}
+
+Leaf *PatternGraph::matchFirst(
+    Node *const *candidates, std::size_t count, int position, Search &search)
+{
+    for (Node *const *child = candidates; child != candidates + count; ++child) {
+        if (!*child)
             continue;
-        if (Leaf *leaf = matchNode(child, position, search))
+        if (Leaf *leaf = matchNode(*child, position, search))
             return leaf;
     }
     return nullptr;

@@ -13,6 +13,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstddef>
+
 namespace Qiv {
 namespace Aiml {
 
@@ -78,6 +80,9 @@ private:
     /// `position` lies before the end of the sentence.
     Leaf *matchChildren(Node *node, int position, Search &search);
     Leaf *matchExtendedChildren(Node *node, int position, Search &search);
+    /// The first leaf found from the `count` `candidates` in their order; null ones are
+    /// left out.
+    Leaf *matchFirst(Node *const *candidates, std::size_t count, int position, Search &search);
     static Leaf *matchLeaves(Node *node, Search &search);
     /// Whether the pattern of the leaves of `node` holds a word that is not a wildcard.
     static bool hasLiteralWord(const Node *node);

@@ -317,6 +317,10 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
                                   << QStringList {"hi you"} << "priority";
     QTest::newRow("$word matches its word")
         << category("$HELLO", "hi") << QStringList {"Hello!"} << "hi";
+    QTest::newRow("a $ of its own or before a wildcard goes")
+        << category("$ HELLO $*", stars) << QStringList {"hello you"} << "[you|]";
+    QTest::newRow("# within a word stays a symbol")
+        << category("C# *", stars) << QStringList {"c rocks"} << "[rocks|]";
     QTest::newRow("# over _") << category("_ YOU", "under") + category("# YOU", "hash")
                               << QStringList {"thank you"} << "hash";
     QTest::newRow("_ over the word") << category("THANK YOU", "word") + category("_ YOU", "under")
