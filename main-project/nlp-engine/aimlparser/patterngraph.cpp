@@ -10,6 +10,7 @@
 #include "nlp-engine/aimlparser/sentencecontext.h"
 #include "nlp-engine/aimlparser/writtenwords.h"
 
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -332,6 +333,21 @@ Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
         return candidate;
     }
     return nullptr;
+}
+
+int PatternGraph::vocabularySize() const
+{
+    QSet<QStringView> words;
+    QVector<const Node *> pending {&m_root};
+    while (!pending.isEmpty()) {
+        const Node *node = pending.takeLast();
+        const QStringView word = node->word();
+        if (!word.isEmpty() && !AimlConstants::isPatternWildcard(word))
+            words.insert(AimlConstants::isPriorityWord(word) ? word.mid(1) : word);
+        for (const Node *child : node->children())
+            pending.append(child);
+    }
+    return int(words.size());
 }
 
 QVector<QStringView> PatternGraph::patternWords(const Leaf *leaf) const

@@ -56,6 +56,9 @@ public:
     /// The words of the pattern of `leaf`, as the graph holds them.
     QVector<QStringView> patternWords(const Leaf *leaf) const;
     int categoryCount() const { return m_categoryCount; }
+    /// How many different words the patterns hold, wildcards left out ("$word" is its
+    /// word). Walks the whole graph: for AIML's rarely used "vocabulary".
+    int vocabularySize() const;
     /// The greatest order of a category added so far.
     quint64 lastOrder() const { return m_lastOrder; }
     /// An order greater than any so far, which becomes the last one.

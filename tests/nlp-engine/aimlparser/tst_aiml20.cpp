@@ -331,6 +331,9 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
                               << QStringList {"thank you"} << "caret";
     QTest::newRow("a pattern that ends over one of no words more") << category("HELLO #", "hash")
             + category("HELLO", "plain") << QStringList {"hello"} << "plain";
+    QTest::newRow("vocabulary counts $word as its word") << category("HELLO $THERE #", "<vocabulary/>")
+            + category("HELLO *", "x") + category("THERE", "<size/>")
+                                << QStringList {"hello there"} << "2";
     QTest::newRow("# in a that") << category("YES", "ok")
             + category("COFFEE", "Do you like coffee?")
             + QStringLiteral("<category><pattern>YES</pattern><that># COFFEE #</that>"
