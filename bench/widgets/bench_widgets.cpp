@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -194,6 +195,17 @@ void benchHistory()
     std::printf("  parse log text            %9.1f ms\n", parseMs);
     std::printf(
         "  setConversation           %9.1f ms  (%.2f x parsing)\n", fillMs, fillMs / parseMs);
+
+    // A keystroke in the correspondent field hides rows; none is made again.
+    auto *correspondent = widget.filterBar()->findChild<QLineEdit *>("correspondentFilter");
+    timer.restart();
+    correspondent->setText(QStringLiteral("7"));
+    const double narrowMs = elapsedMs(timer);
+    timer.restart();
+    correspondent->clear();
+    const double widenMs = elapsedMs(timer);
+    std::printf("  filter by correspondent   %9.1f ms, cleared %.1f ms  (target: at most 100 ms)\n",
+        narrowMs, widenMs);
 
     // New exchanges of the following day: new conversations, the selected one and others.
     const QList<Conversation::Entry> added

@@ -2,14 +2,25 @@
 
 #include "chat-adapters/servicechatbot.h"
 
+#include "back-end/conversationcsv.h"
+
 #include "front-end/announcement.h"
 #include "front-end/conversationentrydialog.h"
 
+#include <QComboBox>
 #include <QDataStream>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
@@ -36,6 +47,10 @@ const int ConversationsPaneSize = 50;
 const int MessagesPaneSize = 150;
 // Between a cell's border, its icon and its text.
 const int TextMargin = 4;
+// The date fields show "any" at their lowest date, which is no bound.
+const QDate NoDateBound(2000, 1, 1);
+// What a web visitor's address starts with; every other correspondent came over XMPP.
+const QLatin1String WebVisitorPrefix("web:");
 
 /// The icon path of the chat service a sender belongs to, or null for none.
 const char *userIconPath(const QString &from)
@@ -167,8 +182,9 @@ void resumeSortingAndSort(QTableWidget *table, const SortKey &key)
     }
 }
 
-/// Adds a complete row at its sorted place, or at the end while sorting is paused.
-void addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
+/// Adds a complete row at its sorted place, or at the end while sorting is paused, and
+/// returns where it went.
+int addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
 {
     const SortKey key = pauseSorting(table);
     const bool placeSorted = key.column >= 0 && key.column < items.size();
@@ -178,6 +194,27 @@ void addRow(QTableWidget *table, const QList<QTableWidgetItem *> &items)
         table->setItem(row, i, items.at(i));
     }
     resumeSorting(table, key);
+    return row;
+}
+
+/// Hides the rows for which `isHidden` holds and shows the others. Each row hidden or
+/// shown re-lays the table out: rows whose state stays are left alone, and the view
+/// repaints once at the end.
+template<typename Predicate> void hideRows(QTableWidget *table, Predicate isHidden)
+{
+    table->setUpdatesEnabled(false);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const bool hidden = isHidden(row);
+        if (hidden != table->isRowHidden(row)) {
+            table->setRowHidden(row, hidden);
+        }
+    }
+    table->setUpdatesEnabled(true);
+}
+
+QDate dateBound(const QDateEdit *edit)
+{
+    return edit->date() == NoDateBound ? QDate() : edit->date();
 }
 
 } // namespace
@@ -191,6 +228,7 @@ ConversationHistoryWidget::ConversationHistoryWidget(QWidget *parent)
     setUpTable(
         m_messagesTable, {tr("Time"), tr("Message"), tr("Response"), tr("Status")}, TimeFormat);
     setSizes({ConversationsPaneSize, MessagesPaneSize});
+    setUpFilterBar();
 
     connect(m_conversationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &ConversationHistoryWidget::currentRowChanged);
@@ -205,7 +243,194 @@ ConversationHistoryWidget::ConversationHistoryWidget(
     setConversation(conversation);
 }
 
-ConversationHistoryWidget::~ConversationHistoryWidget() = default;
+ConversationHistoryWidget::~ConversationHistoryWidget()
+{
+    if (m_filterBar && !m_filterBar->parent()) {
+        delete m_filterBar;
+    }
+}
+
+void ConversationHistoryWidget::setUpFilterBar()
+{
+    // Not a child: a splitter takes every child widget in as a pane.
+    m_filterBar = new QWidget;
+    m_textFilter = new QLineEdit(m_filterBar);
+    m_textFilter->setObjectName(QStringLiteral("textFilter"));
+    m_textFilter->setPlaceholderText(tr("Text of the message or the answer"));
+    m_textFilter->setClearButtonEnabled(true);
+    m_correspondentFilter = new QLineEdit(m_filterBar);
+    m_correspondentFilter->setObjectName(QStringLiteral("correspondentFilter"));
+    m_correspondentFilter->setPlaceholderText(tr("Address or web visitor"));
+    m_correspondentFilter->setClearButtonEnabled(true);
+    m_channelFilter = new QComboBox(m_filterBar);
+    m_channelFilter->setObjectName(QStringLiteral("channelFilter"));
+    m_channelFilter->addItem(tr("Every channel"), int(Filter::Channel::Any));
+    m_channelFilter->addItem(tr("XMPP accounts"), int(Filter::Channel::Xmpp));
+    m_channelFilter->addItem(tr("Web visitors"), int(Filter::Channel::Web));
+    m_answerFilter = new QComboBox(m_filterBar);
+    m_answerFilter->setObjectName(QStringLiteral("answerFilter"));
+    m_answerFilter->addItem(tr("Any answer"), int(Filter::Answer::Any));
+    m_answerFilter->addItem(tr("Rule"), int(Filter::Answer::Rule));
+    m_answerFilter->addItem(tr("Knowledge set"), int(Filter::Answer::KnowledgeSet));
+    m_answerFilter->addItem(tr("Evasive reply"), int(Filter::Answer::Evasive));
+    auto *exportButton = new QPushButton(tr("Export as CSV..."), m_filterBar);
+    exportButton->setObjectName(QStringLiteral("exportCsvButton"));
+
+    auto *layout = new QFormLayout(m_filterBar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *firstLine = new QHBoxLayout;
+    firstLine->addWidget(m_textFilter, 2);
+    firstLine->addWidget(m_correspondentFilter, 1);
+    layout->addRow(tr("Search:"), firstLine);
+    auto *secondLine = new QHBoxLayout;
+    secondLine->addWidget(m_channelFilter, 1);
+    secondLine->addWidget(m_answerFilter, 1);
+    layout->addRow(tr("Show:"), secondLine);
+    auto *thirdLine = new QHBoxLayout;
+    for (QDateEdit **edit : {&m_fromFilter, &m_toFilter}) {
+        *edit = new QDateEdit(m_filterBar);
+        (*edit)->setCalendarPopup(true);
+        (*edit)->setMinimumDate(NoDateBound);
+        (*edit)->setSpecialValueText(tr("any day"));
+        (*edit)->setDate(NoDateBound);
+        (*edit)->setDisplayFormat(QLatin1String(DateFormat));
+        connect(*edit, &QDateEdit::dateChanged, this, &ConversationHistoryWidget::applyFilter);
+    }
+    m_fromFilter->setObjectName(QStringLiteral("fromFilter"));
+    m_toFilter->setObjectName(QStringLiteral("toFilter"));
+    thirdLine->addWidget(m_fromFilter);
+    thirdLine->addWidget(new QLabel(tr("to"), m_filterBar));
+    thirdLine->addWidget(m_toFilter);
+    thirdLine->addStretch();
+    thirdLine->addWidget(exportButton);
+    layout->addRow(tr("From:"), thirdLine);
+
+    for (QLineEdit *edit : {m_textFilter, m_correspondentFilter}) {
+        connect(edit, &QLineEdit::textChanged, this, &ConversationHistoryWidget::applyFilter);
+    }
+    for (QComboBox *box : {m_channelFilter, m_answerFilter}) {
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ConversationHistoryWidget::applyFilter);
+    }
+    connect(
+        exportButton, &QPushButton::clicked, this, &ConversationHistoryWidget::exportWithDialog);
+}
+
+QWidget *ConversationHistoryWidget::filterBar() const
+{
+    return m_filterBar;
+}
+
+ConversationHistoryWidget::Filter ConversationHistoryWidget::currentFilter() const
+{
+    Filter filter;
+    filter.text = m_textFilter->text().trimmed();
+    filter.correspondent = m_correspondentFilter->text().trimmed();
+    filter.channel = Filter::Channel(m_channelFilter->currentData().toInt());
+    filter.answer = Filter::Answer(m_answerFilter->currentData().toInt());
+    filter.from = dateBound(m_fromFilter);
+    filter.to = dateBound(m_toFilter);
+    return filter;
+}
+
+bool ConversationHistoryWidget::Filter::acceptsConversation(
+    const QString &address, const QDate &date) const
+{
+    if (!correspondent.isEmpty() && !address.contains(correspondent, Qt::CaseInsensitive)) {
+        return false;
+    }
+    if (channel != Channel::Any
+        && address.startsWith(WebVisitorPrefix) != (channel == Channel::Web)) {
+        return false;
+    }
+    return (from.isNull() || date >= from) && (to.isNull() || date <= to);
+}
+
+bool ConversationHistoryWidget::Filter::acceptsEntry(const Conversation::Entry &entry) const
+{
+    if (!acceptsConversation(entry.from, entry.dateTime.date())) {
+        return false;
+    }
+    if (!text.isEmpty() && !entry.msg.contains(text, Qt::CaseInsensitive)
+        && !entry.response.contains(text, Qt::CaseInsensitive)) {
+        return false;
+    }
+    switch (answer) {
+    case Answer::Any:
+        return true;
+    case Answer::Rule:
+        return entry.match && !entry.byKnowledgeSet;
+    case Answer::KnowledgeSet:
+        return entry.byKnowledgeSet;
+    case Answer::Evasive:
+        return !entry.match;
+    }
+    return true;
+}
+
+bool ConversationHistoryWidget::isConversationRowShown(int row) const
+{
+    const QTableWidgetItem *cell = m_conversationsTable->item(row, 0);
+    if (!cell) {
+        return false;
+    }
+    const auto conversation = m_conversations.constFind(cell->data(Qt::UserRole).toString());
+    return conversation != m_conversations.constEnd()
+        && m_filter.acceptsConversation(conversation->from, conversation->date);
+}
+
+void ConversationHistoryWidget::applyFilter()
+{
+    m_filter = currentFilter();
+    hideRows(m_conversationsTable, [this](int row) { return !isConversationRowShown(row); });
+    hideRows(m_messagesTable, [this](int row) {
+        const QTableWidgetItem *timeItem = m_messagesTable->item(row, 0);
+        return !timeItem
+            || !m_filter.acceptsEntry(timeItem->data(Qt::UserRole).value<Conversation::Entry>());
+    });
+}
+
+bool ConversationHistoryWidget::exportShown(const QString &path, QString *error) const
+{
+    EntryList shown;
+    for (int row = 0; row < m_conversationsTable->rowCount(); ++row) {
+        if (m_conversationsTable->isRowHidden(row)) {
+            continue;
+        }
+        const StoredConversation conversation = m_conversations.value(
+            m_conversationsTable->item(row, 0)->data(Qt::UserRole).toString());
+        const EntryList logged
+            = Qiv::BE::ConversationLogScanner::readEntries(m_logFileName, conversation.logLines);
+        for (const EntryList *entries : {&logged, &conversation.entries}) {
+            for (const Conversation::Entry &entry : *entries) {
+                if (m_filter.acceptsEntry(entry)) {
+                    shown.append(entry);
+                }
+            }
+        }
+    }
+    // The tables' order is the reader's choice of the moment; a spreadsheet gets the
+    // order in which the exchanges happened.
+    std::stable_sort(
+        shown.begin(), shown.end(), [](const Conversation::Entry &a, const Conversation::Entry &b) {
+            return a.dateTime < b.dateTime;
+        });
+    return Qiv::BE::ConversationCsv::write(path, shown, error);
+}
+
+void ConversationHistoryWidget::exportWithDialog()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export as CSV"), tr("conversations.csv"), tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QString error;
+    if (!exportShown(path, &error)) {
+        QMessageBox::warning(this, tr("Export as CSV"),
+            tr("The conversations could not be written to %1: %2").arg(path, error));
+    }
+}
 
 void ConversationHistoryWidget::clear()
 {
@@ -436,12 +661,18 @@ void ConversationHistoryWidget::addConversationRow(
     }
     dateItem->setData(Qt::UserRole, key);
     userItem->setData(Qt::UserRole, key);
-    addRow(m_conversationsTable, {dateItem, userItem});
+    StoredConversation &conversation = m_conversations[key];
+    conversation.from = entry.from;
+    conversation.date = entry.dateTime.date();
+    const int row = addRow(m_conversationsTable, {dateItem, userItem});
+    m_conversationsTable->setRowHidden(
+        row, !m_filter.acceptsConversation(entry.from, conversation.date));
 }
 
 void ConversationHistoryWidget::addMessagesRow(const Conversation::Entry &entry)
 {
-    addRow(m_messagesTable, messageItems(entry));
+    const int row = addRow(m_messagesTable, messageItems(entry));
+    m_messagesTable->setRowHidden(row, !m_filter.acceptsEntry(entry));
 }
 
 QList<QTableWidgetItem *> ConversationHistoryWidget::messageItems(const Conversation::Entry &entry)

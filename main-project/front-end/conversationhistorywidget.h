@@ -8,11 +8,15 @@
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 
 #include <memory>
 
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -50,6 +54,13 @@ public:
     /// anything else.
     bool restoreLayout(const QByteArray &layout);
 
+    /// The fields that narrow the history down (text, correspondent, channel, what answered,
+    /// dates) and the CSV export, for the window to place; without a parent until it does.
+    QWidget *filterBar() const;
+    /// Writes every exchange the filters let through, of every conversation they show, to
+    /// `path` as CSV; false, with `error` set, when that fails.
+    bool exportShown(const QString &path, QString *error) const;
+
     /// `text` with each emoji written as its code ("[U+1F600]"), for a system without an
     /// emoji font, where they would show as empty boxes.
     static QString withEmojiAsText(const QString &text);
@@ -62,6 +73,9 @@ private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     /// Opens a window with the whole exchange of a messages row.
     void showEntryDetails(int row);
+    /// Hides the rows the filters leave out; no row is made or removed.
+    void applyFilter();
+    void exportWithDialog();
 
 private:
     using EntryList = QList<Qiv::BE::Conversation::Entry>;
@@ -71,8 +85,29 @@ private:
     {
         QVector<Qiv::BE::LogLine> logLines;
         EntryList entries;
+        QString from;
+        QDate date;
+    };
+    /// Which exchanges the filter bar lets through.
+    struct Filter
+    {
+        enum class Channel { Any, Xmpp, Web };
+        enum class Answer { Any, Rule, KnowledgeSet, Evasive };
+        QString text;
+        QString correspondent;
+        Channel channel = Channel::Any;
+        Answer answer = Answer::Any;
+        /// Null for no bound.
+        QDate from;
+        QDate to;
+
+        bool acceptsConversation(const QString &from, const QDate &date) const;
+        bool acceptsEntry(const Qiv::BE::Conversation::Entry &entry) const;
     };
 
+    void setUpFilterBar();
+    Filter currentFilter() const;
+    bool isConversationRowShown(int row) const;
     static QString conversationKey(const Qiv::BE::Conversation::Entry &entry);
     /// What answered: a rule, the knowledge set, or an evasive reply.
     static QString answerLabel(const Qiv::BE::Conversation::Entry &entry);
@@ -102,6 +137,15 @@ private:
     int m_logReading = 0;
     /// Counts the rows made, in the order their exchanges happened.
     qint64 m_sequence = 0;
+    /// Owned by the layout that takes it, else deleted with this widget.
+    QPointer<QWidget> m_filterBar;
+    QLineEdit *m_textFilter = nullptr;
+    QLineEdit *m_correspondentFilter = nullptr;
+    QComboBox *m_channelFilter = nullptr;
+    QComboBox *m_answerFilter = nullptr;
+    QDateEdit *m_fromFilter = nullptr;
+    QDateEdit *m_toFilter = nullptr;
+    Filter m_filter;
 };
 
 #endif // CONVERSATIONHISTORYWIDGET_H

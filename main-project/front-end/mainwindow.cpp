@@ -134,6 +134,10 @@ MainWindow::MainWindow(QWidget *parent)
     // Read on a thread of its own: a long log must not hold the window back.
     m_coreApp->conversationLog().create();
     m_ui->conversationHistory->loadLog(m_coreApp->conversationLog().fileName());
+    // The history's filters go above the tables they narrow down.
+    m_ui->conversationTabGridLayout->removeWidget(m_ui->conversationHistory);
+    m_ui->conversationTabGridLayout->addWidget(m_ui->conversationHistory->filterBar(), 1, 0);
+    m_ui->conversationTabGridLayout->addWidget(m_ui->conversationHistory, 2, 0);
     setupUnansweredQuestions();
     m_autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
     m_autosaveTimer->start(AutosaveIntervalMs);

@@ -3,8 +3,14 @@
 
 #include "back-end/conversation.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProcess>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -75,6 +81,39 @@ QStringList columnTexts(const QTableWidget *table, int column)
     return texts;
 }
 
+/// The rows of a CSV file as Python's csv module reads them; empty when it cannot.
+QList<QStringList> readCsv(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+            QStringLiteral("import csv, json, sys\n"
+                           "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                           "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+            path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return {};
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+QStringList shownRows(const QTableWidget *table)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->isRowHidden(row))
+            rows << cellText(table, row, 0) + QLatin1Char(' ') + cellText(table, row, 1);
+    }
+    rows.sort();
+    return rows;
+}
+
 } // namespace
 
 class TestConversationHistoryWidget : public QObject
@@ -113,6 +152,10 @@ private slots:
     void layoutRoundTrips();
     void logIsShownFromTheFileWithTheEntriesAddedMeanwhile();
     void clearStopsReadingTheLog();
+    void filtersNarrowTheHistoryAndItsExport_data();
+    void filtersNarrowTheHistoryAndItsExport();
+    void filtersHideMessagesAndKeepNewRowsFiltered();
+    void exportFailureIsAnError();
 
 private:
     QList<Conversation::Entry> mixedHistory() const;
@@ -750,6 +793,143 @@ void TestConversationHistoryWidget::clearStopsReadingTheLog()
     QVERIFY(m_widget->isLogLoaded());
     QTest::qWait(100);
     QCOMPARE(m_conversations->rowCount(), 0);
+}
+
+void TestConversationHistoryWidget::filtersNarrowTheHistoryAndItsExport_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("correspondent");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("conversations");
+    QTest::addColumn<QStringList>("exported");
+
+    const QStringList all {
+        "05/03/24 ana@gmail.com", "06/03/24 web:7f3a", "07/03/24 luis@jabber.org"};
+    const QDate none;
+    QTest::newRow("nothing set") << ""
+                                 << "" << 0 << 0 << none << none << all
+                                 << QStringList {"hola", "¿precio?", "horario", "Adiós"};
+    QTest::newRow("text in message, any case and accent kept")
+        << "ADIÓS"
+        << "" << 0 << 0 << none << none << all << QStringList {"Adiós"};
+    QTest::newRow("text in answer")
+        << "re: hor"
+        << "" << 0 << 0 << none << none << all << QStringList {"horario"};
+    QTest::newRow("correspondent")
+        << ""
+        << "ANA@" << 0 << 0 << none << none << QStringList {"05/03/24 ana@gmail.com"}
+        << QStringList {"hola", "¿precio?"};
+    QTest::newRow("web visitors") << ""
+                                  << "" << 2 << 0 << none << none
+                                  << QStringList {"06/03/24 web:7f3a"} << QStringList {"horario"};
+    QTest::newRow("xmpp accounts")
+        << ""
+        << "" << 1 << 0 << none << none
+        << QStringList {"05/03/24 ana@gmail.com", "07/03/24 luis@jabber.org"}
+        << QStringList {"hola", "¿precio?", "Adiós"};
+    QTest::newRow("rule") << ""
+                          << "" << 0 << 1 << none << none << all << QStringList {"hola", "Adiós"};
+    QTest::newRow("knowledge set")
+        << ""
+        << "" << 0 << 2 << none << none << all << QStringList {"horario"};
+    QTest::newRow("evasive reply")
+        << ""
+        << "" << 0 << 3 << none << none << all << QStringList {"¿precio?"};
+    QTest::newRow("one day, both bounds")
+        << ""
+        << "" << 0 << 0 << QDate(2024, 3, 6) << QDate(2024, 3, 6)
+        << QStringList {"06/03/24 web:7f3a"} << QStringList {"horario"};
+    QTest::newRow("from a day on") << ""
+                                   << "" << 0 << 0 << QDate(2024, 3, 6) << none
+                                   << QStringList {"06/03/24 web:7f3a", "07/03/24 luis@jabber.org"}
+                                   << QStringList {"horario", "Adiós"};
+    QTest::newRow("combined, nothing left")
+        << "hola"
+        << "" << 2 << 0 << none << none << QStringList {"06/03/24 web:7f3a"} << QStringList {};
+}
+
+/// The history is half from the log, half added since, so that the export reads both.
+void TestConversationHistoryWidget::filtersNarrowTheHistoryAndItsExport()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, correspondent);
+    QFETCH(int, channel);
+    QFETCH(int, answer);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, conversations);
+    QFETCH(QStringList, exported);
+
+    Conversation::Entry byKnowledge = entry("2024-03-06 09:00:00", "web:7f3a", "horario");
+    byKnowledge.byKnowledgeSet = true;
+    QTemporaryDir dir;
+    const QString log = writeLog(dir,
+        {entry("2024-03-05 10:00:00", "ana@gmail.com", "hola"),
+            entry("2024-03-05 10:01:00", "ana@gmail.com", "¿precio?", false)});
+    QSignalSpy loaded(m_widget, &ConversationHistoryWidget::logLoaded);
+    m_widget->loadLog(log);
+    QVERIFY(loaded.wait(30000) || m_widget->isLogLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(m_widget->isLogLoaded(), 30000);
+    m_widget->addConversationEntry(byKnowledge);
+    m_widget->addConversationEntry(entry("2024-03-07 12:00:00", "luis@jabber.org", "Adiós"));
+
+    QWidget *bar = m_widget->filterBar();
+    bar->findChild<QLineEdit *>("textFilter")->setText(text);
+    bar->findChild<QLineEdit *>("correspondentFilter")->setText(correspondent);
+    bar->findChild<QComboBox *>("channelFilter")->setCurrentIndex(channel);
+    bar->findChild<QComboBox *>("answerFilter")->setCurrentIndex(answer);
+    if (from.isValid())
+        bar->findChild<QDateEdit *>("fromFilter")->setDate(from);
+    if (to.isValid())
+        bar->findChild<QDateEdit *>("toFilter")->setDate(to);
+    QCOMPARE(shownRows(m_conversations), conversations);
+
+    const QString path = dir.filePath(QStringLiteral("shown.csv"));
+    QString error;
+    QVERIFY2(m_widget->exportShown(path, &error), qPrintable(error));
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), exported.size() + 1);
+    QStringList messages;
+    for (int row = 1; row < rows.size(); ++row) {
+        QCOMPARE(rows.at(row).size(), 6);
+        messages << rows.at(row).at(3);
+    }
+    QCOMPARE(messages, exported);
+}
+
+/// Rows are hidden, not removed, and an exchange that arrives later obeys the filter.
+void TestConversationHistoryWidget::filtersHideMessagesAndKeepNewRowsFiltered()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "ana@gmail.com", "hola"));
+    m_widget->addConversationEntry(entry("2024-03-05 10:01:00", "ana@gmail.com", "precio", false));
+    QWidget *bar = m_widget->filterBar();
+    bar->findChild<QComboBox *>("answerFilter")->setCurrentIndex(3);
+    QCOMPARE(m_messages->rowCount(), 2);
+    QCOMPARE(shownRows(m_messages), QStringList {"10:01:00 precio"});
+
+    m_widget->addConversationEntry(entry("2024-03-05 10:02:00", "ana@gmail.com", "gracias"));
+    m_widget->addConversationEntry(entry("2024-03-05 10:03:00", "ana@gmail.com", "¿y?", false));
+    QCOMPARE(shownRows(m_messages), (QStringList {"10:01:00 precio", "10:03:00 ¿y?"}));
+    bar->findChild<QLineEdit *>("correspondentFilter")->setText("luis");
+    m_widget->addConversationEntry(entry("2024-03-06 08:00:00", "marta@gmail.com", "hey"));
+    QCOMPARE(m_conversations->rowCount(), 2);
+    QCOMPARE(shownRows(m_conversations), QStringList {});
+
+    bar->findChild<QLineEdit *>("correspondentFilter")->clear();
+    bar->findChild<QComboBox *>("answerFilter")->setCurrentIndex(0);
+    QCOMPARE(shownRows(m_conversations).size(), 2);
+}
+
+void TestConversationHistoryWidget::exportFailureIsAnError()
+{
+    m_widget->addConversationEntry(entry("2024-03-05 10:00:00", "ana@gmail.com", "hola"));
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!m_widget->exportShown(dir.filePath(QStringLiteral("missing/folder/x.csv")), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(TestConversationHistoryWidget)

@@ -591,6 +591,70 @@ Válido desde %3 hasta %4</translation>
         <source>Evasive reply</source>
         <translation>Respuesta evasiva</translation>
     </message>
+    <message>
+        <source>Text of the message or the answer</source>
+        <translation>Texto del mensaje o de la respuesta</translation>
+    </message>
+    <message>
+        <source>Address or web visitor</source>
+        <translation>Dirección o visitante web</translation>
+    </message>
+    <message>
+        <source>Every channel</source>
+        <translation>Todos los canales</translation>
+    </message>
+    <message>
+        <source>XMPP accounts</source>
+        <translation>Cuentas XMPP</translation>
+    </message>
+    <message>
+        <source>Web visitors</source>
+        <translation>Visitantes web</translation>
+    </message>
+    <message>
+        <source>Any answer</source>
+        <translation>Cualquier respuesta</translation>
+    </message>
+    <message>
+        <source>Export as CSV...</source>
+        <translation>Exportar como CSV...</translation>
+    </message>
+    <message>
+        <source>Search:</source>
+        <translation>Buscar:</translation>
+    </message>
+    <message>
+        <source>any day</source>
+        <translation>cualquier día</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>hasta</translation>
+    </message>
+    <message>
+        <source>Show:</source>
+        <translation>Mostrar:</translation>
+    </message>
+    <message>
+        <source>Export as CSV</source>
+        <translation>Exportar como CSV</translation>
+    </message>
+    <message>
+        <source>conversations.csv</source>
+        <translation>conversaciones.csv</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Archivos CSV (*.csv);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>The conversations could not be written to %1: %2</source>
+        <translation>No se pudieron escribir las conversaciones en %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Qiv::BE::CoreApp</name>
