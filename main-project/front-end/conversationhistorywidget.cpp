@@ -591,6 +591,8 @@ void ConversationHistoryWidget::showEntryDetails(int row)
     }
     auto *dialog = new ConversationEntryDialog(entry.value<Conversation::Entry>(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ConversationEntryDialog::blockRequested, this,
+        &ConversationHistoryWidget::blockRequested);
     dialog->show();
 }
 

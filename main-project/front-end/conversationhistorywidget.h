@@ -68,6 +68,8 @@ public:
 signals:
     /// Every conversation of the log given to loadLog() is shown.
     void logLoaded();
+    /// The user asked, from an exchange's details, that `correspondent` be answered no more.
+    void blockRequested(const QString &correspondent);
 
 private slots:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);

@@ -344,6 +344,15 @@ void MainWindow::connectSignals()
     connect(blocked, &QAction::triggered, this,
         [this] { BlockedCorrespondentsDialog(m_coreApp, this).exec(); });
     m_ui->menuKnowledge->addAction(blocked);
+    connect(m_ui->conversationHistory, &ConversationHistoryWidget::blockRequested, this,
+        [this](const QString &correspondent) {
+            QString error;
+            if (!m_coreApp->setBlocked(correspondent, true, &error)) {
+                QMessageBox::warning(this, tr("Not blocked"),
+                    tr("'%1' could not be blocked.\n%2").arg(correspondent, error),
+                    QMessageBox::Ok);
+            }
+        });
     // With the knowledge set's own actions, before the separator.
     const QList<QAction *> knowledgeMenu = m_ui->menuKnowledge->actions();
     m_ui->menuKnowledge->insertAction(

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -717,6 +718,11 @@ void TestConversationHistoryWidget::wholeExchangeShowsInTooltipAndDetails()
     QVERIFY(details->findChild<QPlainTextEdit *>("messageText")->isReadOnly());
     QCOMPARE(
         details->findChild<QLabel *>("dateTimeLabel")->text(), QStringLiteral("20/12/25 12:00:00"));
+    // Blocking from the details reaches whoever listens to the history.
+    QSignalSpy blocked(m_widget, &ConversationHistoryWidget::blockRequested);
+    details->findChild<QPushButton *>("blockButton")->click();
+    QCOMPARE(blocked.size(), 1);
+    QCOMPARE(blocked.first().first().toString(), QStringLiteral("ana@gmail.com"));
     // The date and the time show whole in their columns.
     for (QTableWidget *table : {m_conversations, m_messages}) {
         const int width = table->columnWidth(0);

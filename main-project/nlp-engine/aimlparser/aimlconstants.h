@@ -55,6 +55,30 @@ inline bool isWildcardWord(QStringView word)
     return word.size() == 1 && (word.at(0) == Star || word.at(0) == Underscore);
 }
 
+/// The two wildcards of zero or more words, and the mark before a pattern word that
+/// wins over every wildcard at its position. Normalised input never holds them.
+inline constexpr QChar Hash(u'#');
+inline constexpr QChar Caret(u'^');
+inline constexpr QChar Dollar(u'$');
+
+/// Whether `word` is one of the two wildcards of zero or more words.
+inline bool isZeroOrMoreWord(QStringView word)
+{
+    return word.size() == 1 && (word.at(0) == Hash || word.at(0) == Caret);
+}
+
+/// Whether `word` of a pattern stands for words of the input rather than for itself.
+inline bool isPatternWildcard(QStringView word)
+{
+    return isWildcardWord(word) || isZeroOrMoreWord(word);
+}
+
+/// Whether `word` of a pattern is a word marked to win over every wildcard ("$word").
+inline bool isPriorityWord(QStringView word)
+{
+    return word.size() > 1 && word.at(0) == Dollar;
+}
+
 // Element and attribute names used by more than one stage.
 inline const QLatin1String TopicTag("topic");
 inline const QLatin1String SetTag("set");

@@ -258,7 +258,7 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     // writer's letters: without one, nothing is captured (bench_scale, "request with
     // trace log").
     const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
-        [](QStringView word) { return AimlConstants::isWildcardWord(word); });
+        [](QStringView word) { return AimlConstants::isPatternWildcard(word); });
     if (capturing) {
         const WrittenWords given(context.written);
         AimlFlatMatch::matchWords(pathWords, context.words,

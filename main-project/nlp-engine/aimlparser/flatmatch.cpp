@@ -3,6 +3,11 @@
 #include "nlp-engine/aimlparser/aimlconstants.h"
 #include "nlp-engine/aimlparser/writtenwords.h"
 
+#include <QPair>
+#include <QVector>
+
+#include <algorithm>
+
 namespace Qiv {
 namespace Aiml {
 
@@ -55,10 +60,73 @@ bool matchWords(
 
 namespace {
 
+/// Whether the pattern needs the backtracking match: it holds "#", "^" or "$word".
+template<typename PatternWords> bool isExtended(const PatternWords &patternWords)
+{
+    return std::any_of(patternWords.cbegin(), patternWords.cend(), [](const auto &word) {
+        return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word);
+    });
+}
+
+/// The match of a pattern with "#", "^" or "$word": each wildcard takes as few words as
+/// lets the rest match, as the pattern graph's search takes them.
+template<typename PatternWords, typename InputWords> struct ExtendedMatch
+{
+    const PatternWords &pattern;
+    const InputWords &input;
+    // The [first, last) words of each wildcard so far.
+    QVector<QPair<int, int>> spans;
+    // Pattern word p from input word w known to fail, at p * (input size + 1) + w.
+    QVector<bool> failed;
+
+    bool from(int p, int w)
+    {
+        if (p == pattern.size())
+            return w == input.size();
+        bool &knownFailure = failed[p * (input.size() + 1) + w];
+        if (knownFailure)
+            return false;
+        const QStringView word(pattern.at(p));
+        const bool zeroOrMore = AimlConstants::isZeroOrMoreWord(word);
+        if (zeroOrMore || AimlConstants::isWildcardWord(word)) {
+            for (int last = w + (zeroOrMore ? 0 : 1); last <= input.size(); ++last) {
+                spans.append(qMakePair(w, last));
+                if (from(p + 1, last))
+                    return true;
+                spans.removeLast();
+            }
+        } else if (w < input.size()
+            && (AimlConstants::isPriorityWord(word) ? word.mid(1) : word)
+                == QStringView(input.at(w))
+            && from(p + 1, w + 1)) {
+            return true;
+        }
+        knownFailure = true;
+        return false;
+    }
+};
+
+template<typename PatternWords, typename InputWords, typename CapturedWords>
+bool matchExtended(const PatternWords &patternWords, const InputWords &inputWords,
+    const CapturedWords &capturedWords, QStringList &captures)
+{
+    ExtendedMatch<PatternWords, InputWords> match {patternWords, inputWords, {},
+        QVector<bool>((patternWords.size() + 1) * (inputWords.size() + 1), false)};
+    if (!match.from(0, 0))
+        return false;
+    for (const auto &span : qAsConst(match.spans)) {
+        captures.append(span.first == span.second ? QString(QLatin1String(""))
+                                                  : joined(capturedWords, span.first, span.second));
+    }
+    return true;
+}
+
 template<typename PatternWords, typename InputWords, typename CapturedWords>
 bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords,
     const CapturedWords &capturedWords, QStringList &captures)
 {
+    if (isExtended(patternWords))
+        return matchExtended(patternWords, inputWords, capturedWords, captures);
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())

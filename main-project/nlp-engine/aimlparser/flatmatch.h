@@ -14,11 +14,12 @@ class WrittenWords;
 namespace AimlFlatMatch {
 
 /// Matches the words of `input` against the words of `pattern`, where "*" and "_"
-/// stand for one or more words, and appends the words each wildcard took to
-/// `captures` (also those found before a failure). Case-sensitive. Deliberately
-/// without backtracking: a wildcard followed by a literal stops at the first later
-/// occurrence of that literal. Used for "that", "topic", the conditions' values and
-/// the star captures of a matched pattern.
+/// stand for one or more words and "#" and "^" for zero or more, and appends the words
+/// each wildcard took to `captures` (also those found before a failure). Case-sensitive.
+/// Deliberately without backtracking: a wildcard followed by a literal stops at the
+/// first later occurrence of that literal; a pattern with "#", "^" or "$word"
+/// backtracks, each wildcard taking as few words as lets the rest match. Used for
+/// "that", "topic", the conditions' values and the star captures of a matched pattern.
 bool match(const QString &pattern, const QString &input, QStringList &captures);
 /// The same for texts already split at spaces, without empty words.
 bool matchWords(

@@ -1,5 +1,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 
+#include <algorithm>
+
 namespace Qiv {
 namespace Aiml {
 
@@ -29,6 +31,53 @@ QString loweredWordCharacters(const QString &text)
 void normalizeString(QString &text)
 {
     text = loweredWordCharacters(text);
+}
+
+const QChar *normalizedPatternToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+{
+    const QChar *const tokenEnd = std::find(c, end, QLatin1Char(' '));
+    QChar *out = buffer;
+    if (tokenEnd - c == 1 && AimlConstants::isZeroOrMoreWord(QStringView(c, 1))) {
+        *out++ = *c++;
+    } else {
+        const bool marked = c != tokenEnd && *c == AimlConstants::Dollar;
+        if (marked)
+            *out++ = *c++;
+        for (; c != tokenEnd; ++c) {
+            if (const int characters = wordCharacterLength(c, tokenEnd)) {
+                out = copyLoweredWordCharacter(c, characters, out);
+                c += characters - 1;
+            }
+        }
+        // The mark only stands before a word: "$" alone goes, "$*" is "*".
+        if (marked
+            && (!AimlConstants::isPriorityWord(QStringView(buffer, out))
+                || AimlConstants::isWildcardWord(QStringView(buffer + 1, out)))) {
+            out = std::copy(buffer + 1, out, buffer);
+        }
+    }
+    length = int(out - buffer);
+    return tokenEnd == end ? tokenEnd : tokenEnd + 1;
+}
+
+void normalizePattern(QString &text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *const begin = result.data();
+    QChar *out = begin;
+    const QChar *const end = text.constEnd();
+    for (const QChar *c = text.constBegin(); c != end;) {
+        int length = 0;
+        QChar *const token = out == begin ? out : out + 1;
+        c = normalizedPatternToken(c, end, token, length);
+        if (length > 0) {
+            if (token != begin)
+                *out = QLatin1Char(' ');
+            out = token + length;
+        }
+    }
+    result.truncate(int(out - begin));
+    text = result;
 }
 
 QStringList normalizedWords(const QString &text)

@@ -10,29 +10,21 @@
 #include "nlp-engine/aimlparser/sentencecontext.h"
 #include "nlp-engine/aimlparser/writtenwords.h"
 
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Qiv {
 namespace Aiml {
 
 namespace {
 
-/// The normalised form of the space-separated token at `c` (its word characters, each
-/// lowered as normalizeString() lowers it) in `buffer`; returns where the next token starts.
-/// `length` is 0 when nothing of the token survives normalisation.
-const QChar *normalizedToken(const QChar *c, const QChar *end, QChar *buffer, int &length)
+/// Whether a node of `word` needs the search that knows "#", "^" and "$word".
+bool isExtendedWord(QStringView word)
 {
-    QChar *out = buffer;
-    for (; c != end && *c != QLatin1Char(' '); ++c) {
-        if (const int characters = wordCharacterLength(c, end)) {
-            out = copyLoweredWordCharacter(c, characters, out);
-            c += characters - 1;
-        }
-    }
-    length = int(out - buffer);
-    return c == end ? c : c + 1;
+    return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word);
 }
 
 } // namespace
@@ -43,6 +35,9 @@ struct PatternGraph::Search
     SentenceContext &context;
     WildcardFailures &failedFrom;
     bool catchAllsAnswer;
+    // Whether the graph holds "#", "^" or "$word" anywhere: a graph without them
+    // searches as if they did not exist.
+    bool extended;
 };
 
 PatternGraph::~PatternGraph()
@@ -86,9 +81,9 @@ Leaf *PatternGraph::add(const Category &category, quint64 order)
     leaf->m_id = category.id;
     if (!category.that.isEmpty() || !category.topic.isEmpty()) {
         QString that = category.that;
-        normalizeString(that);
+        normalizePattern(that);
         QString topic = category.topic;
-        normalizeString(topic);
+        normalizePattern(topic);
         leaf->setConditions(that, topic);
     }
     leaf->m_template = category.templateNode;
@@ -113,6 +108,7 @@ void PatternGraph::remove(Leaf *leaf)
     while (node != &m_root && node->isEmpty()) {
         Node *parent = node->m_parent;
         parent->removeChild(node, m_childIndexes);
+        m_extendedNodes -= isExtendedWord(node->word());
         m_nodes.release(node);
         node = parent;
     }
@@ -127,7 +123,7 @@ bool PatternGraph::insertLeaf(const QString &pattern, Leaf *leaf)
     int words = 0;
     for (const QChar *c = pattern.constBegin(); c != end;) {
         int length = 0;
-        c = normalizedToken(c, end, buffer.data(), length);
+        c = normalizedPatternToken(c, end, buffer.data(), length);
         words += length > 0;
     }
     if (words > AimlConstants::MaxInputWords)
@@ -135,7 +131,7 @@ bool PatternGraph::insertLeaf(const QString &pattern, Leaf *leaf)
     Node *node = &m_root;
     for (const QChar *c = pattern.constBegin(); c != end;) {
         int length = 0;
-        c = normalizedToken(c, end, buffer.data(), length);
+        c = normalizedPatternToken(c, end, buffer.data(), length);
         if (length > 0)
             node = childForWord(node, QStringView(buffer.data(), length));
     }
@@ -160,6 +156,7 @@ Node *PatternGraph::childForWord(Node *node, QStringView word)
         // A copy of its own: `word` points into the reused buffer.
         child = m_nodes.create(node, m_words.store(word));
         node->addChild(child, m_childIndexes);
+        m_extendedNodes += isExtendedWord(word);
     }
     return child;
 }
@@ -168,13 +165,15 @@ Leaf *PatternGraph::match(
     SentenceContext &context, WildcardFailures &failures, bool catchAllsAnswer)
 {
     failures.clear();
-    Search search {context, failures, catchAllsAnswer};
+    Search search {context, failures, catchAllsAnswer, m_extendedNodes > 0};
     return matchNode(&m_root, 0, search);
 }
 
 Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
 {
     const int wordCount = search.context.words.size();
+    if (search.extended && AimlConstants::isZeroOrMoreWord(node->word()))
+        return matchZeroOrMore(node, position, search);
     if (position == wordCount)
         return nullptr;
 
@@ -195,7 +194,7 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
                 return leaf;
         }
         if (!leavesTried) {
-            if (Leaf *leaf = matchLeaves(node, search))
+            if (Leaf *leaf = matchEnd(node, search))
                 return leaf;
         }
         search.failedFrom.insert(node, position);
@@ -203,28 +202,88 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
     }
 
     if (!node->word().isEmpty()) {
-        Q_ASSERT(node->word() == search.context.words.at(position));
+        Q_ASSERT(node->word() == search.context.words.at(position)
+            || node->word().mid(1) == search.context.words.at(position));
         ++position;
     }
-    if (Leaf *leaf = matchChildren(node, position, search))
+    return position == wordCount ? matchEnd(node, search) : matchChildren(node, position, search);
+}
+
+Leaf *PatternGraph::matchZeroOrMore(Node *node, int position, Search &search)
+{
+    // As for the other wildcards (see matchNode), but from the position itself on, and
+    // also at the end of the sentence.
+    const int wordCount = search.context.words.size();
+    const auto failed = search.failedFrom.constFind(node);
+    const int knownFailure = failed == search.failedFrom.constEnd() ? wordCount + 1 : *failed;
+    if (position >= knownFailure)
+        return nullptr;
+    for (int next = position; next < knownFailure && next < wordCount; ++next) {
+        if (Leaf *leaf = matchChildren(node, next, search))
+            return leaf;
+    }
+    if (knownFailure > wordCount) {
+        if (Leaf *leaf = matchEnd(node, search))
+            return leaf;
+    }
+    search.failedFrom.insert(node, position);
+    return nullptr;
+}
+
+Leaf *PatternGraph::matchEnd(Node *node, Search &search)
+{
+    // A pattern that ends here goes before one that goes on with wildcards of no words.
+    if (Leaf *leaf = matchLeaves(node, search))
         return leaf;
-    return position == wordCount ? matchLeaves(node, search) : nullptr;
+    if (!search.extended)
+        return nullptr;
+    const int wordCount = search.context.words.size();
+    for (const QChar *mark : {&AimlConstants::Hash, &AimlConstants::Caret}) {
+        if (Node *child = node->child(QStringView(mark, 1))) {
+            if (Leaf *leaf = matchNode(child, wordCount, search))
+                return leaf;
+        }
+    }
+    return nullptr;
 }
 
 Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
 {
+    if (search.extended)
+        return matchExtendedChildren(node, position, search);
     // The search order: "_", then the one literal child that can equal the
     // word at `position`, then "*".
     Node *candidates[3] = {node->underscoreChild(), nullptr, node->starChild()};
-    if (position < search.context.words.size()) {
-        const QStringView word = search.context.words.at(position);
-        if (!AimlConstants::isWildcardWord(word))
-            candidates[1] = node->child(word);
+    const QStringView word = search.context.words.at(position);
+    if (!AimlConstants::isWildcardWord(word))
+        candidates[1] = node->child(word);
+    return matchFirst(candidates, std::size(candidates), position, search);
+}
+
+Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &search)
+{
+    // The search order: "$word", "#", "_", the word, "^", "*".
+    const QStringView word = search.context.words.at(position);
+    Node *candidates[6]
+        = {nullptr, node->child(QStringView(&AimlConstants::Hash, 1)), node->underscoreChild(),
+            nullptr, node->child(QStringView(&AimlConstants::Caret, 1)), node->starChild()};
+    if (!AimlConstants::isWildcardWord(word)) {
+        QVarLengthArray<QChar, 64> marked;
+        marked.append(AimlConstants::Dollar);
+        marked.append(word.data(), int(word.size()));
+        candidates[0] = node->child(QStringView(marked.constData(), marked.size()));
+        candidates[3] = node->child(word);
     }
-    for (Node *child : candidates) {
-        if (!child)
+    return matchFirst(candidates, std::size(candidates), position, search);
+}
+
+Leaf *PatternGraph::matchFirst(
+    Node *const *candidates, std::size_t count, int position, Search &search)
+{
+    for (Node *const *child = candidates; child != candidates + count; ++child) {
+        if (!*child)
             continue;
-        if (Leaf *leaf = matchNode(child, position, search))
+        if (Leaf *leaf = matchNode(*child, position, search))
             return leaf;
     }
     return nullptr;
@@ -234,7 +293,7 @@ bool PatternGraph::hasLiteralWord(const Node *node)
 {
     // The graph is a tree: a node's path from the root is its pattern.
     for (; node; node = node->m_parent) {
-        if (!node->word().isEmpty() && !node->isWildcard())
+        if (!node->word().isEmpty() && !AimlConstants::isPatternWildcard(node->word()))
             return true;
     }
     return false;
@@ -274,6 +333,21 @@ Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
         return candidate;
     }
     return nullptr;
+}
+
+int PatternGraph::vocabularySize() const
+{
+    QSet<QStringView> words;
+    QVector<const Node *> pending {&m_root};
+    while (!pending.isEmpty()) {
+        const Node *node = pending.takeLast();
+        const QStringView word = node->word();
+        if (!word.isEmpty() && !AimlConstants::isPatternWildcard(word))
+            words.insert(AimlConstants::isPriorityWord(word) ? word.mid(1) : word);
+        for (const Node *child : node->children())
+            pending.append(child);
+    }
+    return int(words.size());
 }
 
 QVector<QStringView> PatternGraph::patternWords(const Leaf *leaf) const

@@ -13,6 +13,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstddef>
+
 namespace Qiv {
 namespace Aiml {
 
@@ -43,7 +45,8 @@ public:
     void remove(Leaf *leaf);
 
     /// The category that answers the sentence of `context`, or null: the search order
-    /// is "_", then the word, then "*" at every position, and then at the node reached,
+    /// is "$word", "#", "_", then the word, then "^", then "*" at every position ("#"
+    /// and "^" also stand for no words at all), and then at the node reached,
     /// the leaves by their that and topic. Fills the that and topic captures of the
     /// leaf found; `failures` is emptied first. Without `catchAllsAnswer`, a category
     /// whose pattern is nothing but wildcards ("*", "_ *", whatever its that and topic)
@@ -53,6 +56,9 @@ public:
     /// The words of the pattern of `leaf`, as the graph holds them.
     QVector<QStringView> patternWords(const Leaf *leaf) const;
     int categoryCount() const { return m_categoryCount; }
+    /// How many different words the patterns hold, wildcards left out ("$word" is its
+    /// word). Walks the whole graph: for AIML's rarely used "vocabulary".
+    int vocabularySize() const;
     /// The greatest order of a category added so far.
     quint64 lastOrder() const { return m_lastOrder; }
     /// An order greater than any so far, which becomes the last one.
@@ -71,7 +77,15 @@ private:
     bool insertLeaf(const QString &pattern, Leaf *leaf);
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Search &search);
+    Leaf *matchZeroOrMore(Node *node, int position, Search &search);
+    /// The leaves of `node` at the end of the sentence, then its "#" and "^" children.
+    Leaf *matchEnd(Node *node, Search &search);
+    /// `position` lies before the end of the sentence.
     Leaf *matchChildren(Node *node, int position, Search &search);
+    Leaf *matchExtendedChildren(Node *node, int position, Search &search);
+    /// The first leaf found from the `count` `candidates` in their order; null ones are
+    /// left out.
+    Leaf *matchFirst(Node *const *candidates, std::size_t count, int position, Search &search);
     static Leaf *matchLeaves(Node *node, Search &search);
     /// Whether the pattern of the leaves of `node` holds a word that is not a wildcard.
     static bool hasLiteralWord(const Node *node);
@@ -80,6 +94,8 @@ private:
     void releaseLeaves();
 
     int m_categoryCount = 0;
+    // The nodes of "#", "^" and "$word".
+    int m_extendedNodes = 0;
     quint64 m_lastOrder = 0;
     // Every node but the root, every leaf, the nodes' child indexes and words, released
     // with the graph: the large blocks of the words, the child indexes and the nodes

@@ -348,6 +348,8 @@ QString Evaluation::evaluateEmptyElement(const TemplateNode &node, SentenceConte
         return evaluateDate(node, context);
     case Tag::Size:
         return QString::number(m_environment.graph.categoryCount());
+    case Tag::Vocabulary:
+        return QString::number(m_environment.graph.vocabularySize());
     case Tag::Id:
         return m_environment.userId;
     case Tag::Version:

@@ -67,7 +67,7 @@ TemplateNode::Tag tagNamed(const QString &name)
         {QStringLiteral("denormalize"), Tag::Denormalize},
         {QStringLiteral("request"), Tag::Request}, {QStringLiteral("response"), Tag::Response},
         {QStringLiteral("program"), Tag::Program}, {QStringLiteral("loop"), Tag::Loop},
-        {QStringLiteral("map"), Tag::Map}, {QStringLiteral("name"), Tag::NameElement},
+        {QStringLiteral("map"), Tag::Map}, {QStringLiteral("vocabulary"), Tag::Vocabulary}, {QStringLiteral("name"), Tag::NameElement},
         {QStringLiteral("var"), Tag::VarElement}, {QStringLiteral("value"), Tag::ValueElement},
         {QStringLiteral("index"), Tag::IndexElement},
         {QStringLiteral("default"), Tag::DefaultElement},

@@ -92,6 +92,7 @@ public:
         Program,
         Loop,
         Map,
+        Vocabulary,
         // The attributes an element may have written as child elements instead
         // (<get><name>x</name></get>); always last.
         NameElement,

@@ -1,5 +1,5 @@
-// The template elements of AIML 2.0's core that the interpreter reads, one table per
-// feature; AIML 1.0.1 answers are checked by the other interpreter tests.
+// The pattern and template elements of AIML 2.0's core that the interpreter reads, one
+// table per feature; AIML 1.0.1 answers are checked by the other interpreter tests.
 
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "support/temporaryworkingdirectory.h"
@@ -66,6 +66,8 @@ private slots:
     void learnfIsConfinedLikeLearn();
     void mapsLookUpTheirFile_data();
     void mapsLookUpTheirFile();
+    void zeroOrMoreWildcardsAndTheirPriority_data();
+    void zeroOrMoreWildcardsAndTheirPriority();
 
 private:
     void addTableColumns();
@@ -294,6 +296,59 @@ void TestAiml20::mapsLookUpTheirFile()
     outside.write("France:Lyon\n");
     outside.close();
     QCOMPARE(lastAnswer(category("CAPITAL OF *", templateText), {"capital " + input}), answer);
+}
+
+void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
+{
+    addTableColumns();
+    const QString stars = QStringLiteral("[<star/>|<star index=\"2\"/>]");
+    QTest::newRow("# of no words") << category("HELLO #", stars) << QStringList {"hello"} << "[|]";
+    QTest::newRow("# of words") << category("HELLO #", stars) << QStringList {"Hello there Friend"}
+                                << "[there Friend|]";
+    QTest::newRow("^ of no words first")
+        << category("^ BYE", stars) << QStringList {"bye"} << "[|]";
+    QTest::newRow("no words on both sides")
+        << category("^ AND ^", stars) << QStringList {"and"} << "[|]";
+    QTest::newRow("backtracking to the later word")
+        << category("# A B", stars) << QStringList {"x a a b"} << "[x a|]";
+    QTest::newRow("a wildcard of one word and one of none")
+        << category("* #", stars) << QStringList {"tea"} << "[tea|]";
+    QTest::newRow("$word over #") << category("# HI *", "hash") + category("$HI *", "priority")
+                                  << QStringList {"hi you"} << "priority";
+    QTest::newRow("$word matches its word")
+        << category("$HELLO", "hi") << QStringList {"Hello!"} << "hi";
+    QTest::newRow("a $ of its own or before a wildcard goes")
+        << category("$ HELLO $*", stars) << QStringList {"hello you"} << "[you|]";
+    QTest::newRow("# within a word stays a symbol")
+        << category("C# *", stars) << QStringList {"c rocks"} << "[rocks|]";
+    QTest::newRow("# over _") << category("_ YOU", "under") + category("# YOU", "hash")
+                              << QStringList {"thank you"} << "hash";
+    QTest::newRow("_ over the word") << category("THANK YOU", "word") + category("_ YOU", "under")
+                                     << QStringList {"thank you"} << "under";
+    QTest::newRow("the word over ^") << category("^ YOU", "caret") + category("THANK YOU", "word")
+                                     << QStringList {"thank you"} << "word";
+    QTest::newRow("^ over *") << category("* YOU", "star") + category("^ YOU", "caret")
+                              << QStringList {"thank you"} << "caret";
+    QTest::newRow("a pattern that ends over one of no words more") << category("HELLO #", "hash")
+            + category("HELLO", "plain") << QStringList {"hello"} << "plain";
+    QTest::newRow("vocabulary counts $word as its word") << category("HELLO $THERE #", "<vocabulary/>")
+            + category("HELLO *", "x") + category("THERE", "<size/>")
+                                << QStringList {"hello there"} << "2";
+    QTest::newRow("# in a that") << category("YES", "ok")
+            + category("COFFEE", "Do you like coffee?")
+            + QStringLiteral("<category><pattern>YES</pattern><that># COFFEE #</that>"
+                             "<template>good</template></category>")
+                                 << QStringList {"coffee", "yes"} << "good";
+    QTest::newRow("# in a that, not fitting")
+        << category("YES", "ok") + category("TEA", "Some tea?")
+            + QStringLiteral("<category><pattern>YES</pattern><that># COFFEE #</that>"
+                             "<template>good</template></category>")
+        << QStringList {"tea", "yes"} << "ok";
+}
+
+void TestAiml20::zeroOrMoreWildcardsAndTheirPriority()
+{
+    compareLastAnswer();
 }
 
 QTEST_GUILESS_MAIN(TestAiml20)

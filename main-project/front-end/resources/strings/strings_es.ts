@@ -214,6 +214,16 @@
         <translation>Interlocutores bloqueados...</translation>
     </message>
     <message>
+        <source>Not blocked</source>
+        <translation>No bloqueado</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; could not be blocked.
+%2</source>
+        <translation>No se pudo bloquear a &apos;%1&apos;.
+%2</translation>
+    </message>
+    <message>
         <source>Replace unreadable rules</source>
         <translation>Reemplazar reglas ilegibles</translation>
     </message>
