@@ -9,6 +9,7 @@
 #include "nlp-engine/aimlengine/knowledgeset.h"
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "support/aimlsetinputs.h"
+#include "support/processmemory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -69,19 +70,6 @@ void loadFiles(AIMLParser &parser, const QStringList &files)
         parser.loadAimlFile(fileName);
 }
 
-/// A field of /proc/self/status, in kB.
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 /// In a process of its own: the growth of the peak resident size during a load, and
 /// the memory the loaded interpreter holds allocated, in kB.
 bool measureMemory(const QStringList &files, long &peak, long &kept)
@@ -95,7 +83,7 @@ bool measureMemory(const QStringList &files, long &peak, long &kept)
         QBuffer log;
         log.open(QIODevice::WriteOnly);
         malloc_trim(0);
-        const long before = statusKilobytes("VmRSS:");
+        const long before = long(ProcessMemory::kilobytes("VmRSS"));
         const std::size_t allocatedBefore = mallinfo2().uordblks;
         // Lets the peak start from here.
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -106,7 +94,7 @@ bool measureMemory(const QStringList &files, long &peak, long &kept)
         loadFiles(parser, files);
         // The interpreter's own size: the bytes it holds allocated, not the pages the
         // allocator keeps for what was freed among them.
-        const long values[2] = {statusKilobytes("VmHWM:") - before,
+        const long values[2] = {long(ProcessMemory::kilobytes("VmHWM")) - before,
             long((mallinfo2().uordblks - allocatedBefore) / 1024)};
         const bool written = write(fds[1], values, sizeof values) == sizeof values;
         _exit(written && parser.categoryCount() > 0 ? 0 : 1);

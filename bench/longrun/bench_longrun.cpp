@@ -13,6 +13,7 @@
 #include "nlp-engine/aimlengine/conversationmemories.h"
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/defaultsanitizer.h"
+#include "support/processmemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
 
 using Qiv::BE::DefaultVirtualUser;
 using Qiv::CA::ContactInfo;
@@ -42,18 +42,6 @@ constexpr int LongMessageCharacters = 1200;
 // Growth of the resident memory allowed after the first fifth of the run: the heap's
 // fragmentation, not the exchanges.
 constexpr double MaxGrowthMegabytes = 16;
-
-double residentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double megabytes(qint64 bytes)
 {
@@ -137,7 +125,7 @@ int main(int argc, char **argv)
         megabytes(ConversationMemories::MaxTotalBytes), ConversationMemories::MaxPeople,
         ConversationMemories::MaxPersonBytes / 1024.0);
     printHeader();
-    const double start = residentMegabytes();
+    const double start = ProcessMemory::megabytes("VmRSS");
     std::printf("%10d %12.1f\n", 0, start);
     double afterFifth = 0;
     QElapsedTimer timer;
@@ -153,7 +141,7 @@ int main(int argc, char **argv)
         const qint64 memoryFileBytes
             = QFileInfo(QString::fromLatin1(AimlEngine::MemoryFileName)).size();
         engine.flushTraceLog();
-        const double resident = residentMegabytes();
+        const double resident = ProcessMemory::megabytes("VmRSS");
         std::printf("%10d %12.1f %10.0f %14d %16.1f %14.1f\n", k, resident, perSecond,
             int(user.chatConversations().entries().size()), megabytes(traceLogBytes()),
             megabytes(memoryFileBytes));
@@ -164,7 +152,7 @@ int main(int argc, char **argv)
             afterFifth = resident;
         timer.restart();
     }
-    const double growth = residentMegabytes() - afterFifth;
+    const double growth = ProcessMemory::megabytes("VmRSS") - afterFifth;
     std::printf("growth after the first fifth: %.1f MB (target <= %.0f MB) %s\n", growth,
         MaxGrowthMegabytes, growth <= MaxGrowthMegabytes ? "met" : "MISSED");
     std::printf("trace log: %.1f MB (bound %.0f MB, and one batch) %s\n",

@@ -15,6 +15,7 @@
 #include "nlp-engine/aimlparser/aimlparser.h"
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/aimlsetinputs.h"
+#include "support/processmemory.h"
 #include "support/syntheticlog.h"
 #include "support/syntheticrules.h"
 
@@ -134,18 +135,6 @@ template<typename Work> std::vector<double> bestInChildren(int figureCount, Work
     return best;
 }
 
-double residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return -1;
-}
-
 void printRatio(const char *what, double value, const char *unit, const char *floorName,
     double floor, double target, bool atMost = true)
 {
@@ -161,11 +150,11 @@ void memoryPerCategory()
 {
     const std::vector<double> figures = inChild(2, [] {
         CoreApp *app = newFacade();
-        const double before = residentKilobytes();
+        const double before = ProcessMemory::kilobytes("VmRSS");
         replaceRules(*app, MemoryRules);
-        const double withTree = residentKilobytes();
+        const double withTree = ProcessMemory::kilobytes("VmRSS");
         app->refreshNlpEngine();
-        const double after = residentKilobytes();
+        const double after = ProcessMemory::kilobytes("VmRSS");
         const double categories = double(MemoryRules) * InputsPerRule;
         return std::vector<double> {(after - before) / categories, (withTree - before) / categories};
     });

@@ -3,8 +3,11 @@
 
 namespace ProcessMemory {
 
-/// The figure /proc/self/status gives for `field` ("VmHWM", "VmRSS"), in megabytes; -1
+/// The figure /proc/self/status gives for `field` ("VmHWM", "VmRSS"), in kilobytes; -1
 /// when it cannot be read.
+double kilobytes(const char *field);
+
+/// The same figure in megabytes; -1 when it cannot be read.
 double megabytes(const char *field);
 
 } // namespace ProcessMemory

@@ -14,6 +14,7 @@
 #include "chat-adapters/contactinfo.h"
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/webchat/webchat.h"
+#include "support/processmemory.h"
 #include "support/syntheticrules.h"
 
 #include <QCoreApplication>
@@ -53,18 +54,6 @@ void raiseFileLimit()
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // ---- The visitors' side (the child process) ----
@@ -343,13 +332,13 @@ int runChat(int ruleCount, int messages)
         }
     }
     QTest::qWait(1000);
-    const qint64 before = residentKb();
+    const double before = ProcessMemory::kilobytes("VmRSS");
     {
         VisitorProcess idle(url, IdleVisitors, ruleCount, {"idle"});
         const bool ready = !idle.waitFor("ready").isEmpty();
         QTest::qWait(1000);
-        const qint64 after = residentKb();
-        const double perVisitor = double(after - before) / IdleVisitors;
+        const double after = ProcessMemory::kilobytes("VmRSS");
+        const double perVisitor = (after - before) / IdleVisitors;
         printFigure("memory per idle connected visitor (10,000 connected)", perVisitor, "KB",
             QStringLiteral("target <= %1; %2")
                 .arg(IdleVisitorKbTarget)

@@ -1,11 +1,11 @@
 #include "back-end/blockedcorrespondents.h"
 
+#include "back-end/savedfile.h"
 #include "back-end/workingfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -78,10 +78,10 @@ bool BlockedCorrespondents::write(const QString &path, QString *error) const
     QByteArray text = "# Correspondents the bot does not answer, one a line.\n";
     for (const QString &name : all())
         text += name.toUtf8() + '\n';
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString reason;
+    if (SavedFile::write(path, text, &reason))
         return true;
-    *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -1,12 +1,12 @@
 #include "back-end/botproperties.h"
 
+#include "back-end/savedfile.h"
 #include "back-end/workingfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace Qiv {
@@ -71,9 +71,7 @@ QMap<QString, QString> load(QString *error)
 
 bool save(const QMap<QString, QString> &properties)
 {
-    QSaveFile file(WorkingFiles::BotPropertiesName);
-    return file.open(QIODevice::WriteOnly) && file.write(serialise(properties)) >= 0
-        && file.commit();
+    return SavedFile::write(WorkingFiles::BotPropertiesName, serialise(properties), nullptr);
 }
 
 QByteArray serialise(const QMap<QString, QString> &properties)

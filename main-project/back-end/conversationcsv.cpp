@@ -1,9 +1,8 @@
 #include "back-end/conversationcsv.h"
 
 #include "back-end/logdates.h"
+#include "back-end/savedfile.h"
 #include "back-end/usagefigures.h"
-
-#include <QSaveFile>
 
 namespace Qiv {
 namespace BE {
@@ -45,13 +44,7 @@ QByteArray serialise(const QList<Conversation::Entry> &entries)
 
 bool write(const QString &path, const QList<Conversation::Entry> &entries, QString *error)
 {
-    const QByteArray text = serialise(entries);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
-        return true;
-    }
-    *error = file.errorString();
-    return false;
+    return SavedFile::write(path, serialise(entries), error);
 }
 
 } // namespace ConversationCsv

@@ -1,11 +1,11 @@
 #include "back-end/ignoredquestionsfile.h"
 
+#include "back-end/savedfile.h"
 #include "back-end/workingfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -47,11 +47,10 @@ bool IgnoredQuestionsFile::write(
     for (const QString &question : sorted) {
         text += question.toUtf8() + '\n';
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
+    QString reason;
+    if (SavedFile::write(path, text, &reason))
         return true;
-    }
-    *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "back-end/testconversationfile.h"
 
+#include "back-end/savedfile.h"
 #include "back-end/workingfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Qiv {
 namespace BE {
@@ -69,14 +69,11 @@ bool TestConversationFile::write(
     const QString &path, const QList<TestConversation> &conversations, Error *error)
 {
     *error = Error();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(serialise(conversations)) >= 0
-        && file.commit()) {
+    QString reason;
+    if (SavedFile::write(path, serialise(conversations), &reason))
         return true;
-    }
     error->kind = Error::Unwritable;
-    error->text
-        = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    error->text = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -168,48 +168,49 @@ bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords
     return p == patternWords.size() && w == inputWords.size();
 }
 
-} // namespace
-
-bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures)
+/// Captures from `capturedWords` where they line up with the input's words, else from
+/// the input's words themselves.
+template<typename PatternWords, typename InputWords, typename CapturedWords>
+bool matchCapturing(const PatternWords &patternWords, const InputWords &inputWords,
+    const CapturedWords &capturedWords, QStringList &captures)
 {
     if (capturedWords.size() != inputWords.size())
         return matchWordsOf(patternWords, inputWords, inputWords, captures);
     return matchWordsOf(patternWords, inputWords, capturedWords, captures);
 }
 
+} // namespace
+
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    const QStringList &capturedWords, QStringList &captures)
+{
+    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+}
+
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
     const QStringList &capturedWords, QStringList &captures)
 {
-    if (capturedWords.size() != inputWords.size())
-        return matchWordsOf(patternWords, inputWords, inputWords, captures);
-    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures);
 }
 
 bool matchWords(const QVector<QStringView> &patternWords,
     const QVector<QStringView> &inputWords, const QStringList &capturedWords,
     QStringList &captures)
 {
-    if (capturedWords.size() != inputWords.size())
-        return matchWordsOf(patternWords, inputWords, inputWords, captures);
-    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures);
 }
 
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
     const WrittenWords &capturedWords, QStringList &captures)
 {
-    if (capturedWords.size() != inputWords.size())
-        return matchWordsOf(patternWords, inputWords, inputWords, captures);
-    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures);
 }
 
 bool matchWords(const QVector<QStringView> &patternWords,
     const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
     QStringList &captures)
 {
-    if (capturedWords.size() != inputWords.size())
-        return matchWordsOf(patternWords, inputWords, inputWords, captures);
-    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures);
 }
 
 } // namespace AimlFlatMatch
