@@ -69,10 +69,19 @@ void Answering::explainEvasive(const QString &input, int chosen, Explanation &ex
     if (chosen < 0)
         return;
     explanation.replyIndex = chosen;
-    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, ClosestRuleCount)) {
+    explanation.closestRules = closestRules(input, ClosestRuleCount);
+}
+
+QList<const Rule *> Answering::closestRules(const QString &input, int count) const
+{
+    QList<const Rule *> rules;
+    if (!m_nlpEngine)
+        return rules;
+    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, count)) {
         if (const Rule *rule = m_teaching->taughtRule(id))
-            explanation.closestRules.append(rule);
+            rules.append(rule);
     }
+    return rules;
 }
 
 void Answering::explainMatch(Explanation &explanation)

@@ -58,6 +58,9 @@ public:
     /// Forgets what was said in the test chat (its variables and histories); the chat
     /// correspondents' conversations are kept.
     void forgetTestConversation();
+    /// The taught rules whose inputs share most words with `input`, at most `count`, the
+    /// closest first.
+    QList<const Rule *> closestRules(const QString &input, int count) const;
 
 private:
     QString answer(const QString &input, MatchList &matches, Explanation *explanation);

@@ -188,14 +188,7 @@ bool CoreApp::ruleAnswers(const QString &input) const
 
 QList<const Rule *> CoreApp::closestRules(const QString &input, int count) const
 {
-    QList<const Rule *> rules;
-    if (!m_nlpEngine)
-        return rules;
-    for (Nlp::RuleId id : m_nlpEngine->closestRules(input, count)) {
-        if (const Rule *rule = m_teaching->taughtRule(id))
-            rules.append(rule);
-    }
-    return rules;
+    return m_answering->closestRules(input, count);
 }
 
 QList<CoreApp::Finding> CoreApp::checkRules(const RuleEdit &edit)
