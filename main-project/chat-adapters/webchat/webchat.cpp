@@ -3,6 +3,7 @@
 #include "chat-adapters/contactinfo.h"
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/webchat/httpexchange.h"
+#include "chat-adapters/webchat/webchatconnections.h"
 #include "chat-adapters/webchat/webchatfiles.h"
 #include "chat-adapters/webchat/webchatlistener.h"
 #include "chat-adapters/webchat/webchatprotocol.h"
@@ -10,10 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace Qiv {
 namespace CA {
@@ -27,15 +28,18 @@ qint64 maxFrameBytes(int maxMessageChars)
     return qint64(maxMessageChars) * 6 + 1024;
 }
 
+// Threads that hold the visitors' sockets. With one, 1,000 visitors were answered at
+// XX replies/s; with two, XX; with three, XX (bench/webchat).
+const int ConnectionThreads = 3;
+
 } // namespace
 
 WebChat::WebChat(QObject *parent)
     : Chatbot(parent)
-    , m_sockets(QStringLiteral("chatbot"), QWebSocketServer::NonSecureMode)
+    , m_inbox([this] { QMetaObject::invokeMethod(this, &WebChat::readInbox, Qt::QueuedConnection); })
     , m_visitorLimiter(RateLimiter::Limits())
     , m_addressLimiter(RateLimiter::Limits())
 {
-    connect(&m_sockets, &QWebSocketServer::newConnection, this, &WebChat::acceptVisitor);
 }
 
 WebChat::~WebChat()
@@ -73,7 +77,9 @@ void WebChat::start()
     const RateLimiter::Limits limits {m_options.messagesPerSecond, m_options.messageBurst};
     m_visitorLimiter = RateLimiter(limits);
     m_addressLimiter = RateLimiter(limits);
-    m_sockets.setHandshakeTimeout(m_options.headTimeoutMs);
+    for (int i = 0; i < ConnectionThreads; ++i)
+        m_connections.push_back(std::make_unique<WebChatConnections>(
+            m_inbox, maxFrameBytes(m_options.maxMessageChars), m_options.headTimeoutMs));
     connect(m_listener.get(), &QTcpServer::newConnection, this, &WebChat::acceptConnections);
     setState(Connected);
     emit connected();
@@ -114,12 +120,12 @@ void WebChat::disconnectFromServer()
         return;
     m_listener->close();
     m_listener->disconnect(this);
+    m_connections.clear();
+    (void)m_inbox.takeAll();
+    m_visitors.clear();
     // The exchanges live on their sockets, which the listener holds.
-    const QList<WebVisitor *> visitors
-        = findChildren<WebVisitor *>(QString(), Qt::FindDirectChildrenOnly);
-    for (WebVisitor *visitor : visitors)
-        delete visitor;
     m_listener.reset();
+    ++m_servingTime;
     m_connectionCount = 0;
     setVisitorCount(0);
     setState(Disconnected);
@@ -146,8 +152,18 @@ void WebChat::accept(QTcpSocket *socket)
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *exchange = new HttpExchange(
         socket, m_policy, m_options.maxHeadBytes, m_options.headTimeoutMs, socket);
-    connect(exchange, &HttpExchange::upgradeRequested, this,
-        [this](QTcpSocket *upgraded) { m_sockets.handleConnection(upgraded); });
+    // The socket moves once its readyRead is over: the socket still works on it then.
+    connect(exchange, &HttpExchange::upgradeRequested, this, [this, exchange](QTcpSocket *upgraded) {
+        exchange->setParent(nullptr);
+        exchange->deleteLater();
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket = QPointer<QTcpSocket>(upgraded)] {
+                if (socket)
+                    handOff(socket);
+            },
+            Qt::QueuedConnection);
+    });
     connect(exchange, &HttpExchange::finished, socket, [socket, this] {
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
@@ -164,8 +180,8 @@ void WebChat::countConnection(QTcpSocket *connection)
 {
     ++m_connectionCount;
     auto released = std::make_shared<bool>(false);
-    auto release = [this, released] {
-        if (!*released) {
+    auto release = [this, released, servingTime = m_servingTime] {
+        if (!*released && servingTime == m_servingTime) {
             *released = true;
             --m_connectionCount;
         }
@@ -174,20 +190,43 @@ void WebChat::countConnection(QTcpSocket *connection)
     connect(connection, &QObject::destroyed, this, release);
 }
 
-void WebChat::acceptVisitor()
+// The connections take turns, so that each holds a like share.
+void WebChat::handOff(QTcpSocket *socket)
 {
-    while (QWebSocket *socket = m_sockets.nextPendingConnection()) {
-        socket->setMaxAllowedIncomingMessageSize(maxFrameBytes(m_options.maxMessageChars));
-        socket->setMaxAllowedIncomingFrameSize(maxFrameBytes(m_options.maxMessageChars));
-        auto *visitor = new WebVisitor(socket, m_options.idleTimeoutMs, this);
-        connect(visitor, &WebVisitor::textReceived, this,
-            [this, visitor](const QString &text) { onText(visitor, text); });
-        connect(visitor, &WebVisitor::closed, this, [this, visitor] {
-            setVisitorCount(m_visitorCount - 1);
-            visitor->deleteLater();
-        });
-        setVisitorCount(m_visitorCount + 1);
+    socket->setParent(nullptr);
+    m_connections[m_nextConnections]->adopt(socket);
+    m_nextConnections = (m_nextConnections + 1) % m_connections.size();
+}
+
+void WebChat::readInbox()
+{
+    for (const WebChatInbox::Event &event : m_inbox.takeAll()) {
+        if (event.kind == WebChatInbox::Event::Opened) {
+            welcome(event);
+        } else if (event.kind == WebChatInbox::Event::Closed) {
+            leave(event.visitor);
+        } else {
+            const auto found = m_visitors.find(event.visitor);
+            if (found != m_visitors.end()) {
+                found->second->noteMessage();
+                onText(found->second.get(), event.value);
+            }
+        }
     }
+}
+
+void WebChat::welcome(const WebChatInbox::Event &opened)
+{
+    m_visitors.emplace(opened.visitor,
+        std::make_unique<WebVisitor>(
+            opened.visitor, opened.connections, opened.value, m_options.idleTimeoutMs));
+    setVisitorCount(m_visitorCount + 1);
+}
+
+void WebChat::leave(quint64 visitor)
+{
+    if (m_visitors.erase(visitor))
+        setVisitorCount(m_visitorCount - 1);
 }
 
 void WebChat::onText(WebVisitor *visitor, const QString &text)

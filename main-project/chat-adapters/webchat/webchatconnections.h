@@ -1,0 +1,70 @@
+#ifndef QIV_CA_WEBCHATCONNECTIONS_H
+#define QIV_CA_WEBCHATCONNECTIONS_H
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWebSocketServer>
+
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+class QThread;
+class QWebSocket;
+
+namespace Qiv {
+namespace CA {
+
+class WebChatInbox;
+
+/// A share of the web chat's sockets on a thread of their own: it finishes their
+/// WebSocket handshakes, reads their frames into the chat's inbox and writes the
+/// answers the chat gives it. So the chat's thread spends its time answering, not
+/// polling sockets and moving bytes. Visitors are known by the number the inbox gave
+/// them; a message for a visitor who has left is dropped.
+class WebChatConnections : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Starts the thread. A frame over `maxFrameBytes` closes its socket; a handshake not
+    /// done in `handshakeTimeoutMs` is dropped.
+    WebChatConnections(WebChatInbox &inbox, qint64 maxFrameBytes, int handshakeTimeoutMs);
+    /// Closes every socket on the thread, then ends the thread; called on the chat's.
+    ~WebChatConnections() override;
+
+    /// Takes `socket`, whose upgrade request is still unread, from the calling thread,
+    /// which must own it and give it no parent.
+    void adopt(QTcpSocket *socket);
+    /// From any thread: sends `message` to `visitor`, or closes its connection.
+    void send(quint64 visitor, const QString &message);
+    void close(quint64 visitor);
+
+private:
+    struct Outgoing
+    {
+        quint64 visitor;
+        QString message;
+        bool close;
+    };
+
+    void post(Outgoing outgoing);
+    void deliver();
+    void welcome();
+    void closeAll();
+
+    WebChatInbox &m_inbox;
+    qint64 m_maxFrameBytes;
+    std::unique_ptr<QThread> m_thread;
+    QWebSocketServer m_handshakes;
+    QHash<quint64, QWebSocket *> m_sockets;
+    QMutex m_outboxMutex;
+    std::vector<Outgoing> m_outbox;
+};
+
+} // namespace CA
+} // namespace Qiv
+
+#endif // QIV_CA_WEBCHATCONNECTIONS_H
