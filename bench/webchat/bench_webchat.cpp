@@ -297,8 +297,8 @@ VisitorGroups busyVisitors(const QString &url, int ruleCount, const QStringList 
 {
     VisitorGroups groups;
     for (int k = 0; k < ClientProcesses; ++k) {
-        groups.push_back(std::make_unique<VisitorProcess>(
-            url, BusyVisitors / ClientProcesses, ruleCount, mode));
+        groups.push_back(
+            std::make_unique<VisitorProcess>(url, BusyVisitors / ClientProcesses, ruleCount, mode));
         if (groups.back()->waitFor("ready").isEmpty())
             return {};
     }
@@ -308,8 +308,8 @@ VisitorGroups busyVisitors(const QString &url, int ruleCount, const QStringList 
 /// Answers per second, from the first "go" to the last group's last answer; -1 on failure.
 double floodRate(const QString &url, int ruleCount, int messages)
 {
-    VisitorGroups groups = busyVisitors(
-        url, ruleCount, {"flood", QString::number(messages / ClientProcesses)});
+    VisitorGroups groups
+        = busyVisitors(url, ruleCount, {"flood", QString::number(messages / ClientProcesses)});
     if (groups.empty())
         return -1;
     QElapsedTimer timer;

@@ -28,19 +28,20 @@ qint64 maxFrameBytes(int maxMessageChars)
     return qint64(maxMessageChars) * 6 + 1024;
 }
 
-// Threads that hold the visitors' sockets. With one, 1,000 visitors were answered at
-// XX replies/s; with two, XX; with three, XX (bench/webchat).
-const int ConnectionThreads = 3;
+// Threads that hold the visitors' sockets. Alternating runs of bench/webchat, 1,000
+// visitors: one thread answered 39,800-42,100 replies/s, two 42,700-47,300, three
+// 40,200-43,100, four 34,800-42,800; the chat's own thread is then the limit.
+const int ConnectionThreads = 2;
 
 } // namespace
 
 WebChat::WebChat(QObject *parent)
     : Chatbot(parent)
-    , m_inbox([this] { QMetaObject::invokeMethod(this, &WebChat::readInbox, Qt::QueuedConnection); })
+    , m_inbox(
+          [this] { QMetaObject::invokeMethod(this, &WebChat::readInbox, Qt::QueuedConnection); })
     , m_visitorLimiter(RateLimiter::Limits())
     , m_addressLimiter(RateLimiter::Limits())
-{
-}
+{ }
 
 WebChat::~WebChat()
 {
@@ -153,17 +154,18 @@ void WebChat::accept(QTcpSocket *socket)
     auto *exchange = new HttpExchange(
         socket, m_policy, m_options.maxHeadBytes, m_options.headTimeoutMs, socket);
     // The socket moves once its readyRead is over: the socket still works on it then.
-    connect(exchange, &HttpExchange::upgradeRequested, this, [this, exchange](QTcpSocket *upgraded) {
-        exchange->setParent(nullptr);
-        exchange->deleteLater();
-        QMetaObject::invokeMethod(
-            this,
-            [this, socket = QPointer<QTcpSocket>(upgraded)] {
-                if (socket)
-                    handOff(socket);
-            },
-            Qt::QueuedConnection);
-    });
+    connect(
+        exchange, &HttpExchange::upgradeRequested, this, [this, exchange](QTcpSocket *upgraded) {
+            exchange->setParent(nullptr);
+            exchange->deleteLater();
+            QMetaObject::invokeMethod(
+                this,
+                [this, socket = QPointer<QTcpSocket>(upgraded)] {
+                    if (socket)
+                        handOff(socket);
+                },
+                Qt::QueuedConnection);
+        });
     connect(exchange, &HttpExchange::finished, socket, [socket, this] {
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();

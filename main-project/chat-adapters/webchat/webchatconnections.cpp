@@ -25,7 +25,8 @@ WebChatConnections::WebChatConnections(
 
 WebChatConnections::~WebChatConnections()
 {
-    QMetaObject::invokeMethod(this, [this] { closeAll(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { closeAll(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -94,9 +95,10 @@ void WebChatConnections::welcome()
         socket->setMaxAllowedIncomingFrameSize(m_maxFrameBytes);
         const quint64 visitor = m_inbox.newVisitorId();
         m_sockets.insert(visitor, socket);
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, visitor](const QString &text) {
-            m_inbox.put({WebChatInbox::Event::Text, visitor, text});
-        });
+        connect(
+            socket, &QWebSocket::textMessageReceived, this, [this, visitor](const QString &text) {
+                m_inbox.put({WebChatInbox::Event::Text, visitor, text});
+            });
         connect(socket, &QWebSocket::disconnected, this, [this, visitor, socket] {
             if (!m_sockets.remove(visitor))
                 return;
@@ -111,7 +113,8 @@ void WebChatConnections::welcome()
 void WebChatConnections::closeAll()
 {
     m_sockets.clear();
-    const QList<QWebSocket *> sockets = findChildren<QWebSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWebSocket *> sockets
+        = findChildren<QWebSocket *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWebSocket *socket : sockets) {
         socket->disconnect(this);
         socket->abort();

@@ -22,8 +22,11 @@ class WebChatInbox;
 /// A share of the web chat's sockets on a thread of their own: it finishes their
 /// WebSocket handshakes, reads their frames into the chat's inbox and writes the
 /// answers the chat gives it. So the chat's thread spends its time answering, not
-/// polling sockets and moving bytes. Visitors are known by the number the inbox gave
-/// them; a message for a visitor who has left is dropped.
+/// polling sockets and moving bytes: with the sockets on the chat's thread, 1,000
+/// visitors were answered at 21,800-23,300 replies/s, with them here at 42,700-47,300
+/// (bench/webchat). Answers wait in an outbox that wakes the thread once for all that
+/// came in meanwhile, as the inbox does the chat's. Visitors are known by the number
+/// the inbox gave them; a message for a visitor who has left is dropped.
 class WebChatConnections : public QObject
 {
     Q_OBJECT

@@ -16,7 +16,9 @@ class WebChatConnections;
 /// What the connections' threads hand to the chat's thread: visitors arriving, their
 /// messages and their leaving, in the order each thread saw them. The chat's thread is
 /// woken once when the inbox stops being empty, and takes everything put in meanwhile
-/// at once, so one wake-up carries many messages when the chat is busy.
+/// at once, so one wake-up carries many messages when the chat is busy: waking it, and
+/// the connections' threads, for each message gave 30,500-31,300 replies/s in
+/// bench/webchat, once per batch 35,000-46,100 in runs alternating with those.
 class WebChatInbox
 {
 public:
