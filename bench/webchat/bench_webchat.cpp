@@ -3,8 +3,7 @@
 // answer time at half that rate, the memory an idle connected visitor costs, and 10,000
 // idle visitors held at once. The visitors are WebSocket clients in child processes
 // (this program run with --clients), so that the chat's memory is measured alone; the busy
-// ones are shared among a few processes, as a thousand browsers would not queue behind
-// one client's event loop.
+// ones are shared among a few processes.
 //
 // Run by hand: bench_webchat [rules] [messages]
 // All visitors come from 127.0.0.1, so the per-address and per-visitor rates are lifted
@@ -44,8 +43,10 @@
 namespace {
 
 const int BusyVisitors = 1000;
-// One process of a thousand visitors spent 80% of its core at 23,000 replies/s and
-// capped the figure; four keep well ahead of the chat.
+// A thousand browsers do not share one event loop. With all the busy visitors in one
+// process, the chat answered 43,700-43,900 replies/s and the p99 was 1.4-1.9 ms; spread
+// over four, 43,000-48,100 replies/s and 0.9-1.3 ms: less of the visitors' own waiting in
+// the time measured.
 const int ClientProcesses = 4;
 const int IdleVisitors = 10000;
 const double ReplyRateShareTarget = 0.5;
