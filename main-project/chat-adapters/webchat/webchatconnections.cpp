@@ -2,7 +2,6 @@
 
 #include "chat-adapters/webchat/webchatinbox.h"
 
-#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QThread>
 #include <QWebSocket>
@@ -57,24 +56,13 @@ void WebChatConnections::close(quint64 visitor)
 
 void WebChatConnections::post(Outgoing outgoing)
 {
-    bool wasEmpty;
-    {
-        QMutexLocker lock(&m_outboxMutex);
-        wasEmpty = m_outbox.empty();
-        m_outbox.push_back(std::move(outgoing));
-    }
-    if (wasEmpty)
+    if (m_outbox.put(std::move(outgoing)))
         QMetaObject::invokeMethod(this, &WebChatConnections::deliver, Qt::QueuedConnection);
 }
 
 void WebChatConnections::deliver()
 {
-    std::vector<Outgoing> outgoing;
-    {
-        QMutexLocker lock(&m_outboxMutex);
-        outgoing.swap(m_outbox);
-    }
-    for (const Outgoing &item : outgoing) {
+    for (const Outgoing &item : m_outbox.takeAll()) {
         QWebSocket *socket = m_sockets.value(item.visitor);
         if (!socket)
             continue;

@@ -1,14 +1,14 @@
 #ifndef QIV_CA_WEBCHATCONNECTIONS_H
 #define QIV_CA_WEBCHATCONNECTIONS_H
 
+#include "chat-adapters/webchat/batchqueue.h"
+
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QWebSocketServer>
 
 #include <memory>
-#include <vector>
 
 class QTcpSocket;
 class QThread;
@@ -22,11 +22,11 @@ class WebChatInbox;
 /// A share of the web chat's sockets on a thread of their own: it finishes their
 /// WebSocket handshakes, reads their frames into the chat's inbox and writes the
 /// answers the chat gives it. So the chat's thread spends its time answering, not
-/// polling sockets and moving bytes: with the sockets on the chat's thread, 1,000
-/// visitors were answered at 21,800-23,300 replies/s, with them here at 42,700-47,300
-/// (bench/webchat). Answers wait in an outbox that wakes the thread once for all that
-/// came in meanwhile, as the inbox does the chat's. Visitors are known by the number
-/// the inbox gave them; a message for a visitor who has left is dropped.
+/// polling sockets and moving bytes: in alternating runs of bench/webchat, 1,000
+/// visitors were answered at 21,100-21,500 replies/s with the sockets on the chat's
+/// thread, at 41,000-43,700 with them here. Answers wait in an outbox, taken in batches
+/// as the chat takes its inbox. Visitors are known by the number the inbox gave them; a
+/// message for a visitor who has left is dropped.
 class WebChatConnections : public QObject
 {
     Q_OBJECT
@@ -63,8 +63,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     QWebSocketServer m_handshakes;
     QHash<quint64, QWebSocket *> m_sockets;
-    QMutex m_outboxMutex;
-    std::vector<Outgoing> m_outbox;
+    BatchQueue<Outgoing> m_outbox;
 };
 
 } // namespace CA
