@@ -1,0 +1,121 @@
+#include "nlp-engine/aimlparser/wordsets.h"
+
+#include "nlp-engine/aimlparser/mapfiles.h"
+#include "nlp-engine/aimlparser/normalization.h"
+#include "nlp-engine/aimlparser/templatenode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Qiv {
+namespace Aiml {
+
+namespace {
+
+const QLatin1String SetsFolder("sets");
+const QLatin1String SetFileSuffix(".txt");
+
+} // namespace
+
+QString WordSets::load(const QString &name)
+{
+    if (isKnown(name))
+        return QString();
+    m_sets.insert(name, Set());
+    if (!isPlainListName(name))
+        return QStringLiteral("\"%1\" is no set name (letters, digits, \"_\" and \"-\")").arg(name);
+    const QString fileName = SetsFolder + QLatin1Char('/') + name + SetFileSuffix;
+    const QFileInfo info(QDir::current(), fileName);
+    if (!info.exists())
+        return QStringLiteral("%1 is not there").arg(fileName);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(fileName);
+    if (info.size() > MaxFileBytes)
+        return QStringLiteral("%1 is larger than %2 MiB")
+            .arg(fileName, QString::number(MaxFileBytes / (1024 * 1024)));
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
+    QStringList entries;
+    for (const QByteArray &line : file.read(MaxFileBytes).split('\n')) {
+        if (entries.size() == MaxEntries)
+            break;
+        entries.append(QString::fromUtf8(line));
+    }
+    add(name, entries);
+    return QString();
+}
+
+void WordSets::add(const QString &name, const QStringList &entries)
+{
+    Set set;
+    for (const QString &entry : entries) {
+        const QStringList words = normalizedWords(entry);
+        if (words.isEmpty() || words.size() > MaxEntryWords)
+            continue;
+        set.entries.insert(words.join(QLatin1Char(' ')));
+        QVector<int> &lengths = set.lengthsByFirstWord[words.first()];
+        if (!lengths.contains(int(words.size()))) {
+            lengths.append(int(words.size()));
+            std::sort(lengths.begin(), lengths.end(), std::greater<int>());
+        }
+    }
+    m_sets.insert(name, set);
+}
+
+QString WordSets::wordFor(const QString &name)
+{
+    return AimlConstants::SetMark + name;
+}
+
+QString WordSets::shown(QStringView word)
+{
+    if (!AimlConstants::isSetWord(word))
+        return word.toString();
+    return QLatin1String("<set>") + nameOf(word) + QLatin1String("</set>");
+}
+
+bool WordSets::isSetElement(const TemplateNode &node)
+{
+    return node.isElement() && node.tag() == TemplateNode::Tag::Set
+        && !node.hasAttribute(AimlConstants::NameAttribute)
+        && !node.hasAttribute(QStringLiteral("var"));
+}
+
+bool WordSets::holdsSetElement(const TemplateNode &node)
+{
+    const TemplateNode::Children children = node.children();
+    return std::any_of(children.begin(), children.end(), &WordSets::isSetElement);
+}
+
+QString WordSets::textWithSets(const TemplateNode &node)
+{
+    QString text;
+    for (const TemplateNode &child : node.children()) {
+        if (child.isText())
+            text += child.data();
+        else if (isSetElement(child))
+            text += wordOfElement(child);
+    }
+    return text;
+}
+
+QString WordSets::wordOfElement(const TemplateNode &node)
+{
+    QString name;
+    for (const TemplateNode &part : node.children()) {
+        if (part.isText())
+            name += part.data();
+    }
+    // A word of its own, whatever touches it; a name with blanks in it stays one word
+    // (and is then refused as a name).
+    name = name.simplified();
+    name.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+    return QLatin1Char(' ') + wordFor(name) + QLatin1Char(' ');
+}
+
+} // namespace Aiml
+} // namespace Qiv
