@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <ctime>
@@ -43,6 +44,28 @@ QString lastAnswer(const QString &categories, const QStringList &inputs, QString
     return answer;
 }
 
+/// Writes `bytes` to `name` below `dir`, making its folder.
+bool writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir + QLatin1Char('/') + name);
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+/// The sets of the set tests: entries of one and of several words, written as people
+/// write them.
+bool writeSets(const QString &dir)
+{
+    return writeFile(dir, "sets/color.txt", "Red\nblue\nLight Blue\nlight\nnavy-blue\n\n")
+        && writeFile(dir, "sets/animal.txt", "cat\ndog\n");
+}
+
+QString categoryWith(const QString &part, const QString &pattern, const QString &templateText)
+{
+    return QStringLiteral("<category><pattern>%1</pattern>%2<template>%3</template></category>")
+        .arg(pattern, part, templateText);
+}
+
 } // namespace
 
 class TestAiml20 : public QObject
@@ -68,6 +91,9 @@ private slots:
     void mapsLookUpTheirFile();
     void zeroOrMoreWildcardsAndTheirPriority_data();
     void zeroOrMoreWildcardsAndTheirPriority();
+    void setsInPatterns_data();
+    void setsInPatterns();
+    void aMissingSetIsToldOnceWithItsFileAndLine();
 
 private:
     void addTableColumns();
@@ -349,6 +375,96 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
 void TestAiml20::zeroOrMoreWildcardsAndTheirPriority()
 {
     compareLastAnswer();
+}
+
+void TestAiml20::setsInPatterns_data()
+{
+    addTableColumns();
+    const QString color = QStringLiteral("I LIKE <set>color</set>");
+    const QString stars = QStringLiteral("[<star/>|<star index=\"2\"/>]");
+    QTest::newRow("an entry, in the writer's letters")
+        << category(color, stars) << QStringList {"I like RED!"} << "[RED|]";
+    QTest::newRow("an entry of words") << category(color, stars)
+                                       << QStringList {"i like light blue"} << "[light blue|]";
+    QTest::newRow("an entry compared as normalised words")
+        << category(color, stars) << QStringList {"i like navyblue"} << "[navyblue|]";
+    QTest::newRow("the longest entry first") << category(color + " *", stars)
+                                             << QStringList {"i like light blue sky"}
+                                             << "[light blue|sky]";
+    QTest::newRow("a shorter entry when the longest leaves the rest unmatched")
+        << category(color + " BLUE", stars) << QStringList {"i like light blue"} << "[light|]";
+    QTest::newRow("two sets") << category("<set>animal</set> LIKES <set>color</set>", stars)
+                              << QStringList {"Dog likes blue"} << "[Dog|blue]";
+    QTest::newRow("a set among wildcards")
+        << category("* IS <set>color</set> #", stars) << QStringList {"the sea is blue today"}
+        << "[the sea|blue]";
+    QTest::newRow("a word outside the set")
+        << category(color, "set") + category("I LIKE *", "star") << QStringList {"i like mud"}
+        << "star";
+    QTest::newRow("the word over the set")
+        << category(color, "set") + category("I LIKE RED", "word") << QStringList {"i like red"}
+        << "word";
+    QTest::newRow("_ over the set") << category("I LIKE _", "under") + category(color, "set")
+                                    << QStringList {"i like red"} << "under";
+    QTest::newRow("the set over ^") << category("I LIKE ^", "caret") + category(color, "set")
+                                    << QStringList {"i like red"} << "set";
+    QTest::newRow("the set over *") << category("I LIKE *", "star") + category(color, "set")
+                                    << QStringList {"i like red"} << "set";
+    QTest::newRow("a set that is not there matches nothing")
+        << category("I LIKE <set>flavour</set>", "set") + category("I LIKE *", "star")
+        << QStringList {"i like red"} << "star";
+    QTest::newRow("a set name that is a path matches nothing")
+        << category("I LIKE <set>../sets/color</set>", "set") + category("I LIKE *", "star")
+        << QStringList {"i like red"} << "star";
+    QTest::newRow("a set with other markup in the pattern")
+        << category("<bot name=\"missing\"/> I LIKE <set>color</set>", stars)
+        << QStringList {"i like blue"} << "[blue|]";
+    QTest::newRow("a set in a that") << category("PAINT", "Is it Light Blue?")
+            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "<thatstar/> it is")
+                                     << QStringList {"paint", "yes"} << "Light Blue it is";
+    QTest::newRow("a set in a that, not fitting") << category("PAINT", "Is it green?")
+            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "no") + category("YES", "yes")
+                                                  << QStringList {"paint", "yes"} << "yes";
+    QTest::newRow("a set in a category's own topic")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + categoryWith("<topic><set>animal</set></topic>", "HI", "<topicstar/> says hi")
+            + category("HI", "hi")
+        << QStringList {"talk cat", "hi"} << "cat says hi";
+    QTest::newRow("a category's own topic of plain words")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + categoryWith("<topic>CATS</topic>", "HI", "cats") + category("HI", "hi")
+        << QStringList {"talk dogs", "hi"} << "hi";
+}
+
+void TestAiml20::setsInPatterns()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSets(dir.path()));
+    compareLastAnswer();
+}
+
+void TestAiml20::aMissingSetIsToldOnceWithItsFileAndLine()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSets(dir.path()));
+    QVERIFY(writeFile(dir.path(), "pets.aiml",
+        "<aiml version=\"2.0\">\n"
+        "<category><pattern>I HAVE A <set>pet</set></pattern><template>a</template></category>\n"
+        "<category><pattern>MY <set>pet</set></pattern><template>b</template></category>\n"
+        "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
+        "</aiml>\n"));
+    Interpreter interpreter;
+    QVERIFY(interpreter.parser.loadAimlFile(dir.filePath("pets.aiml")));
+    QCOMPARE(interpreter.parser.categoryCount(), 3);
+    QCOMPARE(interpreter.parser.getResponse("my dog", false), QStringLiteral("c"));
+    const QString trace = interpreter.trace();
+    const QString told = dir.filePath("pets.aiml")
+        + ", line 2: no set \"pet\" (sets/pet.txt is not there); patterns naming it match "
+          "nothing there\n";
+    QVERIFY2(trace.contains(told), qPrintable(trace));
+    QCOMPARE(trace.count("no set"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAiml20)
