@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <clocale>
 #include <ctime>
 
 namespace {
@@ -91,6 +92,8 @@ private slots:
     void mapsLookUpTheirFile();
     void zeroOrMoreWildcardsAndTheirPriority_data();
     void zeroOrMoreWildcardsAndTheirPriority();
+    void intervals_data();
+    void intervals();
     void setsInPatterns_data();
     void setsInPatterns();
     void aMissingSetIsToldOnceWithItsFileAndLine();
@@ -244,10 +247,13 @@ void TestAiml20::dateInAStrftimeFormat()
     std::tm local {};
     localtime_r(&now, &local);
     const QString year = QString::number(local.tm_year + 1900);
-    const QString answer = lastAnswer(
-        category("YEAR", "<date format=\"%Y\"/>|<date><format>%Y</format></date>"), {"year"});
-    // Around midnight on New Year's Eve the year may change between the two.
-    QVERIFY2(answer == year + "|" + year || answer.endsWith(QString::number(local.tm_year + 1901)),
+    const QString answer = lastAnswer(category("YEAR",
+                                          "<date format=\"%Y\"/>|<date><format>%Y</format></date>|"
+                                          "<date jformat=\"%Y\"/>"),
+        {"year"});
+    // Around midnight on New Year's Eve the year may change between them.
+    QVERIFY2(answer == year + "|" + year + "|" + year
+            || answer.endsWith(QString::number(local.tm_year + 1901)),
         qPrintable(answer));
 }
 
@@ -375,6 +381,102 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
 void TestAiml20::zeroOrMoreWildcardsAndTheirPriority()
 {
     compareLastAnswer();
+}
+
+void TestAiml20::intervals_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("answer");
+
+    // A comma would end the sentence of the input.
+    const QString written = QStringLiteral("%d %B %Y");
+    QTest::newRow("whole years") << written << "years"
+                                 << "01 January 2000"
+                                 << "31 December 2009"
+                                 << "9";
+    QTest::newRow("years, to the day") << written << " Years "
+                                       << "15 March 2000"
+                                       << "15 march 2010"
+                                       << "10";
+    QTest::newRow("whole months") << "%Y-%m-%d"
+                                  << "months"
+                                  << "2020-01-31"
+                                  << "2020-03-01"
+                                  << "1";
+    QTest::newRow("days over a leap day") << QString() << "days"
+                                          << "2024-02-28"
+                                          << "2024-03-01"
+                                          << "2";
+    QTest::newRow("hours, ISO 8601 without a format")
+        << QString() << "hours"
+        << "2024-01-01T00:00:00"
+        << "2024-01-02T06:30:00"
+        << "30";
+    QTest::newRow("minutes of a time") << "%H:%M"
+                                       << "minutes"
+                                       << "10:00"
+                                       << "11:30"
+                                       << "90";
+    QTest::newRow("seconds") << "%H:%M:%S"
+                             << "seconds"
+                             << "10:00:00"
+                             << "10:01:05"
+                             << "65";
+    QTest::newRow("backwards") << "%Y"
+                               << "years"
+                               << "2010"
+                               << "2000"
+                               << "-10";
+    QTest::newRow("a date not in the format") << written << "days"
+                                              << "yesterday"
+                                              << "15 March 2010"
+                                              << "unknown";
+    QTest::newRow("a date with more after it") << "%Y"
+                                               << "years"
+                                               << "2000 or so"
+                                               << "2010"
+                                               << "unknown";
+    QTest::newRow("a day that is not there") << "%Y-%m-%d"
+                                             << "days"
+                                             << "2023-02-30"
+                                             << "2023-03-01"
+                                             << "unknown";
+    QTest::newRow("a date too long to be one") << "%Y"
+                                               << "years"
+                                               << QString(200, QLatin1Char('1')) << "2010"
+                                               << "unknown";
+    QTest::newRow("a style it does not know") << "%Y"
+                                              << "weeks"
+                                              << "2000"
+                                              << "2010"
+                                              << "unknown";
+}
+
+// The parts given by templates: the dates are what the input captured.
+void TestAiml20::intervals()
+{
+    // Month names in English, whatever the locale of the machine.
+    struct TimeLocale
+    {
+        TimeLocale() : previous(std::setlocale(LC_TIME, nullptr)) { std::setlocale(LC_TIME, "C"); }
+        ~TimeLocale() { std::setlocale(LC_TIME, previous.constData()); }
+        const QByteArray previous;
+    } english;
+
+    QFETCH(QString, format);
+    QFETCH(QString, style);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, answer);
+
+    const QString interval = QStringLiteral(
+        "<interval><jformat>%1</jformat><style>%2</style><from><star/></from>"
+        "<to><star index=\"2\"/></to></interval>")
+                                 .arg(format.toHtmlEscaped(), style);
+    QCOMPARE(lastAnswer(category("FROM * TO *", interval), {"from " + from + " to " + to}), answer);
 }
 
 void TestAiml20::setsInPatterns_data()
