@@ -102,8 +102,8 @@ QString interval(
         return Unknown;
     const QString unit = style.trimmed().toLower();
     const bool backwards = *end < *start;
-    const qint64 units = backwards ? unitsBetween(unit, *end, *start)
-                                   : unitsBetween(unit, *start, *end);
+    const qint64 units
+        = backwards ? unitsBetween(unit, *end, *start) : unitsBetween(unit, *start, *end);
     if (units < 0)
         return Unknown;
     return QString::number(backwards ? -units : units);

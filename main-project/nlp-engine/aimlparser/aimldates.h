@@ -23,8 +23,8 @@ QString now(const QString &format);
 /// The whole years, months, days, hours, minutes or seconds (`style`) from the date
 /// `from` to the date `to`, both in `format` (ISO 8601 when it is empty); negative when
 /// `to` comes first, Unknown when a date cannot be read or the style is none of those.
-QString interval(const QString &format, const QString &style, const QString &from,
-    const QString &to);
+QString interval(
+    const QString &format, const QString &style, const QString &from, const QString &to);
 
 } // namespace AimlDates
 

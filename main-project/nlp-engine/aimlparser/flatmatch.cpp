@@ -47,8 +47,8 @@ QString joined(const WrittenWords &words, int first, int last)
 
 } // namespace
 
-bool match(const QString &pattern, const QString &input, QStringList &captures,
-    const WordSets *sets)
+bool match(
+    const QString &pattern, const QString &input, QStringList &captures, const WordSets *sets)
 {
     return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
         input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures, sets);
@@ -213,9 +213,8 @@ bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inp
     return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const QStringList &capturedWords,
-    QStringList &captures, const WordSets *sets)
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets)
 {
     return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
@@ -226,9 +225,8 @@ bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
     return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
-    QStringList &captures, const WordSets *sets)
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const WrittenWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
     return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }

@@ -25,33 +25,25 @@ namespace AimlFlatMatch {
 bool match(const QString &pattern, const QString &input, QStringList &captures,
     const WordSets *sets = nullptr);
 /// The same for texts already split at spaces, without empty words.
-bool matchWords(
-    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures,
-    const WordSets *sets = nullptr);
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    QStringList &captures, const WordSets *sets = nullptr);
 /// The same match, with the captures taken from `capturedWords`: the same words as
 /// `inputWords` in other letters (the writer's, where `inputWords` are lower case).
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures,
-    const WordSets *sets = nullptr);
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets = nullptr);
 /// The same for pattern words that are views, such as those of the pattern graph.
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures,
-    const WordSets *sets = nullptr);
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets = nullptr);
 /// The same for input words that are views too.
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const QStringList &capturedWords,
-    QStringList &captures,
-    const WordSets *sets = nullptr);
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets = nullptr);
 
 /// The same match, with the captures taken from the text as its writer wrote it
 /// (WrittenWords), whose normalised words `inputWords` are.
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
-    const WrittenWords &capturedWords, QStringList &captures,
-    const WordSets *sets = nullptr);
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
-    QStringList &captures,
-    const WordSets *sets = nullptr);
+    const WrittenWords &capturedWords, QStringList &captures, const WordSets *sets = nullptr);
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const WrittenWords &capturedWords, QStringList &captures, const WordSets *sets = nullptr);
 
 } // namespace AimlFlatMatch
 

@@ -407,11 +407,11 @@ void Loader::loadSetsOf(const Category &category)
             const QString refusal = m_graph.sets().load(name);
             if (refusal.isEmpty())
                 continue;
-            m_log.write(QStringLiteral("%1, line %2: no set \"%3\" (%4); patterns naming it "
-                                       "match nothing there\n")
-                            .arg(m_documentName.isEmpty() ? QStringLiteral("the document")
-                                                          : m_documentName,
-                                QString::number(category.line), name, refusal));
+            m_log.write(
+                QStringLiteral("%1, line %2: no set \"%3\" (%4); patterns naming it "
+                               "match nothing there\n")
+                    .arg(m_documentName.isEmpty() ? QStringLiteral("the document") : m_documentName,
+                        QString::number(category.line), name, refusal));
         }
     }
 }

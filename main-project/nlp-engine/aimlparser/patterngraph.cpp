@@ -250,8 +250,8 @@ Leaf *PatternGraph::matchSet(Node *node, int position, Search &search)
     const int wordCount = search.context.words.size();
     for (const int length : m_sets.lengthsAt(node->word(), search.context.words, position)) {
         const int next = position + length;
-        if (Leaf *leaf = next == wordCount ? matchEnd(node, search)
-                                           : matchChildren(node, next, search))
+        if (Leaf *leaf
+            = next == wordCount ? matchEnd(node, search) : matchChildren(node, next, search))
             return leaf;
     }
     search.failedSets.insert(visit);
@@ -308,11 +308,13 @@ Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &sear
     if (!m_setChildren.isEmpty()) {
         const auto sets = m_setChildren.constFind(node);
         if (sets != m_setChildren.constEnd()) {
-            if (Leaf *leaf = matchFirst(sets->constData(), std::size_t(sets->size()), position, search))
+            if (Leaf *leaf
+                = matchFirst(sets->constData(), std::size_t(sets->size()), position, search))
                 return leaf;
         }
     }
-    return matchFirst(candidates + BeforeSets, std::size(candidates) - BeforeSets, position, search);
+    return matchFirst(
+        candidates + BeforeSets, std::size(candidates) - BeforeSets, position, search);
 }
 
 void PatternGraph::forgetSetChild(const Node *parent, Node *child)

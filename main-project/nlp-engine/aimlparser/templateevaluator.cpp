@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QLocale>
 
-
 namespace Qiv {
 namespace Aiml {
 
@@ -396,7 +395,8 @@ QString Evaluation::evaluateInterval(const TemplateNode &node, SentenceContext &
         if (node.hasAttribute(name))
             return node.attribute(name);
         const QList<const TemplateNode *> elements = childElementsByName(node, name);
-        return elements.isEmpty() ? QString() : evaluateChildren(*elements.first(), context).trimmed();
+        return elements.isEmpty() ? QString()
+                                  : evaluateChildren(*elements.first(), context).trimmed();
     };
     QString format = part(JformatAttribute);
     if (format.isEmpty())

@@ -410,11 +410,10 @@ void TestAiml20::intervals_data()
                                           << "2024-02-28"
                                           << "2024-03-01"
                                           << "2";
-    QTest::newRow("hours, ISO 8601 without a format")
-        << QString() << "hours"
-        << "2024-01-01T00:00:00"
-        << "2024-01-02T06:30:00"
-        << "30";
+    QTest::newRow("hours, ISO 8601 without a format") << QString() << "hours"
+                                                      << "2024-01-01T00:00:00"
+                                                      << "2024-01-02T06:30:00"
+                                                      << "30";
     QTest::newRow("minutes of a time") << "%H:%M"
                                        << "minutes"
                                        << "10:00"
@@ -444,10 +443,10 @@ void TestAiml20::intervals_data()
                                              << "2023-02-30"
                                              << "2023-03-01"
                                              << "unknown";
-    QTest::newRow("a date too long to be one") << "%Y"
-                                               << "years"
-                                               << QString(200, QLatin1Char('1')) << "2010"
-                                               << "unknown";
+    QTest::newRow("a date too long to be one")
+        << "%Y"
+        << "years" << QString(200, QLatin1Char('1')) << "2010"
+        << "unknown";
     QTest::newRow("a style it does not know") << "%Y"
                                               << "weeks"
                                               << "2000"
@@ -472,10 +471,10 @@ void TestAiml20::intervals()
     QFETCH(QString, to);
     QFETCH(QString, answer);
 
-    const QString interval = QStringLiteral(
-        "<interval><jformat>%1</jformat><style>%2</style><from><star/></from>"
-        "<to><star index=\"2\"/></to></interval>")
-                                 .arg(format.toHtmlEscaped(), style);
+    const QString interval
+        = QStringLiteral("<interval><jformat>%1</jformat><style>%2</style><from><star/></from>"
+                         "<to><star index=\"2\"/></to></interval>")
+              .arg(format.toHtmlEscaped(), style);
     QCOMPARE(lastAnswer(category("FROM * TO *", interval), {"from " + from + " to " + to}), answer);
 }
 
@@ -486,13 +485,13 @@ void TestAiml20::setsInPatterns_data()
     const QString stars = QStringLiteral("[<star/>|<star index=\"2\"/>]");
     QTest::newRow("an entry, in the writer's letters")
         << category(color, stars) << QStringList {"I like RED!"} << "[RED|]";
-    QTest::newRow("an entry of words") << category(color, stars)
-                                       << QStringList {"i like light blue"} << "[light blue|]";
+    QTest::newRow("an entry of words")
+        << category(color, stars) << QStringList {"i like light blue"} << "[light blue|]";
     QTest::newRow("an entry compared as normalised words")
         << category(color, stars) << QStringList {"i like navyblue"} << "[navyblue|]";
-    QTest::newRow("the longest entry first") << category(color + " *", stars)
-                                             << QStringList {"i like light blue sky"}
-                                             << "[light blue|sky]";
+    QTest::newRow("the longest entry first")
+        << category(color + " *", stars) << QStringList {"i like light blue sky"}
+        << "[light blue|sky]";
     QTest::newRow("a shorter entry when the longest leaves the rest unmatched")
         << category(color + " BLUE", stars) << QStringList {"i like light blue"} << "[light|]";
     QTest::newRow("two sets") << category("<set>animal</set> LIKES <set>color</set>", stars)
@@ -500,9 +499,8 @@ void TestAiml20::setsInPatterns_data()
     QTest::newRow("a set among wildcards")
         << category("* IS <set>color</set> #", stars) << QStringList {"the sea is blue today"}
         << "[the sea|blue]";
-    QTest::newRow("a word outside the set")
-        << category(color, "set") + category("I LIKE *", "star") << QStringList {"i like mud"}
-        << "star";
+    QTest::newRow("a word outside the set") << category(color, "set") + category("I LIKE *", "star")
+                                            << QStringList {"i like mud"} << "star";
     QTest::newRow("the word over the set")
         << category(color, "set") + category("I LIKE RED", "word") << QStringList {"i like red"}
         << "word";
@@ -525,8 +523,9 @@ void TestAiml20::setsInPatterns_data()
             + categoryWith("<that>IS IT <set>color</set></that>", "YES", "<thatstar/> it is")
                                      << QStringList {"paint", "yes"} << "Light Blue it is";
     QTest::newRow("a set in a that, not fitting") << category("PAINT", "Is it green?")
-            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "no") + category("YES", "yes")
-                                                  << QStringList {"paint", "yes"} << "yes";
+            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "no")
+            + category("YES", "yes") << QStringList {"paint", "yes"}
+                                                  << "yes";
     QTest::newRow("a set in a category's own topic")
         << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
             + categoryWith("<topic><set>animal</set></topic>", "HI", "<topicstar/> says hi")

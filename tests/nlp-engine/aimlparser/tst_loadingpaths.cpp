@@ -169,7 +169,8 @@ private:
 
     QString set()
     {
-        return chance(4) ? QStringLiteral("<set>nothere</set>") : QStringLiteral("<set>drink</set>");
+        return chance(4) ? QStringLiteral("<set>nothere</set>")
+                         : QStringLiteral("<set>drink</set>");
     }
 
     QString templateContent(int depth)
@@ -345,8 +346,8 @@ void TestLoadingPaths::randomDocumentsGiveTheSameGraphAndAnswers()
         // A document given whole has no file name to tell.
         QString streamedTrace = streamed.trace();
         if (fromFile)
-            streamedTrace.replace(dir.filePath(QStringLiteral("%1.aiml").arg(seed)),
-                QStringLiteral("the document"));
+            streamedTrace.replace(
+                dir.filePath(QStringLiteral("%1.aiml").arg(seed)), QStringLiteral("the document"));
         QCOMPARE(streamedTrace, parsed.trace());
         compareAnswers(streamed, parsed, generator.inputs());
     }
