@@ -499,9 +499,8 @@ void TestAiml20::setsInPatterns_data()
     QTest::newRow("a set among wildcards")
         << category("* IS <set>color</set> #", stars) << QStringList {"the sea is blue today"}
         << "[the sea|blue]";
-    QTest::newRow("a set failing at one word and matching at a later one")
-        << category("* <set>color</set> X", stars) << QStringList {"red y blue x"}
-        << "[red y|blue]";
+    QTest::newRow("a set failing at one word and matching at a later one") << category(
+        "* <set>color</set> X", stars) << QStringList {"red y blue x"} << "[red y|blue]";
     QTest::newRow("a word outside the set") << category(color, "set") + category("I LIKE *", "star")
                                             << QStringList {"i like mud"} << "star";
     QTest::newRow("the word over the set")
