@@ -17,6 +17,7 @@ namespace {
 
 const QLatin1String SetsFolder("sets");
 const QLatin1String SetFileSuffix(".txt");
+const QLatin1String VarAttribute("var");
 
 } // namespace
 
@@ -26,7 +27,8 @@ QString WordSets::load(const QString &name)
         return QString();
     m_sets.insert(name, Set());
     if (!isPlainListName(name))
-        return QStringLiteral("\"%1\" is no set name (letters, digits, \"_\" and \"-\")").arg(name);
+        return QStringLiteral("\"%1\" is not a set name (only letters, digits, \"_\" and \"-\")")
+            .arg(name);
     const QString fileName = SetsFolder + QLatin1Char('/') + name + SetFileSuffix;
     const QFileInfo info(QDir::current(), fileName);
     if (!info.exists())
@@ -43,7 +45,8 @@ QString WordSets::load(const QString &name)
     for (const QByteArray &line : file.read(MaxFileBytes).split('\n')) {
         if (entries.size() == MaxEntries)
             break;
-        entries.append(QString::fromUtf8(line));
+        if (!line.trimmed().isEmpty())
+            entries.append(QString::fromUtf8(line));
     }
     add(name, entries);
     return QString();
@@ -80,9 +83,18 @@ QString WordSets::shown(QStringView word)
 
 bool WordSets::isSetElement(const TemplateNode &node)
 {
-    return node.isElement() && node.tag() == TemplateNode::Tag::Set
-        && !node.hasAttribute(AimlConstants::NameAttribute)
-        && !node.hasAttribute(QStringLiteral("var"));
+    if (!node.isElement() || node.tag() != TemplateNode::Tag::Set)
+        return false;
+    // A variable's set names it, as an attribute or as a child element.
+    const auto namesVariable = [](const QString &name) {
+        return name == AimlConstants::NameAttribute || name == VarAttribute;
+    };
+    if (node.hasAttribute(AimlConstants::NameAttribute) || node.hasAttribute(VarAttribute))
+        return false;
+    const TemplateNode::Children children = node.children();
+    return std::none_of(children.begin(), children.end(), [&](const TemplateNode &child) {
+        return child.isAttributeElement() && namesVariable(child.nodeName());
+    });
 }
 
 bool WordSets::holdsSetElement(const TemplateNode &node)

@@ -96,7 +96,8 @@ private slots:
     void intervals();
     void setsInPatterns_data();
     void setsInPatterns();
-    void aMissingSetIsToldOnceWithItsFileAndLine();
+    void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine_data();
+    void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine();
 
 private:
     void addTableColumns();
@@ -547,25 +548,47 @@ void TestAiml20::setsInPatterns()
     compareLastAnswer();
 }
 
-void TestAiml20::aMissingSetIsToldOnceWithItsFileAndLine()
+void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("not there") << "pet"
+                               << "sets/pet.txt is not there";
+    QTest::newRow("a folder") << "folder"
+                              << "sets/folder.txt is not a regular file";
+    QTest::newRow("too large") << "large"
+                               << "sets/large.txt is larger than 4 MiB";
+    QTest::newRow("a path") << "../sets/animal"
+                            << "\"../sets/animal\" is not a set name (only letters, digits, "
+                               "\"_\" and \"-\")";
+}
+
+void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
     Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeSets(dir.path()));
+    QVERIFY(QDir().mkpath(dir.filePath("sets/folder.txt")));
+    QVERIFY(writeFile(dir.path(), "sets/large.txt", QByteArray(4 * 1024 * 1024, 'a') + "\nb\n"));
+    const QString set = "<set>" + name + "</set>";
     QVERIFY(writeFile(dir.path(), "pets.aiml",
-        "<aiml version=\"2.0\">\n"
-        "<category><pattern>I HAVE A <set>pet</set></pattern><template>a</template></category>\n"
-        "<category><pattern>MY <set>pet</set></pattern><template>b</template></category>\n"
-        "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
-        "</aiml>\n"));
+        ("<aiml version=\"2.0\">\n"
+         "<category><pattern>I HAVE A " + set + "</pattern><template>a</template></category>\n"
+         "<category><pattern>MY " + set + "</pattern><template>b</template></category>\n"
+         "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
+         "</aiml>\n").toUtf8()));
     Interpreter interpreter;
     QVERIFY(interpreter.parser.loadAimlFile(dir.filePath("pets.aiml")));
     QCOMPARE(interpreter.parser.categoryCount(), 3);
     QCOMPARE(interpreter.parser.getResponse("my dog", false), QStringLiteral("c"));
+    QCOMPARE(interpreter.parser.getResponse("my b", false), QStringLiteral("Internal Error!"));
     const QString trace = interpreter.trace();
-    const QString told = dir.filePath("pets.aiml")
-        + ", line 2: no set \"pet\" (sets/pet.txt is not there); patterns naming it match "
-          "nothing there\n";
+    const QString told = dir.filePath("pets.aiml") + ", line 2: no set \"" + name + "\" ("
+        + reason + "); patterns naming it match nothing there\n";
     QVERIFY2(trace.contains(told), qPrintable(trace));
     QCOMPARE(trace.count("no set"), 1);
 }
