@@ -577,18 +577,23 @@ void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine()
     const QString set = "<set>" + name + "</set>";
     QVERIFY(writeFile(dir.path(), "pets.aiml",
         ("<aiml version=\"2.0\">\n"
-         "<category><pattern>I HAVE A " + set + "</pattern><template>a</template></category>\n"
-         "<category><pattern>MY " + set + "</pattern><template>b</template></category>\n"
-         "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
-         "</aiml>\n").toUtf8()));
+         "<category><pattern>I HAVE A "
+            + set
+            + "</pattern><template>a</template></category>\n"
+              "<category><pattern>MY "
+            + set
+            + "</pattern><template>b</template></category>\n"
+              "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
+              "</aiml>\n")
+            .toUtf8()));
     Interpreter interpreter;
     QVERIFY(interpreter.parser.loadAimlFile(dir.filePath("pets.aiml")));
     QCOMPARE(interpreter.parser.categoryCount(), 3);
     QCOMPARE(interpreter.parser.getResponse("my dog", false), QStringLiteral("c"));
     QCOMPARE(interpreter.parser.getResponse("my b", false), QStringLiteral("Internal Error!"));
     const QString trace = interpreter.trace();
-    const QString told = dir.filePath("pets.aiml") + ", line 2: no set \"" + name + "\" ("
-        + reason + "); patterns naming it match nothing there\n";
+    const QString told = dir.filePath("pets.aiml") + ", line 2: no set \"" + name + "\" (" + reason
+        + "); patterns naming it match nothing there\n";
     QVERIFY2(trace.contains(told), qPrintable(trace));
     QCOMPARE(trace.count("no set"), 1);
 }
