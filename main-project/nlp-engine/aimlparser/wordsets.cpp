@@ -23,14 +23,39 @@ const QLatin1String VarAttribute("var");
 
 QString WordSets::load(const QString &name)
 {
-    if (isKnown(name))
+    const QString fileName = SetsFolder + QLatin1Char('/') + name + SetFileSuffix;
+    const QFileInfo info(QDir::current(), fileName);
+    const auto known = m_sets.constFind(name);
+    if (known != m_sets.constEnd() && known->fromFile && known->fileExists == info.exists()
+        && known->fileModified == info.lastModified() && known->fileBytes == info.size())
         return QString();
-    m_sets.insert(name, Set());
+    QString refusal = refusalOf(name, fileName, info);
+    QStringList entries;
+    QFile file(info.filePath());
+    if (refusal.isEmpty() && !file.open(QIODevice::ReadOnly))
+        refusal = QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
+    if (refusal.isEmpty()) {
+        for (const QByteArray &line : file.read(MaxFileBytes).split('\n')) {
+            if (entries.size() == MaxEntries)
+                break;
+            if (!line.trimmed().isEmpty())
+                entries.append(QString::fromUtf8(line));
+        }
+    }
+    add(name, entries);
+    Set &set = m_sets[name];
+    set.fromFile = true;
+    set.fileExists = info.exists();
+    set.fileModified = info.lastModified();
+    set.fileBytes = info.size();
+    return refusal;
+}
+
+QString WordSets::refusalOf(const QString &name, const QString &fileName, const QFileInfo &info)
+{
     if (!isPlainListName(name))
         return QStringLiteral("\"%1\" is not a set name (only letters, digits, \"_\" and \"-\")")
             .arg(name);
-    const QString fileName = SetsFolder + QLatin1Char('/') + name + SetFileSuffix;
-    const QFileInfo info(QDir::current(), fileName);
     if (!info.exists())
         return QStringLiteral("%1 is not there").arg(fileName);
     if (!info.isFile())
@@ -38,17 +63,6 @@ QString WordSets::load(const QString &name)
     if (info.size() > MaxFileBytes)
         return QStringLiteral("%1 is larger than %2 MiB")
             .arg(fileName, QString::number(MaxFileBytes / (1024 * 1024)));
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString());
-    QStringList entries;
-    for (const QByteArray &line : file.read(MaxFileBytes).split('\n')) {
-        if (entries.size() == MaxEntries)
-            break;
-        if (!line.trimmed().isEmpty())
-            entries.append(QString::fromUtf8(line));
-    }
-    add(name, entries);
     return QString();
 }
 

@@ -3,12 +3,15 @@
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
 #include <QVector>
+
+class QFileInfo;
 
 namespace Qiv {
 namespace Aiml {
@@ -17,8 +20,9 @@ class TemplateNode;
 
 /// The sets that AIML 2.0's "set" element of a pattern names: `sets/NAME.txt` in the
 /// working directory, one entry a line, an entry of one or more words, compared as
-/// normalised words. The loader reads each once, when a pattern first names it; the
-/// graph's search asks which entries stand at a word of the input.
+/// normalised words. The loader reads each when a pattern first names it, and again
+/// when a pattern loaded later names it and its file has changed since; the graph's
+/// search asks which entries stand at a word of the input.
 class WordSets
 {
 public:
@@ -32,11 +36,10 @@ public:
     /// holds from one word on.
     using Lengths = QVarLengthArray<int, 8>;
 
-    /// Reads `sets/NAME.txt` unless the set is known already. Empty when the set is
-    /// known or read; else why it is not there, and the set stays known and empty, so
-    /// that it is told once.
+    /// Reads `sets/NAME.txt` unless the set is known already from the file as it is
+    /// now. Empty when the set is known or read; else why it cannot be read, and the set
+    /// is known and empty: a file that stays as it is is told once.
     QString load(const QString &name);
-    bool isKnown(const QString &name) const { return m_sets.contains(name); }
     /// Adds a set of the `entries` given (texts of words), replacing one of that name.
     void add(const QString &name, const QStringList &entries);
 
@@ -69,7 +72,13 @@ private:
         QSet<QString> entries;
         // The different lengths of the entries that start with a word, longest first.
         QHash<QString, QVector<int>> lengthsByFirstWord;
+        // The file as it was read; a set given by add() has none.
+        bool fromFile = false;
+        bool fileExists = false;
+        QDateTime fileModified;
+        qint64 fileBytes = -1;
     };
+    static QString refusalOf(const QString &name, const QString &fileName, const QFileInfo &info);
 
     bool holds(const Set &set, const QString &entry) const { return set.entries.contains(entry); }
 

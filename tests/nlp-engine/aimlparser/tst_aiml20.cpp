@@ -98,6 +98,7 @@ private slots:
     void setsInPatterns();
     void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine_data();
     void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine();
+    void aSetIsReadAgainWhenItsFileChanges();
 
 private:
     void addTableColumns();
@@ -596,6 +597,30 @@ void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine()
         + "); patterns naming it match nothing there\n";
     QVERIFY2(trace.contains(told), qPrintable(trace));
     QCOMPARE(trace.count("no set"), 1);
+}
+
+// As when a folder's rules are taught again once its set files are written or changed.
+void TestAiml20::aSetIsReadAgainWhenItsFileChanges()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    Interpreter interpreter;
+    AIMLParser &parser = interpreter.parser;
+    const auto load = [&parser](const QString &answer) {
+        return parser.loadAimlString(
+            "<aiml>" + category("MY <set>pet</set>", answer) + "</aiml>");
+    };
+    QVERIFY(load("none yet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("Internal Error!"));
+    QVERIFY(writeFile(dir.path(), "sets/pet.txt", "cat\n"));
+    QVERIFY(load("a pet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("a pet"));
+    QVERIFY(writeFile(dir.path(), "sets/pet.txt", "guinea pig\n"));
+    QVERIFY(load("another pet"));
+    QCOMPARE(parser.getResponse("my guinea pig", false), QStringLiteral("another pet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("Internal Error!"));
+    QVERIFY(load("the same pet"));
+    QCOMPARE(interpreter.trace().count("no set"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAiml20)
