@@ -607,8 +607,7 @@ void TestAiml20::aSetIsReadAgainWhenItsFileChanges()
     Interpreter interpreter;
     AIMLParser &parser = interpreter.parser;
     const auto load = [&parser](const QString &answer) {
-        return parser.loadAimlString(
-            "<aiml>" + category("MY <set>pet</set>", answer) + "</aiml>");
+        return parser.loadAimlString("<aiml>" + category("MY <set>pet</set>", answer) + "</aiml>");
     };
     QVERIFY(load("none yet"));
     QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("Internal Error!"));
