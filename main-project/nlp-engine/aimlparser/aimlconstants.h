@@ -100,6 +100,7 @@ inline const QLatin1String TopicTag("topic");
 inline const QLatin1String SetTag("set");
 inline const QLatin1String ListItemTag("li");
 inline const QLatin1String NameAttribute("name");
+inline const QLatin1String VarAttribute("var");
 /// The variable that holds the current topic.
 inline const QLatin1String TopicVariable("topic");
 

@@ -27,6 +27,7 @@ namespace {
 
 using AimlConstants::ListItemTag;
 using AimlConstants::NameAttribute;
+using AimlConstants::VarAttribute;
 const QLatin1String ValueAttribute("value");
 const QLatin1String IndexAttribute("index");
 
@@ -41,7 +42,6 @@ QString entryAt(const QStringList &list, const QString &index)
     return list.at(int(n - 1));
 }
 
-const QLatin1String VarAttribute("var");
 const QLatin1String DefaultAttribute("default");
 const QLatin1String FormatAttribute("format");
 const QLatin1String JformatAttribute("jformat");

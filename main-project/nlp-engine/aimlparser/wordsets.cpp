@@ -17,7 +17,6 @@ namespace {
 
 const QLatin1String SetsFolder("sets");
 const QLatin1String SetFileSuffix(".txt");
-const QLatin1String VarAttribute("var");
 
 } // namespace
 
@@ -101,9 +100,10 @@ bool WordSets::isSetElement(const TemplateNode &node)
         return false;
     // A variable's set names it, as an attribute or as a child element.
     const auto namesVariable = [](const QString &name) {
-        return name == AimlConstants::NameAttribute || name == VarAttribute;
+        return name == AimlConstants::NameAttribute || name == AimlConstants::VarAttribute;
     };
-    if (node.hasAttribute(AimlConstants::NameAttribute) || node.hasAttribute(VarAttribute))
+    if (node.hasAttribute(AimlConstants::NameAttribute)
+        || node.hasAttribute(AimlConstants::VarAttribute))
         return false;
     const TemplateNode::Children children = node.children();
     return std::none_of(children.begin(), children.end(), [&](const TemplateNode &child) {
