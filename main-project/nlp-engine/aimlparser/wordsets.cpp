@@ -69,6 +69,8 @@ void WordSets::add(const QString &name, const QStringList &entries)
 {
     Set set;
     for (const QString &entry : entries) {
+        if (entry.size() > MaxEntryLength)
+            continue;
         const QStringList words = normalizedWords(entry);
         if (words.isEmpty() || words.size() > MaxEntryWords)
             continue;

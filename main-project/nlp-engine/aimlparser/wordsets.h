@@ -29,8 +29,9 @@ public:
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
     /// Entries past this many are left out of a set.
     static constexpr int MaxEntries = 100000;
-    /// An entry of more words than this is left out.
+    /// An entry of more words, or more characters, than these is left out.
     static constexpr int MaxEntryWords = 16;
+    static constexpr int MaxEntryLength = 256;
 
     /// The lengths in words, longest first, of the entries of a set that a sentence
     /// holds from one word on.

@@ -57,7 +57,8 @@ bool writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
 /// write them.
 bool writeSets(const QString &dir)
 {
-    return writeFile(dir, "sets/color.txt", "Red\nblue\nLight Blue\nlight\nnavy-blue\n\n")
+    return writeFile(dir, "sets/color.txt",
+               "Red\nblue\nLight Blue\nlight\nnavy-blue\n\n" + QByteArray(257, 'z') + "\n")
         && writeFile(dir, "sets/animal.txt", "cat\ndog\n");
 }
 
@@ -505,6 +506,9 @@ void TestAiml20::setsInPatterns_data()
         "* <set>color</set> X", stars) << QStringList {"red y blue x"} << "[red y|blue]";
     QTest::newRow("a word outside the set") << category(color, "set") + category("I LIKE *", "star")
                                             << QStringList {"i like mud"} << "star";
+    QTest::newRow("an entry too long to be one")
+        << category(color, "set") + category("I LIKE *", "star")
+        << QStringList {"i like " + QString(257, QLatin1Char('z'))} << "star";
     QTest::newRow("the word over the set")
         << category(color, "set") + category("I LIKE RED", "word") << QStringList {"i like red"}
         << "word";
