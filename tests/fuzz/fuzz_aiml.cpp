@@ -10,8 +10,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QDomDocument>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
