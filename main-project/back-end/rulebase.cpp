@@ -4,6 +4,7 @@
 #include "back-end/rule/builtinrules.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rule/rulefile.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rule/ruletraversal.h"
 
 #include <QDateTime>
@@ -81,6 +82,7 @@ void RuleBase::close()
 void RuleBase::useBuiltInRules()
 {
     replaceTree(makeBuiltInRules());
+    RuleIds::assignMissing(m_rootRule.get());
     markAllAsSaved();
     emit treeReplaced();
 }

@@ -17,7 +17,15 @@ void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
     if (entry.blocked) {
         return;
     }
-    ++m_days[day].counts[sourceOf(entry)];
+    const Source source = sourceOf(entry);
+    ++m_days[day].counts[source];
+    if (source == ByRules) {
+        RuleUse &use = m_rules[entry.ruleId];
+        ++use.answers;
+        if (!use.lastAnswered.isValid() || entry.dateTime > use.lastAnswered) {
+            use.lastAnswered = entry.dateTime;
+        }
+    }
 }
 
 UsageFigures::Day UsageFigures::total() const

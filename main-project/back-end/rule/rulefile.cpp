@@ -1,7 +1,9 @@
 #include "back-end/rule/rulefile.h"
 
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rule/rulerecordreader.h"
+#include "back-end/rule/ruletraversal.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +37,11 @@ const QString RecoverySuffix = QStringLiteral(".autosave");
 const QString TemporaryMarker = QStringLiteral(".saving-");
 const QString TemporaryRandomPart = QStringLiteral("XXXXXX");
 const QString TemporaryRandomPattern = QStringLiteral("[A-Za-z0-9]{6}");
+// The rules' ids follow the root's record, in pre-order, after this marker and their
+// count: readers that know only the records stop before them, and a file without them
+// (as earlier versions wrote) reads as before, its rules then given ids. Anything else
+// after the records is damage.
+const quint32 IdsMarker = 0x52494453;
 const QFileDevice::Permissions NewFilePermissions = QFileDevice::ReadOwner
     | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
@@ -83,6 +91,42 @@ bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice
     return true;
 }
 
+QVector<Rule *> rulesInPreOrder(const Rule *root)
+{
+    QVector<Rule *> rules;
+    findInPreOrder(root, [&rules](const Rule *rule) {
+        rules.append(const_cast<Rule *>(rule));
+        return false;
+    });
+    return rules;
+}
+
+void writeIds(QDataStream &out, const Rule *root)
+{
+    const QVector<Rule *> rules = rulesInPreOrder(root);
+    out << IdsMarker << quint32(rules.size());
+    for (const Rule *rule : rules)
+        out << rule->id();
+}
+
+/// False when what follows the records is not the ids of exactly the rules read.
+bool readIds(QIODevice *device, Rule *root)
+{
+    if (device->atEnd())
+        return true;
+    const QVector<Rule *> rules = rulesInPreOrder(root);
+    const QByteArray header = device->read(8);
+    if (header.size() != 8 || qFromBigEndian<quint32>(header.constData()) != IdsMarker
+        || qFromBigEndian<quint32>(header.constData() + 4) != quint32(rules.size()))
+        return false;
+    const QByteArray ids = device->read(qint64(rules.size()) * 4);
+    if (ids.size() != rules.size() * 4 || !device->atEnd())
+        return false;
+    for (int i = 0; i < rules.size(); ++i)
+        rules[i]->setId(qFromBigEndian<quint32>(ids.constData() + 4 * i));
+    return true;
+}
+
 } // namespace
 
 QString refusedCopyName(const QString &fileName)
@@ -113,8 +157,9 @@ std::unique_ptr<Rule> read(QIODevice *device)
         return root;
     RuleRecordReader reader(device);
     reader.read(*root);
-    if (reader.status() != QDataStream::Ok)
+    if (reader.status() != QDataStream::Ok || !readIds(device, root.get()))
         return nullptr;
+    RuleIds::assignMissing(root.get());
     return root;
 }
 
@@ -133,8 +178,10 @@ bool write(const QString &fileName, const Rule *root)
         QDataStream out(device);
         out << Magic << Version;
         out.setVersion(StreamVersion);
-        if (root)
+        if (root) {
             out << *root;
+            writeIds(out, root);
+        }
         return out.status() == QDataStream::Ok;
     });
 }

@@ -386,7 +386,15 @@ void TestCoreApp::damagedFileIsRefusedWhole()
     builtIn.load(QStringLiteral("built-in.dat"));
     QVERIFY(builtIn.save());
     const QByteArray whole = readFile(QStringLiteral("built-in.dat"));
+    // Cut just before the rules' ids, it is a file as earlier versions wrote: all the rules.
+    const int idsStart = whole.lastIndexOf(fromHex("52494453"));
+    QVERIFY(idsStart > 0);
+    writeFile(RulesFile, whole.left(idsStart));
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
     for (int length = 9; length < whole.size(); ++length) {
+        if (length == idsStart)
+            continue;
         writeFile(RulesFile, whole.left(length));
         QVERIFY2(!app.load(RulesFile), qPrintable(QString::number(length)));
         QVERIFY(!app.rootRule());
@@ -407,7 +415,9 @@ void TestCoreApp::savedFileFollowsTheLayout()
     QVERIFY(app.load(RulesFile));
     app.rootRule()->setName(QStringLiteral("Rules"));
     QVERIFY(app.save());
-    QCOMPARE(readFile(RulesFile).toHex(' '), (header() + rulesRootRecord()).toHex(' '));
+    // The ids of the rules in pre-order follow the records: here the root's alone.
+    QCOMPARE(readFile(RulesFile).toHex(' '),
+        (header() + rulesRootRecord() + fromHex("52494453 00000001 00000001")).toHex(' '));
 }
 
 void TestCoreApp::saveThenLoadGivesTheSameTree()
