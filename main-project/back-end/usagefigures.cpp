@@ -22,8 +22,10 @@ void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
     if (source == ByRules) {
         RuleUse &use = m_rules[entry.ruleId];
         ++use.answers;
-        if (!use.lastAnswered.isValid() || entry.dateTime > use.lastAnswered) {
-            use.lastAnswered = entry.dateTime;
+        const QTime time = entry.dateTime.time();
+        if (use.lastDay < day || (use.lastDay == day && use.lastTime < time)) {
+            use.lastDay = day;
+            use.lastTime = time;
         }
     }
 }

@@ -30,13 +30,16 @@ public:
     struct RuleUse
     {
         int answers = 0;
-        QDateTime lastAnswered;
+        // Kept apart: making a date-time for each line would cost more than the rest.
+        QDate lastDay;
+        QTime lastTime;
+        QDateTime lastAnswered() const { return QDateTime(lastDay, lastTime); }
     };
 
     /// What answered `entry`.
     static Source sourceOf(const Conversation::Entry &entry);
 
-    /// Counts `entry`, sent on `day`.
+    /// Counts `entry`, sent on `day` (its date as the figures read it).
     void add(const Conversation::Entry &entry, const QDate &day);
     void add(const Conversation::Entry &entry) { add(entry, entry.dateTime.date()); }
     /// The days with messages, in order.
