@@ -20,13 +20,16 @@ void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
     const Source source = sourceOf(entry);
     ++m_days[day].counts[source];
     if (source == ByRules) {
-        RuleUse &use = m_rules[entry.ruleId];
-        ++use.answers;
-        const QTime time = entry.dateTime.time();
-        if (use.lastDay < day || (use.lastDay == day && use.lastTime < time)) {
-            use.lastDay = day;
-            use.lastTime = time;
-        }
+        m_rules[entry.ruleId].add(1, day, entry.dateTime.time());
+    }
+}
+
+void UsageFigures::RuleUse::add(int more, const QDate &day, const QTime &time)
+{
+    answers += more;
+    if (lastDay < day || (lastDay == day && lastTime < time)) {
+        lastDay = day;
+        lastTime = time;
     }
 }
 

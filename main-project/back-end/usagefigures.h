@@ -34,6 +34,8 @@ public:
         QDate lastDay;
         QTime lastTime;
         QDateTime lastAnswered() const { return QDateTime(lastDay, lastTime); }
+        /// Counts `answers` more, the last of them at `day` and `time`.
+        void add(int answers, const QDate &day, const QTime &time);
     };
 
     /// What answered `entry`.
