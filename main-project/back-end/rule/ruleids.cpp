@@ -4,6 +4,7 @@
 #include "back-end/rule/ruletraversal.h"
 
 #include <QSet>
+#include <QVector>
 
 namespace Qiv {
 namespace BE {
@@ -41,6 +42,27 @@ const Rule *find(const Rule *root, quint32 id)
         });
     }
     return found;
+}
+
+void takeOverAbsent(const Rule *original, Rule *copy, const Rule *root)
+{
+    QSet<quint32> inTree;
+    findInPreOrder(root, [&inTree](const Rule *rule) {
+        inTree.insert(rule->id());
+        return false;
+    });
+    QVector<const Rule *> originals;
+    findInPreOrder(original, [&originals](const Rule *rule) {
+        originals.append(rule);
+        return false;
+    });
+    int i = 0;
+    findInPreOrder(copy, [&](const Rule *rule) {
+        const Rule *from = originals.value(i++);
+        if (from && from->id() != 0 && !inTree.contains(from->id()))
+            const_cast<Rule *>(rule)->setId(from->id());
+        return false;
+    });
 }
 
 } // namespace RuleIds

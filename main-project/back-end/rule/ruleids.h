@@ -17,6 +17,10 @@ namespace RuleIds {
 void assignMissing(Rule *root);
 /// The rule below `root` with `id`, or null; 0 names none.
 const Rule *find(const Rule *root, quint32 id);
+/// Gives each rule of `copy` (a clone of `original`, so of the same shape) the id of its
+/// original when no rule below `root` (may be null) has that id: a rule cut and pasted
+/// is the same rule, moved.
+void takeOverAbsent(const Rule *original, Rule *copy, const Rule *root);
 
 } // namespace RuleIds
 } // namespace BE
