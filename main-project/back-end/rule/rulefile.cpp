@@ -13,11 +13,13 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace Qiv {
 namespace BE {
@@ -91,22 +93,18 @@ bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice
     return true;
 }
 
-QVector<Rule *> rulesInPreOrder(const Rule *root)
-{
-    QVector<Rule *> rules;
-    findInPreOrder(root, [&rules](const Rule *rule) {
-        rules.append(const_cast<Rule *>(rule));
-        return false;
-    });
-    return rules;
-}
-
 void writeIds(QDataStream &out, const Rule *root)
 {
-    const QVector<Rule *> rules = rulesInPreOrder(root);
-    out << IdsMarker << quint32(rules.size());
-    for (const Rule *rule : rules)
+    quint32 count = 0;
+    findInPreOrder(root, [&count](const Rule *) {
+        ++count;
+        return false;
+    });
+    out << IdsMarker << count;
+    findInPreOrder(root, [&out](const Rule *rule) {
         out << rule->id();
+        return false;
+    });
 }
 
 /// False when what follows the records is not the ids of exactly the rules read.
@@ -114,16 +112,30 @@ bool readIds(QIODevice *device, Rule *root)
 {
     if (device->atEnd())
         return true;
-    const QVector<Rule *> rules = rulesInPreOrder(root);
     const QByteArray header = device->read(8);
-    if (header.size() != 8 || qFromBigEndian<quint32>(header.constData()) != IdsMarker
-        || qFromBigEndian<quint32>(header.constData() + 4) != quint32(rules.size()))
+    if (header.size() != 8 || qFromBigEndian<quint32>(header.constData()) != IdsMarker)
         return false;
-    const QByteArray ids = device->read(qint64(rules.size()) * 4);
-    if (ids.size() != rules.size() * 4 || !device->atEnd())
+    const qint64 count = qFromBigEndian<quint32>(header.constData() + 4);
+    // No larger than what is left: a damaged count allocates nothing.
+    if (count * 4 != device->bytesAvailable())
         return false;
-    for (int i = 0; i < rules.size(); ++i)
-        rules[i]->setId(qFromBigEndian<quint32>(ids.constData() + 4 * i));
+    const QByteArray bytes = device->read(count * 4);
+    std::vector<quint32> ids(size_t(bytes.size() / 4));
+    qFromBigEndian<quint32>(bytes.constData(), qsizetype(ids.size()), ids.data());
+    size_t next = 0;
+    findInPreOrder(root, [&](const Rule *rule) {
+        if (next < ids.size())
+            const_cast<Rule *>(rule)->setId(ids[next]);
+        ++next;
+        return false;
+    });
+    if (next != ids.size())
+        return false;
+    std::sort(ids.begin(), ids.end());
+    const auto repeated
+        = [](quint32 id, quint32 next) { return id == next && id != 0; };
+    if (std::adjacent_find(ids.begin(), ids.end(), repeated) != ids.end())
+        RuleIds::assignRepeated(root);
     return true;
 }
 

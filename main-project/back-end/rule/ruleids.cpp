@@ -10,26 +10,35 @@ namespace Qiv {
 namespace BE {
 namespace RuleIds {
 
+// Both run at every teaching and load: plain passes over the tree, no set.
 void assignMissing(Rule *root)
 {
     quint32 highest = 0;
     bool missing = false;
-    QSet<quint32> seen;
     findInPreOrder(root, [&](const Rule *rule) {
         highest = qMax(highest, rule->id());
-        missing = missing || rule->id() == 0 || seen.contains(rule->id());
-        seen.insert(rule->id());
+        missing = missing || rule->id() == 0;
         return false;
     });
     if (!missing)
         return;
-    seen.clear();
     findInPreOrder(root, [&](const Rule *rule) {
-        if (rule->id() == 0 || seen.contains(rule->id()))
+        if (rule->id() == 0)
             const_cast<Rule *>(rule)->setId(++highest);
+        return false;
+    });
+}
+
+void assignRepeated(Rule *root)
+{
+    QSet<quint32> seen;
+    findInPreOrder(root, [&](const Rule *rule) {
+        if (seen.contains(rule->id()))
+            const_cast<Rule *>(rule)->setId(0);
         seen.insert(rule->id());
         return false;
     });
+    assignMissing(root);
 }
 
 const Rule *find(const Rule *root, quint32 id)

@@ -11,10 +11,13 @@ class Rule;
 /// The ids that name the rules of a tree for good (Rule::id()).
 namespace RuleIds {
 
-/// Gives every rule below `root` (the root too) that has no id, or the id of a rule
-/// before it in pre-order, the next id above the highest in the tree. Rules that already
-/// have one keep it; a tree read from a file without ids gets the same ones every time.
+/// Gives every rule below `root` (the root too) that has no id the next id above the
+/// highest in the tree, in pre-order. Rules that have one keep it, so a tree read from a
+/// file without ids gets the same ones every time.
 void assignMissing(Rule *root);
+/// Takes the id from every rule below `root` that has the id of a rule before it in
+/// pre-order (a file edited by hand), then gives ids as assignMissing does.
+void assignRepeated(Rule *root);
 /// The rule below `root` with `id`, or null; 0 names none.
 const Rule *find(const Rule *root, quint32 id);
 /// Gives each rule of `copy` (a clone of `original`, so of the same shape) the id of its
