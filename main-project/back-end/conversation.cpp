@@ -246,10 +246,10 @@ QString flagOf(const Conversation::Entry &entry)
 
 /// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
 /// ([!+~#]|\+\[[0-9]{1,9}\])--> (.*)" matched whole, each greedy group taking as much
-/// as it can while the rest still matches. Taking as much as possible, from the left, means: the message
-/// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
-/// the sender ("from") at the last " -> " before that; if any of them is missing, no
-/// shorter choice can match either. False when the line is not an entry.
+/// as it can while the rest still matches. Taking as much as possible, from the left,
+/// means: the message ends at the last flag token, the correspondent ("to") at the last
+/// ": " before it, and the sender ("from") at the last " -> " before that; if any of them
+/// is missing, no shorter choice can match either. False when the line is not an entry.
 bool parseLine(const QString &line, Conversation::Entry &entry)
 {
     if (!hasStampPrefix(line))

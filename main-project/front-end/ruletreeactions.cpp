@@ -458,9 +458,9 @@ void RuleTreeActions::pasteRule()
     std::unique_ptr<BE::Rule> copy(m_clipboard->clone());
     // Only the first paste of a cut rule, while nothing in the tree has its ids, is it.
     BE::RuleIds::takeOverAbsent(m_clipboard.get(), copy.get(), root);
-    BE::Rule *pasted
-        = parent ? m_document->insert(std::move(copy), parent, row, RuleInsertCommand::Paste)
-                 : nullptr;
+    BE::Rule *pasted = parent
+        ? m_document->insert(std::move(copy), parent, row, RuleInsertCommand::Paste)
+        : nullptr;
     if (!pasted) {
         emit statusMessage(tr("Select the category where the rule will belong to"));
         return;

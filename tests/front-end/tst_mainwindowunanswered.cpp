@@ -237,8 +237,8 @@ QStringList TestMainWindowUnanswered::ruleUsageRows(bool visibleOnly) const
 QModelIndex TestMainWindowUnanswered::treeIndexOf(const QString &label) const
 {
     const QAbstractItemModel *model = m_window->findChild<QTreeView *>("categoriesTree")->model();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, label, 1,
-        Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = model->match(
+        model->index(0, 0), Qt::DisplayRole, label, 1, Qt::MatchExactly | Qt::MatchRecursive);
     return found.value(0);
 }
 
@@ -259,10 +259,10 @@ void TestMainWindowUnanswered::answersOfEachRuleInTheTreeAndTable()
     {
         Qiv::BE::ConversationLog log;
         const QDateTime now = QDateTime::currentDateTime().addSecs(-60);
-        for (const auto &answer : QList<QPair<QDateTime, quint32>> {{now, price},
-                 {now.addDays(-40), price}, {now, price}, {now, price + 1000}}) {
-            Conversation::Entry entry(answer.first, QStringLiteral("ana@x"),
-                QStringLiteral("bot"), QStringLiteral("m"), QStringLiteral("r"), true);
+        for (const auto &answer : QList<QPair<QDateTime, quint32>> {
+                 {now, price}, {now.addDays(-40), price}, {now, price}, {now, price + 1000}}) {
+            Conversation::Entry entry(answer.first, QStringLiteral("ana@x"), QStringLiteral("bot"),
+                QStringLiteral("m"), QStringLiteral("r"), true);
             entry.ruleId = answer.second;
             QVERIFY(log.append(entry.toString()));
         }

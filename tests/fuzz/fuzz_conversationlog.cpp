@@ -40,9 +40,9 @@ QString textOrNull(const QString &text)
 Conversation::Entry readByPattern(const QString &line)
 {
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral(
-            "(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) "
-            "([!+~#]|\\+\\[([0-9]{1,9})\\])--> (.*)")),
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) "
+                           "([!+~#]|\\+\\[([0-9]{1,9})\\])--> (.*)")),
         QRegularExpression::UseUnicodePropertiesOption
             | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(line);
@@ -74,8 +74,8 @@ bool sameFieldsPresent(const Conversation::Entry &a, const Conversation::Entry &
 {
     return a.dateTime == b.dateTime && a.from.isNull() == b.from.isNull()
         && a.to.isNull() == b.to.isNull() && a.msg.isNull() == b.msg.isNull()
-        && a.response.isNull() == b.response.isNull() && a.match == b.match
-        && a.ruleId == b.ruleId && a.isNull() == b.isNull();
+        && a.response.isNull() == b.response.isNull() && a.match == b.match && a.ruleId == b.ruleId
+        && a.isNull() == b.isNull();
 }
 
 /// A line marked as escaped ("\\ " after the stamp) splits where the pattern splits

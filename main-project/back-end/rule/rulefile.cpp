@@ -132,8 +132,7 @@ bool readIds(QIODevice *device, Rule *root)
     if (next != ids.size())
         return false;
     std::sort(ids.begin(), ids.end());
-    const auto repeated
-        = [](quint32 id, quint32 next) { return id == next && id != 0; };
+    const auto repeated = [](quint32 id, quint32 next) { return id == next && id != 0; };
     if (std::adjacent_find(ids.begin(), ids.end(), repeated) != ids.end())
         RuleIds::assignRepeated(root);
     return true;

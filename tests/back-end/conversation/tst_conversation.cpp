@@ -323,9 +323,8 @@ void TestConversation::ruleAnswerNamesItsRule_data()
     QTest::addColumn<quint32>("readId");
 
     QTest::newRow("a rule") << 17u << false << true << "+[17]" << 17u;
-    QTest::newRow("the highest id a line holds")
-        << Conversation::MaxLoggedRuleId << false << true << "+[999999999]"
-        << Conversation::MaxLoggedRuleId;
+    QTest::newRow("the highest id a line holds") << Conversation::MaxLoggedRuleId << false << true
+                                                 << "+[999999999]" << Conversation::MaxLoggedRuleId;
     QTest::newRow("an id beyond it names no rule")
         << Conversation::MaxLoggedRuleId + 1 << false << true << "+" << 0u;
     QTest::newRow("no rule known") << 0u << false << true << "+" << 0u;

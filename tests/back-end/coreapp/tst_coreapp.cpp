@@ -482,8 +482,8 @@ void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
     QMap<QString, quint32> expected = loaded;
     expected.insert("Hola de nuevo", expected.take("Hola"));
     const QMap<QString, quint32> saved = idsOf(app.rootRule());
-    const QList<quint32> newIds {saved.value("Cual es tu nombre?"), saved.value("Chau"),
-        saved.value("Copia")};
+    const QList<quint32> newIds {
+        saved.value("Cual es tu nombre?"), saved.value("Chau"), saved.value("Copia")};
     QCOMPARE(QSet<quint32>(newIds.begin(), newIds.end()), (QSet<quint32> {8, 9, 10}));
     for (const QString &kept : expected.keys()) {
         if (kept != "Cual es tu nombre?")
@@ -495,7 +495,8 @@ void TestCoreApp::damagedIdsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("ids");
     QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00");
-    QTest::newRow("a count that is not the tree's") << fromHex("52494453 00000002 00000005 00000006");
+    QTest::newRow("a count that is not the tree's")
+        << fromHex("52494453 00000002 00000005 00000006");
     QTest::newRow("another marker") << fromHex("52494454 00000001 00000005");
 }
 

@@ -164,11 +164,11 @@ void TestLogInsights::usageFiguresDayByDay()
 void TestLogInsights::answersOfEachRuleInThePeriod()
 {
     Qiv::Test::TemporaryWorkingDirectory folder;
-    writeLog({{"2026-02-28", "a", "before the period", true, 7},
-        {"2026-03-01", "a", "hola", true, 7}, {"2026-03-01", "b", "chau", true, 9},
-        {"2026-03-02", "c", "hola", true, 7}, {"2026-03-02", "b", "x", false},
-        {"2026-03-02", "k", "knowledge", true}, {"2026-03-02", "z", "blocked", false, 9},
-        {"2026-03-02", "d", "earlier log", true}});
+    writeLog(
+        {{"2026-02-28", "a", "before the period", true, 7}, {"2026-03-01", "a", "hola", true, 7},
+            {"2026-03-01", "b", "chau", true, 9}, {"2026-03-02", "c", "hola", true, 7},
+            {"2026-03-02", "b", "x", false}, {"2026-03-02", "k", "knowledge", true},
+            {"2026-03-02", "z", "blocked", false, 9}, {"2026-03-02", "d", "earlier log", true}});
     {
         // A line as earlier versions wrote it, naming no rule.
         Qiv::BE::ConversationLog log(LogName);
