@@ -193,7 +193,7 @@ void UnansweredQuestionsPanel::showGroups()
     updateButtons();
 }
 
-/// In the table and in the tree; the tree's rules read again the next time.
+/// The answers of each rule, in their table and beside the rules in the tree.
 void UnansweredQuestionsPanel::showRuleUsage()
 {
     const BE::UsageFigures &usage = m_insights->usage();

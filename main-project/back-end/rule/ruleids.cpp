@@ -13,17 +13,20 @@ namespace RuleIds {
 // Both run at every teaching and load: plain passes over the tree, no set.
 void assignMissing(Rule *root)
 {
+    const auto isMissing = [](quint32 id) { return id == 0 || id > MaxId; };
     quint32 highest = 0;
     bool missing = false;
     findInPreOrder(root, [&](const Rule *rule) {
-        highest = qMax(highest, rule->id());
-        missing = missing || rule->id() == 0;
+        if (isMissing(rule->id()))
+            missing = true;
+        else
+            highest = qMax(highest, rule->id());
         return false;
     });
     if (!missing)
         return;
     findInPreOrder(root, [&](const Rule *rule) {
-        if (rule->id() == 0)
+        if (isMissing(rule->id()))
             const_cast<Rule *>(rule)->setId(++highest);
         return false;
     });

@@ -1,6 +1,8 @@
 #ifndef QIV_BE_RULEIDS_H
 #define QIV_BE_RULEIDS_H
 
+#include "back-end/conversation.h"
+
 #include <QtGlobal>
 
 namespace Qiv {
@@ -11,9 +13,13 @@ class Rule;
 /// The ids that name the rules of a tree for good (Rule::id()).
 namespace RuleIds {
 
-/// Gives every rule below `root` (the root too) that has no id the next id above the
-/// highest in the tree, in pre-order. Rules that have one keep it, so a tree read from a
-/// file without ids gets the same ones every time.
+/// The highest id a rule has: the highest a log line names.
+constexpr quint32 MaxId = Conversation::MaxLoggedRuleId;
+
+/// Gives every rule below `root` (the root too) that has no id, or one above MaxId (a
+/// damaged file), the next id above the highest in the tree, in pre-order. Rules that
+/// have one keep it, so a tree read from a file without ids gets the same ones every
+/// time.
 void assignMissing(Rule *root);
 /// Takes the id from every rule below `root` that has the id of a rule before it in
 /// pre-order (a file edited by hand), then gives ids as assignMissing does.

@@ -126,8 +126,8 @@ private slots:
     void savedFileFollowsTheLayout();
     void saveThenLoadGivesTheSameTree();
     void rulesKeepTheirIdsThroughRenameMoveAndRestart();
-    void damagedIdsAreRefused_data();
-    void damagedIdsAreRefused();
+    void idsAreReadOrTheFileRefused_data();
+    void idsAreReadOrTheFileRefused();
     void failedSaveKeepsFileAndStatus_data();
     void failedSaveKeepsFileAndStatus();
     void saveFaultKeepsTheOldFileAndEveryStatus_data();
@@ -491,24 +491,34 @@ void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
     }
 }
 
-void TestCoreApp::damagedIdsAreRefused_data()
+void TestCoreApp::idsAreReadOrTheFileRefused_data()
 {
     QTest::addColumn<QByteArray>("ids");
-    QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<quint32>("rootId");
+    QTest::newRow("an id") << fromHex("52494453 00000001 00000005") << true << 5u;
+    QTest::newRow("none") << QByteArray() << true << 1u;
+    QTest::newRow("0, no id") << fromHex("52494453 00000001 00000000") << true << 1u;
+    // Above what a log line can name, so given anew.
+    QTest::newRow("ten digits") << fromHex("52494453 00000001 3B9ACA00") << true << 1u;
+    QTest::newRow("the highest") << fromHex("52494453 00000001 FFFFFFFF") << true << 1u;
+    QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00") << false << 0u;
     QTest::newRow("a count that is not the tree's")
-        << fromHex("52494453 00000002 00000005 00000006");
-    QTest::newRow("another marker") << fromHex("52494454 00000001 00000005");
+        << fromHex("52494453 00000002 00000005 00000006") << false << 0u;
+    QTest::newRow("a count beyond the data") << fromHex("52494453 FFFFFFFF 00000005") << false
+                                             << 0u;
+    QTest::newRow("another marker") << fromHex("52494454 00000001 00000005") << false << 0u;
 }
 
-void TestCoreApp::damagedIdsAreRefused()
+void TestCoreApp::idsAreReadOrTheFileRefused()
 {
     QFETCH(QByteArray, ids);
-    writeFile(RulesFile, header() + rulesRootRecord() + fromHex("52494453 00000001 00000005"));
-    CoreApp app;
-    QVERIFY(app.load(RulesFile));
-    QCOMPARE(app.rootRule()->id(), 5u);
+    QFETCH(bool, accepted);
     writeFile(RulesFile, header() + rulesRootRecord() + ids);
-    QVERIFY(!app.load(RulesFile));
+    CoreApp app;
+    QCOMPARE(app.load(RulesFile), accepted);
+    if (accepted)
+        QTEST(app.rootRule()->id(), "rootId");
 }
 
 void TestCoreApp::saveThenLoadGivesTheSameTree()
