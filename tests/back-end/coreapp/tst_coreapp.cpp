@@ -505,8 +505,8 @@ void TestCoreApp::idsAreReadOrTheFileRefused_data()
     QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00") << false << 0u;
     QTest::newRow("a count that is not the tree's")
         << fromHex("52494453 00000002 00000005 00000006") << false << 0u;
-    QTest::newRow("a count beyond the data") << fromHex("52494453 FFFFFFFF 00000005") << false
-                                             << 0u;
+    QTest::newRow("a count beyond the data")
+        << fromHex("52494453 FFFFFFFF 00000005") << false << 0u;
     QTest::newRow("another marker") << fromHex("52494454 00000001 00000005") << false << 0u;
 }
 
