@@ -22,6 +22,8 @@ namespace {
 
 constexpr int LogEntries = 2000000;
 constexpr int Days = 30;
+// The rules the matched lines name, in turn.
+constexpr int LoggedRules = 5000;
 constexpr double TimeTargetRatio = 2.0;
 constexpr double PeakTargetMb = 300;
 constexpr int TurnMs = 10;
@@ -56,7 +58,7 @@ int main(int argc, char *argv[])
     const QString logName = QDir(workDir.path()).filePath(QStringLiteral("chat_conversations.log"));
     const qint64 step = qint64(Days) * 24 * 3600 / LogEntries;
     if (!SyntheticLog::write(
-            logName, LogEntries, QDateTime(QDate(2026, 10, 1), QTime(8, 0)), step)) {
+            logName, LogEntries, QDateTime(QDate(2026, 10, 1), QTime(8, 0)), step, LoggedRules)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(logName));
         return 1;
     }
@@ -90,11 +92,13 @@ int main(int argc, char *argv[])
     std::printf(
         "conversation log: %d entries, %.0f MB\n", LogEntries, QFileInfo(logName).size() / 1e6);
     std::printf("one plain reading of the log      %8.1f ms\n", plainMs);
-    std::printf("unanswered groups + usage figures %8.1f ms off the main thread  (%.2f times the "
+    std::printf("unanswered groups + usage figures + answers per rule\n"
+                "                                  %8.1f ms off the main thread  (%.2f times the "
                 "plain reading; target <= %.1f)\n",
         readMs, readMs / plainMs, TimeTargetRatio);
     std::printf("groups found                      %8d  (%d days of figures)\n", int(groups.size()),
         int(insights.usage().days().size()));
+    std::printf("rules that answered               %8d\n", int(insights.usage().rules().size()));
     std::printf("taking the first %d on the main thread %5.1f ms\n", shown, orderMs);
     std::printf("longest main-thread stall         %8.1f ms while reading\n", longestStallMs);
     std::printf("resident before reading           %8.1f MB\n", residentBefore);

@@ -13,17 +13,20 @@ constexpr int BlockBytes = 1 << 20;
 
 } // namespace
 
-bool write(const QString &fileName, int entries, const QDateTime &start, qint64 stepSeconds)
+bool write(
+    const QString &fileName, int entries, const QDateTime &start, qint64 stepSeconds, int rules)
 {
     QFile log(fileName);
     if (!log.open(QIODevice::WriteOnly))
         return false;
     QByteArray block;
     for (int i = 0; i < entries; ++i) {
-        const Qiv::BE::Conversation::Entry entry(start.addSecs(i * stepSeconds),
+        Qiv::BE::Conversation::Entry entry(start.addSecs(i * stepSeconds),
             QStringLiteral("usuario%1@gmail.com").arg(i % Correspondents),
             QStringLiteral("bot@gmail.com"), QStringLiteral("Hola, ¿cómo estás? %1").arg(i),
             QStringLiteral("Bien, gracias"), i % 3 != 0);
+        if (entry.match && rules > 0)
+            entry.ruleId = quint32(1 + i % rules);
         block += entry.toString().toUtf8();
         block += '\n';
         if (block.size() > BlockBytes) {

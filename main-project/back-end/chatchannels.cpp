@@ -22,6 +22,7 @@ CA::Chatbot *ChatChannels::add(std::unique_ptr<CA::Chatbot> channel)
     auto *virtualUser = new DefaultVirtualUser(m_engine, m_log);
     virtualUser->setEvasives(m_evasives);
     virtualUser->setBlocked(&m_blocked);
+    virtualUser->setTeaching(m_teaching);
     connect(virtualUser, &DefaultVirtualUser::newConversationEntry, this,
         &ChatChannels::newConversationEntry);
     channel->setVirtualUser(virtualUser);
@@ -60,6 +61,15 @@ const Conversation &ChatChannels::conversationsOf(const CA::Chatbot *channel) co
     static const Conversation noConversation;
     const DefaultVirtualUser *virtualUser = virtualUserOf(channel);
     return virtualUser ? virtualUser->chatConversations() : noConversation;
+}
+
+void ChatChannels::setTeaching(const Teaching *teaching)
+{
+    m_teaching = teaching;
+    for (const std::unique_ptr<CA::Chatbot> &channel : m_channels) {
+        if (DefaultVirtualUser *virtualUser = virtualUserOf(channel.get()))
+            virtualUser->setTeaching(teaching);
+    }
 }
 
 void ChatChannels::setEvasives(const QStringList &evasives)

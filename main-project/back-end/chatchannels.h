@@ -23,6 +23,7 @@ namespace BE {
 
 class ConversationLog;
 class DefaultVirtualUser;
+class Teaching;
 
 /// The chat channels the chatbot answers on at the same time (the chat account, and any
 /// other kind of channel beside it). Each has a virtual user of its own, answering with
@@ -52,6 +53,9 @@ public:
     const Conversation &conversationsOf(const CA::Chatbot *channel) const;
     /// The replies of every channel when the engine has no answer.
     void setEvasives(const QStringList &evasives);
+    /// What was taught, so that each logged answer names the rule that gave it; not
+    /// owned, outlives every channel. None when null.
+    void setTeaching(const Teaching *teaching);
     /// The correspondents no channel answers; their messages are logged as blocked.
     BlockedCorrespondents &blocked() { return m_blocked; }
 
@@ -65,6 +69,7 @@ private:
     Nlp::Engine *m_engine;
     ConversationLog *m_log;
     QStringList m_evasives;
+    const Teaching *m_teaching = nullptr;
     BlockedCorrespondents m_blocked;
     std::vector<std::unique_ptr<CA::Chatbot>> m_channels;
 };

@@ -14,6 +14,10 @@ const QString NoMatchFlag = QStringLiteral("!");
 // Lines of earlier versions carry only the other two flags.
 const QString KnowledgeSetFlag = QStringLiteral("~");
 const QString BlockedFlag = QStringLiteral("#");
+// A rule's answer names the rule after its flag, as "+[17]"; lines of earlier versions
+// never do.
+const QString RuleFlagFormat = QStringLiteral("+[%1]");
+const int MaxRuleIdDigits = 9;
 
 // A line whose fields hold anything the reader would mistake, or a terminal would act
 // on, starts (after its stamp) with this marker, and its fields are escaped: each
@@ -146,8 +150,6 @@ const int FromStart = StampLength + 1;
 const QLatin1String Arrow(" -> ");
 const QLatin1String Colon(": ");
 const QLatin1String FlagArrow("--> ");
-// " +--> ", " !--> ", " ~--> " or " #--> ": the space, the flag, then the arrow.
-const int FlagTokenLength = 2 + 4;
 
 bool hasStampPrefix(const QString &line)
 {
@@ -173,16 +175,62 @@ bool isFlag(QChar c)
         || c == QLatin1Char('#');
 }
 
-/// The start of the last flag token (" +--> ", say) at or before `from`, or -1.
-int lastFlagToken(const QString &line, int from)
+/// A flag token: " +--> ", " !--> ", " ~--> ", " #--> ", or " +[17]--> " for a rule's
+/// answer that names the rule.
+struct FlagToken
 {
+    /// Where its space is, or -1 when there is none.
+    int start = -1;
+    QChar flag;
+    quint32 ruleId = 0;
+    /// Where the response starts, after the arrow.
+    int end = 0;
+};
+
+/// The rule id of a token whose "]" stands just before `arrow`, and where its space is;
+/// -1 when the text before the arrow is not " +[digits]".
+int ruleIdTokenStart(const QString &line, int arrow, quint32 &ruleId)
+{
+    int digits = arrow - 1;
+    quint32 id = 0;
+    quint32 scale = 1;
+    while (digits > 0 && arrow - 1 - digits < MaxRuleIdDigits) {
+        const ushort c = line.at(digits - 1).unicode();
+        if (c < '0' || c > '9')
+            break;
+        id += (c - '0') * scale;
+        scale *= 10;
+        --digits;
+    }
+    const int start = digits - 3;
+    if (digits == arrow - 1 || start < 0 || line.at(digits - 1) != QLatin1Char('[')
+        || line.at(digits - 2) != QLatin1Char('+') || line.at(start) != QLatin1Char(' '))
+        return -1;
+    ruleId = id;
+    return start;
+}
+
+/// The last flag token whose arrow is at or before `from`.
+FlagToken lastFlagToken(const QString &line, int from)
+{
+    FlagToken token;
     for (int arrow = line.lastIndexOf(FlagArrow, from); arrow >= 2;
          arrow = line.lastIndexOf(FlagArrow, arrow - 1)) {
         const QChar flag = line.at(arrow - 1);
-        if (line.at(arrow - 2) == QLatin1Char(' ') && isFlag(flag))
-            return arrow - 2;
+        token.end = arrow + FlagArrow.size();
+        if (line.at(arrow - 2) == QLatin1Char(' ') && isFlag(flag)) {
+            token.start = arrow - 2;
+            token.flag = flag;
+            return token;
+        }
+        if (flag == QLatin1Char(']')) {
+            token.start = ruleIdTokenStart(line, arrow, token.ruleId);
+            token.flag = QLatin1Char('+');
+            if (token.start >= 0)
+                return token;
+        }
     }
-    return -1;
+    return FlagToken();
 }
 
 QString flagOf(const Conversation::Entry &entry)
@@ -191,15 +239,17 @@ QString flagOf(const Conversation::Entry &entry)
         return BlockedFlag;
     if (entry.byKnowledgeSet)
         return KnowledgeSetFlag;
+    if (entry.match && entry.ruleId != 0 && entry.ruleId <= Conversation::MaxLoggedRuleId)
+        return RuleFlagFormat.arg(entry.ruleId);
     return entry.match ? MatchFlag : NoMatchFlag;
 }
 
 /// Reads a line as the pattern "(\d\d-\d\d-\d\d \d\d:\d\d:\d\d) (.*) -> (.*): (.*)
-/// ([!+~#])--> (.*)" matched whole, each greedy group taking as much as it can while the
-/// rest still matches. Taking as much as possible, from the left, means: the message
-/// ends at the last flag token, the correspondent ("to") at the last ": " before it, and
-/// the sender ("from") at the last " -> " before that; if any of them is missing, no
-/// shorter choice can match either. False when the line is not an entry.
+/// ([!+~#]|\+\[[0-9]{1,9}\])--> (.*)" matched whole, each greedy group taking as much
+/// as it can while the rest still matches. Taking as much as possible, from the left,
+/// means: the message ends at the last flag token, the correspondent ("to") at the last
+/// ": " before it, and the sender ("from") at the last " -> " before that; if any of them
+/// is missing, no shorter choice can match either. False when the line is not an entry.
 bool parseLine(const QString &line, Conversation::Entry &entry)
 {
     if (!hasStampPrefix(line))
@@ -208,7 +258,8 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
     const int fromStart = escaped ? FromStart + EscapedMarker.size() : FromStart;
     // Each search starts where the next field could at the latest begin; a start
     // before the sender's could not match, and a negative one would count from the end.
-    const int flag = lastFlagToken(line, line.size() - FlagArrow.size());
+    const FlagToken token = lastFlagToken(line, line.size() - FlagArrow.size());
+    const int flag = token.start;
     const int lastColon = flag - Colon.size();
     const int colon
         = lastColon >= fromStart + Arrow.size() ? line.lastIndexOf(Colon, lastColon) : -1;
@@ -225,10 +276,11 @@ bool parseLine(const QString &line, Conversation::Entry &entry)
     entry.from = field(fromStart, arrow);
     entry.to = field(arrow + Arrow.size(), colon);
     entry.msg = field(colon + Colon.size(), flag);
-    entry.blocked = line.at(flag + 1) == QLatin1Char('#');
-    entry.byKnowledgeSet = line.at(flag + 1) == QLatin1Char('~');
-    entry.match = entry.byKnowledgeSet || line.at(flag + 1) == QLatin1Char('+');
-    entry.response = field(flag + FlagTokenLength, line.size());
+    entry.blocked = token.flag == QLatin1Char('#');
+    entry.byKnowledgeSet = token.flag == QLatin1Char('~');
+    entry.match = entry.byKnowledgeSet || token.flag == QLatin1Char('+');
+    entry.ruleId = token.ruleId;
+    entry.response = field(token.end, line.size());
     return true;
 }
 
@@ -258,7 +310,7 @@ Conversation::Entry::Entry(const QString &line) : match(false)
 bool Conversation::Entry::isNull() const
 {
     return dateTime.isNull() && from.isNull() && to.isNull() && msg.isNull() && response.isNull()
-        && !match && !byKnowledgeSet && !blocked;
+        && !match && !byKnowledgeSet && !blocked && ruleId == 0;
 }
 
 QString Conversation::Entry::toString() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QtGlobal>
 
 namespace Qiv {
 namespace BE {
@@ -39,7 +40,14 @@ public:
         bool byKnowledgeSet = false;
         /// Whether the sender was blocked: the message was logged and not answered.
         bool blocked = false;
+        /// For a rule's answer: the id of the rule (Rule::id()); 0 when not known, as in
+        /// the lines of earlier logs.
+        quint32 ruleId = 0;
     };
+
+    /// The highest rule id a log line holds: nine digits at most. An entry naming a
+    /// higher one is written as naming none.
+    static constexpr quint32 MaxLoggedRuleId = 999999999;
 
     Conversation();
     /// Parses a whole log text. A line ends at a line feed or a NUL; lines that are not

@@ -1,6 +1,7 @@
 #include "back-end/coreapp.h"
 
 #include "back-end/botknowledge.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rulebase.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 
@@ -26,6 +27,7 @@ CoreApp::CoreApp(Nlp::Engine *nlpEngine, QObject *parent)
     connect(m_knowledge, &BotKnowledge::knowledgeSetLoaded, this, &CoreApp::knowledgeSetLoaded);
     connect(m_teaching, &Teaching::rulesTaught, this, &CoreApp::rulesTaught);
     connect(m_teaching, &Teaching::evasivesTaught, &m_channels, &ChatChannels::setEvasives);
+    m_channels.setTeaching(m_teaching);
     connect(&m_channels, &ChatChannels::newConversationEntry, this, &CoreApp::newConversationEntry);
     relayAccountSignals();
 }
@@ -147,6 +149,8 @@ void CoreApp::markAllAsSaved()
 
 void CoreApp::refreshNlpEngine()
 {
+    // Rules added since the last teaching are named before they can answer anyone.
+    RuleIds::assignMissing(m_ruleBase->rootRule());
     m_teaching->teach(m_ruleBase->rootRule());
 }
 

@@ -3,6 +3,8 @@
 #include "back-end/blockedcorrespondents.h"
 #include "back-end/conversationlog.h"
 #include "back-end/reply.h"
+#include "back-end/rule/rule.h"
+#include "back-end/teaching.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -59,6 +61,10 @@ QString DefaultVirtualUser::getResponse(const QString &input, const CA::ContactI
     Conversation::Entry entry(QDateTime::currentDateTime(), from, AnsweringUser, input, reply.text,
         reply.source != Reply::EvasiveReply);
     entry.byKnowledgeSet = reply.source == Reply::KnowledgeSetReply;
+    if (reply.source == Reply::RuleReply && m_teaching) {
+        if (const Rule *rule = m_teaching->taughtRule(reply.ruleId))
+            entry.ruleId = rule->id();
+    }
     record(entry);
     return reply.text;
 }
@@ -94,6 +100,11 @@ void DefaultVirtualUser::setNlpEngine(Nlp::Engine *engine)
 void DefaultVirtualUser::setBlocked(const BlockedCorrespondents *blocked)
 {
     m_blocked = blocked;
+}
+
+void DefaultVirtualUser::setTeaching(const Teaching *teaching)
+{
+    m_teaching = teaching;
 }
 
 const Conversation &DefaultVirtualUser::chatConversations() const

@@ -18,6 +18,7 @@ namespace BE {
 /// memory).
 class BlockedCorrespondents;
 class ConversationLog;
+class Teaching;
 
 class DefaultVirtualUser : public QObject, public CA::VirtualUser
 {
@@ -41,6 +42,9 @@ public:
     void setNlpEngine(Nlp::Engine *engine);
     /// The correspondents not answered; not owned, outlives this object. None when null.
     void setBlocked(const BlockedCorrespondents *blocked);
+    /// What was taught, so that an entry names the rule that answered (its id); not
+    /// owned, outlives this object. Entries name no rule when null.
+    void setTeaching(const Teaching *teaching);
     /// The entries made by this virtual user, the latest MaxKeptEntries of them: the
     /// log on disk is the record (the history reads it from the file), and a service
     /// that answers for months must not grow with every exchange.
@@ -61,6 +65,7 @@ private:
 
     Nlp::Engine *m_engine;
     const BlockedCorrespondents *m_blocked = nullptr;
+    const Teaching *m_teaching = nullptr;
     QStringList m_evasives;
     Conversation m_conversation;
     std::unique_ptr<ConversationLog> m_ownLog;

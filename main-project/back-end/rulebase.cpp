@@ -4,6 +4,7 @@
 #include "back-end/rule/builtinrules.h"
 #include "back-end/rule/rule.h"
 #include "back-end/rule/rulefile.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rule/ruletraversal.h"
 
 #include <QDateTime>
@@ -57,6 +58,9 @@ bool RuleBase::save(RefusedFile refused)
         return false;
     if (replacesRefusedFile() && !keepRefusedFile() && refused != ReplaceWithoutCopy)
         return false;
+    // Named before they are written, so that whoever reads the file (a service answering
+    // with it) names them as this tree does.
+    RuleIds::assignMissing(m_rootRule.get());
     if (!RuleFile::write(m_filename, m_rootRule.get()))
         return false;
     m_refusedFilename.clear();
@@ -81,6 +85,7 @@ void RuleBase::close()
 void RuleBase::useBuiltInRules()
 {
     replaceTree(makeBuiltInRules());
+    RuleIds::assignMissing(m_rootRule.get());
     markAllAsSaved();
     emit treeReplaced();
 }
@@ -109,6 +114,7 @@ bool RuleBase::saveRecovery()
         discardRecovery();
         return true;
     }
+    RuleIds::assignMissing(m_rootRule.get());
     return RuleFile::write(RuleFile::recoveryName(m_filename), m_rootRule.get());
 }
 

@@ -17,7 +17,20 @@ void UsageFigures::add(const Conversation::Entry &entry, const QDate &day)
     if (entry.blocked) {
         return;
     }
-    ++m_days[day].counts[sourceOf(entry)];
+    const Source source = sourceOf(entry);
+    ++m_days[day].counts[source];
+    if (source == ByRules) {
+        m_rules[entry.ruleId].add(1, day, entry.dateTime.time());
+    }
+}
+
+void UsageFigures::RuleUse::add(int more, const QDate &day, const QTime &time)
+{
+    answers += more;
+    if (lastDay < day || (lastDay == day && lastTime < time)) {
+        lastDay = day;
+        lastTime = time;
+    }
 }
 
 UsageFigures::Day UsageFigures::total() const

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -373,11 +374,21 @@ void MainWindow::setupUnansweredQuestions()
             m_unanswered->refresh();
         }
     });
-    connect(
-        m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this, [this](const BE::Rule *rule) {
-            m_ui->mainTabWidget->setCurrentWidget(m_ui->trainTab);
-            m_treeActions->selectRule(rule);
-        });
+    const auto openRule = [this](const BE::Rule *rule) {
+        m_ui->mainTabWidget->setCurrentWidget(m_ui->trainTab);
+        m_treeActions->selectRule(rule);
+    };
+    connect(m_unanswered, &UnansweredQuestionsPanel::ruleChanged, this, openRule);
+    connect(m_unanswered, &UnansweredQuestionsPanel::ruleOpened, this, openRule);
+    connect(m_unanswered, &UnansweredQuestionsPanel::ruleSelected, m_treeActions,
+        &RuleTreeActions::selectRule);
+    // The answers' column, once there, stays narrow beside the rules' names.
+    connect(m_document->model(), &QAbstractItemModel::columnsInserted, this, [this] {
+        QHeaderView *header = m_ui->categoriesTree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setSectionResizeMode(RuleTreeModel::AnswersColumn, QHeaderView::ResizeToContents);
+    });
 }
 
 void MainWindow::setupRuleChecking()

@@ -287,7 +287,8 @@ void RuleEditorPanel::onInputEdited(const QString &text)
     onEdited();
     const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
     if (!selected.isEmpty()) {
-        m_document->model()->setData(selected.first(), text, Qt::EditRole);
+        // The label is the first column's; the answers' column beside it has none.
+        m_document->model()->setData(selected.first().siblingAtColumn(0), text, Qt::EditRole);
     }
 }
 

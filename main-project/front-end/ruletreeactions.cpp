@@ -1,6 +1,7 @@
 #include "front-end/ruletreeactions.h"
 
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruleids.h"
 #include "front-end/plaintextbox.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruleeditorpanel.h"
@@ -403,6 +404,8 @@ BE::Rule *RuleTreeActions::selectedMovableRule()
 void RuleTreeActions::cutRule()
 {
     if (BE::Rule *rule = copySelectedRule()) {
+        // Pasted, the rule keeps the answers it gave while it was here.
+        BE::RuleIds::takeOverAbsent(rule, m_clipboard.get(), nullptr);
         m_document->remove(rule, RuleRemoveCommand::Cut);
     }
 }
@@ -452,9 +455,12 @@ void RuleTreeActions::pasteRule()
             row = qMin(row, rowOf(selected) + 1);
         }
     }
-    BE::Rule *pasted = parent ? m_document->insert(std::unique_ptr<BE::Rule>(m_clipboard->clone()),
-                           parent, row, RuleInsertCommand::Paste)
-                              : nullptr;
+    std::unique_ptr<BE::Rule> copy(m_clipboard->clone());
+    // Only the first paste of a cut rule, while nothing in the tree has its ids, is it.
+    BE::RuleIds::takeOverAbsent(m_clipboard.get(), copy.get(), root);
+    BE::Rule *pasted = parent
+        ? m_document->insert(std::move(copy), parent, row, RuleInsertCommand::Paste)
+        : nullptr;
     if (!pasted) {
         emit statusMessage(tr("Select the category where the rule will belong to"));
         return;

@@ -1,6 +1,7 @@
 #include "front-end/ruletreemodel.h"
 
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruletraversal.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -112,7 +113,7 @@ int RuleTreeModel::rowCount(const QModelIndex &parent) const
 
 int RuleTreeModel::columnCount(const QModelIndex &) const
 {
-    return 1;
+    return m_answersShown ? AnswersColumn + 1 : 1;
 }
 
 QString RuleTreeModel::labelOf(const BE::Rule *item)
@@ -154,6 +155,9 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const BE::Rule *item = itemFromIndex(index);
+    if (index.column() == AnswersColumn) {
+        return answersData(item, role);
+    }
     if (isTextRole(role)) {
         return labelOf(item);
     }
@@ -169,6 +173,46 @@ QVariant RuleTreeModel::data(const QModelIndex &index, int role) const
         return problems->join(QLatin1Char('\n'));
     }
     return {};
+}
+
+QVariant RuleTreeModel::answersData(const BE::Rule *item, int role) const
+{
+    if (!isRuleItem(item)) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return m_answerCounts.value(item->id());
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+void RuleTreeModel::setAnswerCounts(const QHash<quint32, int> &counts)
+{
+    if (!m_answersShown) {
+        beginInsertColumns(QModelIndex(), AnswersColumn, AnswersColumn);
+        m_answerCounts = counts;
+        m_answersShown = true;
+        endInsertColumns();
+        return;
+    }
+    m_answerCounts = counts;
+    notifyAnswersChanged();
+}
+
+/// One notification per category: a tree of many rules has few of them.
+void RuleTreeModel::notifyAnswersChanged()
+{
+    BE::findInPreOrder(m_rootItem, [this](const BE::Rule *parent) {
+        if (parent->childCount() > 0) {
+            const QModelIndex parentIndex = indexFromItem(parent);
+            emit dataChanged(index(0, AnswersColumn, parentIndex),
+                index(parent->childCount() - 1, AnswersColumn, parentIndex), {Qt::DisplayRole});
+        }
+        return false;
+    });
 }
 
 void RuleTreeModel::setProblems(const QHash<const BE::Rule *, QStringList> &problems)
@@ -208,7 +252,7 @@ void RuleTreeModel::notifyDecorationChanged(const QSet<const BE::Rule *> &items)
 bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     // The root is not a row, so the invalid index has no label to change.
-    if (!index.isValid() || !isTextRole(role)) {
+    if (!index.isValid() || index.column() == AnswersColumn || !isTextRole(role)) {
         return false;
     }
     BE::Rule *item = itemFromIndex(index);
@@ -234,8 +278,11 @@ bool RuleTreeModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
-QVariant RuleTreeModel::headerData(int, Qt::Orientation orientation, int role) const
+QVariant RuleTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == AnswersColumn) {
+        return tr("Answers");
+    }
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_rootItem) {
         return m_rootItem->name();
     }
@@ -476,6 +523,8 @@ void RuleTreeModel::setRootItem(BE::Rule *rootItem)
     beginResetModel();
     m_rootItem = rootItem;
     m_problems.clear();
+    m_answerCounts.clear();
+    m_answersShown = false;
     endResetModel();
 }
 

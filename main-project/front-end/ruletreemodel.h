@@ -27,7 +27,8 @@ struct RuleContent
     bool operator!=(const RuleContent &other) const { return !(*this == other); }
 };
 
-/// A one-column view of the rule tree. The invalid index stands for the root rule, whose
+/// A view of the rule tree, in one column, and a second with how many messages each rule
+/// answered once those counts are given. The invalid index stands for the root rule, whose
 /// children (the categories) are the top-level rows; every other index carries its Rule as
 /// internal pointer. The model does not own the tree, and every structural change of the
 /// tree made through it is notified to the views.
@@ -110,6 +111,13 @@ public:
     /// a rule removed since they were set is never looked at.
     void setProblems(const QHash<const BE::Rule *, QStringList> &problems);
 
+    /// The column of the answer counts, there once they are given.
+    static const int AnswersColumn = 1;
+    /// Shows beside each rule how many messages it answered, by rule id (a rule missing
+    /// from `counts` answered none), adding the column the first time. A new tree
+    /// (setRootItem) takes the column away again.
+    void setAnswerCounts(const QHash<quint32, int> &counts);
+
 signals:
     /// A drop asks for `item` to end at `row` of `parent`; acceptsAt holds for it.
     void moveRequested(BE::Rule *item, BE::Rule *parent, int row);
@@ -127,9 +135,13 @@ private:
     Place dropPlace(const BE::Rule *item, int row, const QModelIndex &parent) const;
     BE::Rule *draggedItem(const QMimeData *data) const;
     void notifyDecorationChanged(const QSet<const BE::Rule *> &items);
+    QVariant answersData(const BE::Rule *item, int role) const;
+    void notifyAnswersChanged();
 
     BE::Rule *m_rootItem;
     QHash<const BE::Rule *, QStringList> m_problems;
+    QHash<quint32, int> m_answerCounts;
+    bool m_answersShown = false;
     mutable IconCache m_icons;
 };
 

@@ -3,9 +3,11 @@
 #include "back-end/coreapp.h"
 #include "back-end/ignoredquestionsfile.h"
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/workingfiles.h"
 #include "front-end/ruledocument.h"
 #include "front-end/ruletreemodel.h"
+#include "front-end/ruleusageview.h"
 #include "front-end/usageview.h"
 
 #include <QComboBox>
@@ -64,6 +66,7 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     , m_order(new QComboBox(this))
     , m_list(new QTreeWidget(this))
     , m_usage(new UsageView(this))
+    , m_ruleUsage(new RuleUsageView(this))
     , m_status(new QLabel(this))
     , m_addRuleButton(new QPushButton(tr("Add as rule"), this))
     , m_addVariantButton(new QPushButton(tr("Add as variant of..."), this))
@@ -111,6 +114,7 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
     pages->setObjectName(QStringLiteral("insightPages"));
     pages->addTab(questions, tr("Unanswered"));
     pages->addTab(m_usage, tr("How they were answered"));
+    pages->addTab(m_ruleUsage, tr("Answers of each rule"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(period);
     layout->addWidget(pages);
@@ -128,6 +132,17 @@ UnansweredQuestionsPanel::UnansweredQuestionsPanel(
         if (state == BE::LogInsights::Ready) {
             showGroups();
             m_usage->setFigures(m_insights->usage());
+            showRuleUsage();
+        }
+    });
+    connect(m_ruleUsage, &RuleUsageView::ruleSelected, this, [this](quint32 id) {
+        if (const BE::Rule *rule = ruleWithId(id)) {
+            emit ruleSelected(rule);
+        }
+    });
+    connect(m_ruleUsage, &RuleUsageView::ruleActivated, this, [this](quint32 id) {
+        if (const BE::Rule *rule = ruleWithId(id)) {
+            emit ruleOpened(rule);
         }
     });
     // A group that a rule now answers leaves the list.
@@ -176,6 +191,24 @@ void UnansweredQuestionsPanel::showGroups()
             ? tr("No unanswered questions in this period.")
             : tr("%n unanswered question(s).", nullptr, m_shown.size()));
     updateButtons();
+}
+
+/// The answers of each rule, in their table and beside the rules in the tree.
+void UnansweredQuestionsPanel::showRuleUsage()
+{
+    const BE::UsageFigures &usage = m_insights->usage();
+    m_ruleUsage->setUsage(m_document->root(), usage);
+    QHash<quint32, int> counts;
+    for (auto use = usage.rules().cbegin(); use != usage.rules().cend(); ++use) {
+        counts.insert(use.key(), use->answers);
+    }
+    m_document->model()->setAnswerCounts(counts);
+}
+
+/// Null for a rule deleted since the table was shown.
+const BE::Rule *UnansweredQuestionsPanel::ruleWithId(quint32 id) const
+{
+    return BE::RuleIds::find(m_document->root(), id);
 }
 
 const BE::UnansweredQuestions::Group *UnansweredQuestionsPanel::selectedGroup() const

@@ -24,12 +24,14 @@ class Rule;
 namespace FE {
 
 class RuleDocument;
+class RuleUsageView;
 class UsageView;
 
 /// What people asked that got an evasive reply, over a period and from every channel,
 /// grouped as the engine matches it; from a group the owner adds a rule or a variant, or
 /// ignores it for good (kept beside the rules). Beside them, how the messages of the same
-/// period were answered (UsageView).
+/// period were answered (UsageView), and how many each rule answered (RuleUsageView, and
+/// a column of the rule tree).
 class UnansweredQuestionsPanel : public QWidget
 {
     Q_OBJECT
@@ -50,9 +52,16 @@ public:
 signals:
     /// A rule was added or given a variant from a group; the window opens it.
     void ruleChanged(const Qiv::BE::Rule *rule);
+    /// A rule's row of the answers of each rule was selected; the window selects it in
+    /// the tree.
+    void ruleSelected(const Qiv::BE::Rule *rule);
+    /// A rule's row was activated; the window opens the rule.
+    void ruleOpened(const Qiv::BE::Rule *rule);
 
 private:
     void showGroups();
+    void showRuleUsage();
+    const BE::Rule *ruleWithId(quint32 id) const;
     const BE::UnansweredQuestions::Group *selectedGroup() const;
     void addAsRule();
     void addAsVariant();
@@ -73,6 +82,7 @@ private:
     QComboBox *m_order;
     QTreeWidget *m_list;
     UsageView *m_usage;
+    RuleUsageView *m_ruleUsage;
     QLabel *m_status;
     QPushButton *m_addRuleButton;
     QPushButton *m_addVariantButton;

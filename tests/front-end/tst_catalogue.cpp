@@ -31,6 +31,17 @@ const Message Catalogue[] = {
     {"Qiv::FE::MainWindow", "Unanswered questions", "Preguntas sin respuesta"},
     {"Qiv::FE::UnansweredQuestionsPanel", "Add as variant of...", "Agregar como variante de..."},
     {"Qiv::FE::UnansweredQuestionsPanel", "Ignore", "Ignorar"},
+    {"Qiv::FE::UnansweredQuestionsPanel", "Answers of each rule", "Respuestas de cada regla"},
+    {"Qiv::FE::RuleTreeModel", "Answers", "Respuestas"},
+    {"Qiv::FE::RuleUsageView", "Only the rules that never answered",
+        "Solo las reglas que nunca respondieron"},
+    {"Qiv::FE::RuleUsageView", "Rule", "Regla"},
+    {"Qiv::FE::RuleUsageView", "Category", "Categoría"},
+    {"Qiv::FE::RuleUsageView", "Answers", "Respuestas"},
+    {"Qiv::FE::RuleUsageView", "Last answered", "Última respuesta"},
+    {"Qiv::FE::RuleUsageView", "Rules deleted since", "Reglas borradas desde entonces"},
+    {"Qiv::FE::RuleUsageView", "Rule not recorded (earlier log)",
+        "Regla no registrada (registro anterior)"},
     {"Qiv::FE::MainWindow", "Save as test", "Guardar como prueba"},
     {"Qiv::FE::TestConversationsPanel", "Name of the test conversation:",
         "Nombre de la conversación de prueba:"},
@@ -661,7 +672,7 @@ void TestCatalogue::everyMessageIsTranslated_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("translation");
 
-    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 320);
+    QCOMPARE(int(sizeof(Catalogue) / sizeof(Catalogue[0])), 329);
     for (const Message &message : Catalogue) {
         QTest::addRow("%s: %s", message.context, message.source)
             << QString::fromLatin1(message.context) << QString::fromUtf8(message.source)

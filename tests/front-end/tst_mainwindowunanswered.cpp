@@ -9,6 +9,8 @@
 #include "support/temporaryworkingdirectory.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -74,6 +76,7 @@ private slots:
     void addAsRuleOpensTheNewRule();
     void ignoredQuestionStaysHiddenAfterARestart();
     void usageOfThePeriodAsNumbersAndChart();
+    void answersOfEachRuleInTheTreeAndTable();
 
 private:
     void startWindow();
@@ -82,6 +85,8 @@ private:
         return m_window->findChild<UnansweredQuestionsPanel *>("unansweredQuestionsPanel");
     }
     QStringList shownTexts() const;
+    QStringList ruleUsageRows(bool visibleOnly = false) const;
+    QModelIndex treeIndexOf(const QString &label) const;
     void showPanel();
     void selectGroup(int row);
     void click(const char *button);
@@ -213,6 +218,81 @@ void TestMainWindowUnanswered::usageOfThePeriodAsNumbersAndChart()
     QCOMPARE(chart->chart()->series().size(), 1);
     const QString summary = panel()->findChild<QLabel *>("usageSummary")->text();
     QVERIFY2(summary.contains(QStringLiteral("80")), qPrintable(summary));
+}
+
+/// Each row of the answers of each rule: its rule, category and count, in the order shown.
+QStringList TestMainWindowUnanswered::ruleUsageRows(bool visibleOnly) const
+{
+    auto *table = panel()->findChild<QTableWidget *>("ruleUsageTable");
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!visibleOnly || !table->isRowHidden(row))
+            rows << QStringLiteral("%1 | %2 | %3")
+                        .arg(table->item(row, 0)->text(), table->item(row, 1)->text(),
+                            table->item(row, 2)->text());
+    }
+    return rows;
+}
+
+QModelIndex TestMainWindowUnanswered::treeIndexOf(const QString &label) const
+{
+    const QAbstractItemModel *model = m_window->findChild<QTreeView *>("categoriesTree")->model();
+    const QModelIndexList found = model->match(
+        model->index(0, 0), Qt::DisplayRole, label, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+// The log names the rules by id: "precio" is renamed since it answered, another rule is
+// deleted since, an answer of an earlier log names none (init's "hola"), and one of
+// "precio"'s answers is older than the period at first.
+void TestMainWindowUnanswered::answersOfEachRuleInTheTreeAndTable()
+{
+    quint32 price = 0;
+    {
+        CoreApp app;
+        QVERIFY(app.load(QStringLiteral("rules.dat")));
+        Qiv::BE::Rule *rule = app.rootRule()->child(0)->child(0);
+        price = rule->id();
+        rule->setInput({QStringLiteral("cuánto cuesta")});
+        QVERIFY(app.save());
+    }
+    {
+        Qiv::BE::ConversationLog log;
+        const QDateTime now = QDateTime::currentDateTime().addSecs(-60);
+        for (const auto &answer : QList<QPair<QDateTime, quint32>> {
+                 {now, price}, {now.addDays(-40), price}, {now, price}, {now, price + 1000}}) {
+            Conversation::Entry entry(answer.first, QStringLiteral("ana@x"), QStringLiteral("bot"),
+                QStringLiteral("m"), QStringLiteral("r"), true);
+            entry.ruleId = answer.second;
+            QVERIFY(log.append(entry.toString()));
+        }
+    }
+    startWindow();
+    showPanel();
+    // The rules that never answered first.
+    QStringList rows = ruleUsageRows();
+    QCOMPARE(rows.takeFirst(), QStringLiteral("hola | Tienda | 0"));
+    rows.sort();
+    QCOMPARE(rows,
+        QStringList({"Regla no registrada (registro anterior) |  | 1",
+            "Reglas borradas desde entonces |  | 1", "cuánto cuesta | Tienda | 2"}));
+    QCOMPARE(treeIndexOf("cuánto cuesta").siblingAtColumn(1).data().toInt(), 2);
+    QCOMPARE(treeIndexOf("hola").siblingAtColumn(1).data().toInt(), 0);
+    QVERIFY(!treeIndexOf("Tienda").siblingAtColumn(1).data().isValid());
+
+    panel()->findChild<QCheckBox *>("neverAnsweredOnly")->setChecked(true);
+    QCOMPARE(ruleUsageRows(true), QStringList({"hola | Tienda | 0"}));
+
+    panel()->findChild<QDateEdit *>("unansweredFrom")->setDate(QDate::currentDate().addDays(-60));
+    QTRY_COMPARE_WITH_TIMEOUT(panel()->insights()->state(), Qiv::BE::LogInsights::Ready, ReadMs);
+    QVERIFY(ruleUsageRows().contains("cuánto cuesta | Tienda | 3"));
+    QCOMPARE(treeIndexOf("cuánto cuesta").siblingAtColumn(1).data().toInt(), 3);
+
+    // Selecting a rule's row selects it in the tree.
+    auto *table = panel()->findChild<QTableWidget *>("ruleUsageTable");
+    table->selectRow(0);
+    const QModelIndex current = m_window->findChild<QTreeView *>("categoriesTree")->currentIndex();
+    QCOMPARE(current.siblingAtColumn(0).data().toString(), QStringLiteral("hola"));
 }
 
 QTEST_MAIN(TestMainWindowUnanswered)

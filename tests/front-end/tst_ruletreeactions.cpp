@@ -1,6 +1,8 @@
 #include "front-end/ruletreeactions.h"
 
 #include "ruleeditingfixture.h"
+#include "back-end/rule/ruleids.h"
+#include "back-end/rule/ruletraversal.h"
 #include "support/modalanswerer.h"
 
 #include <QAction>
@@ -19,6 +21,17 @@ enum Place { Root, FirstRule, FirstCategory, SecondCategory, SecondCategoryRule,
 QStringList describeItem(const Rule *item)
 {
     return QStringList {describeRule(item)} + ruleTreeText(item);
+}
+
+/// The ids of the item and its subtree, in pre-order.
+QList<quint32> idsOf(const Rule *item)
+{
+    QList<quint32> ids;
+    Qiv::BE::findInPreOrder(item, [&ids](const Rule *rule) {
+        ids << rule->id();
+        return false;
+    });
+    return ids;
 }
 
 } // namespace
@@ -146,7 +159,9 @@ void TestRuleTreeActions::clipboardPutsCopiesBesideTheSelection()
     QFETCH(Place, parent);
     QFETCH(int, row);
 
+    Qiv::BE::RuleIds::assignMissing(m_fixture->root);
     const QStringList copied = describeItem(itemAt(source));
+    const QList<quint32> ids = idsOf(itemAt(source));
     // Cutting the first rule makes the target the first rule of its category no more.
     Rule *expectedParent = itemAt(parent);
     m_fixture->actions->selectRule(itemAt(source));
@@ -170,6 +185,16 @@ void TestRuleTreeActions::clipboardPutsCopiesBesideTheSelection()
     }
     QCOMPARE(describeItem(pasted), expected);
     QCOMPARE(m_fixture->stack()->undoText(), text);
+    // A cut rule pasted is the rule moved; a copy is a rule of its own, named at the next
+    // teaching, and so is a cut rule pasted once more.
+    QList<quint32> unnamed;
+    for (int i = 0; i < ids.size(); ++i)
+        unnamed << 0u;
+    QCOMPARE(idsOf(pasted), take == QLatin1String("actionCut") ? ids : unnamed);
+    if (take == QLatin1String("actionCut")) {
+        action("actionPaste")->trigger();
+        QCOMPARE(idsOf(m_fixture->editor->selectedRule()), unnamed);
+    }
 }
 
 void TestRuleTreeActions::evasiveRepliesAreNeitherCopiedNorMoved()

@@ -73,6 +73,7 @@ private slots:
     void moveAndDetachNotifyViews();
     void dragCarriesOnlyARuleOfTheTree();
     void newRootReplacesTheShownTree();
+    void answerCountsAreAColumnUntilANewTree();
 
 private:
     std::unique_ptr<Rule> m_root;
@@ -331,6 +332,46 @@ void TestRuleTreeModel::appendItemAddsTheLastChild()
     Rule orphan;
     QVERIFY(!m_model->appendItem(&orphan));
     QCOMPARE(inserted.count(), 1);
+}
+
+void TestRuleTreeModel::answerCountsAreAColumnUntilANewTree()
+{
+    Rule *greetings = m_root->child(0);
+    greetings->child(0)->setId(4);
+    greetings->child(1)->setId(5);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::columnsInserted);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+
+    m_model->setAnswerCounts({{4, 7}, {9, 2}});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(m_model->columnCount(), 2);
+    QCOMPARE(m_model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Answers"));
+    const QModelIndex category = m_model->index(0, 0);
+    const QModelIndex hello = m_model->index(0, 1, category);
+    QCOMPARE(hello.data().toInt(), 7);
+    QCOMPARE(m_model->index(1, 1, category).data().toInt(), 0);
+    // Categories and the evasive replies answer nothing themselves.
+    QVERIFY(!m_model->index(0, 1).data().isValid());
+    QVERIFY(!m_model->index(1, 1).data().isValid());
+    QCOMPARE(m_model->index(0, 0, category).data().toString(), QStringLiteral("hello"));
+    QVERIFY(!m_model->setData(hello, 3));
+
+    m_model->setAnswerCounts({{5, 1}});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(hello.data().toInt(), 0);
+    QCOMPARE(m_model->index(1, 1, category).data().toInt(), 1);
+    bool helloChanged = false;
+    for (const QList<QVariant> &arguments : changed) {
+        const QModelIndex first = arguments.at(0).toModelIndex();
+        const QModelIndex last = arguments.at(1).toModelIndex();
+        helloChanged = helloChanged
+            || (first.parent() == category && first.row() <= 0 && last.row() >= 0
+                && first.column() == 1);
+    }
+    QVERIFY(helloChanged);
+
+    m_model->setRootItem(m_root.get());
+    QCOMPARE(m_model->columnCount(), 1);
 }
 
 void TestRuleTreeModel::nullRootShowsNothing()

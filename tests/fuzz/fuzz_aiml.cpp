@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -68,10 +70,22 @@ void compareWithTheDocumentParser(const QString &document)
         std::abort();
 }
 
+/// The set that patterns naming "color" match, in the fuzzer's own directory.
+void writeColorSetOnce()
+{
+    static const bool written = [] {
+        QFile file(QStringLiteral("sets/color.txt"));
+        return QDir().mkpath(QStringLiteral("sets")) && file.open(QIODevice::WriteOnly)
+            && file.write("red\nlight blue\nlight\n") > 0;
+    }();
+    (void)written;
+}
+
 /// Loads the document and asks each request, inside the fuzzer's own directory, where
 /// "learn" finds only files it wrote.
 void loadAndAsk(const QByteArray &bytes)
 {
+    writeColorSetOnce();
     // No path is kept from the input: "learn" itself refuses whatever lies outside
     // the working directory or is no regular file.
     QString document;

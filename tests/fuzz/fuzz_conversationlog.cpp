@@ -40,8 +40,9 @@ QString textOrNull(const QString &text)
 Conversation::Entry readByPattern(const QString &line)
 {
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral(
-            "(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~#])--> (.*)")),
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) "
+                           "([!+~#]|\\+\\[([0-9]{1,9})\\])--> (.*)")),
         QRegularExpression::UseUnicodePropertiesOption
             | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(line);
@@ -54,11 +55,11 @@ Conversation::Entry readByPattern(const QString &line)
     entry.from = textOrNull(match.captured(2));
     entry.to = textOrNull(match.captured(3));
     entry.msg = textOrNull(match.captured(4));
-    entry.match
-        = match.captured(5) == QLatin1String("+") || match.captured(5) == QLatin1String("~");
+    entry.match = match.captured(5) == QLatin1String("~") || match.captured(5).startsWith('+');
     entry.byKnowledgeSet = match.captured(5) == QLatin1String("~");
     entry.blocked = match.captured(5) == QLatin1String("#");
-    entry.response = textOrNull(match.captured(6));
+    entry.ruleId = match.captured(6).toUInt();
+    entry.response = textOrNull(match.captured(7));
     return entry;
 }
 
@@ -66,14 +67,14 @@ bool sameEntry(const Conversation::Entry &a, const Conversation::Entry &b)
 {
     return a.dateTime == b.dateTime && a.from == b.from && a.to == b.to && a.msg == b.msg
         && a.response == b.response && a.match == b.match && a.byKnowledgeSet == b.byKnowledgeSet
-        && a.blocked == b.blocked && a.isNull() == b.isNull();
+        && a.blocked == b.blocked && a.ruleId == b.ruleId && a.isNull() == b.isNull();
 }
 
 bool sameFieldsPresent(const Conversation::Entry &a, const Conversation::Entry &b)
 {
     return a.dateTime == b.dateTime && a.from.isNull() == b.from.isNull()
         && a.to.isNull() == b.to.isNull() && a.msg.isNull() == b.msg.isNull()
-        && a.response.isNull() == b.response.isNull() && a.match == b.match
+        && a.response.isNull() == b.response.isNull() && a.match == b.match && a.ruleId == b.ruleId
         && a.isNull() == b.isNull();
 }
 

@@ -35,7 +35,11 @@ QStringList describe(const Rule *root)
     while (!pending.empty()) {
         const auto [rule, depth] = pending.back();
         pending.pop_back();
-        lines << QStringLiteral("%1 %2 %3").arg(depth).arg(rule->type()).arg(rule->name());
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(depth)
+                     .arg(rule->type())
+                     .arg(rule->id())
+                     .arg(rule->name());
         lines += rule->input();
         lines << QStringLiteral("|");
         lines += rule->output();

@@ -61,6 +61,11 @@ public:
     void setType(Type type);
     Status status() const { return m_status; }
     void setStatus(Status status) { m_status = status; }
+    /// What names the rule for good: kept through a rename, a move and a restart, and
+    /// written in the conversation log beside each answer it gave. 0 until the tree
+    /// gives it one (RuleIds); a copy starts without. Not a change the user saves.
+    quint32 id() const { return m_id; }
+    void setId(quint32 id) { m_id = id; }
 
     bool insertChildren(int position, int count);
     bool appendChild(Rule *item);
@@ -84,6 +89,7 @@ private:
     Rule *m_parentItem;
     Type m_type;
     Status m_status;
+    quint32 m_id = 0;
 };
 
 QDataStream &operator<<(QDataStream &out, const Rule &rule);

@@ -1,7 +1,9 @@
 #include "back-end/rule/rulefile.h"
 
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rule/rulerecordreader.h"
+#include "back-end/rule/ruletraversal.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -9,12 +11,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace Qiv {
 namespace BE {
@@ -34,6 +39,11 @@ const QString RecoverySuffix = QStringLiteral(".autosave");
 const QString TemporaryMarker = QStringLiteral(".saving-");
 const QString TemporaryRandomPart = QStringLiteral("XXXXXX");
 const QString TemporaryRandomPattern = QStringLiteral("[A-Za-z0-9]{6}");
+// The rules' ids follow the root's record, in pre-order, after this marker and their
+// count: readers that know only the records stop before them, and a file without them
+// (as earlier versions wrote) reads as before, its rules then given ids. Anything else
+// after the records is damage.
+const quint32 IdsMarker = 0x52494453;
 const QFileDevice::Permissions NewFilePermissions = QFileDevice::ReadOwner
     | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
@@ -83,6 +93,51 @@ bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice
     return true;
 }
 
+void writeIds(QDataStream &out, const Rule *root)
+{
+    quint32 count = 0;
+    findInPreOrder(root, [&count](const Rule *) {
+        ++count;
+        return false;
+    });
+    out << IdsMarker << count;
+    findInPreOrder(root, [&out](const Rule *rule) {
+        out << rule->id();
+        return false;
+    });
+}
+
+/// False when what follows the records is not the ids of exactly the rules read.
+bool readIds(QIODevice *device, Rule *root)
+{
+    if (device->atEnd())
+        return true;
+    const QByteArray header = device->read(8);
+    if (header.size() != 8 || qFromBigEndian<quint32>(header.constData()) != IdsMarker)
+        return false;
+    const qint64 count = qFromBigEndian<quint32>(header.constData() + 4);
+    // No larger than what is left: a damaged count allocates nothing.
+    if (count * 4 != device->bytesAvailable())
+        return false;
+    const QByteArray bytes = device->read(count * 4);
+    std::vector<quint32> ids(size_t(bytes.size() / 4));
+    qFromBigEndian<quint32>(bytes.constData(), qsizetype(ids.size()), ids.data());
+    size_t next = 0;
+    findInPreOrder(root, [&](const Rule *rule) {
+        if (next < ids.size())
+            const_cast<Rule *>(rule)->setId(ids[next]);
+        ++next;
+        return false;
+    });
+    if (next != ids.size())
+        return false;
+    std::sort(ids.begin(), ids.end());
+    const auto repeated = [](quint32 id, quint32 next) { return id == next && id != 0; };
+    if (std::adjacent_find(ids.begin(), ids.end(), repeated) != ids.end())
+        RuleIds::assignRepeated(root);
+    return true;
+}
+
 } // namespace
 
 QString refusedCopyName(const QString &fileName)
@@ -113,8 +168,9 @@ std::unique_ptr<Rule> read(QIODevice *device)
         return root;
     RuleRecordReader reader(device);
     reader.read(*root);
-    if (reader.status() != QDataStream::Ok)
+    if (reader.status() != QDataStream::Ok || !readIds(device, root.get()))
         return nullptr;
+    RuleIds::assignMissing(root.get());
     return root;
 }
 
@@ -133,8 +189,10 @@ bool write(const QString &fileName, const Rule *root)
         QDataStream out(device);
         out << Magic << Version;
         out.setVersion(StreamVersion);
-        if (root)
+        if (root) {
             out << *root;
+            writeIds(out, root);
+        }
         return out.status() == QDataStream::Ok;
     });
 }

@@ -12,9 +12,10 @@ namespace BE {
 
 class Rule;
 
-/// The rule file: a header (magic and version) and the root's record. Every write goes
-/// to a temporary file beside the target that takes the target's place only once each
-/// byte is known to be on disk, so a failed write leaves the previous file as it was.
+/// The rule file: a header (magic and version), the root's record and the rules' ids
+/// (Rule::id(), which files of earlier versions lack). Every write goes to a temporary
+/// file beside the target that takes the target's place only once each byte is known to
+/// be on disk, so a failed write leaves the previous file as it was.
 namespace RuleFile {
 
 /// The copy kept of a file that was refused at loading, before it is first replaced.
@@ -23,8 +24,9 @@ QString refusedCopyName(const QString &fileName);
 QString recoveryName(const QString &fileName);
 
 /// Checks the header and reads the tree (an empty root when the header is all there
-/// is). Null when the header is refused (wrong magic, version below 1) or the tree is
-/// damaged or cut short: half a rule base must not take the place of the whole.
+/// is), giving ids to the rules that have none. Null when the header is refused (wrong
+/// magic, version below 1) or the tree or its ids are damaged or cut short: half a rule
+/// base must not take the place of the whole.
 std::unique_ptr<Rule> read(QIODevice *device);
 /// Reads the file `fileName`; null when it is not a regular file (a FIFO would block),
 /// cannot be opened or is refused.

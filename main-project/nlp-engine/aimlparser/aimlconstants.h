@@ -79,11 +79,28 @@ inline bool isPriorityWord(QStringView word)
     return word.size() > 1 && word.at(0) == Dollar;
 }
 
+/// Begins a pattern word that stands for an entry of a set (WordSets), the set's name
+/// after it: a character that no XML text and no normalised input can hold.
+inline constexpr QChar SetMark(u'\x1');
+
+/// Whether `word` of a pattern stands for an entry of a set.
+inline bool isSetWord(QStringView word)
+{
+    return !word.isEmpty() && word.at(0) == SetMark;
+}
+
+/// Whether `word` of a pattern takes words of the input that a star gives back.
+inline bool capturesWords(QStringView word)
+{
+    return isPatternWildcard(word) || isSetWord(word);
+}
+
 // Element and attribute names used by more than one stage.
 inline const QLatin1String TopicTag("topic");
 inline const QLatin1String SetTag("set");
 inline const QLatin1String ListItemTag("li");
 inline const QLatin1String NameAttribute("name");
+inline const QLatin1String VarAttribute("var");
 /// The variable that holds the current topic.
 inline const QLatin1String TopicVariable("topic");
 

@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlparser/aimlstreamreader.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/wordsets.h"
 
 #include <QXmlStreamReader>
 
@@ -62,6 +63,16 @@ QString firstChildText(const TemplateNode &node)
     return !children.empty() && children.begin()->isText() ? children.begin()->data() : QString();
 }
 
+/// What a that, or a category's own topic, says: the text of its first child, or
+/// where it names sets, its texts with the words for the sets (`namesSets` then set).
+QString conditionText(const TemplateNode &node, bool &namesSets)
+{
+    if (!WordSets::holdsSetElement(node))
+        return firstChildText(node);
+    namesSets = true;
+    return WordSets::textWithSets(node);
+}
+
 /// The topic of the categories directly below `parent`; empty outside a "topic".
 QString topicOf(const TemplateNode &parent)
 {
@@ -97,10 +108,16 @@ bool AimlStreamReader::readDocument(QXmlStreamReader &reader, std::vector<Entry>
     TemplateNode root = elementOf(reader);
     m_openCategories = 0;
     m_nestedCategory = false;
+    m_categoryLines.clear();
+    const std::size_t first = entries.size();
     if (!readElement(reader, root, 1, false, false, entries))
         return false;
     while (!reader.atEnd())
         reader.readNext();
+    if (entries.size() - first == m_categoryLines.size()) {
+        for (std::size_t i = 0; i < m_categoryLines.size(); ++i)
+            entries[first + i].line = m_categoryLines[i];
+    }
     return !reader.hasError();
 }
 
@@ -121,6 +138,8 @@ bool AimlStreamReader::readElement(QXmlStreamReader &reader, TemplateNode &eleme
             const bool category = reader.qualifiedName() == CategoryTag;
             m_nestedCategory = m_nestedCategory || (category && m_openCategories > 0);
             m_openCategories += category;
+            if (category)
+                m_categoryLines.push_back(int(reader.lineNumber()));
             TemplateNode &child = element.appendChild(elementOf(reader));
             const bool read
                 = readElement(reader, child, depth + 1, drops, childrenKeepText, entries);
@@ -203,6 +222,7 @@ AimlStreamReader::Entry AimlStreamReader::entryOf(
     entry.topic = topic;
     bool seenPattern = false;
     bool seenThat = false;
+    bool seenTopic = false;
     bool seenTemplate = false;
     bool seenId = false;
     const int count = category.children().size();
@@ -220,7 +240,10 @@ AimlStreamReader::Entry AimlStreamReader::entryOf(
             }
         } else if (name == ThatTag && !seenThat) {
             seenThat = true;
-            entry.that = firstChildText(child);
+            entry.that = conditionText(child, entry.conditionsNameSets);
+        } else if (name == AimlConstants::TopicTag && !seenTopic) {
+            seenTopic = true;
+            entry.topic = conditionText(child, entry.conditionsNameSets);
         } else if (name == IdTag && !seenId) {
             seenId = true;
             entry.id = firstChildText(child).toLongLong();

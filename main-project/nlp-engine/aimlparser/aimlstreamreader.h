@@ -33,6 +33,10 @@ public:
         QString topic;
         qint64 id = -1;
         TemplatePointer templateNode;
+        /// Whether the that or the category's own topic names a set.
+        bool conditionsNameSets = false;
+        /// The line of its start tag.
+        int line = 0;
     };
 
     /// `keepBlankText`: whether white-space-only text between elements stays, as a
@@ -55,6 +59,9 @@ private:
     static Entry entryOf(TemplateNode &category, const QString &topic, bool ancestorsDrop);
 
     bool m_keepBlankText;
+    // The lines of the category start tags so far, in document order, which is the
+    // order of the entries.
+    std::vector<int> m_categoryLines;
     // The categories open where the reader is, and whether one holds another.
     int m_openCategories = 0;
     bool m_nestedCategory = false;

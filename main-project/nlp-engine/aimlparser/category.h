@@ -8,9 +8,9 @@
 namespace Qiv {
 namespace Aiml {
 
-/// A category as loading reads it from a "category" element: its pattern (as written;
-/// normalised when it is filed), that-pattern and topic, identifier and template (null
-/// for none).
+/// A category as loading reads it from a "category" element: its pattern (as written,
+/// a set standing as its word; normalised when it is filed), that-pattern and topic,
+/// identifier and template (null for none).
 struct Category
 {
     QString pattern;
@@ -18,6 +18,10 @@ struct Category
     QString topic;
     qint64 id = -1;
     TemplatePointer templateNode;
+    /// Whether its pattern, that or topic names a set; the loader then reads the sets.
+    bool namesSets = false;
+    /// Where it starts in its document, for what the loader has to tell; 0 when unknown.
+    int line = 0;
 };
 
 } // namespace Aiml

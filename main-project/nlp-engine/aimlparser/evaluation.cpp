@@ -11,6 +11,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/sentencecontext.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
+#include "nlp-engine/aimlparser/wordsets.h"
 #include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <algorithm>
@@ -244,7 +245,10 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     for (const QStringView word : pathWords) {
         if (!path.isEmpty())
             path += QLatin1Char(' ');
-        path.append(word.data(), int(word.size()));
+        if (AimlConstants::isSetWord(word))
+            path += WordSets::shown(word);
+        else
+            path.append(word.data(), int(word.size()));
     }
     log.write(TraceWriter::Indent {m_sraiDepth}, QLatin1String("::Matched pattern: ["), path,
         QLatin1Char(']'));
@@ -258,12 +262,12 @@ QString Evaluation::answerCategory(Leaf *leaf, SentenceContext &context)
     // writer's letters: without one, nothing is captured (bench_scale, "request with
     // trace log").
     const bool capturing = std::any_of(pathWords.cbegin(), pathWords.cend(),
-        [](QStringView word) { return AimlConstants::isPatternWildcard(word); });
+        [](QStringView word) { return AimlConstants::capturesWords(word); });
     if (capturing) {
         const WrittenWords given(context.written);
         AimlFlatMatch::matchWords(pathWords, context.words,
             given.size() == context.words.size() ? given : WrittenWords(context.sentence),
-            context.starCaptures);
+            context.starCaptures, &m_environment.graph.sets());
     }
     CategoryTrace &trace = m_environment.lastCategoryTrace;
     trace.starCaptures = context.starCaptures;

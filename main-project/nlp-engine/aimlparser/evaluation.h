@@ -72,6 +72,7 @@ private:
     QString valueOfVariable(const TemplateNode &node, SentenceContext &context);
     QMap<QString, QString> &localVariables();
     QString evaluateDate(const TemplateNode &node, SentenceContext &context);
+    QString evaluateInterval(const TemplateNode &node, SentenceContext &context);
     QString previousResponse(const QString &index) const;
     bool variableMatches(const QString &variable, const QString &value) const;
     void warnUnknownTag(const QString &name);

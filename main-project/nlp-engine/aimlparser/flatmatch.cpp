@@ -1,6 +1,7 @@
 #include "nlp-engine/aimlparser/flatmatch.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/wordsets.h"
 #include "nlp-engine/aimlparser/writtenwords.h"
 
 #include <QPair>
@@ -46,34 +47,39 @@ QString joined(const WrittenWords &words, int first, int last)
 
 } // namespace
 
-bool match(const QString &pattern, const QString &input, QStringList &captures)
+bool match(
+    const QString &pattern, const QString &input, QStringList &captures, const WordSets *sets)
 {
     return matchWords(pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts),
-        input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures);
+        input.split(QLatin1Char(' '), Qt::SkipEmptyParts), captures, sets);
 }
 
-bool matchWords(
-    const QStringList &patternWords, const QStringList &inputWords, QStringList &captures)
+bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
+    QStringList &captures, const WordSets *sets)
 {
-    return matchWords(patternWords, inputWords, inputWords, captures);
+    return matchWords(patternWords, inputWords, inputWords, captures, sets);
 }
 
 namespace {
 
-/// Whether the pattern needs the backtracking match: it holds "#", "^" or "$word".
+/// Whether the pattern needs the backtracking match: it holds "#", "^", "$word" or the
+/// word of a set.
 template<typename PatternWords> bool isExtended(const PatternWords &patternWords)
 {
     return std::any_of(patternWords.cbegin(), patternWords.cend(), [](const auto &word) {
-        return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word);
+        return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word)
+            || AimlConstants::isSetWord(word);
     });
 }
 
-/// The match of a pattern with "#", "^" or "$word": each wildcard takes as few words as
-/// lets the rest match, as the pattern graph's search takes them.
+/// The match of a pattern with "#", "^", "$word" or sets: each wildcard takes as few
+/// words as lets the rest match, each set the longest entry that does, as the pattern
+/// graph's search takes them.
 template<typename PatternWords, typename InputWords> struct ExtendedMatch
 {
     const PatternWords &pattern;
     const InputWords &input;
+    const WordSets *sets;
     // The [first, last) words of each wildcard so far.
     QVector<QPair<int, int>> spans;
     // Pattern word p from input word w known to fail, at p * (input size + 1) + w.
@@ -95,6 +101,9 @@ template<typename PatternWords, typename InputWords> struct ExtendedMatch
                     return true;
                 spans.removeLast();
             }
+        } else if (AimlConstants::isSetWord(word)) {
+            if (sets && fromSet(word, p, w))
+                return true;
         } else if (w < input.size()
             && (AimlConstants::isPriorityWord(word) ? word.mid(1) : word)
                 == QStringView(input.at(w))
@@ -104,13 +113,24 @@ template<typename PatternWords, typename InputWords> struct ExtendedMatch
         knownFailure = true;
         return false;
     }
+
+    bool fromSet(QStringView setWord, int p, int w)
+    {
+        for (const int length : sets->lengthsAt(setWord, input, w)) {
+            spans.append(qMakePair(w, w + length));
+            if (from(p + 1, w + length))
+                return true;
+            spans.removeLast();
+        }
+        return false;
+    }
 };
 
 template<typename PatternWords, typename InputWords, typename CapturedWords>
 bool matchExtended(const PatternWords &patternWords, const InputWords &inputWords,
-    const CapturedWords &capturedWords, QStringList &captures)
+    const CapturedWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    ExtendedMatch<PatternWords, InputWords> match {patternWords, inputWords, {},
+    ExtendedMatch<PatternWords, InputWords> match {patternWords, inputWords, sets, {},
         QVector<bool>((patternWords.size() + 1) * (inputWords.size() + 1), false)};
     if (!match.from(0, 0))
         return false;
@@ -123,10 +143,10 @@ bool matchExtended(const PatternWords &patternWords, const InputWords &inputWord
 
 template<typename PatternWords, typename InputWords, typename CapturedWords>
 bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords,
-    const CapturedWords &capturedWords, QStringList &captures)
+    const CapturedWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
     if (isExtended(patternWords))
-        return matchExtended(patternWords, inputWords, capturedWords, captures);
+        return matchExtended(patternWords, inputWords, capturedWords, captures, sets);
     if (patternWords.isEmpty())
         return inputWords.isEmpty();
     if (inputWords.isEmpty() || patternWords.size() > inputWords.size())
@@ -172,45 +192,43 @@ bool matchWordsOf(const PatternWords &patternWords, const InputWords &inputWords
 /// the input's words themselves.
 template<typename PatternWords, typename InputWords, typename CapturedWords>
 bool matchCapturing(const PatternWords &patternWords, const InputWords &inputWords,
-    const CapturedWords &capturedWords, QStringList &captures)
+    const CapturedWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
     if (capturedWords.size() != inputWords.size())
-        return matchWordsOf(patternWords, inputWords, inputWords, captures);
-    return matchWordsOf(patternWords, inputWords, capturedWords, captures);
+        return matchWordsOf(patternWords, inputWords, inputWords, captures, sets);
+    return matchWordsOf(patternWords, inputWords, capturedWords, captures, sets);
 }
 
 } // namespace
 
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures)
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
 bool matchWords(const QVector<QStringView> &patternWords, const QStringList &inputWords,
-    const QStringList &capturedWords, QStringList &captures)
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const QStringList &capturedWords,
-    QStringList &captures)
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const QStringList &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
 bool matchWords(const QStringList &patternWords, const QStringList &inputWords,
-    const WrittenWords &capturedWords, QStringList &captures)
+    const WrittenWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
-bool matchWords(const QVector<QStringView> &patternWords,
-    const QVector<QStringView> &inputWords, const WrittenWords &capturedWords,
-    QStringList &captures)
+bool matchWords(const QVector<QStringView> &patternWords, const QVector<QStringView> &inputWords,
+    const WrittenWords &capturedWords, QStringList &captures, const WordSets *sets)
 {
-    return matchCapturing(patternWords, inputWords, capturedWords, captures);
+    return matchCapturing(patternWords, inputWords, capturedWords, captures, sets);
 }
 
 } // namespace AimlFlatMatch

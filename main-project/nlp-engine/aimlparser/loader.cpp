@@ -7,6 +7,7 @@
 #include "nlp-engine/aimlparser/normalization.h"
 #include "nlp-engine/aimlparser/patterngraph.h"
 #include "nlp-engine/aimlparser/tracewriter.h"
+#include "nlp-engine/aimlparser/wordsets.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,11 +35,14 @@ struct CategoryParts
 {
     QDomNode pattern;
     QDomNode that;
+    QDomNode topic;
     QDomNode templateNode;
     QDomNode id;
     QString patternText; // plainText() of the pattern
-    QString thatText; // firstChildText() of that
+    QString thatText; // conditionText() of that
+    QString topicText; // conditionText() of the category's own topic
     QString idText; // firstChildText() of id
+    bool conditionsNameSets = false;
 };
 
 /// Where `name` goes among the parts, or null for a child the category ignores.
@@ -52,7 +56,23 @@ QDomNode *partNamed(CategoryParts &parts, const QString &name)
         return &parts.that;
     if (name == QLatin1String("id"))
         return &parts.id;
+    if (name == AimlConstants::TopicTag)
+        return &parts.topic;
     return nullptr;
+}
+
+/// What a that, or a category's own topic, says: the text of its first child, or where
+/// it names sets, its texts with the words for the sets (`namesSets` then set).
+QString conditionText(const QDomNode &node, bool &namesSets)
+{
+    const QDomNode first = node.firstChild();
+    if (first.isNull() || (first.isText() && first.nextSibling().isNull()))
+        return firstChildText(node);
+    const TemplateNode markup = TemplateNode::fromDom(node);
+    if (!WordSets::holdsSetElement(markup))
+        return firstChildText(node);
+    namesSets = true;
+    return WordSets::textWithSets(markup);
 }
 
 /// The concatenated text when every child of `node` is text, which is what
@@ -84,7 +104,9 @@ CategoryParts categoryParts(const QDomNode &category)
         if (slot == &parts.pattern)
             parts.patternText = plainText(child);
         else if (slot == &parts.that)
-            parts.thatText = firstChildText(child);
+            parts.thatText = conditionText(child, parts.conditionsNameSets);
+        else if (slot == &parts.topic)
+            parts.topicText = conditionText(child, parts.conditionsNameSets);
         else if (slot == &parts.id)
             parts.idText = firstChildText(child);
     }
@@ -231,10 +253,14 @@ bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
         return false;
     }
     m_filesBeingLoaded.insert(loadingKey);
+    // A "learn" loads its file within this one's.
+    const QString enclosingDocument = m_documentName;
+    m_documentName = file.fileName;
     if (file.entries)
         loadEntries(*file.entries);
     else
         loadDocument(file.document);
+    m_documentName = enclosingDocument;
     m_filesBeingLoaded.remove(loadingKey);
     return true;
 }
@@ -270,15 +296,16 @@ Category Loader::categoryOf(const AimlStreamReader::Entry &entry, bool &evaluate
 {
     Category category;
     category.pattern = entry.pattern;
+    category.namesSets = entry.conditionsNameSets;
     if (category.pattern.isNull()) {
-        // Tags in a pattern take effect now, with the state the interpreter has at load.
-        category.pattern = m_evaluatePattern(entry.patternMarkup);
+        category.pattern = evaluatedPatternOf(entry.patternMarkup, category.namesSets);
         evaluatedPattern = true;
     }
     category.id = entry.id;
     category.that = entry.that;
     category.topic = entry.topic;
     category.templateNode = entry.templateNode;
+    category.line = entry.line;
     return category;
 }
 
@@ -340,21 +367,59 @@ Category Loader::readCategory(
     const CategoryParts parts = categoryParts(category);
     Category result;
     result.pattern = parts.patternText;
+    result.namesSets = parts.conditionsNameSets;
     if (result.pattern.isNull()) {
-        // Tags in a pattern take effect now, with the state the interpreter has at load.
-        result.pattern = m_evaluatePattern(TemplateNode::fromDom(parts.pattern));
+        result.pattern = evaluatedPatternOf(TemplateNode::fromDom(parts.pattern), result.namesSets);
         evaluatedPattern = true;
     }
     result.id = categoryId(parts);
     result.that = parts.thatText;
-    result.topic = topic;
+    result.topic = parts.topic.isNull() ? topic : parts.topicText;
+    result.line = category.lineNumber();
     if (!parts.templateNode.isNull())
         result.templateNode = TemplateNode::pack(TemplateNode::fromDom(parts.templateNode));
     return result;
 }
 
+QString Loader::evaluatedPatternOf(const TemplateNode &pattern, bool &namesSets)
+{
+    // Tags in a pattern take effect now, with the state the interpreter has at load;
+    // the sets of AIML 2.0 stand as their words.
+    if (!WordSets::holdsSetElement(pattern))
+        return m_evaluatePattern(pattern);
+    namesSets = true;
+    TemplateNode withWords = TemplateNode::element(pattern.nodeName());
+    for (const TemplateNode &child : pattern.children()) {
+        withWords.appendChild(WordSets::isSetElement(child)
+                ? TemplateNode::text(WordSets::wordOfElement(child))
+                : child);
+    }
+    return m_evaluatePattern(withWords);
+}
+
+void Loader::loadSetsOf(const Category &category)
+{
+    for (const QString *text : {&category.pattern, &category.that, &category.topic}) {
+        for (const QStringRef &word : text->splitRef(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!AimlConstants::isSetWord(word))
+                continue;
+            const QString name = WordSets::nameOf(word);
+            const QString refusal = m_graph.sets().load(name);
+            if (refusal.isEmpty())
+                continue;
+            m_log.write(
+                QStringLiteral("%1, line %2: no set \"%3\" (%4); patterns naming it "
+                               "match nothing there\n")
+                    .arg(m_documentName.isEmpty() ? QStringLiteral("the document") : m_documentName,
+                        QString::number(category.line), name, refusal));
+        }
+    }
+}
+
 Leaf *Loader::addCategory(const Category &category, quint64 order)
 {
+    if (category.namesSets)
+        loadSetsOf(category);
     if (Leaf *leaf = m_graph.add(category, order))
         return leaf;
     constexpr int QuotedWords = 8;

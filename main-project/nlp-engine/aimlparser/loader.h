@@ -99,11 +99,18 @@ private:
     Category categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern);
     Category readCategory(const QDomNode &category, const QString &topic, bool &evaluatedPattern);
     static QString learnRefusal(const QString &fileName, QString &canonicalName);
+    /// The text of a pattern written with markup; `namesSets` set when it names a set.
+    QString evaluatedPatternOf(const TemplateNode &pattern, bool &namesSets);
+    /// Reads the sets that `category` names which the graph does not know yet, and
+    /// tells of those that cannot be read.
+    void loadSetsOf(const Category &category);
 
     PatternGraph &m_graph;
     TraceWriter &m_log;
     PatternEvaluator m_evaluatePattern;
     int m_documentLoads = 0;
+    // The file whose categories are being added; empty for a document given whole.
+    QString m_documentName;
     // Canonical names of the AIML files whose categories are being added right now.
     QSet<QString> m_filesBeingLoaded;
 };

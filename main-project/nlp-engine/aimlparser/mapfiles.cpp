@@ -13,15 +13,15 @@ namespace Aiml {
 
 const QLatin1String MapFiles::Unknown("unknown");
 
-namespace {
-
-bool isPlainName(const QString &name)
+bool isPlainListName(const QString &name)
 {
     return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_')
             || c == QLatin1Char('-');
     });
 }
+
+namespace {
 
 QString keyOf(const QString &text)
 {
@@ -32,7 +32,7 @@ QString keyOf(const QString &text)
 
 QString MapFiles::value(const QString &name, const QString &key)
 {
-    if (!isPlainName(name))
+    if (!isPlainListName(name))
         return Unknown;
     auto map = m_maps.find(name);
     if (map == m_maps.end())

@@ -7,6 +7,9 @@
 namespace Qiv {
 namespace Aiml {
 
+/// Whether `name` can name a map or a set file: letters, digits, "_" and "-".
+bool isPlainListName(const QString &name);
+
 /// The maps of AIML 2.0's "map" element: `maps/NAME.txt` in the working directory, one
 /// "key:value" a line. Each is read once, when it is first asked for; a map that is not
 /// there, or is no regular file, or is larger than MaxFileBytes, is empty.

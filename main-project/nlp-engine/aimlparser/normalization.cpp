@@ -39,6 +39,10 @@ const QChar *normalizedPatternToken(const QChar *c, const QChar *end, QChar *buf
     QChar *out = buffer;
     if (tokenEnd - c == 1 && AimlConstants::isZeroOrMoreWord(QStringView(c, 1))) {
         *out++ = *c++;
+    } else if (c != tokenEnd && *c == AimlConstants::SetMark) {
+        // A set's name is a file's, letter case and all.
+        out = std::copy(c, tokenEnd, out);
+        c = tokenEnd;
     } else {
         const bool marked = c != tokenEnd && *c == AimlConstants::Dollar;
         if (marked)

@@ -69,7 +69,8 @@ inline QChar *copyLoweredWordCharacter(const QChar *c, int length, QChar *out)
 void normalizeString(QString &text);
 /// The normalised form of the space-separated pattern token at `c` in `buffer`, room
 /// for the token's length: a token of its own "#" or "^" as it is, "$" before a word
-/// kept, anything else as normalizeString() leaves it. Returns where the next token
+/// kept, the word of a set (AimlConstants::SetMark) as it is, anything else as
+/// normalizeString() leaves it. Returns where the next token
 /// starts; `length` is 0 when nothing of the token survives.
 const QChar *normalizedPatternToken(const QChar *c, const QChar *end, QChar *buffer, int &length);
 /// The pattern `text` normalised in place, token by token (normalizedPatternToken).

@@ -21,10 +21,11 @@ namespace Aiml {
 
 namespace {
 
-/// Whether a node of `word` needs the search that knows "#", "^" and "$word".
+/// Whether a node of `word` needs the search that knows "#", "^", "$word" and sets.
 bool isExtendedWord(QStringView word)
 {
-    return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word);
+    return AimlConstants::isZeroOrMoreWord(word) || AimlConstants::isPriorityWord(word)
+        || AimlConstants::isSetWord(word);
 }
 
 } // namespace
@@ -35,9 +36,12 @@ struct PatternGraph::Search
     SentenceContext &context;
     WildcardFailures &failedFrom;
     bool catchAllsAnswer;
-    // Whether the graph holds "#", "^" or "$word" anywhere: a graph without them
-    // searches as if they did not exist.
+    // Whether the graph holds "#", "^", "$word" or a set anywhere: a graph without
+    // them searches as if they did not exist.
     bool extended;
+    // The set nodes known to fail from a word position on. Unlike a wildcard, a set
+    // that fails at one position may match at a later one.
+    QSet<QPair<const Node *, int>> failedSets;
 };
 
 PatternGraph::~PatternGraph()
@@ -109,6 +113,8 @@ void PatternGraph::remove(Leaf *leaf)
         Node *parent = node->m_parent;
         parent->removeChild(node, m_childIndexes);
         m_extendedNodes -= isExtendedWord(node->word());
+        if (AimlConstants::isSetWord(node->word()))
+            forgetSetChild(parent, node);
         m_nodes.release(node);
         node = parent;
     }
@@ -157,6 +163,8 @@ Node *PatternGraph::childForWord(Node *node, QStringView word)
         child = m_nodes.create(node, m_words.store(word));
         node->addChild(child, m_childIndexes);
         m_extendedNodes += isExtendedWord(word);
+        if (AimlConstants::isSetWord(word))
+            m_setChildren[node].append(child);
     }
     return child;
 }
@@ -165,7 +173,7 @@ Leaf *PatternGraph::match(
     SentenceContext &context, WildcardFailures &failures, bool catchAllsAnswer)
 {
     failures.clear();
-    Search search {context, failures, catchAllsAnswer, m_extendedNodes > 0};
+    Search search {context, failures, catchAllsAnswer, m_extendedNodes > 0, {}};
     return matchNode(&m_root, 0, search);
 }
 
@@ -176,6 +184,8 @@ Leaf *PatternGraph::matchNode(Node *node, int position, Search &search)
         return matchZeroOrMore(node, position, search);
     if (position == wordCount)
         return nullptr;
+    if (search.extended && AimlConstants::isSetWord(node->word()))
+        return matchSet(node, position, search);
 
     if (node->isWildcard()) {
         // A wildcard that failed at some position fails at every later one too: from
@@ -230,6 +240,24 @@ Leaf *PatternGraph::matchZeroOrMore(Node *node, int position, Search &search)
     return nullptr;
 }
 
+Leaf *PatternGraph::matchSet(Node *node, int position, Search &search)
+{
+    // Each set node tries each position at most once per sentence, which bounds the
+    // search as the wildcards' failures do.
+    const QPair<const Node *, int> visit(node, position);
+    if (search.failedSets.contains(visit))
+        return nullptr;
+    const int wordCount = search.context.words.size();
+    for (const int length : m_sets.lengthsAt(node->word(), search.context.words, position)) {
+        const int next = position + length;
+        if (Leaf *leaf
+            = next == wordCount ? matchEnd(node, search) : matchChildren(node, next, search))
+            return leaf;
+    }
+    search.failedSets.insert(visit);
+    return nullptr;
+}
+
 Leaf *PatternGraph::matchEnd(Node *node, Search &search)
 {
     // A pattern that ends here goes before one that goes on with wildcards of no words.
@@ -262,7 +290,7 @@ Leaf *PatternGraph::matchChildren(Node *node, int position, Search &search)
 
 Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &search)
 {
-    // The search order: "$word", "#", "_", the word, "^", "*".
+    // The search order: "$word", "#", "_", the word, the sets, "^", "*".
     const QStringView word = search.context.words.at(position);
     Node *candidates[6]
         = {nullptr, node->child(QStringView(&AimlConstants::Hash, 1)), node->underscoreChild(),
@@ -274,7 +302,27 @@ Leaf *PatternGraph::matchExtendedChildren(Node *node, int position, Search &sear
         candidates[0] = node->child(QStringView(marked.constData(), marked.size()));
         candidates[3] = node->child(word);
     }
-    return matchFirst(candidates, std::size(candidates), position, search);
+    constexpr std::size_t BeforeSets = 4;
+    if (Leaf *leaf = matchFirst(candidates, BeforeSets, position, search))
+        return leaf;
+    if (!m_setChildren.isEmpty()) {
+        const auto sets = m_setChildren.constFind(node);
+        if (sets != m_setChildren.constEnd()) {
+            if (Leaf *leaf
+                = matchFirst(sets->constData(), std::size_t(sets->size()), position, search))
+                return leaf;
+        }
+    }
+    return matchFirst(
+        candidates + BeforeSets, std::size(candidates) - BeforeSets, position, search);
+}
+
+void PatternGraph::forgetSetChild(const Node *parent, Node *child)
+{
+    const auto sets = m_setChildren.find(parent);
+    sets->removeOne(child);
+    if (sets->isEmpty())
+        m_setChildren.erase(sets);
 }
 
 Leaf *PatternGraph::matchFirst(
@@ -311,11 +359,11 @@ Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
             context.splitConditions();
         if (!candidate->that().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->thatWords(), context.thatWords, context.thatCaptures))
+                candidate->thatWords(), context.thatWords, context.thatCaptures, &m_sets))
             continue;
         if (!candidate->topic().isEmpty()
             && !AimlFlatMatch::matchWords(
-                candidate->topicWords(), context.topicWords, context.topicCaptures))
+                candidate->topicWords(), context.topicWords, context.topicCaptures, &m_sets))
             continue;
         context.thatIsImplicit = candidate->that().isEmpty();
         context.topicIsImplicit = candidate->topic().isEmpty();
@@ -323,12 +371,12 @@ Leaf *PatternGraph::matchLeaves(Node *node, Search &search)
         if (!context.thatCaptures.isEmpty()) {
             context.thatCaptures.clear();
             AimlFlatMatch::matchWords(candidate->thatWords(), context.thatWords,
-                WrittenWords(context.that), context.thatCaptures);
+                WrittenWords(context.that), context.thatCaptures, &m_sets);
         }
         if (!context.topicCaptures.isEmpty()) {
             context.topicCaptures.clear();
             AimlFlatMatch::matchWords(candidate->topicWords(), context.topicWords,
-                WrittenWords(context.topic), context.topicCaptures);
+                WrittenWords(context.topic), context.topicCaptures, &m_sets);
         }
         return candidate;
     }
@@ -342,7 +390,7 @@ int PatternGraph::vocabularySize() const
     while (!pending.isEmpty()) {
         const Node *node = pending.takeLast();
         const QStringView word = node->word();
-        if (!word.isEmpty() && !AimlConstants::isPatternWildcard(word))
+        if (!word.isEmpty() && !AimlConstants::capturesWords(word))
             words.insert(AimlConstants::isPriorityWord(word) ? word.mid(1) : word);
         for (const Node *child : node->children())
             pending.append(child);

@@ -6,6 +6,7 @@
 #include "nlp-engine/aimlparser/leaf.h"
 #include "nlp-engine/aimlparser/node.h"
 #include "nlp-engine/aimlparser/objectarena.h"
+#include "nlp-engine/aimlparser/wordsets.h"
 #include "nlp-engine/aimlparser/wordstore.h"
 
 #include <QHash>
@@ -45,13 +46,18 @@ public:
     void remove(Leaf *leaf);
 
     /// The category that answers the sentence of `context`, or null: the search order
-    /// is "$word", "#", "_", then the word, then "^", then "*" at every position ("#"
-    /// and "^" also stand for no words at all), and then at the node reached,
+    /// is "$word", "#", "_", then the word, then the sets (each its longest entry first),
+    /// then "^", then "*" at every position ("#" and "^" also stand for no words at
+    /// all), and then at the node reached,
     /// the leaves by their that and topic. Fills the that and topic captures of the
     /// leaf found; `failures` is emptied first. Without `catchAllsAnswer`, a category
     /// whose pattern is nothing but wildcards ("*", "_ *", whatever its that and topic)
     /// never answers: the search goes on as if it were not there.
     Leaf *match(SentenceContext &context, WildcardFailures &failures, bool catchAllsAnswer = true);
+
+    /// The sets that patterns name; the loader fills them.
+    WordSets &sets() { return m_sets; }
+    const WordSets &sets() const { return m_sets; }
 
     /// The words of the pattern of `leaf`, as the graph holds them.
     QVector<QStringView> patternWords(const Leaf *leaf) const;
@@ -78,6 +84,7 @@ private:
     Node *childForWord(Node *node, QStringView word);
     Leaf *matchNode(Node *node, int position, Search &search);
     Leaf *matchZeroOrMore(Node *node, int position, Search &search);
+    Leaf *matchSet(Node *node, int position, Search &search);
     /// The leaves of `node` at the end of the sentence, then its "#" and "^" children.
     Leaf *matchEnd(Node *node, Search &search);
     /// `position` lies before the end of the sentence.
@@ -86,7 +93,8 @@ private:
     /// The first leaf found from the `count` `candidates` in their order; null ones are
     /// left out.
     Leaf *matchFirst(Node *const *candidates, std::size_t count, int position, Search &search);
-    static Leaf *matchLeaves(Node *node, Search &search);
+    Leaf *matchLeaves(Node *node, Search &search);
+    void forgetSetChild(const Node *parent, Node *child);
     /// Whether the pattern of the leaves of `node` holds a word that is not a wildcard.
     static bool hasLiteralWord(const Node *node);
     void dumpNode(const Node *node, int depth, QString &text) const;
@@ -94,8 +102,12 @@ private:
     void releaseLeaves();
 
     int m_categoryCount = 0;
-    // The nodes of "#", "^" and "$word".
+    // The nodes of "#", "^", "$word" and sets.
     int m_extendedNodes = 0;
+    // The children of each node that stand for sets, in the order they came; few graphs
+    // have any, so they are kept apart rather than in every node.
+    QHash<const Node *, QVector<Node *>> m_setChildren;
+    WordSets m_sets;
     quint64 m_lastOrder = 0;
     // Every node but the root, every leaf, the nodes' child indexes and words, released
     // with the graph: the large blocks of the words, the child indexes and the nodes

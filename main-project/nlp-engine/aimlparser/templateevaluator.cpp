@@ -3,6 +3,7 @@
 #include "nlp-engine/aimlparser/evaluation.h"
 
 #include "nlp-engine/aimlparser/aimlconstants.h"
+#include "nlp-engine/aimlparser/aimldates.h"
 #include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/aimlparser/environment.h"
 #include "nlp-engine/aimlparser/flatmatch.h"
@@ -19,8 +20,6 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include <ctime>
-
 namespace Qiv {
 namespace Aiml {
 
@@ -28,6 +27,7 @@ namespace {
 
 using AimlConstants::ListItemTag;
 using AimlConstants::NameAttribute;
+using AimlConstants::VarAttribute;
 const QLatin1String ValueAttribute("value");
 const QLatin1String IndexAttribute("index");
 
@@ -42,9 +42,9 @@ QString entryAt(const QStringList &list, const QString &index)
     return list.at(int(n - 1));
 }
 
-const QLatin1String VarAttribute("var");
 const QLatin1String DefaultAttribute("default");
 const QLatin1String FormatAttribute("format");
+const QLatin1String JformatAttribute("jformat");
 /// What "first" and "rest" give when there is no such word.
 const QLatin1String NoWord("NIL");
 /// A condition whose chosen item says "loop" is evaluated again at most this many times.
@@ -96,20 +96,6 @@ QString restWords(const QString &text)
 {
     const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return words.size() < 2 ? QString(NoWord) : QStringList(words.mid(1)).join(QLatin1Char(' '));
-}
-
-/// The time now in a format of the C library's strftime, as AIML 2.0 writes them
-/// ("%B %d, %Y"); bounded, so that no format can ask for an answer of any length.
-QString strftimeNow(const QString &format)
-{
-    constexpr std::size_t MaxLength = 512;
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char buffer[MaxLength];
-    const QByteArray pattern = format.left(int(MaxLength / 4)).toLocal8Bit();
-    const std::size_t length = std::strftime(buffer, sizeof buffer, pattern.constData(), &local);
-    return QString::fromLocal8Bit(buffer, int(length));
 }
 
 /// What the implicit "*" of a missing that or topic captures of `text`: all its words.
@@ -194,6 +180,8 @@ QString Evaluation::evaluateNodeBelowLimit(const TemplateNode &node, SentenceCon
         return evaluateRandom(node, context);
     case Tag::Condition:
         return evaluateCondition(node, context);
+    case Tag::Interval:
+        return evaluateInterval(node, context);
     default:
         break;
     }
@@ -391,10 +379,30 @@ QString Evaluation::evaluateElementWithContent(const TemplateNode &node, const Q
 
 QString Evaluation::evaluateDate(const TemplateNode &node, SentenceContext &context)
 {
-    const QString format = attributeOf(node, FormatAttribute, context);
+    // AIML 2.0 writes the format as "jformat", in the same form here.
+    QString format = attributeOf(node, FormatAttribute, context);
+    if (format.isEmpty())
+        format = node.attribute(JformatAttribute);
     if (format.isEmpty())
         return QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
-    return strftimeNow(format);
+    return AimlDates::now(format);
+}
+
+QString Evaluation::evaluateInterval(const TemplateNode &node, SentenceContext &context)
+{
+    // Its parts are child elements in AIML 2.0, which an attribute may stand for.
+    const auto part = [this, &node, &context](const QString &name) {
+        if (node.hasAttribute(name))
+            return node.attribute(name);
+        const QList<const TemplateNode *> elements = childElementsByName(node, name);
+        return elements.isEmpty() ? QString()
+                                  : evaluateChildren(*elements.first(), context).trimmed();
+    };
+    QString format = part(JformatAttribute);
+    if (format.isEmpty())
+        format = part(FormatAttribute);
+    return AimlDates::interval(format, part(QStringLiteral("style")), part(QStringLiteral("from")),
+        part(QStringLiteral("to")));
 }
 
 QString Evaluation::previousResponse(const QString &index) const

@@ -93,6 +93,7 @@ public:
         Loop,
         Map,
         Vocabulary,
+        Interval,
         // The attributes an element may have written as child elements instead
         // (<get><name>x</name></get>); always last.
         NameElement,

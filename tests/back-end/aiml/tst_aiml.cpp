@@ -6,6 +6,7 @@
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/temporaryworkingdirectory.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QtTest>
@@ -143,6 +144,7 @@ private slots:
     void exportWritesTooDeepMarkupAsText();
     void exportIsStandardAiml();
     void exportThenImportGivesTheSameRules();
+    void setsInPatternsAreKeptThroughImportAndExport();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -368,6 +370,40 @@ void TestAiml::exportThenImportGivesTheSameRules()
     // And a second round changes nothing more.
     QCOMPARE(Qiv::BE::AimlExport::document(imported).section(QLatin1Char('\n'), 2),
         Qiv::BE::AimlExport::document(original->child(0)).section(QLatin1Char('\n'), 2));
+}
+
+void TestAiml::setsInPatternsAreKeptThroughImportAndExport()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("sets")));
+    QFile set(QStringLiteral("sets/color.txt"));
+    QVERIFY(set.open(QIODevice::WriteOnly));
+    set.write("red\nlight blue\n");
+    set.close();
+    const QString category = QStringLiteral(
+        "<category><pattern>I LIKE <set>color</set></pattern><template>So <star/>.</template>"
+        "</category>");
+    QFile file(QStringLiteral("colors.aiml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("<aiml version=\"2.0\">" + category + "</aiml>").toUtf8());
+    file.close();
+
+    std::unique_ptr<CoreApp> app(newApp());
+    QVERIFY(app->load(QStringLiteral("colors.dat")));
+    QVERIFY(teachImported(*app, {file.fileName()}));
+    const Rule *colors = childNamed(app->rootRule(), QStringLiteral("colors"));
+    QVERIFY(colors);
+    QCOMPARE(colors->child(0)->type(), Rule::AimlCategoryRule);
+    QCOMPARE(colors->child(0)->input(), QStringList {QStringLiteral("I LIKE <set>color</set>")});
+    QCOMPARE(answer(*app, QStringLiteral("I like Light Blue")), QStringLiteral("So Light Blue."));
+
+    const QString exported = Qiv::BE::AimlExport::document(colors);
+    QVERIFY2(exported.contains(category), qPrintable(exported));
+    QVERIFY(Qiv::BE::AimlExport::write(colors, QStringLiteral("colors2.aiml")));
+    AimlImport again;
+    QVERIFY(again.read({QStringLiteral("colors2.aiml")}));
+    const std::vector<std::unique_ptr<Rule>> categories = again.takeCategories();
+    QCOMPARE(categories.size(), std::size_t(1));
+    QCOMPARE(describe(categories.front().get()), describe(colors));
 }
 
 QTEST_GUILESS_MAIN(TestAiml)

@@ -11,6 +11,7 @@
 #include "nlp-engine/defaultsanitizer.h"
 #include "support/temporaryworkingdirectory.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,6 +83,7 @@ private slots:
     void aliceNeverTalksOverTheEvasives_data();
     void aliceNeverTalksOverTheEvasives();
     void pathsAreKeptOnlyOnceLoaded();
+    void setsOfTheWorkingFolderAnswer();
 
 private:
     Qiv::Test::TemporaryWorkingDirectory m_workDir;
@@ -376,6 +378,26 @@ void TestKnowledgeSet::pathsAreKeptOnlyOnceLoaded()
     // The files that failed are left out; the folder stays, with its good files.
     QCOMPARE(KnowledgeSetLoader::savedPaths(), QStringList {KnowledgeFolder});
     QFile::remove(pipe);
+}
+
+void TestKnowledgeSet::setsOfTheWorkingFolderAnswer()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("sets")));
+    QVERIFY(QDir().mkpath(QStringLiteral("pets")));
+    QFile set(QStringLiteral("sets/pet.txt"));
+    QVERIFY(set.open(QIODevice::WriteOnly));
+    set.write("cat\nguinea pig\n");
+    set.close();
+    QFile file(QStringLiteral("pets/pets.aiml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<aiml version=\"2.0\"><category><pattern>I HAVE A <set>pet</set></pattern>"
+               "<template>A <star/>!</template></category></aiml>");
+    file.close();
+    const auto knowledge = Qiv::Nlp::KnowledgeSet::load({QStringLiteral("pets")}, {});
+    Qiv::Aiml::ConversationMemory memory;
+    QCOMPARE(knowledge->answer(QStringLiteral("I have a Guinea Pig"), memory),
+        QStringLiteral("A Guinea Pig!"));
+    QCOMPARE(knowledge->answer(QStringLiteral("I have a dog"), memory), QString());
 }
 
 QTEST_GUILESS_MAIN(TestKnowledgeSet)

@@ -3,6 +3,7 @@
 // The channel here is a fake one with no network; the XMPP one is in tst_chatserver.
 
 #include "back-end/chatchannels.h"
+#include "back-end/conversation.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
 #include "chat-adapters/chatbot.h"
@@ -10,6 +11,7 @@
 #include "chat-adapters/virtualuser.h"
 #include "support/temporaryworkingdirectory.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -70,6 +72,7 @@ private slots:
     void cleanup();
 
     void channelsAnswerSideBySideWithTheSameRules();
+    void loggedAnswerNamesTheRuleThatGaveIt();
     void removingAChannelEndsItsSession();
     void stateChangesOnceAndNamesItsActivity_data();
     void stateChangesOnceAndNamesItsActivity();
@@ -121,6 +124,33 @@ void TestChatChannels::channelsAnswerSideBySideWithTheSameRules()
     QCOMPARE(app.chatState(), Chatbot::Failed);
     QCOMPARE(web->state(), Chatbot::Connected);
     QCOMPARE(other->state(), Chatbot::Disconnected);
+}
+
+// Every channel's virtual user writes the id of the answering rule into the log, the
+// same id before and after the rule is renamed.
+void TestChatChannels::loggedAnswerNamesTheRuleThatGaveIt()
+{
+    CoreApp app;
+    QVERIFY(app.load(QStringLiteral("rules.dat")));
+    FakeChannel *web = addFake(app.channels());
+    app.refreshNlpEngine();
+    Rule *hola = app.rootRule()->child(0)->child(0);
+    QVERIFY(hola->id() != 0);
+    web->receive(QStringLiteral("ana"), QStringLiteral("Hola"));
+    hola->setInput({QStringLiteral("Buen día, amigo")});
+    app.refreshNlpEngine();
+    FakeChannel *later = addFake(app.channels());
+    later->receive(QStringLiteral("ben"), QStringLiteral("Buen día, amigo"));
+    web->receive(QStringLiteral("ana"), QStringLiteral("xyzzy"));
+
+    QFile log(app.conversationLog().fileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<Conversation::Entry> logged = Conversation::fromLog(log.readAll()).entries();
+    QCOMPARE(logged.size(), 3);
+    QCOMPARE(logged.at(0).ruleId, hola->id());
+    QCOMPARE(logged.at(1).ruleId, hola->id());
+    QVERIFY(!logged.at(2).match);
+    QCOMPARE(logged.at(2).ruleId, 0u);
 }
 
 void TestChatChannels::removingAChannelEndsItsSession()

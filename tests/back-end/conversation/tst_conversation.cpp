@@ -55,6 +55,8 @@ private slots:
     void logTextKeepsOnlyEntryLinesInOrder();
     void knowledgeSetAnswerReadsBack();
     void blockedMessageReadsBack();
+    void ruleAnswerNamesItsRule_data();
+    void ruleAnswerNamesItsRule();
     void writtenEntryReadsBackInThe1900s();
     void writtenEntryReadsBackExactly_data();
     void writtenEntryReadsBackExactly();
@@ -233,13 +235,27 @@ void TestConversation::readingAgreesWithThePattern_data()
     QTest::newRow("stamp only") << Stamp;
     QTest::newRow("local time in a daylight-saving gap")
         << QStringLiteral("28-03-99 02:30:00 a -> b: c +--> d");
+    QTest::newRow("rule id") << s + "ana -> Default: a +[17]--> b";
+    QTest::newRow("rule id after another flag") << s + "ana -> Default: a !--> b +[3]--> c";
+    QTest::newRow("flag after a rule id") << s + "ana -> Default: a +[3]--> b ~--> c";
+    QTest::newRow("rule id of nine digits") << s + "ana -> Default: a +[999999999]--> b";
+    QTest::newRow("rule id of ten digits") << s + "ana -> Default: a +[1234567890]--> b";
+    QTest::newRow("rule id without digits") << s + "ana -> Default: a +[]--> b";
+    QTest::newRow("rule id with a sign") << s + "ana -> Default: a +[-3]--> b";
+    QTest::newRow("rule id after another flag than +") << s + "ana -> Default: a ![3]--> b";
+    QTest::newRow("rule id without space") << s + "ana -> Default: a+[3]--> b";
+    QTest::newRow("rule id zero") << s + "ana -> Default: a +[0]--> b";
+    QTest::newRow("rule id in other digits")
+        << s + QString::fromUtf8("ana -> Default: a +[١٢]--> b");
+    QTest::newRow("rule id token at the sender's place") << s + "+[3]--> a -> b: c +[4]--> d";
 }
 
 void TestConversation::readingAgreesWithThePattern()
 {
     QFETCH(QString, line);
     const GapZoneAsLocalTime localTime;
-    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) ([!+~#])--> (.*)");
+    QRegExp rx("(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d) (.*) -> (.*): (.*) "
+               "([!+~#]|\\+\\[([0-9]{1,9})\\])--> (.*)");
     const Entry entry(line);
     if (!rx.exactMatch(line)) {
         QVERIFY(entry.isNull());
@@ -250,12 +266,13 @@ void TestConversation::readingAgreesWithThePattern()
     QCOMPARE(entry.dateTime, parsed);
     QCOMPARE(entry.dateTime.isNull(), parsed.isNull());
     const QString groups[] = {entry.from, entry.to, entry.msg, entry.response};
-    const int captures[] = {2, 3, 4, 6};
+    const int captures[] = {2, 3, 4, 7};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(groups[i], rx.cap(captures[i]));
         QCOMPARE(groups[i].isNull(), rx.cap(captures[i]).isEmpty());
     }
-    QCOMPARE(entry.match, rx.cap(5) == "+" || rx.cap(5) == "~");
+    QCOMPARE(entry.match, rx.cap(5).startsWith('+') || rx.cap(5) == "~");
+    QCOMPARE(entry.ruleId, rx.cap(6).toUInt());
     QCOMPARE(entry.byKnowledgeSet, rx.cap(5) == "~");
     QCOMPARE(entry.blocked, rx.cap(5) == "#");
 }
@@ -295,6 +312,46 @@ void TestConversation::blockedMessageReadsBack()
     QVERIFY(read.response.isEmpty());
     // Lines of earlier versions were never blocked.
     QVERIFY(!Entry(Stamp + " ana -> Default: Hola !--> Hola!").blocked);
+}
+
+void TestConversation::ruleAnswerNamesItsRule_data()
+{
+    QTest::addColumn<quint32>("ruleId");
+    QTest::addColumn<bool>("byKnowledgeSet");
+    QTest::addColumn<bool>("match");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<quint32>("readId");
+
+    QTest::newRow("a rule") << 17u << false << true << "+[17]" << 17u;
+    QTest::newRow("the highest id a line holds") << Conversation::MaxLoggedRuleId << false << true
+                                                 << "+[999999999]" << Conversation::MaxLoggedRuleId;
+    QTest::newRow("an id beyond it names no rule")
+        << Conversation::MaxLoggedRuleId + 1 << false << true << "+" << 0u;
+    QTest::newRow("no rule known") << 0u << false << true << "+" << 0u;
+    QTest::newRow("the knowledge set names no rule") << 5u << true << true << "~" << 0u;
+    QTest::newRow("an evasive reply names no rule") << 5u << false << false << "!" << 0u;
+}
+
+/// The id stands beside the flag, so the line still reads as a person reads it; a text
+/// that looks like such a flag stays text.
+void TestConversation::ruleAnswerNamesItsRule()
+{
+    QFETCH(quint32, ruleId);
+    QFETCH(bool, match);
+    QFETCH(QString, flag);
+    Entry written(When, "ana", "Default", "x +[9]--> y", "Hola +[8]--> !", match);
+    QFETCH(bool, byKnowledgeSet);
+    written.byKnowledgeSet = byKnowledgeSet;
+    written.ruleId = ruleId;
+    const QString line = written.toString();
+    QVERIFY2(line.contains(" " + flag + "--> Hola"), qPrintable(line));
+
+    const Entry read(line);
+    QTEST(read.ruleId, "readId");
+    QCOMPARE(read.match, match);
+    QCOMPARE(read.byKnowledgeSet, byKnowledgeSet);
+    QCOMPARE(read.msg, written.msg);
+    QCOMPARE(read.response, written.response);
 }
 
 void TestConversation::logTextKeepsOnlyEntryLinesInOrder()

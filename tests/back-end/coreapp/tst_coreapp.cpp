@@ -125,6 +125,9 @@ private slots:
     void damagedFileIsRefusedWhole();
     void savedFileFollowsTheLayout();
     void saveThenLoadGivesTheSameTree();
+    void rulesKeepTheirIdsThroughRenameMoveAndRestart();
+    void idsAreReadOrTheFileRefused_data();
+    void idsAreReadOrTheFileRefused();
     void failedSaveKeepsFileAndStatus_data();
     void failedSaveKeepsFileAndStatus();
     void saveFaultKeepsTheOldFileAndEveryStatus_data();
@@ -386,7 +389,15 @@ void TestCoreApp::damagedFileIsRefusedWhole()
     builtIn.load(QStringLiteral("built-in.dat"));
     QVERIFY(builtIn.save());
     const QByteArray whole = readFile(QStringLiteral("built-in.dat"));
+    // Cut just before the rules' ids, it is a file as earlier versions wrote: all the rules.
+    const int idsStart = whole.lastIndexOf(fromHex("52494453"));
+    QVERIFY(idsStart > 0);
+    writeFile(RulesFile, whole.left(idsStart));
+    QVERIFY(app.load(RulesFile));
+    QCOMPARE(describe(app.rootRule()), BuiltInTree);
     for (int length = 9; length < whole.size(); ++length) {
+        if (length == idsStart)
+            continue;
         writeFile(RulesFile, whole.left(length));
         QVERIFY2(!app.load(RulesFile), qPrintable(QString::number(length)));
         QVERIFY(!app.rootRule());
@@ -407,7 +418,107 @@ void TestCoreApp::savedFileFollowsTheLayout()
     QVERIFY(app.load(RulesFile));
     app.rootRule()->setName(QStringLiteral("Rules"));
     QVERIFY(app.save());
-    QCOMPARE(readFile(RulesFile).toHex(' '), (header() + rulesRootRecord()).toHex(' '));
+    // The ids of the rules in pre-order follow the records: here the root's alone.
+    QCOMPARE(readFile(RulesFile).toHex(' '),
+        (header() + rulesRootRecord() + fromHex("52494453 00000001 00000001")).toHex(' '));
+}
+
+/// Each rule's id, by its main input or name.
+QMap<QString, quint32> idsOf(const Rule *root)
+{
+    QMap<QString, quint32> ids;
+    std::vector<const Rule *> pending {root};
+    while (!pending.empty()) {
+        const Rule *rule = pending.back();
+        pending.pop_back();
+        ids.insert(rule->input().value(0, rule->name()), rule->id());
+        for (const Rule *child : rule->children())
+            pending.push_back(child);
+    }
+    return ids;
+}
+
+/// The built-in rule base as an earlier version saved it: the records without the ids.
+QByteArray builtInFileWithoutIds()
+{
+    CoreApp builtIn;
+    builtIn.load(QStringLiteral("built-in.dat"));
+    if (!builtIn.save())
+        return {};
+    const QByteArray whole = readFile(QStringLiteral("built-in.dat"));
+    return whole.left(whole.lastIndexOf(fromHex("52494453")));
+}
+
+void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
+{
+    writeFile(RulesFile, builtInFileWithoutIds());
+    CoreApp app;
+    QVERIFY(app.load(RulesFile));
+    // Given in pre-order, the root first, and the same at every load until saved.
+    const QMap<QString, quint32> loaded = idsOf(app.rootRule());
+    QCOMPARE(loaded.value("Hola"), 3u);
+    QCOMPARE(loaded.value("Si no entiende"), 7u);
+    QVERIFY(!app.hasUnsavedChanges());
+    QVERIFY(app.reload());
+    QCOMPARE(idsOf(app.rootRule()), loaded);
+
+    Rule *root = app.rootRule();
+    Rule *hola = root->child(0)->child(0);
+    hola->setInput({"Hola de nuevo"});
+    root->child(1)->insertChild(0, root->child(0)->takeChild(0));
+    Rule *added = new Rule(QString(), {"Chau"}, {"Adiós"});
+    root->child(0)->appendChild(added);
+    Rule *copy = hola->clone();
+    copy->setInput({"Copia"});
+    root->child(1)->appendChild(copy);
+    QCOMPARE(copy->id(), 0u);
+    // An id repeated (a file edited by hand) stays with the first rule that has it.
+    root->child(1)->child(1)->setId(hola->id());
+    app.refreshNlpEngine();
+    QCOMPARE(hola->id(), 3u);
+    QVERIFY(app.save());
+    QVERIFY(app.reload());
+
+    QMap<QString, quint32> expected = loaded;
+    expected.insert("Hola de nuevo", expected.take("Hola"));
+    const QMap<QString, quint32> saved = idsOf(app.rootRule());
+    const QList<quint32> newIds {
+        saved.value("Cual es tu nombre?"), saved.value("Chau"), saved.value("Copia")};
+    QCOMPARE(QSet<quint32>(newIds.begin(), newIds.end()), (QSet<quint32> {8, 9, 10}));
+    for (const QString &kept : expected.keys()) {
+        if (kept != "Cual es tu nombre?")
+            QCOMPARE(saved.value(kept), expected.value(kept));
+    }
+}
+
+void TestCoreApp::idsAreReadOrTheFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("ids");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<quint32>("rootId");
+    QTest::newRow("an id") << fromHex("52494453 00000001 00000005") << true << 5u;
+    QTest::newRow("none") << QByteArray() << true << 1u;
+    QTest::newRow("0, no id") << fromHex("52494453 00000001 00000000") << true << 1u;
+    // Above what a log line can name, so given anew.
+    QTest::newRow("ten digits") << fromHex("52494453 00000001 3B9ACA00") << true << 1u;
+    QTest::newRow("the highest") << fromHex("52494453 00000001 FFFFFFFF") << true << 1u;
+    QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00") << false << 0u;
+    QTest::newRow("a count that is not the tree's")
+        << fromHex("52494453 00000002 00000005 00000006") << false << 0u;
+    QTest::newRow("a count beyond the data")
+        << fromHex("52494453 FFFFFFFF 00000005") << false << 0u;
+    QTest::newRow("another marker") << fromHex("52494454 00000001 00000005") << false << 0u;
+}
+
+void TestCoreApp::idsAreReadOrTheFileRefused()
+{
+    QFETCH(QByteArray, ids);
+    QFETCH(bool, accepted);
+    writeFile(RulesFile, header() + rulesRootRecord() + ids);
+    CoreApp app;
+    QCOMPARE(app.load(RulesFile), accepted);
+    if (accepted)
+        QTEST(app.rootRule()->id(), "rootId");
 }
 
 void TestCoreApp::saveThenLoadGivesTheSameTree()

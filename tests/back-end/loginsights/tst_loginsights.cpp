@@ -22,6 +22,7 @@ struct Logged
     QString from;
     QString msg;
     bool match;
+    quint32 ruleId = 0;
 };
 
 QDateTime at(const QString &day, int minute = 0)
@@ -42,6 +43,7 @@ void writeLog(const QList<Logged> &entries)
         entry.byKnowledgeSet = logged.msg == QLatin1String("knowledge");
         // So are the messages of blocked correspondents, which neither count nor list.
         entry.blocked = logged.msg == QLatin1String("blocked");
+        entry.ruleId = logged.ruleId;
         QVERIFY(log.append(entry.toString()));
     }
 }
@@ -65,6 +67,7 @@ private slots:
     void groupsCountTimesPeopleAndDays();
     void periodAndOrder();
     void usageFiguresDayByDay();
+    void answersOfEachRuleInThePeriod();
     void ignoredQuestionsRoundTrip();
 };
 
@@ -156,6 +159,31 @@ void TestLogInsights::usageFiguresDayByDay()
     QCOMPARE(days.last().counts[UsageFigures::ByRules], 0);
     QCOMPARE(days.last().counts[UsageFigures::ByEvasiveReplies], 1);
     QCOMPARE(insights.usage().total().total(), 5);
+}
+
+void TestLogInsights::answersOfEachRuleInThePeriod()
+{
+    Qiv::Test::TemporaryWorkingDirectory folder;
+    writeLog(
+        {{"2026-02-28", "a", "before the period", true, 7}, {"2026-03-01", "a", "hola", true, 7},
+            {"2026-03-01", "b", "chau", true, 9}, {"2026-03-02", "c", "hola", true, 7},
+            {"2026-03-02", "b", "x", false}, {"2026-03-02", "k", "knowledge", true},
+            {"2026-03-02", "z", "blocked", false, 9}, {"2026-03-02", "d", "earlier log", true}});
+    {
+        // A line as earlier versions wrote it, naming no rule.
+        Qiv::BE::ConversationLog log(LogName);
+        QVERIFY(log.append(QStringLiteral("02-03-26 11:00:00 e -> bot: hola +--> reply")));
+    }
+    LogInsights insights;
+    readInsights(insights, QDate(2026, 3, 1), QDate(2026, 3, 2));
+    const auto &rules = insights.usage().rules();
+    QCOMPARE(rules.keys().size(), 3);
+    QCOMPARE(rules.value(7).answers, 2);
+    QCOMPARE(rules.value(7).lastAnswered(), at("2026-03-02", 3));
+    QCOMPARE(rules.value(9).answers, 1);
+    QCOMPARE(rules.value(9).lastAnswered(), at("2026-03-01", 2));
+    // Not known: the rule's answers of the earlier log line and of "earlier log".
+    QCOMPARE(rules.value(0).answers, 2);
 }
 
 void TestLogInsights::ignoredQuestionsRoundTrip()

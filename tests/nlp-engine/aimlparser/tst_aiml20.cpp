@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
+#include <clocale>
 #include <ctime>
 
 namespace {
@@ -43,6 +45,29 @@ QString lastAnswer(const QString &categories, const QStringList &inputs, QString
     return answer;
 }
 
+/// Writes `bytes` to `name` below `dir`, making its folder.
+bool writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir + QLatin1Char('/') + name);
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+/// The sets of the set tests: entries of one and of several words, written as people
+/// write them.
+bool writeSets(const QString &dir)
+{
+    return writeFile(dir, "sets/color.txt",
+               "Red\nblue\nLight Blue\nlight\nnavy-blue\n\n" + QByteArray(257, 'z') + "\n")
+        && writeFile(dir, "sets/animal.txt", "cat\ndog\n");
+}
+
+QString categoryWith(const QString &part, const QString &pattern, const QString &templateText)
+{
+    return QStringLiteral("<category><pattern>%1</pattern>%2<template>%3</template></category>")
+        .arg(pattern, part, templateText);
+}
+
 } // namespace
 
 class TestAiml20 : public QObject
@@ -68,6 +93,13 @@ private slots:
     void mapsLookUpTheirFile();
     void zeroOrMoreWildcardsAndTheirPriority_data();
     void zeroOrMoreWildcardsAndTheirPriority();
+    void intervals_data();
+    void intervals();
+    void setsInPatterns_data();
+    void setsInPatterns();
+    void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine_data();
+    void aSetThatCannotBeReadIsToldOnceWithItsFileAndLine();
+    void aSetIsReadAgainWhenItsFileChanges();
 
 private:
     void addTableColumns();
@@ -218,10 +250,13 @@ void TestAiml20::dateInAStrftimeFormat()
     std::tm local {};
     localtime_r(&now, &local);
     const QString year = QString::number(local.tm_year + 1900);
-    const QString answer = lastAnswer(
-        category("YEAR", "<date format=\"%Y\"/>|<date><format>%Y</format></date>"), {"year"});
-    // Around midnight on New Year's Eve the year may change between the two.
-    QVERIFY2(answer == year + "|" + year || answer.endsWith(QString::number(local.tm_year + 1901)),
+    const QString answer = lastAnswer(category("YEAR",
+                                          "<date format=\"%Y\"/>|<date><format>%Y</format></date>|"
+                                          "<date jformat=\"%Y\"/>"),
+        {"year"});
+    // Around midnight on New Year's Eve the year may change between them.
+    QVERIFY2(answer == year + "|" + year + "|" + year
+            || answer.endsWith(QString::number(local.tm_year + 1901)),
         qPrintable(answer));
 }
 
@@ -349,6 +384,246 @@ void TestAiml20::zeroOrMoreWildcardsAndTheirPriority_data()
 void TestAiml20::zeroOrMoreWildcardsAndTheirPriority()
 {
     compareLastAnswer();
+}
+
+void TestAiml20::intervals_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("answer");
+
+    // A comma would end the sentence of the input.
+    const QString written = QStringLiteral("%d %B %Y");
+    QTest::newRow("whole years") << written << "years"
+                                 << "01 January 2000"
+                                 << "31 December 2009"
+                                 << "9";
+    QTest::newRow("years, to the day") << written << " Years "
+                                       << "15 March 2000"
+                                       << "15 march 2010"
+                                       << "10";
+    QTest::newRow("whole months") << "%Y-%m-%d"
+                                  << "months"
+                                  << "2020-01-31"
+                                  << "2020-03-01"
+                                  << "1";
+    QTest::newRow("days over a leap day") << QString() << "days"
+                                          << "2024-02-28"
+                                          << "2024-03-01"
+                                          << "2";
+    QTest::newRow("hours, ISO 8601 without a format") << QString() << "hours"
+                                                      << "2024-01-01T00:00:00"
+                                                      << "2024-01-02T06:30:00"
+                                                      << "30";
+    QTest::newRow("minutes of a time") << "%H:%M"
+                                       << "minutes"
+                                       << "10:00"
+                                       << "11:30"
+                                       << "90";
+    QTest::newRow("seconds") << "%H:%M:%S"
+                             << "seconds"
+                             << "10:00:00"
+                             << "10:01:05"
+                             << "65";
+    QTest::newRow("backwards") << "%Y"
+                               << "years"
+                               << "2010"
+                               << "2000"
+                               << "-10";
+    QTest::newRow("a date not in the format") << written << "days"
+                                              << "yesterday"
+                                              << "15 March 2010"
+                                              << "unknown";
+    QTest::newRow("a date with more after it") << "%Y"
+                                               << "years"
+                                               << "2000 or so"
+                                               << "2010"
+                                               << "unknown";
+    QTest::newRow("a day that is not there") << "%Y-%m-%d"
+                                             << "days"
+                                             << "2023-02-30"
+                                             << "2023-03-01"
+                                             << "unknown";
+    QTest::newRow("a date too long to be one")
+        << "%Y"
+        << "years" << QString(200, QLatin1Char('1')) << "2010"
+        << "unknown";
+    QTest::newRow("a style it does not know") << "%Y"
+                                              << "weeks"
+                                              << "2000"
+                                              << "2010"
+                                              << "unknown";
+}
+
+// The parts given by templates: the dates are what the input captured.
+void TestAiml20::intervals()
+{
+    // Month names in English, whatever the locale of the machine.
+    struct TimeLocale
+    {
+        TimeLocale() : previous(std::setlocale(LC_TIME, nullptr)) { std::setlocale(LC_TIME, "C"); }
+        ~TimeLocale() { std::setlocale(LC_TIME, previous.constData()); }
+        const QByteArray previous;
+    } english;
+
+    QFETCH(QString, format);
+    QFETCH(QString, style);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, answer);
+
+    const QString interval
+        = QStringLiteral("<interval><jformat>%1</jformat><style>%2</style><from><star/></from>"
+                         "<to><star index=\"2\"/></to></interval>")
+              .arg(format.toHtmlEscaped(), style);
+    QCOMPARE(lastAnswer(category("FROM * TO *", interval), {"from " + from + " to " + to}), answer);
+}
+
+void TestAiml20::setsInPatterns_data()
+{
+    addTableColumns();
+    const QString color = QStringLiteral("I LIKE <set>color</set>");
+    const QString stars = QStringLiteral("[<star/>|<star index=\"2\"/>]");
+    QTest::newRow("an entry, in the writer's letters")
+        << category(color, stars) << QStringList {"I like RED!"} << "[RED|]";
+    QTest::newRow("an entry of words")
+        << category(color, stars) << QStringList {"i like light blue"} << "[light blue|]";
+    QTest::newRow("an entry compared as normalised words")
+        << category(color, stars) << QStringList {"i like navyblue"} << "[navyblue|]";
+    QTest::newRow("the longest entry first")
+        << category(color + " *", stars) << QStringList {"i like light blue sky"}
+        << "[light blue|sky]";
+    QTest::newRow("a shorter entry when the longest leaves the rest unmatched")
+        << category(color + " BLUE", stars) << QStringList {"i like light blue"} << "[light|]";
+    QTest::newRow("two sets") << category("<set>animal</set> LIKES <set>color</set>", stars)
+                              << QStringList {"Dog likes blue"} << "[Dog|blue]";
+    QTest::newRow("a set among wildcards")
+        << category("* IS <set>color</set> #", stars) << QStringList {"the sea is blue today"}
+        << "[the sea|blue]";
+    QTest::newRow("a set failing at one word and matching at a later one") << category(
+        "* <set>color</set> X", stars) << QStringList {"red y blue x"} << "[red y|blue]";
+    QTest::newRow("a word outside the set") << category(color, "set") + category("I LIKE *", "star")
+                                            << QStringList {"i like mud"} << "star";
+    QTest::newRow("an entry too long to be one")
+        << category(color, "set") + category("I LIKE *", "star")
+        << QStringList {"i like " + QString(257, QLatin1Char('z'))} << "star";
+    QTest::newRow("the word over the set")
+        << category(color, "set") + category("I LIKE RED", "word") << QStringList {"i like red"}
+        << "word";
+    QTest::newRow("_ over the set") << category("I LIKE _", "under") + category(color, "set")
+                                    << QStringList {"i like red"} << "under";
+    QTest::newRow("the set over ^") << category("I LIKE ^", "caret") + category(color, "set")
+                                    << QStringList {"i like red"} << "set";
+    QTest::newRow("the set over *") << category("I LIKE *", "star") + category(color, "set")
+                                    << QStringList {"i like red"} << "set";
+    QTest::newRow("a set that is not there matches nothing")
+        << category("I LIKE <set>flavour</set>", "set") + category("I LIKE *", "star")
+        << QStringList {"i like red"} << "star";
+    QTest::newRow("a set name that is a path matches nothing")
+        << category("I LIKE <set>../sets/color</set>", "set") + category("I LIKE *", "star")
+        << QStringList {"i like red"} << "star";
+    QTest::newRow("a set with other markup in the pattern")
+        << category("<bot name=\"missing\"/> I LIKE <set>color</set>", stars)
+        << QStringList {"i like blue"} << "[blue|]";
+    QTest::newRow("a set in a that") << category("PAINT", "Is it Light Blue?")
+            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "<thatstar/> it is")
+                                     << QStringList {"paint", "yes"} << "Light Blue it is";
+    QTest::newRow("a set in a that, not fitting") << category("PAINT", "Is it green?")
+            + categoryWith("<that>IS IT <set>color</set></that>", "YES", "no")
+            + category("YES", "yes") << QStringList {"paint", "yes"}
+                                                  << "yes";
+    QTest::newRow("a set in a category's own topic")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + categoryWith("<topic><set>animal</set></topic>", "HI", "<topicstar/> says hi")
+            + category("HI", "hi")
+        << QStringList {"talk cat", "hi"} << "cat says hi";
+    QTest::newRow("a category's own topic of plain words")
+        << category("TALK *", "<think><set name=\"topic\"><star/></set></think>ok")
+            + categoryWith("<topic>CATS</topic>", "HI", "cats") + category("HI", "hi")
+        << QStringList {"talk dogs", "hi"} << "hi";
+}
+
+void TestAiml20::setsInPatterns()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSets(dir.path()));
+    compareLastAnswer();
+}
+
+void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("not there") << "pet"
+                               << "sets/pet.txt is not there";
+    QTest::newRow("a folder") << "folder"
+                              << "sets/folder.txt is not a regular file";
+    QTest::newRow("too large") << "large"
+                               << "sets/large.txt is larger than 4 MiB";
+    QTest::newRow("a path") << "../sets/animal"
+                            << "\"../sets/animal\" is not a set name (only letters, digits, "
+                               "\"_\" and \"-\")";
+}
+
+void TestAiml20::aSetThatCannotBeReadIsToldOnceWithItsFileAndLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSets(dir.path()));
+    QVERIFY(QDir().mkpath(dir.filePath("sets/folder.txt")));
+    QVERIFY(writeFile(dir.path(), "sets/large.txt", QByteArray(4 * 1024 * 1024, 'a') + "\nb\n"));
+    const QString set = "<set>" + name + "</set>";
+    QVERIFY(writeFile(dir.path(), "pets.aiml",
+        ("<aiml version=\"2.0\">\n"
+         "<category><pattern>I HAVE A "
+            + set
+            + "</pattern><template>a</template></category>\n"
+              "<category><pattern>MY "
+            + set
+            + "</pattern><template>b</template></category>\n"
+              "<category><pattern>MY <set>animal</set></pattern><template>c</template></category>\n"
+              "</aiml>\n")
+            .toUtf8()));
+    Interpreter interpreter;
+    QVERIFY(interpreter.parser.loadAimlFile(dir.filePath("pets.aiml")));
+    QCOMPARE(interpreter.parser.categoryCount(), 3);
+    QCOMPARE(interpreter.parser.getResponse("my dog", false), QStringLiteral("c"));
+    QCOMPARE(interpreter.parser.getResponse("my b", false), QStringLiteral("Internal Error!"));
+    const QString trace = interpreter.trace();
+    const QString told = dir.filePath("pets.aiml") + ", line 2: no set \"" + name + "\" (" + reason
+        + "); patterns naming it match nothing there\n";
+    QVERIFY2(trace.contains(told), qPrintable(trace));
+    QCOMPARE(trace.count("no set"), 1);
+}
+
+// As when a folder's rules are taught again once its set files are written or changed.
+void TestAiml20::aSetIsReadAgainWhenItsFileChanges()
+{
+    Qiv::Test::TemporaryWorkingDirectory dir;
+    QVERIFY(dir.isValid());
+    Interpreter interpreter;
+    AIMLParser &parser = interpreter.parser;
+    const auto load = [&parser](const QString &answer) {
+        return parser.loadAimlString("<aiml>" + category("MY <set>pet</set>", answer) + "</aiml>");
+    };
+    QVERIFY(load("none yet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("Internal Error!"));
+    QVERIFY(writeFile(dir.path(), "sets/pet.txt", "cat\n"));
+    QVERIFY(load("a pet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("a pet"));
+    QVERIFY(writeFile(dir.path(), "sets/pet.txt", "guinea pig\n"));
+    QVERIFY(load("another pet"));
+    QCOMPARE(parser.getResponse("my guinea pig", false), QStringLiteral("another pet"));
+    QCOMPARE(parser.getResponse("my cat", false), QStringLiteral("Internal Error!"));
+    QVERIFY(load("the same pet"));
+    QCOMPARE(interpreter.trace().count("no set"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAiml20)

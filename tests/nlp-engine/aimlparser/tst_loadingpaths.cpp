@@ -2,6 +2,8 @@
 // the same answers from every document, read from a string or from a file.
 
 #include "nlp-engine/aimlparser/aimlparser.h"
+#include "nlp-engine/randomint.h"
+#include "support/temporaryworkingdirectory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +16,10 @@
 #include <QtTest>
 
 namespace {
+
+/// The one set file of the random documents, of entries of their words.
+const char SetFile[] = "sets/drink.txt";
+const char SetEntries[] = "tea\nyes no\nCafé\nyes\n";
 
 const QLatin1String ReportWhitespace(
     "http://trolltech.com/xml/features/report-whitespace-only-CharData");
@@ -59,7 +65,8 @@ bool loadFileByDocument(AIMLParser &parser, const QString &fileName)
 
 /// Random AIML documents of the forms sets are written in, and of odd ones: topics,
 /// comments, entities, CDATA sections, "xml:space", prefixes, blanks between elements,
-/// repeated or missing parts, categories inside templates.
+/// repeated or missing parts, categories inside templates, AIML 2.0's sets (SetFile, and
+/// one that is not there) in patterns, thats and a category's own topic.
 class DocumentGenerator
 {
 public:
@@ -142,6 +149,8 @@ private:
         for (int i = 0; i < count; ++i) {
             const int kind = bounded(8);
             list.append(kind == 0 ? QStringLiteral("*") : kind == 1 ? QStringLiteral("_") : word());
+            if (chance(6))
+                list.append(set());
         }
         QString text = list.join(QLatin1Char(' '));
         switch (bounded(10)) {
@@ -156,6 +165,12 @@ private:
         default:
             return text;
         }
+    }
+
+    QString set()
+    {
+        return chance(4) ? QStringLiteral("<set>nothere</set>")
+                         : QStringLiteral("<set>drink</set>");
     }
 
     QString templateContent(int depth)
@@ -231,6 +246,10 @@ private:
         parts.append(QStringLiteral("<pattern>%1</pattern>").arg(pattern()));
         if (chance(3))
             parts.append(QStringLiteral("<that>%1</that>").arg(chance(4) ? QString() : words(2)));
+        if (chance(8))
+            parts.append(QStringLiteral("<that>%1 %2</that>").arg(word(), set()));
+        if (chance(10))
+            parts.append(QStringLiteral("<topic>%1</topic>").arg(chance(2) ? set() : word()));
         if (chance(4))
             parts.append(QStringLiteral("<id>%1</id>").arg(bounded(1000)));
         if (!chance(10)) {
@@ -256,6 +275,9 @@ private:
 /// Asks both interpreters the same inputs, with the same random choices.
 void compareAnswers(Interpreter &streamed, Interpreter &parsed, const QStringList &inputs)
 {
+    // The first draw of the process seeds the generator from the clock, which would undo
+    // the seed of whichever answer drew first.
+    randomInt(0, 1);
     for (int i = 0; i < inputs.size(); ++i) {
         std::srand(unsigned(i));
         const QString expected = parsed.parser.getResponse(inputs.at(i), false);
@@ -294,8 +316,13 @@ void TestLoadingPaths::randomDocumentsGiveTheSameGraphAndAnswers_data()
 void TestLoadingPaths::randomDocumentsGiveTheSameGraphAndAnswers()
 {
     QFETCH(bool, fromFile);
-    QTemporaryDir dir;
+    Qiv::Test::TemporaryWorkingDirectory dir;
     QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(QStringLiteral("sets")));
+    QFile set(QString::fromLatin1(SetFile));
+    QVERIFY(set.open(QIODevice::WriteOnly));
+    set.write(SetEntries);
+    set.close();
     for (quint32 seed = 1; seed <= 300; ++seed) {
         DocumentGenerator generator(seed);
         const QString text = generator.document();
@@ -316,7 +343,12 @@ void TestLoadingPaths::randomDocumentsGiveTheSameGraphAndAnswers()
         QVERIFY2(
             streamed.parser.describeGraph() == parsed.parser.describeGraph(), qPrintable(text));
         QCOMPARE(streamed.parser.documentLoads(), parsed.parser.documentLoads());
-        QCOMPARE(streamed.trace(), parsed.trace());
+        // A document given whole has no file name to tell.
+        QString streamedTrace = streamed.trace();
+        if (fromFile)
+            streamedTrace.replace(
+                dir.filePath(QStringLiteral("%1.aiml").arg(seed)), QStringLiteral("the document"));
+        QCOMPARE(streamedTrace, parsed.trace());
         compareAnswers(streamed, parsed, generator.inputs());
     }
 }

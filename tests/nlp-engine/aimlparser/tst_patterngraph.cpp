@@ -9,6 +9,7 @@ using Qiv::Aiml::Category;
 using Qiv::Aiml::Leaf;
 using Qiv::Aiml::PatternGraph;
 using Qiv::Aiml::SentenceContext;
+using Qiv::Aiml::WordSets;
 namespace AimlConstants = Qiv::Aiml::AimlConstants;
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void thatAndTopicCapturesInTheWritersLetters();
     void removalLeavesTheGraphAsBefore();
     void overlongPatternsAreNotFiled();
+    void removingASetPatternLeavesNoTraceOfIt();
     void failuresOfOneSearchDoNotHideTheNext();
 };
 
@@ -146,6 +148,22 @@ void TestPatternGraph::removalLeavesTheGraphAsBefore()
     QCOMPARE(graph.describe(), before);
     QCOMPARE(graph.categoryCount(), 1);
     QCOMPARE(graph.lastOrder(), quint64(30));
+}
+
+void TestPatternGraph::removingASetPatternLeavesNoTraceOfIt()
+{
+    PatternGraph graph;
+    graph.sets().add("color", {"red", "Light blue"});
+    const QString pattern = "I LIKE " + WordSets::wordFor("color");
+    QVERIFY(graph.add(categoryOf("I LIKE *", 1), 1));
+    const QString before = graph.describe();
+    Leaf *set = graph.add(categoryOf(pattern, 2), 2);
+    QCOMPARE(matchedId(graph, "i like light blue"), qint64(2));
+    graph.remove(set);
+    QCOMPARE(graph.describe(), before);
+    QCOMPARE(matchedId(graph, "i like light blue"), qint64(1));
+    QVERIFY(graph.add(categoryOf(pattern, 3), 3));
+    QCOMPARE(matchedId(graph, "i like red"), qint64(3));
 }
 
 void TestPatternGraph::overlongPatternsAreNotFiled()

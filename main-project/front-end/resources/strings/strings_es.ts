@@ -1529,6 +1529,10 @@ The file is not written over.</source>
         <translation>%1
 El archivo no se sobrescribe.</translation>
     </message>
+    <message>
+        <source>Answers of each rule</source>
+        <translation>Respuestas de cada regla</translation>
+    </message>
     <message numerus="yes">
         <source>%n unanswered question(s).</source>
         <translation>
@@ -1683,6 +1687,10 @@ El archivo no se sobrescribe.</translation>
     <message>
         <source> · topic %1</source>
         <translation> · tema %1</translation>
+    </message>
+    <message>
+        <source>Answers</source>
+        <translation>Respuestas</translation>
     </message>
 </context>
 <context>
@@ -2053,6 +2061,44 @@ Todas las reglas que pertenecen a esta categoría también serán borradas</tran
     <message>
         <source>Import AIML</source>
         <translation>Importar AIML</translation>
+    </message>
+</context>
+<context>
+    <name>Qiv::FE::RuleUsageView</name>
+    <message>
+        <source>Only the rules that never answered</source>
+        <translation>Solo las reglas que nunca respondieron</translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation>Regla</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Answers</source>
+        <translation>Respuestas</translation>
+    </message>
+    <message>
+        <source>Last answered</source>
+        <translation>Última respuesta</translation>
+    </message>
+    <message>
+        <source>Rules deleted since</source>
+        <translation>Reglas borradas desde entonces</translation>
+    </message>
+    <message>
+        <source>Rule not recorded (earlier log)</source>
+        <translation>Regla no registrada (registro anterior)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rule(s) never answered in the period.</source>
+        <translation>
+            <numerusform>%n regla nunca respondió en el período.</numerusform>
+            <numerusform>%n reglas nunca respondieron en el período.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
