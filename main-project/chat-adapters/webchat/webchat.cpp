@@ -78,6 +78,7 @@ void WebChat::start()
     const RateLimiter::Limits limits {m_options.messagesPerSecond, m_options.messageBurst};
     m_visitorLimiter = RateLimiter(limits);
     m_addressLimiter = RateLimiter(limits);
+    m_inbox.reopen(m_options.maxWaitingBytes);
     for (int i = 0; i < ConnectionThreads; ++i)
         m_connections.push_back(std::make_unique<WebChatConnections>(
             m_inbox, maxFrameBytes(m_options.maxMessageChars), m_options.headTimeoutMs));
@@ -121,8 +122,9 @@ void WebChat::disconnectFromServer()
         return;
     m_listener->close();
     m_listener->disconnect(this);
+    // The inbox first, so that no connections' thread waits on it while it is ended.
+    m_inbox.close();
     m_connections.clear();
-    (void)m_inbox.takeAll();
     m_visitors.clear();
     // The exchanges live on their sockets, which the listener holds.
     m_listener.reset();
@@ -153,7 +155,8 @@ void WebChat::accept(QTcpSocket *socket)
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *exchange = new HttpExchange(
         socket, m_policy, m_options.maxHeadBytes, m_options.headTimeoutMs, socket);
-    // The socket moves once its readyRead is over: the socket still works on it then.
+    // The upgrade is asked for from within the socket's readyRead, after which the socket
+    // still works on this thread: it moves on the loop's next turn.
     connect(
         exchange, &HttpExchange::upgradeRequested, this, [this, exchange](QTcpSocket *upgraded) {
             exchange->setParent(nullptr);

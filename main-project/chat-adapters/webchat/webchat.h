@@ -89,8 +89,8 @@ private:
     RateLimiter m_visitorLimiter;
     RateLimiter m_addressLimiter;
     int m_connectionCount = 0;
-    /// Counts the times serving started, so that a connection of an earlier time, which
-    /// may tell of its end late from another thread, is not uncounted twice.
+    /// Counts the times serving stopped, so that a connection of an earlier time, which
+    /// may tell of its end late from another thread, is not taken from today's count.
     int m_servingTime = 0;
     size_t m_nextConnections = 0;
     int m_visitorCount = 0;

@@ -14,7 +14,10 @@ namespace CA {
 class WebChatConnections;
 
 /// What the connections' threads hand to the chat's thread: visitors arriving, their
-/// messages and their leaving, in the order each thread saw them, taken in batches.
+/// messages and their leaving, in the order each thread saw them, taken in batches. It
+/// holds a bounded number of bytes: past them, a connections' thread waits to put and
+/// so stops reading its sockets, whose buffers then fill and slow their browsers down,
+/// as they did when one thread read and answered.
 class WebChatInbox
 {
 public:
@@ -33,13 +36,19 @@ public:
     /// `wake` is called on the thread that puts an event into the empty inbox.
     explicit WebChatInbox(std::function<void()> wake) : m_wake(std::move(wake)) { }
 
-    /// Any thread.
+    /// Any thread; may wait while the inbox is full.
     void put(Event event)
     {
-        if (m_events.put(std::move(event)))
+        const qint64 bytes = qint64(sizeof(Event)) + event.value.size() * qint64(sizeof(QChar));
+        if (m_events.put(std::move(event), bytes))
             m_wake();
     }
     std::vector<Event> takeAll() { return m_events.takeAll(); }
+    /// Drops what waits and all that comes until reopen(), and lets a waiting thread go:
+    /// the chat stops.
+    void close() { m_events.close(); }
+    /// Takes events again, holding up to `maxBytes` waiting: the chat starts.
+    void reopen(qint64 maxBytes) { m_events.reopen(maxBytes); }
     /// A number no visitor had before, from any thread.
     quint64 newVisitorId() { return ++m_lastVisitorId; }
 

@@ -25,18 +25,20 @@ namespace {
 
 const int WaitMs = 10000;
 
-// Answers with who asked and what, and notes whom it was asked to forget.
+// Answers with who asked and what, after `delayMs`, and notes whom it was asked to forget.
 class EchoUser : public Qiv::CA::VirtualUser
 {
 public:
     QString getResponse(const QString &input, const Qiv::CA::ContactInfo &contact) override
     {
+        QThread::msleep(delayMs);
         return contact.username + QLatin1Char('|') + input;
     }
     QPixmap getAvatar() override { return QPixmap(); }
     void forget(const Qiv::CA::ContactInfo &contact) override { forgotten << contact.username; }
 
     QStringList forgotten;
+    unsigned long delayMs = 0;
 };
 
 // A browser's socket to the chat: every message it receives, parsed.
@@ -477,6 +479,8 @@ void TestWebChat::stopsWithMessagesInFlight()
     m_options.maxConnections = visitorCount;
     m_options.messagesPerSecond = 1e6;
     m_options.messageBurst = 1000000;
+    m_options.maxWaitingBytes = 64 * 1024;
+    m_user->delayMs = 1;
     startChat();
     std::vector<std::unique_ptr<Visitor>> visitors;
     for (int i = 0; i < visitorCount; ++i) {
@@ -484,9 +488,11 @@ void TestWebChat::stopsWithMessagesInFlight()
         QVERIFY(visitors.back()->waitConnected());
         QVERIFY(!visitors.back()->hello().isEmpty());
     }
-    for (int k = 0; k < 1000; ++k) {
+    // More than the chat holds waiting, and answered slowly: its threads are held up.
+    const QString text(m_options.maxMessageChars, QChar('a'));
+    for (int k = 0; k < 100; ++k) {
         for (auto &visitor : visitors)
-            visitor->send({{"type", "say"}, {"text", QString::number(k)}});
+            visitor->send({{"type", "say"}, {"text", text}});
     }
     QTRY_VERIFY_WITH_TIMEOUT(!visitors.back()->received.isEmpty(), WaitMs);
     if (destroyed)
