@@ -23,8 +23,8 @@ class WebChatInbox;
 /// WebSocket handshakes, reads their frames into the chat's inbox and writes the
 /// answers the chat gives it. So the chat's thread spends its time answering, not
 /// polling sockets and moving bytes: in alternating runs of bench/webchat, 1,000
-/// visitors were answered at 21,100-21,500 replies/s with the sockets on the chat's
-/// thread, at 41,000-43,700 with them here. Answers wait in an outbox, taken in batches
+/// visitors were answered at 22,900-24,400 replies/s with the sockets on the chat's
+/// thread, at 44,600-48,400 with them here. Answers wait in an outbox, taken in batches
 /// as the chat takes its inbox. Visitors are known by the number the inbox gave them; a
 /// message for a visitor who has left is dropped.
 class WebChatConnections : public QObject
