@@ -29,8 +29,10 @@ qint64 maxFrameBytes(int maxMessageChars)
 }
 
 // Threads that hold the visitors' sockets. Alternating runs of bench/webchat, 1,000
-// visitors: one thread answered 39,800-42,100 replies/s, two 42,700-47,300, three
-// 40,200-43,100, four 34,800-42,800; the chat's own thread is then the limit.
+// visitors, on a loaded machine: one thread answered 39,800-42,100 replies/s, two
+// 42,700-47,300, three 40,200-43,100, four 34,800-42,800; on a quiet one, one 46,700-49,900
+// with a p99 of 1.2-1.4 ms at half the rate, two 46,400-48,700 and 0.8-0.9 ms, three
+// 43,900-46,200. The chat's own thread is then the limit.
 const int ConnectionThreads = 2;
 
 } // namespace
