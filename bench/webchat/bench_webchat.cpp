@@ -1,8 +1,9 @@
 // The web chat under load: replies per second through the socket with 1,000 connected
 // visitors beside the engine's own rate on the same rules, the 99th percentile of the
 // answer time at half that rate, the memory an idle connected visitor costs, and 10,000
-// idle visitors held at once. The visitors are WebSocket clients in a child process
-// (this program run with --clients), so that the chat's memory is measured alone.
+// idle visitors held at once. The visitors are WebSocket clients in child processes
+// (this program run with --clients), so that the chat's memory is measured alone; the busy
+// ones are shared among a few processes.
 //
 // Run by hand: bench_webchat [rules] [messages]
 // All visitors come from 127.0.0.1, so the per-address and per-visitor rates are lifted
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +43,11 @@
 namespace {
 
 const int BusyVisitors = 1000;
+// A thousand browsers do not share one event loop. With all the busy visitors in one
+// process, the chat answered 43,700-43,900 replies/s and the p99 was 1.4-1.9 ms; spread
+// over four, 43,000-48,100 replies/s and 0.9-1.3 ms: less of the visitors' own waiting in
+// the time measured.
+const int ClientProcesses = 4;
 const int IdleVisitors = 10000;
 const double ReplyRateShareTarget = 0.5;
 const double IdleVisitorKbTarget = 30;
@@ -84,7 +91,7 @@ public:
     }
 
     /// Open loop at `perSecond` in all for `seconds`, one message in flight per visitor at
-    /// most; prints "paced SENT ANSWERED P99_MS".
+    /// most; prints "paced SENT ANSWERED" and then every answer time in milliseconds.
     void paced(double perSecond, int seconds)
     {
         m_paced = true;
@@ -169,11 +176,10 @@ private:
 
     void reportLatency()
     {
-        std::sort(m_latenciesMs.begin(), m_latenciesMs.end());
-        const double p99 = m_latenciesMs.empty()
-            ? -1
-            : m_latenciesMs[std::min(m_latenciesMs.size() - 1, m_latenciesMs.size() * 99 / 100)];
-        std::printf("paced %d %d %.3f\n", m_sent, m_answered, p99);
+        std::printf("paced %d %d", m_sent, m_answered);
+        for (double latency : m_latenciesMs)
+            std::printf(" %.3f", latency);
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -240,22 +246,32 @@ public:
     }
 
     /// The next line that starts with `word`, turning the event loop; empty on time-out.
+    /// The loop runs as the program's does (QTest::qWaitFor would sleep 10 ms each time
+    /// the chat has caught up, and so hold its answers back).
     QStringList waitFor(const QString &word)
     {
         QStringList found;
-        (void)QTest::qWaitFor(
-            [&] {
-                while (m_process.canReadLine()) {
-                    const QStringList fields
-                        = QString::fromLatin1(m_process.readLine()).trimmed().split(' ');
-                    if (fields.first() == word) {
-                        found = fields;
-                        return true;
-                    }
-                }
-                return m_process.state() == QProcess::NotRunning;
-            },
-            WaitMs);
+        QEventLoop loop;
+        auto check = [&] {
+            while (found.isEmpty() && m_process.canReadLine()) {
+                const QStringList fields
+                    = QString::fromLatin1(m_process.readLine()).trimmed().split(' ');
+                if (fields.first() == word)
+                    found = fields;
+            }
+            if (!found.isEmpty() || m_process.state() == QProcess::NotRunning)
+                loop.quit();
+        };
+        const QMetaObject::Connection reading
+            = QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, check);
+        const QMetaObject::Connection ending
+            = QObject::connect(&m_process, &QProcess::stateChanged, &loop, check);
+        QTimer::singleShot(WaitMs, &loop, &QEventLoop::quit);
+        check();
+        if (found.isEmpty() && m_process.state() != QProcess::NotRunning)
+            loop.exec();
+        QObject::disconnect(reading);
+        QObject::disconnect(ending);
         return found;
     }
     void go() { m_process.write("go\n"); }
@@ -272,6 +288,71 @@ double engineRate(Qiv::CA::VirtualUser *user, int ruleCount, int messages)
         user->getResponse(SyntheticRules::queryFor(k, ruleCount),
             Qiv::CA::ContactInfo {QStringLiteral("web:%1").arg(k % BusyVisitors), QString()});
     return messages / (timer.nsecsElapsed() / 1e9);
+}
+
+using VisitorGroups = std::vector<std::unique_ptr<VisitorProcess>>;
+
+/// The busy visitors, shared among ClientProcesses processes started one after the other,
+/// each welcomed before the next opens; empty when one did not get ready.
+VisitorGroups busyVisitors(const QString &url, int ruleCount, const QStringList &mode)
+{
+    VisitorGroups groups;
+    for (int k = 0; k < ClientProcesses; ++k) {
+        groups.push_back(
+            std::make_unique<VisitorProcess>(url, BusyVisitors / ClientProcesses, ruleCount, mode));
+        if (groups.back()->waitFor("ready").isEmpty())
+            return {};
+    }
+    return groups;
+}
+
+/// Answers per second, from the first "go" to the last group's last answer; -1 on failure.
+double floodRate(const QString &url, int ruleCount, int messages)
+{
+    VisitorGroups groups
+        = busyVisitors(url, ruleCount, {"flood", QString::number(messages / ClientProcesses)});
+    if (groups.empty())
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto &group : groups)
+        group->go();
+    double answers = 0;
+    for (auto &group : groups) {
+        const QStringList flood = group->waitFor("flood");
+        if (flood.size() != 3)
+            return -1;
+        answers += flood[1].toDouble();
+    }
+    return answers / (timer.nsecsElapsed() / 1e9);
+}
+
+struct PacedFigures
+{
+    int sent = 0;
+    int answered = 0;
+    double p99Ms = -1;
+};
+
+PacedFigures pacedLatency(const QString &url, int ruleCount, double perSecond)
+{
+    PacedFigures figures;
+    VisitorGroups groups = busyVisitors(url, ruleCount,
+        {"paced", QString::number(perSecond / ClientProcesses), QString::number(PacedSeconds)});
+    for (auto &group : groups)
+        group->go();
+    std::vector<double> latencies;
+    for (auto &group : groups) {
+        const QStringList fields = group->waitFor("paced");
+        figures.sent += fields.value(1).toInt();
+        figures.answered += fields.value(2).toInt();
+        for (int i = 3; i < fields.size(); ++i)
+            latencies.push_back(fields[i].toDouble());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+        figures.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    return figures;
 }
 
 void printFigure(const char *what, double value, const char *unit, const QString &target)
@@ -305,32 +386,14 @@ int runChat(int ruleCount, int messages)
     const double engine = engineRate(chat->virtualUser(), ruleCount, messages);
     printFigure("engine's own rate (same rules, same virtual user)", engine, "replies/s", "");
 
-    double socketRate = -1;
-    {
-        VisitorProcess busy(url, BusyVisitors, ruleCount, {"flood", QString::number(messages)});
-        if (!busy.waitFor("ready").isEmpty()) {
-            busy.go();
-            const QStringList flood = busy.waitFor("flood");
-            if (flood.size() == 3)
-                socketRate = flood[1].toDouble() / flood[2].toDouble();
-        }
-    }
+    const double socketRate = floodRate(url, ruleCount, messages);
     printFigure("replies/s through the socket, 1,000 visitors", socketRate, "replies/s",
         QStringLiteral("target >= %1 (half the engine's); %2")
             .arg(engine * ReplyRateShareTarget, 0, 'f', 1)
             .arg(socketRate >= engine * ReplyRateShareTarget ? "met" : "NOT MET"));
-    {
-        VisitorProcess paced(url, BusyVisitors, ruleCount,
-            {"paced", QString::number(socketRate / 2), QString::number(PacedSeconds)});
-        if (!paced.waitFor("ready").isEmpty()) {
-            paced.go();
-            const QStringList figures = paced.waitFor("paced");
-            printFigure("answer time p99 at half that rate, 1,000 visitors",
-                figures.value(3).toDouble(), "ms",
-                QStringLiteral("(%1 sent, %2 answered; no target)")
-                    .arg(figures.value(1), figures.value(2)));
-        }
-    }
+    const PacedFigures paced = pacedLatency(url, ruleCount, socketRate / 2);
+    printFigure("answer time p99 at half that rate, 1,000 visitors", paced.p99Ms, "ms",
+        QStringLiteral("(%1 sent, %2 answered; no target)").arg(paced.sent).arg(paced.answered));
     QTest::qWait(1000);
     const double before = ProcessMemory::kilobytes("VmRSS");
     {

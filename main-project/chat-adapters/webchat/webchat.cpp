@@ -3,6 +3,7 @@
 #include "chat-adapters/contactinfo.h"
 #include "chat-adapters/virtualuser.h"
 #include "chat-adapters/webchat/httpexchange.h"
+#include "chat-adapters/webchat/webchatconnections.h"
 #include "chat-adapters/webchat/webchatfiles.h"
 #include "chat-adapters/webchat/webchatlistener.h"
 #include "chat-adapters/webchat/webchatprotocol.h"
@@ -10,10 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace Qiv {
 namespace CA {
@@ -27,16 +28,22 @@ qint64 maxFrameBytes(int maxMessageChars)
     return qint64(maxMessageChars) * 6 + 1024;
 }
 
+// Threads that hold the visitors' sockets. Alternating runs of bench/webchat, 1,000
+// visitors, on a loaded machine: one thread answered 39,800-42,100 replies/s, two
+// 42,700-47,300, three 40,200-43,100, four 34,800-42,800; on a quiet one, one 46,700-49,900
+// with a p99 of 1.2-1.4 ms at half the rate, two 46,400-48,700 and 0.8-0.9 ms, three
+// 43,900-46,200. The chat's own thread is then the limit.
+const int ConnectionThreads = 2;
+
 } // namespace
 
 WebChat::WebChat(QObject *parent)
     : Chatbot(parent)
-    , m_sockets(QStringLiteral("chatbot"), QWebSocketServer::NonSecureMode)
+    , m_inbox(
+          [this] { QMetaObject::invokeMethod(this, &WebChat::readInbox, Qt::QueuedConnection); })
     , m_visitorLimiter(RateLimiter::Limits())
     , m_addressLimiter(RateLimiter::Limits())
-{
-    connect(&m_sockets, &QWebSocketServer::newConnection, this, &WebChat::acceptVisitor);
-}
+{ }
 
 WebChat::~WebChat()
 {
@@ -73,7 +80,10 @@ void WebChat::start()
     const RateLimiter::Limits limits {m_options.messagesPerSecond, m_options.messageBurst};
     m_visitorLimiter = RateLimiter(limits);
     m_addressLimiter = RateLimiter(limits);
-    m_sockets.setHandshakeTimeout(m_options.headTimeoutMs);
+    m_inbox.reopen(m_options.maxWaitingBytes);
+    for (int i = 0; i < ConnectionThreads; ++i)
+        m_connections.push_back(std::make_unique<WebChatConnections>(
+            m_inbox, maxFrameBytes(m_options.maxMessageChars), m_options.headTimeoutMs));
     connect(m_listener.get(), &QTcpServer::newConnection, this, &WebChat::acceptConnections);
     setState(Connected);
     emit connected();
@@ -114,12 +124,13 @@ void WebChat::disconnectFromServer()
         return;
     m_listener->close();
     m_listener->disconnect(this);
+    // The inbox first, so that no connections' thread waits on it while it is ended.
+    m_inbox.close();
+    m_connections.clear();
+    m_visitors.clear();
     // The exchanges live on their sockets, which the listener holds.
-    const QList<WebVisitor *> visitors
-        = findChildren<WebVisitor *>(QString(), Qt::FindDirectChildrenOnly);
-    for (WebVisitor *visitor : visitors)
-        delete visitor;
     m_listener.reset();
+    ++m_servingTime;
     m_connectionCount = 0;
     setVisitorCount(0);
     setState(Disconnected);
@@ -146,8 +157,20 @@ void WebChat::accept(QTcpSocket *socket)
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *exchange = new HttpExchange(
         socket, m_policy, m_options.maxHeadBytes, m_options.headTimeoutMs, socket);
-    connect(exchange, &HttpExchange::upgradeRequested, this,
-        [this](QTcpSocket *upgraded) { m_sockets.handleConnection(upgraded); });
+    // The upgrade is asked for from within the socket's readyRead, after which the socket
+    // still works on this thread: it moves on the loop's next turn.
+    connect(
+        exchange, &HttpExchange::upgradeRequested, this, [this, exchange](QTcpSocket *upgraded) {
+            exchange->setParent(nullptr);
+            exchange->deleteLater();
+            QMetaObject::invokeMethod(
+                this,
+                [this, socket = QPointer<QTcpSocket>(upgraded)] {
+                    if (socket)
+                        handOff(socket);
+                },
+                Qt::QueuedConnection);
+        });
     connect(exchange, &HttpExchange::finished, socket, [socket, this] {
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
@@ -164,8 +187,8 @@ void WebChat::countConnection(QTcpSocket *connection)
 {
     ++m_connectionCount;
     auto released = std::make_shared<bool>(false);
-    auto release = [this, released] {
-        if (!*released) {
+    auto release = [this, released, servingTime = m_servingTime] {
+        if (!*released && servingTime == m_servingTime) {
             *released = true;
             --m_connectionCount;
         }
@@ -174,20 +197,43 @@ void WebChat::countConnection(QTcpSocket *connection)
     connect(connection, &QObject::destroyed, this, release);
 }
 
-void WebChat::acceptVisitor()
+// The connections take turns, so that each holds a like share.
+void WebChat::handOff(QTcpSocket *socket)
 {
-    while (QWebSocket *socket = m_sockets.nextPendingConnection()) {
-        socket->setMaxAllowedIncomingMessageSize(maxFrameBytes(m_options.maxMessageChars));
-        socket->setMaxAllowedIncomingFrameSize(maxFrameBytes(m_options.maxMessageChars));
-        auto *visitor = new WebVisitor(socket, m_options.idleTimeoutMs, this);
-        connect(visitor, &WebVisitor::textReceived, this,
-            [this, visitor](const QString &text) { onText(visitor, text); });
-        connect(visitor, &WebVisitor::closed, this, [this, visitor] {
-            setVisitorCount(m_visitorCount - 1);
-            visitor->deleteLater();
-        });
-        setVisitorCount(m_visitorCount + 1);
+    socket->setParent(nullptr);
+    m_connections[m_nextConnections]->adopt(socket);
+    m_nextConnections = (m_nextConnections + 1) % m_connections.size();
+}
+
+void WebChat::readInbox()
+{
+    for (const WebChatInbox::Event &event : m_inbox.takeAll()) {
+        if (event.kind == WebChatInbox::Event::Opened) {
+            welcome(event);
+        } else if (event.kind == WebChatInbox::Event::Closed) {
+            leave(event.visitor);
+        } else {
+            const auto found = m_visitors.find(event.visitor);
+            if (found != m_visitors.end()) {
+                found->second->noteMessage();
+                onText(found->second.get(), event.value);
+            }
+        }
     }
+}
+
+void WebChat::welcome(const WebChatInbox::Event &opened)
+{
+    m_visitors.emplace(opened.visitor,
+        std::make_unique<WebVisitor>(
+            opened.visitor, opened.connections, opened.value, m_options.idleTimeoutMs));
+    setVisitorCount(m_visitorCount + 1);
+}
+
+void WebChat::leave(quint64 visitor)
+{
+    if (m_visitors.erase(visitor))
+        setVisitorCount(m_visitorCount - 1);
 }
 
 void WebChat::onText(WebVisitor *visitor, const QString &text)

@@ -4,23 +4,27 @@
 #include "chat-adapters/chatbot.h"
 #include "chat-adapters/ratelimiter.h"
 #include "chat-adapters/webchat/originpolicy.h"
+#include "chat-adapters/webchat/webchatinbox.h"
 #include "chat-adapters/webchat/webchatoptions.h"
 
-#include <QWebSocketServer>
-
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class QTcpSocket;
 
 namespace Qiv {
 namespace CA {
 
+class WebChatConnections;
 class WebChatListener;
 class WebVisitor;
 
 /// The web chat channel: serves the chat page and widget over HTTP(S) and the chat over
 /// a WebSocket on the same port, and answers each visitor with its virtual user, as the
 /// correspondent WebChatProtocol::correspondentOf its token. Connected means serving.
+/// Request heads are read here; an upgraded socket is handed to WebChatConnections on a
+/// thread of their own, and its visitor's messages are answered here, on this thread.
 class WebChat : public Chatbot
 {
     Q_OBJECT
@@ -62,7 +66,10 @@ private:
     bool loadTls();
     void acceptConnections();
     void accept(QTcpSocket *socket);
-    void acceptVisitor();
+    void handOff(QTcpSocket *socket);
+    void readInbox();
+    void welcome(const WebChatInbox::Event &opened);
+    void leave(quint64 visitor);
     void onText(WebVisitor *visitor, const QString &text);
     void sayHello(WebVisitor *visitor, const QString &token);
     void answer(WebVisitor *visitor, const QString &text);
@@ -76,10 +83,16 @@ private:
     QString m_botName;
     QString m_greeting;
     std::unique_ptr<WebChatListener> m_listener;
-    QWebSocketServer m_sockets;
+    WebChatInbox m_inbox;
+    std::vector<std::unique_ptr<WebChatConnections>> m_connections;
+    std::unordered_map<quint64, std::unique_ptr<WebVisitor>> m_visitors;
     RateLimiter m_visitorLimiter;
     RateLimiter m_addressLimiter;
     int m_connectionCount = 0;
+    /// Counts the times serving stopped, so that a connection of an earlier time, which
+    /// may tell of its end late from another thread, is not taken from today's count.
+    int m_servingTime = 0;
+    size_t m_nextConnections = 0;
     int m_visitorCount = 0;
 };
 

@@ -29,6 +29,9 @@ struct WebChatOptions
     /// A request head larger than this, or not complete after headTimeoutMs, is refused.
     int maxHeadBytes = 8 * 1024;
     int headTimeoutMs = 10 * 1000;
+    /// Messages read and not yet answered, in bytes (some hundreds of the longest allowed,
+    /// many thousands of the usual): past them, no more is read until the chat catches up.
+    qint64 maxWaitingBytes = 8 * 1024 * 1024;
     /// Per visitor and per client address: 5 messages a second, bursts of 20.
     double messagesPerSecond = 5;
     int messageBurst = 20;

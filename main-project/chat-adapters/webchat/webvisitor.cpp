@@ -1,42 +1,29 @@
 #include "chat-adapters/webchat/webvisitor.h"
 
+#include "chat-adapters/webchat/webchatconnections.h"
 #include "chat-adapters/webchat/webchatprotocol.h"
-
-#include <QWebSocket>
 
 namespace Qiv {
 namespace CA {
 
-WebVisitor::WebVisitor(QWebSocket *socket, int idleTimeoutMs, QObject *parent)
-    : QObject(parent), m_socket(socket), m_address(socket->peerAddress().toString())
+WebVisitor::WebVisitor(
+    quint64 id, WebChatConnections *connections, const QString &address, int idleTimeoutMs)
+    : m_id(id), m_connections(connections), m_address(address)
 {
-    m_socket->setParent(nullptr);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleTimeoutMs);
-    connect(&m_idleTimer, &QTimer::timeout, this, &WebVisitor::close);
-    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-        m_idleTimer.start();
-        emit textReceived(text);
-    });
-    connect(m_socket.get(), &QWebSocket::disconnected, this, &WebVisitor::closed);
+    QObject::connect(&m_idleTimer, &QTimer::timeout, [this] { close(); });
     m_idleTimer.start();
-}
-
-WebVisitor::~WebVisitor()
-{
-    m_socket->disconnect(this);
-    m_socket->abort();
 }
 
 void WebVisitor::send(const QString &message)
 {
-    m_socket->sendTextMessage(message);
-    m_socket->flush();
+    m_connections->send(m_id, message);
 }
 
 void WebVisitor::close()
 {
-    m_socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    m_connections->close(m_id);
 }
 
 void WebVisitor::setToken(const QString &token)

@@ -1,32 +1,30 @@
 #ifndef QIV_CA_WEBVISITOR_H
 #define QIV_CA_WEBVISITOR_H
 
-#include <QHostAddress>
-#include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <memory>
-
-class QWebSocket;
 
 namespace Qiv {
 namespace CA {
 
-/// One browser connected to the web chat: its socket, the client address it came from,
-/// and who it is once it said hello (its token and the correspondent that stands for it).
-class WebVisitor : public QObject
-{
-    Q_OBJECT
+class WebChatConnections;
 
+/// One browser connected to the web chat, on the chat's thread: the client address it
+/// came from, who it is once it said hello (its token and the correspondent that stands
+/// for it), and how long it has been silent. Its socket is held by `connections`, on
+/// their thread, under the number `id`.
+class WebVisitor
+{
 public:
-    /// Takes `socket`; a visitor silent for `idleTimeoutMs` is disconnected.
-    WebVisitor(QWebSocket *socket, int idleTimeoutMs, QObject *parent = nullptr);
-    ~WebVisitor() override;
+    /// A visitor silent for `idleTimeoutMs` is disconnected.
+    WebVisitor(
+        quint64 id, WebChatConnections *connections, const QString &address, int idleTimeoutMs);
 
     void send(const QString &message);
-    /// Ends the connection; closed() follows.
+    /// Ends the connection; the chat hears of it when the socket has closed.
     void close();
+    /// The visitor wrote: its idle time starts again.
+    void noteMessage() { m_idleTimer.start(); }
 
     /// The client's network address, as the server saw it (never logged).
     QString address() const { return m_address; }
@@ -36,13 +34,9 @@ public:
     /// Makes `token` the visitor's, with its correspondent.
     void setToken(const QString &token);
 
-signals:
-    void textReceived(const QString &text);
-    /// The connection is gone; the visitor may be deleted.
-    void closed();
-
 private:
-    std::unique_ptr<QWebSocket> m_socket;
+    quint64 m_id;
+    WebChatConnections *m_connections;
     QString m_address;
     QString m_token;
     QString m_correspondent;

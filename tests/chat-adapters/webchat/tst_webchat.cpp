@@ -25,18 +25,20 @@ namespace {
 
 const int WaitMs = 10000;
 
-// Answers with who asked and what, and notes whom it was asked to forget.
+// Answers with who asked and what, after `delayMs`, and notes whom it was asked to forget.
 class EchoUser : public Qiv::CA::VirtualUser
 {
 public:
     QString getResponse(const QString &input, const Qiv::CA::ContactInfo &contact) override
     {
+        QThread::msleep(delayMs);
         return contact.username + QLatin1Char('|') + input;
     }
     QPixmap getAvatar() override { return QPixmap(); }
     void forget(const Qiv::CA::ContactInfo &contact) override { forgotten << contact.username; }
 
     QStringList forgotten;
+    unsigned long delayMs = 0;
 };
 
 // A browser's socket to the chat: every message it receives, parsed.
@@ -136,6 +138,9 @@ private slots:
     void forgetMeForgetsAndGivesAFreshToken();
     void allowedSiteMayOpenTheSocketOthersMayNot();
     void visitorsAreCountedAndStopDisconnectsThem();
+    void silentVisitorIsDisconnected();
+    void stopsWithMessagesInFlight_data();
+    void stopsWithMessagesInFlight();
     void nothingStartsOnARefusedSetting_data();
     void nothingStartsOnARefusedSetting();
     void servesTlsWithACertificate();
@@ -444,6 +449,73 @@ void TestWebChat::visitorsAreCountedAndStopDisconnectsThem()
     late.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(failed.wait(WaitMs));
     QCOMPARE(late.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+void TestWebChat::silentVisitorIsDisconnected()
+{
+    m_options.idleTimeoutMs = 300;
+    startChat();
+    auto visitor = visit();
+    QVERIFY(visitor->waitConnected());
+    QVERIFY(!visitor->hello().isEmpty());
+    QSignalSpy closed(&visitor->socket, &QWebSocket::disconnected);
+    QVERIFY(closed.wait(WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->visitorCount(), 0, WaitMs);
+}
+
+void TestWebChat::stopsWithMessagesInFlight_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("stopped, then started again") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The visitors' sockets live on other threads, which are still reading and writing
+// when the chat stops.
+void TestWebChat::stopsWithMessagesInFlight()
+{
+    QFETCH(bool, destroyed);
+    const int visitorCount = 8;
+    m_options.maxConnections = visitorCount;
+    m_options.messagesPerSecond = 1e6;
+    m_options.messageBurst = 1000000;
+    m_options.maxWaitingBytes = 64 * 1024;
+    m_user->delayMs = 1;
+    startChat();
+    std::vector<std::unique_ptr<Visitor>> visitors;
+    for (int i = 0; i < visitorCount; ++i) {
+        visitors.push_back(visit());
+        QVERIFY(visitors.back()->waitConnected());
+        QVERIFY(!visitors.back()->hello().isEmpty());
+    }
+    // More than the chat holds waiting, and answered slowly: its threads are held up.
+    const QString text(m_options.maxMessageChars, QChar('a'));
+    for (int k = 0; k < 100; ++k) {
+        for (auto &visitor : visitors)
+            visitor->send({{"type", "say"}, {"text", text}});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!visitors.back()->received.isEmpty(), WaitMs);
+    if (destroyed)
+        m_chat.reset();
+    else
+        m_chat->disconnectFromServer();
+    for (auto &visitor : visitors)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            visitor->socket.state(), QAbstractSocket::UnconnectedState, WaitMs);
+    if (destroyed)
+        return;
+    QCOMPARE(m_chat->visitorCount(), 0);
+
+    // Serving again, the connections of the last time count for nothing.
+    startChat();
+    visitors.clear();
+    for (int i = 0; i < visitorCount; ++i) {
+        visitors.push_back(visit());
+        QVERIFY(visitors.back()->waitConnected());
+        QVERIFY(!visitors.back()->hello().isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->visitorCount(), visitorCount, WaitMs);
+    QCOMPARE(statusOf(exchange(m_chat->port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n")), 503);
 }
 
 void TestWebChat::nothingStartsOnARefusedSetting_data()
