@@ -78,6 +78,12 @@ public:
         m_clock.start();
         openMore();
     }
+    // Closing is the end of the run, not a visitor dropped: say nothing of it.
+    ~Visitors() override
+    {
+        for (auto &socket : m_sockets)
+            socket->disconnect(this);
+    }
 
     /// Closed loop: each visitor writes again as soon as it is answered, until `total`
     /// answers; prints "flood ANSWERS SECONDS".
