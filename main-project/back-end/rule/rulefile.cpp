@@ -131,6 +131,8 @@ bool readIds(QIODevice *device, Rule *root)
     });
     if (next != ids.size())
         return false;
+    // The root's id is the highest given, the same as a rule's: not a repeat.
+    ids.erase(ids.begin());
     std::sort(ids.begin(), ids.end());
     const auto repeated = [](quint32 id, quint32 next) { return id == next && id != 0; };
     if (std::adjacent_find(ids.begin(), ids.end(), repeated) != ids.end())

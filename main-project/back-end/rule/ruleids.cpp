@@ -13,29 +13,36 @@ namespace RuleIds {
 // Both run at every teaching and load: plain passes over the tree, no set.
 void assignMissing(Rule *root)
 {
+    if (!root)
+        return;
     const auto isMissing = [](quint32 id) { return id == 0 || id > MaxId; };
-    quint32 highest = 0;
+    quint32 highest = isMissing(root->id()) ? 0 : root->id();
     bool missing = false;
     findInPreOrder(root, [&](const Rule *rule) {
+        if (rule == root)
+            return false;
         if (isMissing(rule->id()))
             missing = true;
         else
             highest = qMax(highest, rule->id());
         return false;
     });
-    if (!missing)
-        return;
-    findInPreOrder(root, [&](const Rule *rule) {
-        if (isMissing(rule->id()))
-            const_cast<Rule *>(rule)->setId(++highest);
-        return false;
-    });
+    if (missing) {
+        findInPreOrder(root, [&](const Rule *rule) {
+            if (rule != root && isMissing(rule->id()))
+                const_cast<Rule *>(rule)->setId(++highest);
+            return false;
+        });
+    }
+    root->setId(highest);
 }
 
 void assignRepeated(Rule *root)
 {
     QSet<quint32> seen;
     findInPreOrder(root, [&](const Rule *rule) {
+        if (rule == root)
+            return false;
         if (seen.contains(rule->id()))
             const_cast<Rule *>(rule)->setId(0);
         seen.insert(rule->id());
@@ -49,7 +56,7 @@ const Rule *find(const Rule *root, quint32 id)
     const Rule *found = nullptr;
     if (id != 0) {
         findInPreOrder(root, [&](const Rule *rule) {
-            found = rule->id() == id ? rule : nullptr;
+            found = rule != root && rule->id() == id ? rule : nullptr;
             return found != nullptr;
         });
     }

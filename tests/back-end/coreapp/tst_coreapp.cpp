@@ -1,6 +1,7 @@
 #include "app/interfacelanguage.h"
 #include "back-end/coreapp.h"
 #include "back-end/rule/rule.h"
+#include "back-end/rule/ruleids.h"
 #include "back-end/rulebase.h"
 #include "nlp-engine/exactmatchengine/exactmatchengine.h"
 #include "support/limitedspace.h"
@@ -418,16 +419,17 @@ void TestCoreApp::savedFileFollowsTheLayout()
     QVERIFY(app.load(RulesFile));
     app.rootRule()->setName(QStringLiteral("Rules"));
     QVERIFY(app.save());
-    // The ids of the rules in pre-order follow the records: here the root's alone.
+    // The ids of the rules in pre-order follow the records: here the root's alone, the
+    // highest id given, none yet.
     QCOMPARE(readFile(RulesFile).toHex(' '),
-        (header() + rulesRootRecord() + fromHex("52494453 00000001 00000001")).toHex(' '));
+        (header() + rulesRootRecord() + fromHex("52494453 00000001 00000000")).toHex(' '));
 }
 
-/// Each rule's id, by its main input or name.
+/// Each rule's id below the root, by its main input or name.
 QMap<QString, quint32> idsOf(const Rule *root)
 {
     QMap<QString, quint32> ids;
-    std::vector<const Rule *> pending {root};
+    std::vector<const Rule *> pending(root->children().begin(), root->children().end());
     while (!pending.empty()) {
         const Rule *rule = pending.back();
         pending.pop_back();
@@ -454,10 +456,12 @@ void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
     writeFile(RulesFile, builtInFileWithoutIds());
     CoreApp app;
     QVERIFY(app.load(RulesFile));
-    // Given in pre-order, the root first, and the same at every load until saved.
+    // Given in pre-order, and the same at every load until saved; the root keeps the
+    // highest given.
     const QMap<QString, quint32> loaded = idsOf(app.rootRule());
-    QCOMPARE(loaded.value("Hola"), 3u);
-    QCOMPARE(loaded.value("Si no entiende"), 7u);
+    QCOMPARE(loaded.value("Hola"), 2u);
+    QCOMPARE(loaded.value("Si no entiende"), 6u);
+    QCOMPARE(app.rootRule()->id(), 6u);
     QVERIFY(!app.hasUnsavedChanges());
     QVERIFY(app.reload());
     QCOMPARE(idsOf(app.rootRule()), loaded);
@@ -475,7 +479,7 @@ void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
     // An id repeated (a file edited by hand) stays with the first rule that has it.
     root->child(1)->child(1)->setId(hola->id());
     app.refreshNlpEngine();
-    QCOMPARE(hola->id(), 3u);
+    QCOMPARE(hola->id(), 2u);
     QVERIFY(app.save());
     QVERIFY(app.reload());
 
@@ -484,11 +488,32 @@ void TestCoreApp::rulesKeepTheirIdsThroughRenameMoveAndRestart()
     const QMap<QString, quint32> saved = idsOf(app.rootRule());
     const QList<quint32> newIds {
         saved.value("Cual es tu nombre?"), saved.value("Chau"), saved.value("Copia")};
-    QCOMPARE(QSet<quint32>(newIds.begin(), newIds.end()), (QSet<quint32> {8, 9, 10}));
+    QCOMPARE(QSet<quint32>(newIds.begin(), newIds.end()), (QSet<quint32> {7, 8, 9}));
     for (const QString &kept : expected.keys()) {
         if (kept != "Cual es tu nombre?")
             QCOMPARE(saved.value(kept), expected.value(kept));
     }
+
+    // A deleted rule's id is not given again, in the same session or after a save: the
+    // log's answers of the deleted rule must not count for a new one.
+    const auto deleteRule = [](Rule *root, quint32 id) {
+        Rule *rule = const_cast<Rule *>(Qiv::BE::RuleIds::find(root, id));
+        QVERIFY(rule);
+        delete rule->parent()->takeChild(rule->parent()->children().indexOf(rule));
+    };
+    root = app.rootRule();
+    const quint32 highest = root->id();
+    QCOMPARE(highest, 9u);
+    deleteRule(root, highest);
+    root->child(1)->appendChild(new Rule(QString(), {"Otra"}, {"Sí"}));
+    app.refreshNlpEngine();
+    QCOMPARE(idsOf(root).value("Otra"), highest + 1);
+    deleteRule(root, highest + 1);
+    QVERIFY(app.save());
+    QVERIFY(app.reload());
+    app.rootRule()->child(0)->appendChild(new Rule(QString(), {"Más"}, {"Sí"}));
+    app.refreshNlpEngine();
+    QCOMPARE(idsOf(app.rootRule()).value("Más"), highest + 2);
 }
 
 void TestCoreApp::idsAreReadOrTheFileRefused_data()
@@ -497,11 +522,11 @@ void TestCoreApp::idsAreReadOrTheFileRefused_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<quint32>("rootId");
     QTest::newRow("an id") << fromHex("52494453 00000001 00000005") << true << 5u;
-    QTest::newRow("none") << QByteArray() << true << 1u;
-    QTest::newRow("0, no id") << fromHex("52494453 00000001 00000000") << true << 1u;
+    QTest::newRow("none") << QByteArray() << true << 0u;
+    QTest::newRow("0, no id") << fromHex("52494453 00000001 00000000") << true << 0u;
     // Above what a log line can name, so given anew.
-    QTest::newRow("ten digits") << fromHex("52494453 00000001 3B9ACA00") << true << 1u;
-    QTest::newRow("the highest") << fromHex("52494453 00000001 FFFFFFFF") << true << 1u;
+    QTest::newRow("ten digits") << fromHex("52494453 00000001 3B9ACA00") << true << 0u;
+    QTest::newRow("the highest") << fromHex("52494453 00000001 FFFFFFFF") << true << 0u;
     QTest::newRow("a byte more") << fromHex("52494453 00000001 00000005 00") << false << 0u;
     QTest::newRow("a count that is not the tree's")
         << fromHex("52494453 00000002 00000005 00000006") << false << 0u;
