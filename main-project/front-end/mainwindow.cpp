@@ -70,7 +70,7 @@ QString rowPath(const BE::Rule *rule)
 {
     QStringList rows;
     for (; rule && rule->parent(); rule = rule->parent()) {
-        rows.prepend(QString::number(rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule))));
+        rows.prepend(QString::number(RuleTreeModel::rowOf(rule)));
     }
     return rows.join(QLatin1Char('/'));
 }

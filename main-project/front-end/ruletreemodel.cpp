@@ -20,12 +20,6 @@ const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
 const char *const CategoryIconPath = ":/icons/category_16x16.png";
 const char *const RuleMimeType = "application/x-chatbot-rule";
 
-int rowOf(const BE::Rule *item)
-{
-    const BE::Rule *parent = item->parent();
-    return parent ? parent->children().indexOf(const_cast<BE::Rule *>(item)) : 0;
-}
-
 bool isTextRole(int role)
 {
     return role == Qt::DisplayRole || role == Qt::EditRole;
@@ -401,8 +395,7 @@ RuleTreeModel::Place RuleTreeModel::dropPlace(
         target = target->parent();
     }
     if (row < 0) {
-        const BE::Rule *evasives = evasivesItem();
-        row = target == m_rootItem && evasives ? rowOf(evasives) : target->childCount();
+        row = target == m_rootItem ? newCategoryRow() : target->childCount();
     }
     // The view counts rows before the dragged item leaves its place.
     if (item->parent() == target && rowOf(item) < row) {
@@ -503,6 +496,18 @@ bool RuleTreeModel::isRuleItem(const BE::Rule *item)
 QString RuleTreeModel::itemText(const BE::Rule *item) const
 {
     return item ? labelOf(item) : QString();
+}
+
+int RuleTreeModel::newCategoryRow() const
+{
+    const BE::Rule *evasives = evasivesItem();
+    return evasives ? rowOf(evasives) : m_rootItem->childCount();
+}
+
+int RuleTreeModel::rowOf(const BE::Rule *item)
+{
+    const BE::Rule *parent = item->parent();
+    return parent ? parent->children().indexOf(const_cast<BE::Rule *>(item)) : 0;
 }
 
 BE::Rule *RuleTreeModel::evasivesItem() const
