@@ -72,6 +72,13 @@ RuleContent RuleContent::of(const BE::Rule *rule)
     return {rule->name(), rule->input(), rule->output()};
 }
 
+void RuleContent::writeTo(BE::Rule *rule) const
+{
+    rule->setName(name);
+    rule->setInput(input);
+    rule->setOutput(output);
+}
+
 bool RuleContent::operator==(const RuleContent &other) const
 {
     return name == other.name && input == other.input && output == other.output;
@@ -454,9 +461,7 @@ bool RuleTreeModel::moveItem(BE::Rule *item, BE::Rule *parent, int row)
 
 void RuleTreeModel::setContent(BE::Rule *item, const RuleContent &content)
 {
-    item->setName(content.name);
-    item->setInput(content.input);
-    item->setOutput(content.output);
+    content.writeTo(item);
     const QModelIndex index = indexFromItem(item);
     emit dataChanged(index, index);
 }

@@ -23,6 +23,8 @@ struct RuleContent
     QStringList output;
 
     static RuleContent of(const BE::Rule *rule);
+    /// Gives `rule` this name, inputs and outputs, telling no view.
+    void writeTo(BE::Rule *rule) const;
     bool operator==(const RuleContent &other) const;
     bool operator!=(const RuleContent &other) const { return !(*this == other); }
 };
