@@ -315,9 +315,6 @@ void MainWindow::connectSignals()
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::runTestConversations);
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::refreshProblems);
-    // A removed rule is no longer named by any finding.
-    connect(
-        m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
     connect(m_problemsList, &RuleProblemsWidget::findingActivated, this,
         &MainWindow::onFindingActivated);
     // Checked once the typing pauses: a check of a large base takes as long as teaching.
@@ -486,8 +483,9 @@ void MainWindow::setupTabOrder()
 }
 
 /// After every change, undo and redo included, the engine answers from the tree as it
-/// now is: a removed rule never answers again, in the test chat or on the chat account.
-/// Back at the state last saved, nothing is left to save, nor to offer at the next start.
+/// now is: a removed rule never answers again, in the test chat or on the chat account,
+/// and the check that follows each teaching names it in no finding. Back at the state
+/// last saved, nothing is left to save, nor to offer at the next start.
 void MainWindow::onUndoStackIndexChanged()
 {
     m_coreApp->refreshNlpEngine();
