@@ -395,6 +395,9 @@ void MainWindow::setupRuleChecking()
     m_tests = new TestConversationsPanel(
         m_coreApp, BE::TestConversationFile::beside(RulesFileName), this);
     m_ui->rightSideTabWidget->addTab(m_tests, tr("Tests"));
+    // A failing step of a test conversation is an error of the Problems tab.
+    connect(m_tests, &TestConversationsPanel::failuresChanged, m_problemsList,
+        &RuleProblemsWidget::setTestFailures);
     connect(
         m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
     m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
@@ -460,7 +463,6 @@ void MainWindow::setupEditingParts()
             return;
         }
         m_tests->saveConversation(testChatPanel->steps());
-        m_problemsList->setTestFailures(m_tests->failures());
     });
 }
 
@@ -531,12 +533,10 @@ void MainWindow::refreshProblems()
     m_document->model()->setProblems(problems);
 }
 
-/// The test conversations run with the rules as taught; a failing step is an error of the
-/// Problems tab.
+/// The test conversations run with the rules as taught.
 void MainWindow::runTestConversations()
 {
     m_tests->run();
-    m_problemsList->setTestFailures(m_tests->failures());
 }
 
 void MainWindow::showProblemCount(int errors, int notes)
