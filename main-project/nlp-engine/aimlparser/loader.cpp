@@ -294,18 +294,11 @@ void Loader::loadEntries(const std::vector<AimlStreamReader::Entry> &entries)
 
 Category Loader::categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern)
 {
-    Category category;
-    category.pattern = entry.pattern;
-    category.namesSets = entry.conditionsNameSets;
+    Category category = entry.category;
     if (category.pattern.isNull()) {
         category.pattern = evaluatedPatternOf(entry.patternMarkup, category.namesSets);
         evaluatedPattern = true;
     }
-    category.id = entry.id;
-    category.that = entry.that;
-    category.topic = entry.topic;
-    category.templateNode = entry.templateNode;
-    category.line = entry.line;
     return category;
 }
 
