@@ -246,8 +246,6 @@ Loader::ParsedFile Loader::parseBytes(const QString &fileName, const QByteArray 
 
 bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
 {
-    if (!file.opened)
-        return false;
     if (!file.error.isEmpty()) {
         m_log.write(file.error);
         return false;
