@@ -144,12 +144,18 @@ bool CommandLine::versionRequested() const
 
 bool CommandLine::serveRequested() const
 {
-    return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(m_serveOption);
+    return runRequested(m_serveOption);
 }
 
 bool CommandLine::checkRequested() const
 {
-    return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(m_checkOption);
+    return runRequested(m_checkOption);
+}
+
+// Help and version answer first, whatever else is asked for.
+bool CommandLine::runRequested(const QCommandLineOption &option) const
+{
+    return m_parsed && !helpRequested() && !versionRequested() && m_parser.isSet(option);
 }
 
 QString CommandLine::checkFile() const

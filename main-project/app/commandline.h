@@ -78,6 +78,7 @@ public:
 private:
     QString validationError() const;
     QString webValidationError() const;
+    bool runRequested(const QCommandLineOption &option) const;
     QString absolutePath(const QCommandLineOption &option) const;
 
     QCommandLineParser m_parser;

@@ -4,8 +4,6 @@
 #include "back-end/workingfiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -47,20 +45,14 @@ QStringList BlockedCorrespondents::all() const
 
 bool BlockedCorrespondents::read(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        m_correspondents.clear();
-        return true;
-    }
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) {
+    QStringList names;
+    if (!SavedFile::readList(path, MaxFileSize, &names)) {
         *error = tr("%1 cannot be read.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     BlockedCorrespondents read;
-    const QStringList lines = QString::fromUtf8(file.read(MaxFileSize)).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        const QString name = line.trimmed();
-        if (name.isEmpty() || name.startsWith(QLatin1Char('#')) || name.size() > MaxLength)
+    for (const QString &name : names) {
+        if (name.size() > MaxLength)
             continue;
         if (!read.block(name)) {
             *error = tr("%1 names more than %2 correspondents.")
@@ -75,11 +67,9 @@ bool BlockedCorrespondents::read(const QString &path, QString *error)
 
 bool BlockedCorrespondents::write(const QString &path, QString *error) const
 {
-    QByteArray text = "# Correspondents the bot does not answer, one a line.\n";
-    for (const QString &name : all())
-        text += name.toUtf8() + '\n';
     QString reason;
-    if (SavedFile::write(path, text, &reason))
+    if (SavedFile::writeList(
+            path, "# Correspondents the bot does not answer, one a line.", all(), &reason))
         return true;
     *error = tr("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;

@@ -26,7 +26,8 @@ bool RuleBase::load(const QString &filename)
 
     // Only a missing file means "no rules yet": one that is there but cannot be read
     // holds the user's rules all the same.
-    if (!QFileInfo(filename).exists() && !QFileInfo(filename).isSymLink()) {
+    const QFileInfo file(filename);
+    if (!file.exists() && !file.isSymLink()) {
         useBuiltInRules();
         return true;
     }

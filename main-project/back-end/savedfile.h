@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace Qiv {
 namespace BE {
@@ -14,6 +15,14 @@ namespace SavedFile {
 /// the new one, never a part. False, with the file system's reason in `reason` (unless
 /// null), when it cannot.
 bool write(const QString &path, const QByteArray &bytes, QString *reason);
+
+/// The entries of a list kept one a line: each trimmed, blank lines and comment lines
+/// (starting with #) left out; a missing file holds none. False when `path` is there but
+/// is not a file that can be read, or is larger than `maxBytes`.
+bool readList(const QString &path, qint64 maxBytes, QStringList *entries);
+/// Writes `entries` one a line below the comment line `comment`, as write() does.
+bool writeList(
+    const QString &path, const QByteArray &comment, const QStringList &entries, QString *reason);
 
 } // namespace SavedFile
 } // namespace BE

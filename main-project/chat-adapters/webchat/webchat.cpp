@@ -148,8 +148,7 @@ void WebChat::accept(QTcpSocket *socket)
     if (m_connectionCount >= m_options.maxConnections) {
         socket->write(WebChatFiles::refusal(503));
         socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(m_options.headTimeoutMs, socket, &QObject::deleteLater);
+        deleteWhenClosed(socket);
         return;
     }
     countConnection(socket);
@@ -171,15 +170,19 @@ void WebChat::accept(QTcpSocket *socket)
                 },
                 Qt::QueuedConnection);
         });
-    connect(exchange, &HttpExchange::finished, socket, [socket, this] {
-        if (socket->state() == QAbstractSocket::UnconnectedState)
-            socket->deleteLater();
-        else
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        // A peer that does not take the response does not hold the connection, and a
-        // socket whose end was told before this point goes as well.
-        QTimer::singleShot(m_options.headTimeoutMs, socket, &QObject::deleteLater);
-    });
+    connect(
+        exchange, &HttpExchange::finished, socket, [socket, this] { deleteWhenClosed(socket); });
+}
+
+// A peer that does not take the response does not hold the connection, and a socket
+// whose end was told before this point goes as well.
+void WebChat::deleteWhenClosed(QTcpSocket *socket)
+{
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+    else
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(m_options.headTimeoutMs, socket, &QObject::deleteLater);
 }
 
 // A connection counts until it is closed or deleted, whichever comes first.

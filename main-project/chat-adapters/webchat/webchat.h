@@ -66,6 +66,7 @@ private:
     bool loadTls();
     void acceptConnections();
     void accept(QTcpSocket *socket);
+    void deleteWhenClosed(QTcpSocket *socket);
     void handOff(QTcpSocket *socket);
     void readInbox();
     void welcome(const WebChatInbox::Event &opened);

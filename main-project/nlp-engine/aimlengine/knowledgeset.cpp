@@ -71,8 +71,8 @@ void countBotPropertyUses(const AIMLParser::ParsedFile &file, QMap<QString, int>
     for (const Aiml::AimlStreamReader::Entry &entry : *file.entries) {
         QSet<QString> names;
         collectBotProperties(entry.patternMarkup, names);
-        if (entry.templateNode)
-            collectBotProperties(*entry.templateNode, names);
+        if (entry.category.templateNode)
+            collectBotProperties(*entry.category.templateNode, names);
         for (const QString &name : names)
             ++uses[name];
     }

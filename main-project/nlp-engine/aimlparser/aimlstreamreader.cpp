@@ -116,7 +116,7 @@ bool AimlStreamReader::readDocument(QXmlStreamReader &reader, std::vector<Entry>
         reader.readNext();
     if (entries.size() - first == m_categoryLines.size()) {
         for (std::size_t i = 0; i < m_categoryLines.size(); ++i)
-            entries[first + i].line = m_categoryLines[i];
+            entries[first + i].category.line = m_categoryLines[i];
     }
     return !reader.hasError();
 }
@@ -219,7 +219,8 @@ AimlStreamReader::Entry AimlStreamReader::entryOf(
 {
     const bool drops = category.dropsBlankText(ancestorsDrop);
     Entry entry;
-    entry.topic = topic;
+    Category &read = entry.category;
+    read.topic = topic;
     bool seenPattern = false;
     bool seenThat = false;
     bool seenTopic = false;
@@ -233,25 +234,25 @@ AimlStreamReader::Entry AimlStreamReader::entryOf(
         const QString &name = child.nodeName();
         if (name == PatternTag && !seenPattern) {
             seenPattern = true;
-            entry.pattern = plainText(child);
-            if (entry.pattern.isNull()) {
+            read.pattern = plainText(child);
+            if (read.pattern.isNull()) {
                 entry.patternMarkup = child;
                 entry.patternMarkup.dropBlankText(drops);
             }
         } else if (name == ThatTag && !seenThat) {
             seenThat = true;
-            entry.that = conditionText(child, entry.conditionsNameSets);
+            read.that = conditionText(child, read.namesSets);
         } else if (name == AimlConstants::TopicTag && !seenTopic) {
             seenTopic = true;
-            entry.topic = conditionText(child, entry.conditionsNameSets);
+            read.topic = conditionText(child, read.namesSets);
         } else if (name == IdTag && !seenId) {
             seenId = true;
-            entry.id = firstChildText(child).toLongLong();
+            read.id = firstChildText(child).toLongLong();
         } else if (name == TemplateTag && !seenTemplate) {
             seenTemplate = true;
             TemplateNode templateNode = category.takeChild(i);
             templateNode.dropBlankText(drops);
-            entry.templateNode = TemplateNode::pack(std::move(templateNode));
+            read.templateNode = TemplateNode::pack(std::move(templateNode));
         }
     }
     return entry;

@@ -1,6 +1,7 @@
 #ifndef QIV_AIML_AIMLSTREAMREADER_H
 #define QIV_AIML_AIMLSTREAMREADER_H
 
+#include "nlp-engine/aimlparser/category.h"
 #include "nlp-engine/aimlparser/templatenode.h"
 
 #include <QByteArray>
@@ -25,18 +26,11 @@ public:
     /// filed.
     struct Entry
     {
-        /// Null when the pattern holds markup (or nothing), which `patternMarkup` then
-        /// holds for evaluation.
-        QString pattern;
+        /// Its pattern null when the pattern holds markup (or nothing), which
+        /// `patternMarkup` then holds for evaluation; `namesSets` said by the that and
+        /// the category's own topic only.
+        Category category;
         TemplateNode patternMarkup;
-        QString that;
-        QString topic;
-        qint64 id = -1;
-        TemplatePointer templateNode;
-        /// Whether the that or the category's own topic names a set.
-        bool conditionsNameSets = false;
-        /// The line of its start tag.
-        int line = 0;
     };
 
     /// `keepBlankText`: whether white-space-only text between elements stays, as a

@@ -246,8 +246,6 @@ Loader::ParsedFile Loader::parseBytes(const QString &fileName, const QByteArray 
 
 bool Loader::addParsedFile(const ParsedFile &file, const QString &loadingKey)
 {
-    if (!file.opened)
-        return false;
     if (!file.error.isEmpty()) {
         m_log.write(file.error);
         return false;
@@ -294,18 +292,11 @@ void Loader::loadEntries(const std::vector<AimlStreamReader::Entry> &entries)
 
 Category Loader::categoryOf(const AimlStreamReader::Entry &entry, bool &evaluatedPattern)
 {
-    Category category;
-    category.pattern = entry.pattern;
-    category.namesSets = entry.conditionsNameSets;
+    Category category = entry.category;
     if (category.pattern.isNull()) {
         category.pattern = evaluatedPatternOf(entry.patternMarkup, category.namesSets);
         evaluatedPattern = true;
     }
-    category.id = entry.id;
-    category.that = entry.that;
-    category.topic = entry.topic;
-    category.templateNode = entry.templateNode;
-    category.line = entry.line;
     return category;
 }
 

@@ -9,6 +9,7 @@
 #include "nlp-engine/aimlengine/simpleaimlengine.h"
 #include "nlp-engine/aimlparser/conversationmemory.h"
 #include "nlp-engine/defaultsanitizer.h"
+#include "support/hostileaimlfiles.h"
 #include "support/temporaryworkingdirectory.h"
 
 #include <QDir>
@@ -181,14 +182,12 @@ void TestKnowledgeSet::teachingKeepsTheKnowledgeSet()
 void TestKnowledgeSet::knowledgeSetKeepsEachPersonsVariables()
 {
     const QString fileName = m_workDir.path() + QStringLiteral("/names.aiml");
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<aiml version=\"1.0.1\">"
-               "<category><pattern>MY NAME IS *</pattern>"
-               "<template>Hi <set name=\"name\"><star/></set></template></category>"
-               "<category><pattern>WHAT IS MY NAME</pattern>"
-               "<template>You are <get name=\"name\"/></template></category></aiml>");
-    file.close();
+    QVERIFY(Qiv::Test::HostileAimlFiles::write(fileName,
+        "<aiml version=\"1.0.1\">"
+        "<category><pattern>MY NAME IS *</pattern>"
+        "<template>Hi <set name=\"name\"><star/></set></template></category>"
+        "<category><pattern>WHAT IS MY NAME</pattern>"
+        "<template>You are <get name=\"name\"/></template></category></aiml>"));
     Qiv::Nlp::Engine *engine = nullptr;
     std::unique_ptr<CoreApp> app = newApp(&engine);
     QVERIFY(loadKnowledge(*app, {fileName}));
@@ -245,16 +244,14 @@ void TestKnowledgeSet::catchAllsAnswerOnlyWhenChosen()
 {
     QFETCH(QString, input);
     const QString fileName = m_workDir.path() + QStringLiteral("/wildcards.aiml");
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<aiml version=\"1.0.1\">"
-               "<category><pattern>*</pattern><template>catch-all</template></category>"
-               "<category><pattern>_ *</pattern><template>two wildcards</template></category>"
-               "<category><pattern>HELLO *</pattern><template>hello star</template></category>"
-               "<category><pattern>* BOT</pattern><template>star bot</template></category>"
-               "<category><pattern>ASK *</pattern><template><srai>XYZZY <star/></srai>"
-               "</template></category></aiml>");
-    file.close();
+    QVERIFY(Qiv::Test::HostileAimlFiles::write(fileName,
+        "<aiml version=\"1.0.1\">"
+        "<category><pattern>*</pattern><template>catch-all</template></category>"
+        "<category><pattern>_ *</pattern><template>two wildcards</template></category>"
+        "<category><pattern>HELLO *</pattern><template>hello star</template></category>"
+        "<category><pattern>* BOT</pattern><template>star bot</template></category>"
+        "<category><pattern>ASK *</pattern><template><srai>XYZZY <star/></srai>"
+        "</template></category></aiml>"));
     const auto set = Qiv::Nlp::KnowledgeSet::load({fileName}, {});
     Qiv::Aiml::ConversationMemory memory;
     QTEST(set->answer(input, memory), "asItComes");
@@ -384,15 +381,11 @@ void TestKnowledgeSet::setsOfTheWorkingFolderAnswer()
 {
     QVERIFY(QDir().mkpath(QStringLiteral("sets")));
     QVERIFY(QDir().mkpath(QStringLiteral("pets")));
-    QFile set(QStringLiteral("sets/pet.txt"));
-    QVERIFY(set.open(QIODevice::WriteOnly));
-    set.write("cat\nguinea pig\n");
-    set.close();
-    QFile file(QStringLiteral("pets/pets.aiml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<aiml version=\"2.0\"><category><pattern>I HAVE A <set>pet</set></pattern>"
-               "<template>A <star/>!</template></category></aiml>");
-    file.close();
+    QVERIFY(
+        Qiv::Test::HostileAimlFiles::write(QStringLiteral("sets/pet.txt"), "cat\nguinea pig\n"));
+    QVERIFY(Qiv::Test::HostileAimlFiles::write(QStringLiteral("pets/pets.aiml"),
+        "<aiml version=\"2.0\"><category><pattern>I HAVE A <set>pet</set></pattern>"
+        "<template>A <star/>!</template></category></aiml>"));
     const auto knowledge = Qiv::Nlp::KnowledgeSet::load({QStringLiteral("pets")}, {});
     Qiv::Aiml::ConversationMemory memory;
     QCOMPARE(knowledge->answer(QStringLiteral("I have a Guinea Pig"), memory),
