@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using Qiv::BE::Conversation;
 using Qiv::BE::UsageFigures;
 using Qiv::FE::UsageView;
