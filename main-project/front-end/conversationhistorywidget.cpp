@@ -30,12 +30,9 @@
 using Qiv::BE::Conversation;
 
 namespace {
+
 // Asks for the emoji form of the character before it; nothing to show on its own.
 const uint EmojiPresentationSelector = 0xFE0F;
-} // namespace
-
-namespace {
-
 const char *const DateFormat = "dd/MM/yy";
 const char *const TimeFormat = "hh:mm:ss";
 const char *const GmailIconPath = ":/icons/gmail_24x24.png";

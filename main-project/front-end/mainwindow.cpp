@@ -70,7 +70,7 @@ QString rowPath(const BE::Rule *rule)
 {
     QStringList rows;
     for (; rule && rule->parent(); rule = rule->parent()) {
-        rows.prepend(QString::number(rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule))));
+        rows.prepend(QString::number(RuleTreeModel::rowOf(rule)));
     }
     return rows.join(QLatin1Char('/'));
 }
@@ -315,9 +315,6 @@ void MainWindow::connectSignals()
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::refreshProblems);
     connect(m_coreApp, &BE::CoreApp::rulesTaught, this, &MainWindow::runTestConversations);
     connect(m_coreApp, &BE::CoreApp::knowledgeSetLoaded, this, &MainWindow::refreshProblems);
-    // A removed rule is no longer named by any finding.
-    connect(
-        m_document->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::refreshProblems);
     connect(m_problemsList, &RuleProblemsWidget::findingActivated, this,
         &MainWindow::onFindingActivated);
     // Checked once the typing pauses: a check of a large base takes as long as teaching.
@@ -398,6 +395,9 @@ void MainWindow::setupRuleChecking()
     m_tests = new TestConversationsPanel(
         m_coreApp, BE::TestConversationFile::beside(RulesFileName), this);
     m_ui->rightSideTabWidget->addTab(m_tests, tr("Tests"));
+    // A failing step of a test conversation is an error of the Problems tab.
+    connect(m_tests, &TestConversationsPanel::failuresChanged, m_problemsList,
+        &RuleProblemsWidget::setTestFailures);
     connect(
         m_problemsList, &RuleProblemsWidget::findingsShown, this, &MainWindow::showProblemCount);
     m_problemsTimer->setObjectName(QStringLiteral("problemsTimer"));
@@ -463,7 +463,6 @@ void MainWindow::setupEditingParts()
             return;
         }
         m_tests->saveConversation(testChatPanel->steps());
-        m_problemsList->setTestFailures(m_tests->failures());
     });
 }
 
@@ -486,8 +485,9 @@ void MainWindow::setupTabOrder()
 }
 
 /// After every change, undo and redo included, the engine answers from the tree as it
-/// now is: a removed rule never answers again, in the test chat or on the chat account.
-/// Back at the state last saved, nothing is left to save, nor to offer at the next start.
+/// now is: a removed rule never answers again, in the test chat or on the chat account,
+/// and the check that follows each teaching names it in no finding. Back at the state
+/// last saved, nothing is left to save, nor to offer at the next start.
 void MainWindow::onUndoStackIndexChanged()
 {
     m_coreApp->refreshNlpEngine();
@@ -533,12 +533,10 @@ void MainWindow::refreshProblems()
     m_document->model()->setProblems(problems);
 }
 
-/// The test conversations run with the rules as taught; a failing step is an error of the
-/// Problems tab.
+/// The test conversations run with the rules as taught.
 void MainWindow::runTestConversations()
 {
     m_tests->run();
-    m_problemsList->setTestFailures(m_tests->failures());
 }
 
 void MainWindow::showProblemCount(int errors, int notes)

@@ -14,11 +14,6 @@ namespace FE {
 
 namespace {
 
-int rowOf(const BE::Rule *rule)
-{
-    return rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule));
-}
-
 const RuleTreeCommand *treeCommand(const QUndoStack &stack, int index)
 {
     return dynamic_cast<const RuleTreeCommand *>(stack.command(index));
@@ -90,8 +85,7 @@ BE::Rule *RuleDocument::importAiml(const QStringList &fileNames, QString *error)
     if (!read) {
         return nullptr;
     }
-    const BE::Rule *evasives = m_model->evasivesItem();
-    const int firstRow = evasives ? rowOf(evasives) : root->childCount();
+    const int firstRow = m_model->newCategoryRow();
     int row = firstRow;
     m_undoStack->beginMacro(tr("Import AIML"));
     for (std::unique_ptr<BE::Rule> &category : import.takeCategories()) {

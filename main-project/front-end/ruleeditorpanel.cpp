@@ -353,16 +353,11 @@ bool RuleEditorPanel::withPendingEditsInTree(const std::function<bool()> &write)
     }
     const RuleContent before = RuleContent::of(rule);
     const BE::Rule::Status status = rule->status();
-    const RuleContent onScreen = contentOnScreen(rule, before);
     // Straight into the rule: the tree's views and the undo stack are not to hear of it.
-    rule->setName(onScreen.name);
-    rule->setInput(onScreen.input);
-    rule->setOutput(onScreen.output);
+    contentOnScreen(rule, before).writeTo(rule);
     rule->setStatus(BE::Rule::Unsaved);
     const bool written = write();
-    rule->setName(before.name);
-    rule->setInput(before.input);
-    rule->setOutput(before.output);
+    before.writeTo(rule);
     rule->setStatus(status);
     return written;
 }

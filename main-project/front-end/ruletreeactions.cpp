@@ -65,11 +65,6 @@ bool isEmptyRule(const BE::Rule *rule)
     return rule->output().isEmpty();
 }
 
-int rowOf(const BE::Rule *rule)
-{
-    return rule->parent()->children().indexOf(const_cast<BE::Rule *>(rule));
-}
-
 QIcon redoIcon()
 {
     return QIcon(QPixmap::fromImage(QImage(QLatin1String(UndoIconPath)).mirrored(true, false)));
@@ -269,13 +264,9 @@ void RuleTreeActions::addCategory()
             m_window, tr("Add category"), tr("The category name cannot be empty"), QMessageBox::Ok);
         return;
     }
-    BE::Rule *root = m_document->root();
-    const BE::Rule *evasives = m_document->model()->evasivesItem();
-    // Just before the evasive replies, which stay where they are.
-    const int position = evasives ? rowOf(evasives) : root->childCount();
     BE::Rule *category
-        = m_document->insert(std::make_unique<BE::Rule>(name, BE::Rule::ContainerRule), root,
-            position, RuleInsertCommand::Add);
+        = m_document->insert(std::make_unique<BE::Rule>(name, BE::Rule::ContainerRule),
+            m_document->root(), m_document->model()->newCategoryRow(), RuleInsertCommand::Add);
     if (!category) {
         showInternalError(tr("The category could not be added because of an internal error"));
         return;
@@ -442,17 +433,16 @@ void RuleTreeActions::pasteRule()
             row = parent->childCount();
         } else if (selected && RuleTreeModel::isRuleItem(selected)) {
             parent = const_cast<BE::Rule *>(selected->parent());
-            row = rowOf(selected) + 1;
+            row = RuleTreeModel::rowOf(selected) + 1;
         }
     } else {
         parent = root;
-        const BE::Rule *evasives = m_document->model()->evasivesItem();
-        row = evasives ? rowOf(evasives) : root->childCount();
+        row = m_document->model()->newCategoryRow();
         if (selected && selected->parent() != root) {
             selected = selected->parent();
         }
         if (selected && selected->type() == BE::Rule::ContainerRule) {
-            row = qMin(row, rowOf(selected) + 1);
+            row = qMin(row, RuleTreeModel::rowOf(selected) + 1);
         }
     }
     std::unique_ptr<BE::Rule> copy(m_clipboard->clone());
@@ -481,8 +471,8 @@ void RuleTreeActions::duplicateRule()
     if (copy->type() == BE::Rule::OrdinaryRule && !copy->input().isEmpty()) {
         copy->input()[0] = tr("%1 (copy)").arg(copy->input().first());
     }
-    selectRule(m_document->insert(
-        std::move(copy), rule->parent(), rowOf(rule) + 1, RuleInsertCommand::Duplicate));
+    selectRule(m_document->insert(std::move(copy), rule->parent(), RuleTreeModel::rowOf(rule) + 1,
+        RuleInsertCommand::Duplicate));
 }
 
 // Selection and search

@@ -20,12 +20,6 @@ const char *const EvasivesIconPath = ":/icons/category_locked_16x16.png";
 const char *const CategoryIconPath = ":/icons/category_16x16.png";
 const char *const RuleMimeType = "application/x-chatbot-rule";
 
-int rowOf(const BE::Rule *item)
-{
-    const BE::Rule *parent = item->parent();
-    return parent ? parent->children().indexOf(const_cast<BE::Rule *>(item)) : 0;
-}
-
 bool isTextRole(int role)
 {
     return role == Qt::DisplayRole || role == Qt::EditRole;
@@ -76,6 +70,13 @@ bool isAncestorOrSelf(const BE::Rule *ancestor, const BE::Rule *rule)
 RuleContent RuleContent::of(const BE::Rule *rule)
 {
     return {rule->name(), rule->input(), rule->output()};
+}
+
+void RuleContent::writeTo(BE::Rule *rule) const
+{
+    rule->setName(name);
+    rule->setInput(input);
+    rule->setOutput(output);
 }
 
 bool RuleContent::operator==(const RuleContent &other) const
@@ -401,8 +402,7 @@ RuleTreeModel::Place RuleTreeModel::dropPlace(
         target = target->parent();
     }
     if (row < 0) {
-        const BE::Rule *evasives = evasivesItem();
-        row = target == m_rootItem && evasives ? rowOf(evasives) : target->childCount();
+        row = target == m_rootItem ? newCategoryRow() : target->childCount();
     }
     // The view counts rows before the dragged item leaves its place.
     if (item->parent() == target && rowOf(item) < row) {
@@ -461,9 +461,7 @@ bool RuleTreeModel::moveItem(BE::Rule *item, BE::Rule *parent, int row)
 
 void RuleTreeModel::setContent(BE::Rule *item, const RuleContent &content)
 {
-    item->setName(content.name);
-    item->setInput(content.input);
-    item->setOutput(content.output);
+    content.writeTo(item);
     const QModelIndex index = indexFromItem(item);
     emit dataChanged(index, index);
 }
@@ -503,6 +501,18 @@ bool RuleTreeModel::isRuleItem(const BE::Rule *item)
 QString RuleTreeModel::itemText(const BE::Rule *item) const
 {
     return item ? labelOf(item) : QString();
+}
+
+int RuleTreeModel::newCategoryRow() const
+{
+    const BE::Rule *evasives = evasivesItem();
+    return evasives ? rowOf(evasives) : m_rootItem->childCount();
+}
+
+int RuleTreeModel::rowOf(const BE::Rule *item)
+{
+    const BE::Rule *parent = item->parent();
+    return parent ? parent->children().indexOf(const_cast<BE::Rule *>(item)) : 0;
 }
 
 BE::Rule *RuleTreeModel::evasivesItem() const

@@ -23,6 +23,8 @@ struct RuleContent
     QStringList output;
 
     static RuleContent of(const BE::Rule *rule);
+    /// Gives `rule` this name, inputs and outputs, telling no view.
+    void writeTo(BE::Rule *rule) const;
     bool operator==(const RuleContent &other) const;
     bool operator!=(const RuleContent &other) const { return !(*this == other); }
 };
@@ -105,6 +107,11 @@ public:
     QString itemText(const BE::Rule *item) const;
     /// The first top-level item of the evasive-replies type; null when there is none.
     BE::Rule *evasivesItem() const;
+    /// The top-level row a new category takes: just before the evasive replies, which
+    /// stay last, or at the end when there are none. Needs a root.
+    int newCategoryRow() const;
+    /// The row of `item` among its parent's children; 0 for the root.
+    static int rowOf(const BE::Rule *item);
 
     /// Marks the rules that have problems: a warning icon instead of their own, and the
     /// problems' sentences, one per line, as their tooltip. Replaces the earlier marks;

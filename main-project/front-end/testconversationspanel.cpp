@@ -119,6 +119,7 @@ void TestConversationsPanel::run()
     m_failures = m_unreadable ? QList<BE::TestConversationRunner::Failure>()
                               : m_coreApp->runTestConversations(m_conversations);
     showConversations();
+    emit failuresChanged(m_failures);
 }
 
 void TestConversationsPanel::showConversations()

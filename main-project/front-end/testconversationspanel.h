@@ -37,6 +37,10 @@ public:
     /// Runs every test with the rules as taught and shows which pass.
     void run();
 
+signals:
+    /// The tests ran again: after a teaching, or once a test was saved or removed.
+    void failuresChanged(const QList<BE::TestConversationRunner::Failure> &failures);
+
 private:
     void read();
     bool write();

@@ -46,11 +46,6 @@ void collectRules(BE::Rule *parent, QList<BE::Rule *> *rules)
     }
 }
 
-QString labelOf(const BE::Rule *rule)
-{
-    return rule->input().value(0);
-}
-
 } // namespace
 
 UnansweredQuestionsPanel::UnansweredQuestionsPanel(
@@ -284,7 +279,7 @@ void UnansweredQuestionsPanel::addAsVariant()
     }
     QStringList labels;
     for (const BE::Rule *rule : rules) {
-        labels.append(labelOf(rule));
+        labels.append(RuleTreeModel::labelOf(rule));
     }
     bool ok = false;
     const QString label = QInputDialog::getItem(this, tr("Add as variant of..."),

@@ -73,9 +73,10 @@ void UsageView::showTable(const BE::UsageFigures &figures)
     m_table->setRowCount(figures.days().size());
     int row = 0;
     for (auto day = figures.days().cbegin(); day != figures.days().cend(); ++day, ++row) {
-        auto *date = new QTableWidgetItem(QLocale().toString(day.key(), QLocale::ShortFormat));
-        // Sorted by the day itself, not by its text.
-        date->setData(Qt::UserRole, day.key());
+        // The day itself, not its text, so that the table sorts it by the calendar; the
+        // view shows it in the locale's short form.
+        auto *date = new QTableWidgetItem;
+        date->setData(Qt::DisplayRole, day.key());
         m_table->setItem(row, DayColumn, date);
         const int counts[] = {day->counts[BE::UsageFigures::ByRules],
             day->counts[BE::UsageFigures::ByKnowledgeSet],

@@ -66,6 +66,7 @@ private slots:
     void cleanup();
 
     void savedConversationPassesThenFailsInProblems();
+    void removedTestLeavesProblems();
     void unreadableFileIsNeverWrittenOver();
 
 private:
@@ -78,6 +79,7 @@ private:
     }
     void sendTestMessage(const QString &text);
     void saveAsTest(const QString &name);
+    void teachPriceRuleInput(const QString &text);
 
     QTranslator m_translator;
     std::unique_ptr<Qiv::Test::TemporaryWorkingDirectory> m_workDir;
@@ -138,6 +140,18 @@ void TestMainWindowTestConversations::saveAsTest(const QString &name)
     QCOMPARE(m_answerer->pendingAnswers(), 0);
 }
 
+void TestMainWindowTestConversations::teachPriceRuleInput(const QString &text)
+{
+    QTreeView *tree = widget<QTreeView>("categoriesTree");
+    tree->selectionModel()->setCurrentIndex(
+        tree->model()->index(Price, 0, tree->model()->index(0, 0)),
+        QItemSelectionModel::ClearAndSelect);
+    auto *input = widget<RuleInputWidget>("ruleInputWidget")->findChild<QLineEdit *>();
+    input->selectAll();
+    QTest::keyClicks(input, text);
+    QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
+}
+
 void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems()
 {
     startWindow();
@@ -166,14 +180,7 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
     QCOMPARE(tabs->tabText(tabs->indexOf(problems())), problemsTab);
 
     // The answering rule changes: its step fails, shown as an error in Problems.
-    QTreeView *tree = widget<QTreeView>("categoriesTree");
-    tree->selectionModel()->setCurrentIndex(
-        tree->model()->index(Price, 0, tree->model()->index(0, 0)),
-        QItemSelectionModel::ClearAndSelect);
-    auto *input = widget<RuleInputWidget>("ruleInputWidget")->findChild<QLineEdit *>();
-    input->selectAll();
-    QTest::keyClicks(input, QStringLiteral("valor"));
-    QTest::mouseClick(widget<QPushButton>("teachRuleButton"), Qt::LeftButton);
+    teachPriceRuleInput(QStringLiteral("valor"));
 
     QCOMPARE(tests()->failures().size(), 1);
     QCOMPARE(tests()->failures().first().step, 2);
@@ -192,6 +199,29 @@ void TestMainWindowTestConversations::savedConversationPassesThenFailsInProblems
     startWindow();
     QCOMPARE(tests()->conversations(), saved);
     QVERIFY(tests()->failures().isEmpty());
+}
+
+void TestMainWindowTestConversations::removedTestLeavesProblems()
+{
+    startWindow();
+    const int findings = problems()->findings().size();
+    sendTestMessage(QStringLiteral("precio"));
+    saveAsTest(QStringLiteral("Tienda"));
+    teachPriceRuleInput(QStringLiteral("valor"));
+    QCOMPARE(problems()->count(), findings + 1);
+    QVERIFY2(problems()->item(0)->text().contains(QStringLiteral("Tienda")),
+        qPrintable(problems()->item(0)->text()));
+
+    auto *list = tests()->findChild<QTreeWidget *>();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::mouseClick(widget<QPushButton>("removeTestButton"), Qt::LeftButton);
+
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(problems()->count(), qMax(findings, 1));
+    for (int row = 0; row < problems()->count(); ++row) {
+        QVERIFY2(!problems()->item(row)->text().contains(QStringLiteral("Tienda")),
+            qPrintable(problems()->item(row)->text()));
+    }
 }
 
 void TestMainWindowTestConversations::unreadableFileIsNeverWrittenOver()
